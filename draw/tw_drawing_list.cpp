@@ -291,8 +291,10 @@ namespace {
 
 // The GDI font of a descriptor on a canvas. The canvas's own font
 // selection and text output will take this over.
-HFONT font_of(Canvas& canvas, const FontDescriptor& f) {
-  int height = -static_cast<int>(std::lround(f.size * canvas.pixels_per_point_get()));
+HFONT font_of(Canvas& canvas, const FontDescriptor& f, const DrawingPlayer& player) {
+  const double per_point =
+      player.units_per_point > 0 ? player.units_per_point * player.scale_y : canvas.pixels_per_point_get();
+  int height = -static_cast<int>(std::lround(f.size * per_point));
   return font_create(f.face.c_str(), height, f.style, f.charset, -1, f.escapement, f.orientation,
                      canvas.font_quality_get(), 0, 0, 0);
 }
@@ -300,7 +302,8 @@ HFONT font_of(Canvas& canvas, const FontDescriptor& f) {
 // A text run at its rectangle's top left, character by character at the
 // recorded advances when it has them (justified runs spread them over the
 // rectangle's width). The canvas's text output will take this over.
-void run_draw(HDC dc, const DrawingRecord& r, const Rect& at) {
+// The advances are list units, each character's place scaled from them.
+void run_draw(HDC dc, const DrawingRecord& r, const Rect& at, double scale_x) {
   int n = r.run_length();
   if (!(r.flags & DrawingRecord::kRunHasWidths)) {
     TextOutA(dc, at.left, at.top, r.text.c_str(), n);
@@ -308,16 +311,33 @@ void run_draw(HDC dc, const DrawingRecord& r, const Rect& at) {
   }
   long long total = 0;
   for (int i = 0; i < n; ++i) total += r.widths[static_cast<size_t>(i)];
-  long long extra = r.kind == kDrawJustifiedText && n > 1 ? std::max<long long>(0, at.width() - total) : 0;
-  long long x = at.left;
+  long long extra = r.kind == kDrawJustifiedText && n > 1 ? std::max<long long>(0, r.rect.width() - total) : 0;
+  long long x = 0;
   for (int i = 0; i < n; ++i) {
-    TextOutA(dc, static_cast<int>(x), at.top, r.text.c_str() + i, 1);
+    TextOutA(dc, at.left + static_cast<int>(std::floor(static_cast<double>(x) * scale_x)), at.top, r.text.c_str() + i,
+             1);
     x += r.widths[static_cast<size_t>(i)];
     if (extra > 0 && i < n - 1) x += extra * (i + 1) / (n - 1) - extra * i / (n - 1);
   }
 }
 
+// A list coordinate on the canvas: scaled down to the unit it starts in.
+int list_unit_scaled(int value, double scale) {
+  if (scale == 1.0) return value;
+  return static_cast<int>(std::clamp(std::floor(static_cast<double>(value) * scale), -1073741824.0, 1073741823.0));
+}
+
 }  // namespace
+
+Rect drawing_rect_scaled(const Rect& r, double scale_x, double scale_y) {
+  if (scale_x == 1.0 && scale_y == 1.0) return r;
+  Rect out(list_unit_scaled(r.left, scale_x), list_unit_scaled(r.top, scale_y),
+           list_unit_scaled(r.right == INT_MAX ? r.right : r.right + 1, scale_x) - 1,
+           list_unit_scaled(r.bottom == INT_MAX ? r.bottom : r.bottom + 1, scale_y) - 1);
+  out.right = std::max(out.right, out.left);
+  out.bottom = std::max(out.bottom, out.top);
+  return out;
+}
 
 int drawing_list_play(const DrawingList& list, DrawingPlayer& player) {
   Canvas* canvas = player.canvas;
@@ -331,7 +351,7 @@ int drawing_list_play(const DrawingList& list, DrawingPlayer& player) {
   // player's initial one).
   Pen pen;
   Brush brush;
-  pen.create(player.pen_style, Color::from_word(player.pen_color), player.pen_width);
+  pen.create(player.pen_style, Color::from_word(player.pen_color), list_unit_scaled(player.pen_width, player.scale_x));
   BrushSpec spec;
   spec.kind = player.brush_kind;
   spec.color = Color::from_word(player.brush_color);
@@ -339,7 +359,7 @@ int drawing_list_play(const DrawingList& list, DrawingPlayer& player) {
   if (!brush.get()) brush.create_hollow();
   canvas->object_select(pen.get() ? pen.get() : static_cast<HPEN>(GetStockObject(NULL_PEN)));
   canvas->brush_push(brush);
-  HFONT initial_font = font_of(*canvas, player.font);
+  HFONT initial_font = font_of(*canvas, player.font, player);
   HFONT previous_font = static_cast<HFONT>(SelectObject(dc, initial_font));
   HFONT current_font = initial_font;
 
@@ -368,7 +388,7 @@ int drawing_list_play(const DrawingList& list, DrawingPlayer& player) {
       default: break;
     }
     if (!r.is_drawing()) continue;
-    Rect at = r.rect;
+    Rect at = drawing_rect_scaled(r.rect, player.scale_x, player.scale_y);
     at.offset(player.origin.x, player.origin.y);
     if (clipped) {
       if (at.top > clip.bottom || at.bottom < clip.top) continue;
@@ -376,7 +396,7 @@ int drawing_list_play(const DrawingList& list, DrawingPlayer& player) {
     }
     if (r.is_run()) {
       if (pending_font != selected_font) {
-        HFONT f = font_of(*canvas, pending_font->font());
+        HFONT f = font_of(*canvas, pending_font->font(), player);
         if (f) {
           SelectObject(dc, f);
           if (current_font != initial_font) DeleteObject(current_font);
@@ -389,7 +409,7 @@ int drawing_list_play(const DrawingList& list, DrawingPlayer& player) {
     } else {
       if (pending_pen != selected_pen) {
         record_pen.create(pending_pen->values[0], Color::from_word(static_cast<uint32_t>(pending_pen->values[1])),
-                          pending_pen->values[2]);
+                          list_unit_scaled(pending_pen->values[2], player.scale_x));
         SelectObject(dc, record_pen.get() ? record_pen.get() : GetStockObject(NULL_PEN));
         selected_pen = pending_pen;
       }
@@ -412,7 +432,7 @@ int drawing_list_play(const DrawingList& list, DrawingPlayer& player) {
     Color color = Color::from_word(static_cast<uint32_t>(r.values[0]));
     switch (r.kind) {
       case kDrawText:
-      case kDrawJustifiedText: run_draw(dc, r, at); break;
+      case kDrawJustifiedText: run_draw(dc, r, at, player.scale_x); break;
       case kDrawBitmap: canvas->dib_draw(r.name.c_str(), r.name.length, at); break;
       case kDrawLine: canvas->line_draw(at); break;
       case kDrawFrame: canvas->rect_outline_hollow(at); break;

@@ -153,7 +153,20 @@ struct DrawingPlayer {
   uint32_t brush_color = 0;
   Point origin;              // added to every record's rectangle
   bool whole_lines = false;  // skip records the clip box cuts at the top or bottom
+  // A zoomed replay: canvas units per list unit across and down, applied
+  // to every rectangle, advance and pen before the origin is added; and the
+  // list's units per point, from which its fonts are sized at that scale
+  // (0: the list was measured in the canvas's own units and its fonts take
+  // the canvas's points scale, unscaled).
+  double scale_x = 1.0;
+  double scale_y = 1.0;
+  double units_per_point = 0.0;
 };
+
+// A list rectangle at a scale (canvas units per list unit): each edge
+// where its unit starts (right and bottom where the next unit starts, less
+// one), never less than one canvas unit. The player places records so.
+Rect drawing_rect_scaled(const Rect& rect, double scale_x, double scale_y);
 
 // Replays the list on the player's canvas; only records that meet the clip
 // box (vertically) are drawn, and pens, brushes and fonts are selected only

@@ -429,11 +429,13 @@ bool text_box_pages_print(TextBox& box, TextPrintJob& job) {
   int per_page = std::max(1, area.height() / std::max(1, box.line_height_get()));
   job.page_count = (count + per_page - 1) / per_page;
 
+  // Every page is laid out above; the pages of the range are printed from
+  // the first or, in reverse order, from the last.
   bool ok = true;
-  job.current_page = 1;
-  for (int first_line = 0; first_line < count && job.current_page <= job.last_page;
-       first_line += per_page, ++job.current_page) {
-    if (job.current_page < job.first_page) continue;
+  const int first_page = std::max(1, job.first_page), last_page = std::min(job.page_count, job.last_page);
+  for (int k = 0; k <= last_page - first_page; ++k) {
+    job.current_page = job.reverse_order ? last_page - k : first_page + k;
+    const int first_line = (job.current_page - 1) * per_page;
     std::unique_ptr<PrintPreviewPage> preview;
     if (job.preview) {
       preview = std::make_unique<PrintPreviewPage>(job, print_rect_compute(job));

@@ -119,6 +119,7 @@ struct TextPrintJob : PrintJob {
   char escape_character = 0;
   bool restore_text = true;
   bool fixed_pitch = false;  // the text is in a fixed-pitch font
+  bool reverse_order = false;  // the pages print from the last to the first
 
   // Laid out by print_header_layout: the bands and their alignment
   // (0 left, 1 centre, 2 right).

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/kernel.h"
+#include "platform/presenter.h"
 #include "platform/threads.h"
 #include "platform/user_private.h"
 
@@ -339,6 +340,11 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
       s.drag_loops += step;
     }
   } mark;
+  // Where no window of ours is under the pointer, the desktop's other
+  // programs may take the drag (the presenter speaks to them).
+  Presenter* presenter = user_presenter();
+  bool outside = false;
+  DWORD outside_effect = DROPEFFECT_NONE;
   auto leave = [&] {
     if (target) {
       target->DragLeave();
@@ -346,6 +352,11 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
     }
     target = nullptr;
     over = nullptr;
+  };
+  auto outside_leave = [&] {
+    if (outside) presenter->drag_out_leave();
+    outside = false;
+    outside_effect = DROPEFFECT_NONE;
   };
   for (;;) {
     // The drag owns the mouse and the keyboard: their messages are taken,
@@ -380,6 +391,32 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
         }
         target->Release();
         target = nullptr;
+      } else if (outside && presenter->drag_out_drop()) {
+        // The other program reads the data and says when it is done;
+        // meanwhile our windows go on painting (input stays taken).
+        // A quit meanwhile stops the wait: the drop counts as none.
+        DWORD e = DROPEFFECT_NONE;
+        bool quitting = false;
+        while (!quitting && !presenter->drag_out_finished(&e)) {
+          while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+              PostQuitMessage(static_cast<int>(msg.wParam));
+              quitting = true;
+              e = DROPEFFECT_NONE;
+              break;
+            }
+            if ((msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) ||
+                (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST))
+              continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+          }
+          MsgWaitForMultipleObjects(0, nullptr, FALSE, 15, QS_ALLINPUT);
+        }
+        if (e & allowed) {
+          *effect = e & allowed;
+          result = DRAGDROP_S_DROP;
+        }
       }
       break;
     }
@@ -390,8 +427,27 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
     bool moved = point.x != last.x || point.y != last.y || keys != last_keys;
     last = point;
     last_keys = keys;
+    if (outside && !moved) {
+      // The other program's answer may come after the move that asked.
+      DWORD e = DROPEFFECT_NONE;
+      presenter->drag_out_over(data, point, keys, allowed, &e);
+      if (e != outside_effect) {
+        outside_effect = e;
+        source->GiveFeedback(e & allowed);
+        continue;
+      }
+    }
     if (moved) {
       HWND now = drop_target_find(point);
+      if (!now && presenter && !WindowFromPoint(point)) {
+        leave();
+        DWORD e = DROPEFFECT_NONE;
+        outside = presenter->drag_out_over(data, point, keys, allowed, &e);
+        outside_effect = outside ? e : DROPEFFECT_NONE;
+        source->GiveFeedback(outside_effect & allowed);
+        continue;
+      }
+      outside_leave();
       DWORD e = allowed;
       if (now != over) {
         leave();
@@ -418,6 +474,7 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD*
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 15, QS_ALLINPUT);
   }
+  if (presenter) presenter->drag_out_end();
   source->Release();
   data->Release();
   return result;

@@ -16,6 +16,8 @@
 
 #include "platform/user.h"
 
+class IDataObject;
+
 struct PresenterMonitor {
   RECT rect;  // in screen coordinates
   RECT work;  // the part not taken by panels and docks
@@ -101,6 +103,28 @@ class Presenter {
     return false;
   }
   virtual bool tray_icon_remove(HWND window, unsigned id) { return false; }
+  // A drag of ours over the desktop's other programs (the in-process drag
+  // loop asks where no window of ours is under the pointer): whether
+  // another program's window at the screen point takes drops, *effect the
+  // effect it accepted so far (none while it refuses or has not answered).
+  // keys: MK_ bits; allowed: the drag's DROPEFFECT_ bits. The data are read
+  // at the first call of a drag.
+  virtual bool drag_out_over(IDataObject* data, POINT point, DWORD keys, DWORD allowed, DWORD* effect) {
+    *effect = 0;
+    return false;
+  }
+  // The button went up over that window: true when the drop was handed to
+  // it; then drag_out_finished is true once it is done, *effect what it
+  // carried out (none: nothing).
+  virtual bool drag_out_drop() { return false; }
+  virtual bool drag_out_finished(DWORD* effect) {
+    *effect = 0;
+    return true;
+  }
+  // The pointer went back over our windows.
+  virtual void drag_out_leave() {}
+  // The drag ended (dropped or cancelled).
+  virtual void drag_out_end() {}
 };
 
 // The resolution an X resource string sets with "Xft.dpi" (rounded); 96

@@ -181,6 +181,7 @@ struct X11Services::Impl : public ClipboardBridge {
   std::thread thread;
   int stop[2] = {-1, -1};
 
+  X11Services* services = nullptr;  // set before the thread starts
   std::mutex lock;  // guards everything below; taken after the display lock, never before
   std::condition_variable answered;
   bool owner = false;
@@ -644,6 +645,12 @@ struct X11Services::Impl : public ClipboardBridge {
       if (timestamp_answer(requestor, target, into)) return true;
       if (!answer(target, &bytes, &type)) return false;
     }
+    property_put(requestor, into, type, std::move(bytes));
+    return true;
+  }
+
+  // An answer into the requestor's property. Display lock and lock held.
+  void property_put(Window requestor, Atom into, Atom type, std::string bytes) {
     if (bytes.size() > chunk) {
       // INCR: the size first; each deletion of the property by the
       // requestor asks for the next part, an empty part ends.
@@ -655,7 +662,6 @@ struct X11Services::Impl : public ClipboardBridge {
       XChangeProperty(display, requestor, into, type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     }
-    return true;
   }
 
   // A requestor deleted a property: the next INCR part. Display lock held.
@@ -677,6 +683,7 @@ struct X11Services::Impl : public ClipboardBridge {
   // ---- the thread ----
 
   void handle(XEvent& e, std::vector<std::function<void()>>* after) {
+    if (services && services->dnd_source_event(e)) return;
     switch (e.type) {
       case SelectionRequest: selection_request(e.xselectionrequest); break;
       case SelectionClear:
@@ -814,8 +821,9 @@ X11Services* X11Services::start(const char* display_name) {
   bool foreign = XGetSelectionOwner(display, impl->clipboard) != None;
   XFlush(display);
   (void)!pipe2(impl->stop, O_CLOEXEC | O_NONBLOCK);
-  impl->thread = std::thread([impl] { impl->run(); });
   auto* services = new X11Services(impl);
+  impl->services = services;
+  impl->thread = std::thread([impl] { impl->run(); });
   clipboard_bridge_set(impl);
   // Another program's content is there from the start unless the process
   // already put its own.
@@ -826,10 +834,12 @@ X11Services* X11Services::start(const char* display_name) {
 
 X11Services::~X11Services() {
   dnd_stop();
+  drag_out_end();
   clipboard_bridge_set(nullptr);
   impl_->manager_hand_over();
   (void)!write(impl_->stop[1], "x", 1);
   impl_->thread.join();
+  drag_out_free();
   close(impl_->stop[0]);
   close(impl_->stop[1]);
   XDestroyWindow(impl_->display, impl_->window);
@@ -857,6 +867,14 @@ Atom X11Services::atom(const char* name) {
 }
 
 std::string X11Services::atom_name(Atom a) { return impl_->name_of(a); }
+
+Display* X11Services::display() const { return impl_->display; }
+Window X11Services::own_window() const { return impl_->window; }
+
+void X11Services::property_answer(Window requestor, Atom into, Atom type, std::string bytes) {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  impl_->property_put(requestor, into, type, std::move(bytes));
+}
 
 void X11Services::client_message_send(Window to, Atom type, const long (&data)[5]) {
   XEvent e{};

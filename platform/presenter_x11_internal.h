@@ -103,6 +103,13 @@ class X11Presenter : public Presenter {
   bool tray_icon_change(HWND window, unsigned id, cairo_surface_t* icon, const std::u16string* tip) override;
   bool tray_icon_remove(HWND window, unsigned id) override;
 
+  // Drags out to other programs (XDND source, through the services).
+  bool drag_out_over(IDataObject* data, POINT point, DWORD keys, DWORD allowed, DWORD* effect) override;
+  bool drag_out_drop() override;
+  bool drag_out_finished(DWORD* effect) override;
+  void drag_out_leave() override;
+  void drag_out_end() override;
+
  private:
   void with_window(HWND window, const std::function<void(XWindowRecord&)>& work);
 

@@ -131,6 +131,14 @@ XdndMessage xdnd_message_parse(XdndKind kind, const long (&data)[5]) {
     }
     case XdndKind::kDrop: m.time = static_cast<unsigned long>(data[2]) & 0xFFFFFFFFul; break;
     case XdndKind::kLeave: break;
+    case XdndKind::kStatus:
+      m.accepted = (data[1] & 1) != 0;
+      m.action = static_cast<unsigned long>(data[4]) & 0xFFFFFFFFul;
+      break;
+    case XdndKind::kFinished:
+      m.accepted = (data[1] & 1) != 0;
+      m.action = static_cast<unsigned long>(data[2]) & 0xFFFFFFFFul;
+      break;
   }
   return m;
 }

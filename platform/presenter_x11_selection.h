@@ -61,11 +61,12 @@ bool selection_text_decode(const std::string& type_name, const std::string& byte
 // The targets that carry text, in the order they are asked for.
 extern const char* const kSelectionTextTargets[4];
 
-// An XDND client message (version 5) taken apart.
-enum class XdndKind { kEnter, kPosition, kLeave, kDrop };
+// An XDND client message (version 5) taken apart: what a drag's source
+// sends its target, and the target's answers (Status, Finished).
+enum class XdndKind { kEnter, kPosition, kLeave, kDrop, kStatus, kFinished };
 struct XdndMessage {
   XdndKind kind = XdndKind::kLeave;
-  unsigned long source = 0;  // the source's window
+  unsigned long source = 0;  // the sender's window (the target's, for its answers)
   // XdndEnter: the protocol version the source speaks, whether its types
   // are in XdndTypeList on the source window, else up to three of them
   // (None left out).
@@ -73,9 +74,12 @@ struct XdndMessage {
   bool more_types = false;
   std::vector<unsigned long> types;
   // XdndPosition: the point on the screen, the time and the action asked
-  // for; XdndDrop: the time.
+  // for; XdndDrop: the time. XdndStatus: whether the target takes the drop
+  // and the action it takes; XdndFinished: whether it carried the drop out
+  // and the action it carried out (version 5).
   int x = 0, y = 0;
   unsigned long time = 0;
   unsigned long action = 0;
+  bool accepted = false;
 };
 XdndMessage xdnd_message_parse(XdndKind kind, const long (&data)[5]);

@@ -7,8 +7,13 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/user.h"
+
+class IDataObject;
 
 // The names of a dropped-file block (DROPFILES header, then the names, wide
 // or in code page 1252), as UTF-16; the block for UTF-16 names (wide flag
@@ -34,6 +39,7 @@ bool x11_property_take(Display* display, Window window, Atom property, Atom* typ
                        int* format_out = nullptr);
 
 struct XdndState;
+struct XdndSource;
 
 class X11Services {
  public:
@@ -66,11 +72,42 @@ class X11Services {
   // Sends a client message to another program's window.
   void client_message_send(Window to, Atom type, const long (&data)[5]);
 
+  // A drag of ours that left our windows (XDND source,
+  // platform/presenter_x11_dnd_source.cpp), called by the drag loop's
+  // thread. over: the point on the screen (ours: our own X windows, which
+  // are passed through); true when another program's window there takes
+  // drops, *effect the effect it accepted so far (none while it refuses or
+  // has not answered). The data are read at the first call of a drag.
+  bool drag_out_over(IDataObject* data, POINT point, DWORD keys, DWORD allowed, const std::set<Window>& ours,
+                     DWORD* effect);
+  // Drops on the window the drag is over; false (and the drag left) when
+  // it does not take the drop.
+  bool drag_out_drop();
+  // After drag_out_drop: true once the target has finished (or given up,
+  // or stayed silent too long), *effect what it carried out.
+  bool drag_out_finished(DWORD* effect);
+  // The drag left for one of our windows.
+  void drag_out_leave();
+  // The drag ended: leaves the target if it is still over one and forgets
+  // the data.
+  void drag_out_end();
+  // An event of the services' connection that belongs to a drag going out
+  // (the services' thread, display lock held); false for any other.
+  bool dnd_source_event(const XEvent& e);
+
   struct Impl;
 
  private:
-  explicit X11Services(Impl* impl) : impl_(impl) {}
+  explicit X11Services(Impl* impl);
   Impl* impl_;
   XdndState* dnd_ = nullptr;
+  XdndSource* source_ = nullptr;
   void dnd_stop();
+  void drag_out_free();  // after the thread ended
+  // The services' connection and hidden window, for the drag going out.
+  Display* display() const;
+  Window own_window() const;
+  // Puts an answer to a selection request into the requestor's property,
+  // in INCR steps when it is large (display lock held).
+  void property_answer(Window requestor, Atom into, Atom type, std::string bytes);
 };

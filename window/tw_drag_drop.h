@@ -6,8 +6,10 @@
 // A window decides when a press and a move become a drag
 // (WindowBase::drag_arm, drag_start_check, drag_begin); the loop is the
 // platform's in-process one (DoDragDrop), which tells the drop target of
-// the window under the pointer (system/tw_drag.h). A drag that leaves the
-// program's windows ends as a cancelled one.
+// the window under the pointer (system/tw_drag.h). Where no window of the
+// program is under the pointer, the desktop's other programs may take the
+// drag (XDND under X11); the effect they carried out comes back in
+// performed, as from our own targets.
 //
 // The loop is modal: whatever ran before it may be gone when it returns.
 // Callers hold a liveness reference to their window and control.

@@ -1,11 +1,13 @@
 // The document view: its document, links, highlights, scrolling, layout,
 // the menu and its commands.
 #include <algorithm>
+#include <cmath>
 
 #include "controls/control/tw_command_ids.h"
 #include "controls/docview/tw_document_view.h"
 #include "controls/host/tw_control_host.h"
 #include "core/tw_codepage_convert.h"
+#include "draw/tw_canvas.h"
 
 DocumentViewControl::DocumentViewControl() {
   type_set(ControlType::DocumentView);
@@ -21,7 +23,10 @@ DocumentViewControl::DocumentViewControl(const DocumentViewControl& other)
       links_(other.links_),
       highlights_(other.highlights_),
       current_highlight_(other.current_highlight_),
-      mode_(other.mode_) {
+      mode_(other.mode_),
+      zoom_(other.zoom_),
+      scale_x_(other.scale_x_),
+      scale_y_(other.scale_y_) {
   subcontrols_register();
 }
 
@@ -29,7 +34,43 @@ void DocumentViewControl::subcontrols_register() { subcontrol_add(&scrollbar); }
 
 int DocumentViewControl::window_attach_after(ControlHost* host) {
   scrollbar.window_set(host);
+  scales_update();
   return 1;
+}
+
+// ---- Zoom and scale ----
+
+void DocumentViewControl::scales_update() {
+  Size dpi(96, 96);
+  if (ControlHost* host = window()) {
+    Canvas* canvas = host->host_canvas();
+    dpi = canvas ? canvas->dpi_get() : Size(host->host_dpi_x(), host->host_dpi_x());
+  }
+  scale_x_ = kDocumentUnitsPerInch / (std::max(1, dpi.width) * zoom_);
+  scale_y_ = kDocumentUnitsPerInch / (std::max(1, dpi.height) * zoom_);
+}
+
+void DocumentViewControl::zoom_set(double zoom) {
+  zoom = std::clamp(zoom, 0.1, 10.0);
+  if (zoom == zoom_) return;
+  // The document row at the top of the view stays there.
+  const double top = scroll_ * scale_y_;
+  zoom_ = zoom;
+  scales_update();
+  scroll_ = static_cast<int32_t>(top / scale_y_);
+  relayout();
+  redraw();
+}
+
+void DocumentViewControl::size_class_changed() { zoom_set(font_size_factor()); }
+
+Rect DocumentViewControl::document_to_pixels(const Rect& document_rect) const {
+  return drawing_rect_scaled(document_rect, 1.0 / scale_x_, 1.0 / scale_y_);
+}
+
+void DocumentViewControl::redraw() {
+  cached_valid_ = false;
+  invalidate();
 }
 
 // ---- The document ----
@@ -45,11 +86,11 @@ void DocumentViewControl::document_set(const Rendition* document, uint32_t backg
   scroll_ = 0;
   offset_y_ = 0;
   relayout();
-  invalidate();
+  redraw();
 }
 
 int32_t DocumentViewControl::document_height() const {
-  return document_ ? document_->extent + 1 : 0;
+  return document_ ? static_cast<int32_t>(std::ceil((document_->extent + 1.0) / scale_y_)) : 0;
 }
 
 void DocumentViewControl::links_set(std::vector<LinkArea> links) { links_ = std::move(links); }
@@ -63,12 +104,13 @@ Rect DocumentViewControl::view_rect() const {
 
 Point DocumentViewControl::document_point(Point p) const {
   Point origin = document_origin(view_rect());
-  return Point(p.x - origin.x, p.y - origin.y);
+  return Point(static_cast<int32_t>(std::floor((p.x - origin.x) * scale_x_)),
+               static_cast<int32_t>(std::floor((p.y - origin.y) * scale_y_)));
 }
 
 Rect DocumentViewControl::document_rect_to_canvas(const Rect& document_rect) const {
   Point origin = document_origin(view_rect());
-  Rect r = document_rect;
+  Rect r = document_to_pixels(document_rect);
   r.offset(origin.x, origin.y);
   return r;
 }
@@ -77,7 +119,7 @@ void DocumentViewControl::document_offset_set(int32_t y) {
   y = std::max(0, y);
   if (y == offset_y_) return;
   offset_y_ = y;
-  invalidate();
+  redraw();
 }
 
 int32_t DocumentViewControl::link_at(Point window_point) const {
@@ -103,16 +145,18 @@ void DocumentViewControl::scroll_to(int32_t y) {
   if (y == scroll_) return;
   scroll_ = y;
   scrollbar.position_set(y, false);
-  invalidate();
+  redraw();
 }
 
 void DocumentViewControl::scroll_to_end() { scroll_to(document_height()); }
 
 void DocumentViewControl::rect_reveal(const Rect& rect) {
   if (!document_) return;
+  const auto top = static_cast<int32_t>(rect.top / scale_y_);
+  const auto bottom = static_cast<int32_t>(rect.bottom / scale_y_);
   int32_t p = scroll_;
-  p = std::min(p, std::min(rect.top, document_height()));
-  p = std::max(p, std::max(0, rect.bottom - visible_height() + 1));
+  p = std::min(p, std::min(top, document_height()));
+  p = std::max(p, std::max(0, bottom - visible_height() + 1));
   scroll_to(p);
 }
 
@@ -134,6 +178,8 @@ void DocumentViewControl::relayout() {
   scrollbar.rect_set(Rect(r.right - bar_width + 1, r.top, r.right, r.bottom));
   scrollbar.display_set(true);
   scrollbar.state_set(0, std::max(0, document_height() - 1), visible_height(), scroll_);
+  // Its keys step by a tenth of the page and by the page.
+  scrollbar.steps_recompute();
   scroll_to(scroll_);
 }
 
@@ -142,12 +188,12 @@ void DocumentViewControl::relayout() {
 void DocumentViewControl::highlights_set(std::vector<Highlight> highlights, int32_t current) {
   highlights_ = std::move(highlights);
   current_highlight_ = current;
-  invalidate();
+  redraw();
 }
 
 void DocumentViewControl::current_highlight_set(int32_t current) {
   current_highlight_ = current;
-  invalidate();
+  redraw();
 }
 
 Color DocumentViewControl::highlight_color(int32_t kind) {

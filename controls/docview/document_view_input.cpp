@@ -6,6 +6,7 @@
 #include "controls/docview/tw_document_view.h"
 #include "controls/host/tw_control_host.h"
 #include "draw/tw_canvas.h"
+#include "draw/tw_shape.h"
 #include "window/tw_keys.h"
 
 namespace {
@@ -94,19 +95,19 @@ void DocumentViewControl::selection_clear() {
   selecting_ = DocumentSelecting::None;
   anchor_ = end_ = Point(INT_MAX, INT_MAX);
   char_anchor_ = char_end_ = DrawingPosition();
-  invalidate();
+  redraw();
 }
 
 void DocumentViewControl::select_all() {
   selection_clear();
   if (!document_) return;
-  int bottom = std::max(0, document_height() - 1);
+  int bottom = std::max(0, document_->extent);
   int right = 0;
   for (const auto& a : document_->records)
     if (a->is_drawing()) right = std::max(right, a->rect.right);
   switch (selection_mode()) {
     case DocumentSelectionMode::Character:
-      if (!position_at(Point(0, 0), false, &char_anchor_) || !position_at(Point(10000, bottom), true, &char_end_))
+      if (!position_at(Point(0, 0), false, &char_anchor_) || !position_at(Point(right + 1, bottom), true, &char_end_))
         return;
       break;
     case DocumentSelectionMode::Block:
@@ -119,7 +120,7 @@ void DocumentViewControl::select_all() {
       break;
   }
   selecting_ = DocumentSelecting::Finished;
-  invalidate();
+  redraw();
 }
 
 String DocumentViewControl::selection_text() const {
@@ -158,7 +159,7 @@ void DocumentViewControl::drag_to(Point window_point) {
     if (next == end_) return;
     end_ = next;
   }
-  invalidate();
+  redraw();
 }
 
 void DocumentViewControl::drag_finish() {
@@ -168,21 +169,31 @@ void DocumentViewControl::drag_finish() {
   Point p = document_point(last_mouse_);
   int distance = std::max(std::abs(p.x - press_point_.x), std::abs(p.y - press_point_.y));
   selecting_ = DocumentSelecting::Finished;
-  if (distance <= kDocumentViewDragMinimum) selection_clear();
-  invalidate();
+  if (distance / scale_x_ <= kDocumentViewDragMinimum) selection_clear();
+  redraw();
 }
 
 // ---- Painting ----
 
 void DocumentViewControl::selection_paint(Canvas& canvas, const Rect& view) {
   if (selecting_ == DocumentSelecting::None || !document_) return;
-  auto fill = [&](Rect r) {
-    r.offset(document_origin(view).x, document_origin(view).y);
-    canvas.rect_fill(r, kDocumentViewRed);
+  const Point origin = document_origin(view);
+  // A band in document units; whole_width: from the view's left edge to its
+  // right one.
+  auto fill = [&](Rect r, bool whole_width = false) {
+    Rect at = document_to_pixels(r);
+    at.offset(origin.x, origin.y);
+    if (whole_width) {
+      at.left = view.left;
+      at.right = view.right;
+    }
+    canvas.rect_fill(at, kDocumentViewRed);
   };
+  // The view's right edge in document units.
+  const int right = static_cast<int>((view.width() - 1) * scale_x_);
   switch (selection_mode()) {
     case DocumentSelectionMode::Block:
-      fill(Rect(0, std::min(anchor_.y, end_.y), view.width() - 1, std::max(anchor_.y, end_.y)));
+      fill(Rect(0, std::min(anchor_.y, end_.y), right, std::max(anchor_.y, end_.y)), true);
       break;
     case DocumentSelectionMode::Rectangle:
       fill(Rect(std::min(anchor_.x, end_.x), std::min(anchor_.y, end_.y), std::max(anchor_.x, end_.x),
@@ -199,8 +210,8 @@ void DocumentViewControl::selection_paint(Canvas& canvas, const Rect& view) {
         if (x2 > x1) fill(Rect(x1, a->rect.top, x2 - 1, a->rect.bottom));
         return;
       }
-      fill(Rect(x1, a->rect.top, view.width() - 1, a->rect.bottom));
-      if (b->rect.top > a->rect.bottom + 1) fill(Rect(0, a->rect.bottom + 1, view.width() - 1, b->rect.top - 1));
+      fill(Rect(x1, a->rect.top, std::max(x1, right), a->rect.bottom));
+      if (b->rect.top > a->rect.bottom + 1) fill(Rect(0, a->rect.bottom + 1, right, b->rect.top - 1), true);
       if (x2 > 0) fill(Rect(0, b->rect.top, x2 - 1, b->rect.bottom));
       break;
     }
@@ -215,19 +226,32 @@ void DocumentViewControl::paint(Canvas& canvas, const LookState& look) {
   if (scrollbar.is_displayed()) back.right = scrollbar.rect_get().left - 1;
   canvas.rect_fill(back, document_view_color(background_));
   if (!document_) return;
+  // Nothing shown changed since the last paint: the picture kept of it.
+  const bool cacheable = !canvas.mapping_anisotropic_get();
+  if (cacheable && cached_valid_ && cached_rect_ == view && canvas.bitmap_draw(cached_, view, 0)) return;
   canvas.clip_push_rect(view);
+  const Point origin = document_origin(view);
   for (size_t i = 0; i < highlights_.size(); ++i) {
-    Rect h = highlights_[i].rect;
-    h.offset(document_origin(view).x, document_origin(view).y);
+    Rect h = document_to_pixels(highlights_[i].rect);
+    h.offset(origin.x, origin.y);
     bool current = static_cast<int32_t>(i) == current_highlight_;
     canvas.rect_fill(h, current ? kDocumentViewRed : highlight_color(highlights_[i].kind));
   }
   selection_paint(canvas, view);
   DrawingPlayer player;
   player.canvas = &canvas;
-  player.origin = document_origin(view);
+  player.origin = origin;
+  player.scale_x = 1.0 / scale_x_;
+  player.scale_y = 1.0 / scale_y_;
+  player.units_per_point = kDocumentUnitsPerPoint;
   drawing_list_play(*document_, player);
   canvas.clip_pop();
+  // Kept only when the whole view was drawn (a paint of a part leaves the
+  // rest of the canvas as it was).
+  Rect clip;
+  cached_valid_ = cacheable && clip_box_inclusive(canvas, &clip) && clip.left <= view.left && clip.top <= view.top &&
+                  clip.right >= view.right && clip.bottom >= view.bottom && canvas.rect_capture(cached_, view);
+  cached_rect_ = view;
 }
 
 // ---- Mouse ----
@@ -248,7 +272,7 @@ bool DocumentViewControl::left_press(const MouseEvent& event) {
   mouse_capture_begin();
   tick_reasons_add(kDocumentViewTickDrag);
   press_tick_ = window() ? window()->host_clock_now() : 0;
-  invalidate();
+  redraw();
   return true;
 }
 
@@ -294,7 +318,7 @@ bool DocumentViewControl::left_double_click(const MouseEvent& event) {
   char_anchor_ = DrawingPosition{at.record, first};
   char_end_ = DrawingPosition{at.record, last};
   selecting_ = DocumentSelecting::Finished;
-  invalidate();
+  redraw();
   return true;
 }
 
@@ -326,21 +350,6 @@ bool DocumentViewControl::key_down(const KeyEvent& event) {
       if (!plain) break;
       scroll_to_end();
       return true;
-    case kKeyHome:
-      if (!plain) break;
-      scroll_to(0);
-      return true;
-    case kKeyUp:
-    case kKeyDown:
-    case kKeyPageUp:
-    case kKeyPageDown: {
-      if (!plain) break;
-      int line = std::max(1, visible_height() / 16);
-      int page = std::max(1, visible_height() - line);
-      int step = event.key == kKeyUp ? -line : event.key == kKeyDown ? line : event.key == kKeyPageUp ? -page : page;
-      scroll_to(scroll_ + step);
-      return true;
-    }
     case kKeyEsc:
       if (!plain || selecting_ != DocumentSelecting::Finished) break;
       selection_clear();
@@ -358,5 +367,17 @@ bool DocumentViewControl::key_down(const KeyEvent& event) {
       return true;
     default: break;
   }
-  return false;
+  // The scrolling keys are the scrollbar's (its line and page steps, the
+  // bigger moves with Shift or Ctrl); its moves scroll the view.
+  switch (event.key) {
+    case kKeyUp:
+    case kKeyDown:
+    case kKeyLeft:
+    case kKeyRight:
+    case kKeyPageUp:
+    case kKeyPageDown:
+    case kKeyHome:
+    case kKeyEnd: return scrollbar.key_offer(event);
+    default: return false;
+  }
 }

@@ -9,8 +9,15 @@
 // Use: document_set(&rendition), links_set(areas) with the rectangles of
 // each link in document units (the owner's link index with each), then
 // highlights_set for search hits; rect_reveal scrolls a rectangle into
-// view. Document units are the rendition's layout units; a unit is a pixel
-// at zoom 1.
+// view.
+//
+// Document units are twips (1440 to the inch): the view shows them at the
+// window's resolution times its zoom, so a document laid out in twips for
+// the view's width in units (view width x scale_x) fills it at any zoom.
+// The zoom follows the control's font-size step (its "Font size" classes).
+// Scroll positions and offsets are pixels; everything given in or taken
+// from the document (links, highlights, revealed rectangles, the selection)
+// is in document units.
 #pragma once
 
 #include <climits>
@@ -21,10 +28,14 @@
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
+#include "draw/tw_bitmap.h"
 #include "draw/tw_drawing_list.h"
 
 // The item event a link click reports; the item is the link's index (int).
 constexpr int32_t kDocumentViewLinkClicked = 0x44560001;
+// Document units per inch (twips) and per point.
+constexpr int32_t kDocumentUnitsPerInch = 1440;
+constexpr double kDocumentUnitsPerPoint = kDocumentUnitsPerInch / 72.0;
 
 // How a drag selects: runs of characters, whole lines, or a rectangle.
 enum class DocumentSelectionMode : int32_t {
@@ -66,7 +77,7 @@ class DocumentViewControl : public Control {
   // selection are dropped.
   void document_set(const Rendition* document, uint32_t background = 0xFFFFFF);
   const Rendition* document() const { return document_; }
-  // The document's height in units (0 without one).
+  // The document's height in pixels at the present scale (0 without one).
   int32_t document_height() const;
   void links_set(std::vector<LinkArea> links);
   // The owner's index of the link under a point of the window; -1 none.
@@ -91,6 +102,16 @@ class DocumentViewControl : public Control {
   void rect_reveal(const Rect& rect);
   // The height of the view in pixels.
   int32_t visible_height() const;
+
+  // ---- Zoom and scale ----
+  // The zoom (1: the document at its own size); the scales follow it and
+  // the document row at the top stays there. Kept within 0.1 .. 10.
+  void zoom_set(double zoom);
+  double zoom() const { return zoom_; }
+  // Document units per pixel across and down (the window's resolution at
+  // the zoom; 1 before the view has a window).
+  double scale_x() const { return scale_x_; }
+  double scale_y() const { return scale_y_; }
 
   // ---- Highlights ----
   void highlights_set(std::vector<Highlight> highlights, int32_t current);
@@ -135,12 +156,21 @@ class DocumentViewControl : public Control {
   bool cursor_for_point(Point point) override;
   bool vwheel(const MouseEvent& event, double amount) override;
   void tick(uint32_t now) override;
+  // The zoom follows the font-size step.
+  void size_class_changed() override;
   void notice_scrollbar_changed(Scrollbar* bar) override;
   bool context_menu_build(Control* origin, int x, int y) override;
   bool command_dispatch(int32_t id) override;
 
  private:
   Rect view_rect() const;
+  // The scales from the window's resolution and the zoom.
+  void scales_update();
+  // A rectangle of the document in pixels of the view, its origin at the
+  // document's top left.
+  Rect document_to_pixels(const Rect& document_rect) const;
+  // Every change to what the view shows: the cached picture is stale.
+  void redraw();
   // Where the document's origin lies in the window.
   Point document_origin(const Rect& view) const { return Point(view.left, view.top - scroll_ + offset_y_); }
   // The document position (run and character) at a document point: the
@@ -170,4 +200,11 @@ class DocumentViewControl : public Control {
   uint32_t press_tick_ = 0;
   Point press_point_;
   Point last_mouse_;
+  double zoom_ = 1.0;
+  double scale_x_ = 1.0;
+  double scale_y_ = 1.0;
+  // The view as last painted, drawn again while nothing it shows changed.
+  Bitmap cached_;
+  Rect cached_rect_;
+  bool cached_valid_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "controls/button/tw_feature_button.h"
 #include "controls/control/tw_command_ids.h"
 #include "controls/layout/tw_text_measure.h"
 #include "controls/messages/tw_message_window.h"
@@ -20,6 +21,8 @@ namespace {
 
 // The first button of a row starts the button row below the text.
 constexpr LayoutFlag kTextButtonFirst = LayoutFlag::NewRow | LayoutFlag::VerticalGapAgain | LayoutFlag::ButtonRow;
+// The menu button starts that row on its own, before the button row.
+constexpr LayoutFlag kTextMenuButton = LayoutFlag::NewRow | LayoutFlag::VerticalGapAgain | LayoutFlag::FixedWidth;
 constexpr int kTextLinesWide = 24;              // more lines than this: at least 70 characters wide
 constexpr double kTextWorkShare = 0.9;
 
@@ -47,6 +50,7 @@ bool text_command_is_action(int id) {
     case CommandId::CopyText:
     case CommandId::SaveToFile:
     case CommandId::PrintFeature:
+    case CommandId::ContextMenuKeyboard:
       return true;
     default:
       return false;
@@ -108,6 +112,12 @@ ButtonControl* TextWindow::save_as_button_add() {
                     nullptr);
 }
 
+ButtonControl* TextWindow::menu_button_add() {
+  ButtonControl* b = button_add("", command_value(CommandId::ContextMenuKeyboard));
+  feature_menu_button_style(*b);
+  return b;
+}
+
 void TextWindow::text_set_wide(const char16_t* text, int length) {
   String wide;
   if (text && length > 0) wide.assign_wide(text, length);
@@ -155,6 +165,8 @@ void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const
   if (flags & kTextWindowSaveAsButton) save_as_button_add();
   if (flags & kTextWindowPrintButton) print_button_add();
   if (flags & kTextWindowExitButton) exit_button_add();
+  if (flags & (kTextWindowCopyButton | kTextWindowSaveAsButton | kTextWindowPrintButton | kTextWindowExitButton))
+    menu_button_add();
   window_placement().size_applied = true;
   if (!create(remembered.without(WindowStyle::Show | WindowStyle::ShowFront))) return;
   window_main_role_release(this);
@@ -229,8 +241,20 @@ void TextWindow::size_initial() {
   int widest = text_box_unwrapped_width(text_control.text_box) + text_control.inner_margins.horizontal_get(this);
   if (text_control.line_count() > kTextLinesWide) widest = std::max(widest, static_cast<int>(text_units_to_pixels(70)));
   text_w = std::max(text_w, widest);
-  int row = 0;
-  for (ButtonControl* b : buttons) row += b->natural_width_get() + g;
+  // The button row at its natural widths; beside a menu button the others
+  // take the row's common width, so that they never reach over it.
+  int row = 0, widest_button = 0, others = 0, menu_width = -1;
+  for (ButtonControl* b : buttons) {
+    if (menu_width < 0 && b->commands.main == command_value(CommandId::ContextMenuKeyboard)) {
+      menu_width = b->natural_width_get();
+      continue;
+    }
+    row += b->natural_width_get() + g;
+    widest_button = std::max(widest_button, b->natural_width_get());
+    ++others;
+  }
+  if (menu_width >= 0)
+    row = menu_width + g + std::max(row, others * (widest_button + font_units_to_pixels(2.0, host_canvas()) + g));
   int width = std::min(static_cast<int>(kTextWorkShare * work.width()), max_width);
   width = std::min(width, text_w + 4 * g + bar + border + frame_w);
   width = std::max(width, row + 2 * g + frame_w);
@@ -256,10 +280,24 @@ void TextWindow::arrange_before_sizing() {
     }
     list.entry_add(button_group, LayoutFlag::NewRow);
   } else {
-    int per_row = buttons_per_row < 1 ? static_cast<int>(buttons.size()) : buttons_per_row;
-    for (size_t i = 0; i < buttons.size(); ++i) {
+    // The menu button stands apart at the left end of the first row, at its
+    // own width; the row of the other buttons keeps its alignment.
+    std::vector<ButtonControl*> row;
+    ButtonControl* menu = nullptr;
+    for (ButtonControl* b : buttons) {
+      if (b->commands.main == command_value(CommandId::ContextMenuKeyboard) && !menu) {
+        menu = b;
+      } else {
+        row.push_back(b);
+      }
+    }
+    if (menu) list.entry_add(menu, kTextMenuButton);
+    int per_row = buttons_per_row < 1 ? static_cast<int>(row.size()) : buttons_per_row;
+    for (size_t i = 0; i < row.size(); ++i) {
       bool first_of_row = per_row > 0 && i % static_cast<size_t>(per_row) == 0;
-      list.entry_add(buttons[i], first_of_row ? kTextButtonFirst : LayoutFlag::FixedWidth);
+      FlagWord<LayoutFlag> flags = first_of_row ? kTextButtonFirst : LayoutFlag::FixedWidth;
+      if (i == 0 && menu) flags.remove(LayoutFlag::NewRow | LayoutFlag::VerticalGapAgain);
+      list.entry_add(row[i], flags);
     }
   }
   layout_edit().clear();
@@ -301,6 +339,13 @@ bool TextWindow::button_pressed(ButtonControl* button) {
     }
   }
   return false;
+}
+
+bool TextWindow::control_command(Control* source, int32_t id) {
+  if (id != command_value(CommandId::ContextMenuKeyboard) || source == &text_control) return false;
+  if (std::find(buttons.begin(), buttons.end(), source) == buttons.end()) return false;
+  command(id);
+  return true;
 }
 
 bool TextWindow::mouse_button_hook(int x, int y, int32_t mouse_flags) {

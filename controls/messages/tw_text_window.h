@@ -64,6 +64,10 @@ class TextWindow : public Window {
   ButtonControl* exit_button_add();
   ButtonControl* print_button_add();
   ButtonControl* save_as_button_add();
+  // The menu button: a small button without caption (glyph 77) that opens
+  // the text's context menu (command 11214), kept apart at the left end of
+  // the button row. prepare adds it with any of the buttons above.
+  ButtonControl* menu_button_add();
   // The text (UTF-16) into the window and its editbox.
   void text_set_wide(const char16_t* text, int length);
   // Flags, owner, text and title, then the window is created and shown.
@@ -85,6 +89,8 @@ class TextWindow : public Window {
   bool key_down_hook(int32_t key, int32_t key_flags) override;
   bool button_pressed(ButtonControl* button) override;
   bool mouse_button_hook(int x, int y, int32_t mouse_flags) override;
+  // The menu button's command opens the text's menu, not the button's own.
+  bool control_command(Control* source, int32_t id) override;
 
  protected:
   // Entries put before the text by subclasses (the text then starts a row

@@ -2,15 +2,19 @@
 // display: the answers a test gives and the answers nobody gives, what goes
 // to standard error and standard output, buttons from their texts, the
 // layout of button rows and of long texts, keys, commands and timers.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls/messages/tw_message_window.h"
+#include "controls/menus/tw_popup_menu_window.h"
 #include "controls/messages/tw_text_window.h"
 #include "controls/tests/controls_test_support.h"
 #include "window/tw_error_box.h"
 #include "window/tw_keys.h"
 #include "window/tw_framework.h"
+#include "window/tw_menu_window.h"
 #include "window/tw_message_box_hook.h"
 
 namespace {
@@ -311,6 +315,79 @@ TEST_F(MessagesTest, ButtonRowsAlignRightAndShareOneWidth) {
     EXPECT_GT(first.top, w->message.rect_get().top);
     EXPECT_GE(client.height(), w->buttons.back()->rect_get().bottom);
   }
+}
+
+// The text window's menu button: with any of the standard buttons the row
+// gets a button without caption or balloon (glyph 77, command 11214) at
+// the left end of the row, apart from the others at its right end. Pressed
+// through the window's mouse route it opens the context menu of the text
+// editbox and leaves the window open; Enter still presses the first button
+// that closes.
+TEST_F(MessagesTest, TheTextWindowsMenuButtonOpensTheTextsMenu) {
+  const int32_t menu_command = command_value(CommandId::ContextMenuKeyboard);
+  struct Case {
+    uint32_t flags;
+    bool menu;
+  } cases[] = {{0, false},
+               {kTextWindowCopyButton, true},
+               {kTextWindowExitButton, true},
+               {kTextWindowPrintButton | kTextWindowSaveAsButton, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    std::unique_ptr<TextWindow> shown(text_window_show(nullptr, "Log", "a line", nullptr, kTextWindowReturnOpen | c.flags));
+    ASSERT_NE(shown, nullptr);
+    int menus = 0;
+    for (ButtonControl* b : shown->buttons) {
+      if (b->commands.main != menu_command) continue;
+      ++menus;
+      EXPECT_TRUE(b->caption.is_empty());
+      EXPECT_EQ(b->icon, 77);
+      EXPECT_TRUE(b->balloon().text.is_empty());
+    }
+    EXPECT_EQ(menus, c.menu ? 1 : 0);
+  }
+
+  popup_menu_windows_install();
+  // The popups that open, and the control the last was for.
+  static int opened;
+  static Control* opened_for;
+  opened = 0;
+  opened_for = nullptr;
+  menu_popup_test_hook_set([](MenuWindow* window) {
+    ++opened;
+    opened_for = window->control;
+    menu_popup_close_current();
+  });
+  std::unique_ptr<TextWindow> log(text_window_show(nullptr, "Log", "first line\r\nsecond line", nullptr,
+                                                   kTextWindowReturnOpen | kTextWindowCopyButton | kTextWindowExitButton));
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(log->buttons.size(), 3u);
+  ButtonControl* copy = log->buttons[0];
+  ButtonControl* exit = log->buttons[1];
+  ButtonControl* menu = log->buttons[2];
+  ASSERT_EQ(menu->commands.main, menu_command);
+  // Apart at the left end, the others together at the right end.
+  const Rect text = log->text_control.rect_get();
+  EXPECT_EQ(menu->rect_get().left, text.left);
+  EXPECT_EQ(exit->rect_get().right, text.right);
+  EXPECT_EQ(menu->rect_get().top, copy->rect_get().top);
+  EXPECT_LT(menu->rect_get().right + log->gap_get(), copy->rect_get().left);
+  EXPECT_LT(menu->rect_get().width(), copy->rect_get().width());
+
+  const Rect r = menu->rect_get();
+  const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
+                                        static_cast<uint32_t>((r.left + r.right) / 2));
+  log->button_message(0, true, MK_LBUTTON, at, 2000);
+  if (WindowBase::is_alive(log.get())) log->button_message(0, false, 0, at, 2050);
+  menu_popup_test_hook_set(nullptr);
+  ASSERT_TRUE(WindowBase::is_alive(log.get()));
+  EXPECT_FALSE(log->is_closing());
+  EXPECT_NE(log->window_identity().exit_code, menu_command);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(opened_for, static_cast<Control*>(&log->text_control));
+
+  log->key_route(kKeyEnter, 0);
+  EXPECT_EQ(log->window_identity().exit_code, kCommandExit);
 }
 
 TEST_F(MessagesTest, ALongTextWrapsWithinItsWidthClass) {

@@ -2,10 +2,14 @@
 // print canvas with the print font, its rows are handed out for the pages,
 // and a band of rows is painted at a point of the page; the focus and hover
 // looks stay off while it prints, and everything comes back afterwards.
-#include "controls/tree/tw_tree.h"
+#include <algorithm>
+#include <cmath>
 
-bool TreeControl::print_layout(Canvas& canvas, const FontDescriptor* font,
-                               std::vector<std::pair<int, int>>* rows) {
+#include "controls/tree/tw_tree.h"
+#include "draw/tw_canvas_units.h"
+
+bool TreeControl::print_layout(Canvas& canvas, const FontDescriptor* font, std::vector<std::pair<int, int>>* rows,
+                               double line_spacing) {
   rows->clear();
   if (!canvas.hdc_get() || !has_branches()) return false;
   if (!print_saved_.active) {
@@ -22,11 +26,25 @@ bool TreeControl::print_layout(Canvas& canvas, const FontDescriptor* font,
   focus_ = nullptr;
   hot_ = nullptr;
   inner_margins = Margins{0, 0, 0, 0};
+  line_gap_ = 0.0;
   if (font) font_spec_apply(*font);
   h_scroll_ = 0;
   v_scroll_ = 0;
   tree_state_.remove(TreeState::LayoutValid);
   if (!layout(&canvas, kTreeLayoutNoReveal)) return false;
+  // The gap between rows makes a row's pitch the factor of its height; the
+  // gap is kept in interface units, so the pixels wanted on this canvas are
+  // converted (rounded away from zero, as the layout truncates them back).
+  const double unit = font_units_to_pixels_real(1.0, &canvas);
+  if (first_line_ && std::isfinite(line_spacing) && line_spacing != 1.0 && unit > 0) {
+    const int height = std::max(1, static_cast<int>(first_line_->line_height));
+    const int gap = std::max(1 - height, static_cast<int>(std::lround((line_spacing - 1.0) * height)));
+    if (gap != 0) {
+      line_gap_ = (gap + (gap > 0 ? 0.5 : -0.5)) / unit;
+      tree_state_.remove(TreeState::LayoutValid);
+      if (!layout(&canvas, kTreeLayoutNoReveal)) return false;
+    }
+  }
   for (TreeControlBranch* b = first_line_; b; b = b->next_line)
     rows->emplace_back(b->line_rect.top, b->line_rect.bottom);
   return true;

@@ -376,9 +376,11 @@ class TreeControl : public Control {
   // ======== Printing (tree/tree_print.cpp; the pages are tools/print/'s) ========
   // Lays the tree out on a print canvas in the font (null: its own): the
   // focus and hover branches, the line gap, the margins and the scrolling
-  // are set aside until print_end. The displayed rows come back in display
-  // order, each the top and bottom of its line in content pixels.
-  bool print_layout(Canvas& canvas, const FontDescriptor* font, std::vector<std::pair<int, int>>* rows);
+  // are set aside until print_end. The rows are spaced by the factor of a
+  // line's height (1: no gap between them). The displayed rows come back in
+  // display order, each the top and bottom of its line in content pixels.
+  bool print_layout(Canvas& canvas, const FontDescriptor* font, std::vector<std::pair<int, int>>* rows,
+                    double line_spacing = 1.0);
   // Paints the content between content_top and content_bottom with the
   // content's row content_top at the point (print canvas pixels).
   void print_rows_paint(Canvas& canvas, int content_top, int content_bottom, Point at);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "draw/tests/draw_test_support.h"
@@ -134,6 +136,80 @@ TEST(DrawingList, ReplayDrawsTextShapesWithTheirRecordedState) {
   EXPECT_TRUE(red_text);
   EXPECT_EQ(c.dib.px(2, 35), 0x00FF00u);   // the pen
   EXPECT_EQ(c.dib.px(10, 38), 0x0000FFu);  // the brush
+}
+
+TEST(DrawingList, AScaledRectangleMeetsItsNeighboursAndKeepsAUnit) {
+  struct Case {
+    Rect in;
+    double scale;
+    Rect out;
+  };
+  const Case cases[] = {
+      {Rect(15, 30, 44, 59), 1.0 / 15, Rect(1, 2, 2, 3)},      // whole units
+      {Rect(45, 60, 59, 74), 1.0 / 15, Rect(3, 4, 3, 4)},      // the neighbour starts where it ended
+      {Rect(0, 0, 3, 3), 1.0 / 15, Rect(0, 0, 0, 0)},          // less than a unit: one
+      {Rect(-30, -16, -1, -1), 1.0 / 15, Rect(-2, -2, -1, -1)},  // left of and above the origin
+      {Rect(2, 3, 4, 5), 2.0, Rect(4, 6, 9, 11)},              // enlarged: each unit two
+      {Rect(7, 8, 9, 10), 1.0, Rect(7, 8, 9, 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in.left);
+    EXPECT_EQ(drawing_rect_scaled(c.in, c.scale, c.scale), c.out);
+  }
+}
+
+// Ink's bounding box on a white surface.
+Rect ink_box(CanvasOnDib& c, int width, int height) {
+  Rect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (c.dib.px(x, y) != kWhite) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+      }
+  return box;
+}
+
+TEST(DrawingList, ReplayAtAScaleScalesRectanglesAdvancesAndFonts) {
+  // A list in twips: a band, and two characters 20 points apart in a
+  // 14-point font.
+  DrawingList list;
+  const Color kInk = Color::from_rgb(10, 20, 200);
+  list.fill_add(Rect(0, 150, 149, 299), kInk.word());
+  FontDescriptor f;
+  f.set("DejaVu Sans", 14.0, 0);
+  list.font_add(f);
+  list.text_color_add(0);
+  const int32_t advances[] = {400, 400};
+  list.text_add(Rect(300, 450, 1099, 899), "II", 2, advances, 0);
+
+  Rect bands[2], letters[2];
+  for (int zoom = 1; zoom <= 2; ++zoom) {
+    CanvasOnDib c(160, 160);
+    DrawingPlayer player;
+    player.canvas = &c.canvas;
+    player.scale_x = player.scale_y = zoom / 15.0;
+    player.units_per_point = 20;
+    EXPECT_EQ(drawing_list_play(list, player), 2);
+    // The band alone, then the letters alone.
+    CanvasOnDib band(160, 160), text(160, 160);
+    player.canvas = &band.canvas;
+    DrawingList band_only;
+    band_only.fill_add(Rect(0, 150, 149, 299), kInk.word());
+    drawing_list_play(band_only, player);
+    bands[zoom - 1] = ink_box(band, 160, 160);
+    EXPECT_EQ(c.dib.px(5, 10 * zoom + 1), rgb_of(kInk));
+    letters[zoom - 1] = ink_box(c, 160, 160);
+  }
+  EXPECT_EQ(bands[0], Rect(0, 10, 9, 19));
+  EXPECT_EQ(bands[1], Rect(0, 20, 19, 39));
+  // Below the band the letters: "I" at 20 and 46.7 pixels at zoom 1, both
+  // twice as far out and twice as tall at zoom 2.
+  EXPECT_GE(letters[0].right, 20 + 400 / 15);
+  EXPECT_NEAR(letters[1].right, 2 * letters[0].right, 4);
+  EXPECT_NEAR(letters[1].bottom - bands[1].bottom, 2 * (letters[0].bottom - bands[0].bottom), 4);
 }
 
 }  // namespace

@@ -175,9 +175,8 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   bool coloured = false;
   POINT origin{0, 0};
   ClientToScreen(w.hwnd(), &origin);
-  Rect view = w.viewer().rect_get();
-  view.deflate(w.viewer().border_px());
-  Rect mark = p.highlights()[0].rect;
+  // The mark's document rectangle where the view shows it.
+  Rect mark = w.viewer().document_rect_to_canvas(p.highlights()[0].rect);
   for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
        std::chrono::steady_clock::now() < end && !coloured;) {
     w.invalidate();
@@ -187,8 +186,7 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     image = bytes.str();
-    coloured = xwd_pixel(image, origin.x + view.left + mark.right - 1,
-                         origin.y + view.top + mark.top + 1 - w.viewer().scroll_position()) == 0xFF0000;
+    coloured = xwd_pixel(image, origin.x + mark.right - 1, origin.y + mark.top + 1) == 0xFF0000;
   }
   EXPECT_TRUE(coloured) << "the current mark is not drawn red";
   if (!image.empty()) {

@@ -78,6 +78,26 @@ TEST_F(HelpSettings, FavouritesAndSettingsAreKeptPerDocument) {
   EXPECT_DOUBLE_EQ(again.settings.printer.margin_left, 0.25);
 }
 
+// The view's font-size step under General/Doc_FS comes back within the
+// steps' range (Tiny -2 .. Huge 3).
+TEST_F(HelpSettings, TheFontSizeStepComesBackWithinItsRange) {
+  const String companion = help_companion_path(wide("sized.kpx"));
+  ASSERT_GT(companion.length_wide(), 0);
+  const struct {
+    int stored;
+    int read;
+  } cases[] = {{2, 2}, {-1, -1}, {7, 3}, {-5, -2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    HelpViewerSettings s;
+    s.font_size_step = c.stored;
+    ASSERT_TRUE(help_settings_save(companion, s, HelpSettingsParts::All));
+    HelpViewerSettings back;
+    help_settings_load(companion, &back, HelpSettingsParts::All);
+    EXPECT_EQ(back.font_size_step, c.read);
+  }
+}
+
 TEST_F(HelpSettings, NoCompanionFileForANameThatCannotBeOne) {
   EXPECT_EQ(help_companion_path(wide_string(u"C:\\docs\\.kpxc")).length, 0);
   HelpViewerSettings s;

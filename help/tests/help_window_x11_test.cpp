@@ -95,8 +95,8 @@ TEST_F(HelpWindowUnderX, AClickOnALinkAndAltLeftOnTheDisplay) {
     if (r && r->is_drawing()) first = r;
   }
   ASSERT_NE(first, nullptr) << "the link has a drawn artifact";
-  Rect view = w.viewer().rect_get();
-  Point at((first->rect.left + first->rect.right) / 2 + view.left, (first->rect.top + first->rect.bottom) / 2 + view.top);
+  const Rect drawn = w.viewer().document_rect_to_canvas(first->rect);
+  Point at((drawn.left + drawn.right) / 2, (drawn.top + drawn.bottom) / 2);
   w.point_client_to_screen(at);
 
   std::atomic<int> shown{1};

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "draw/tw_canvas.h"
 #include "help/launch/tw_keyword_test.h"
 #include "platform/tests/temp_tree.h"
 #include "storage/tw_file.h"

@@ -1,4 +1,5 @@
 // The viewer's companion settings file.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,8 +86,7 @@ void help_settings_load(const String& companion, HelpViewerSettings* s, HelpSett
   ini_escaped_string_get(&s->window_position, "Window", "WindowPosition", file);
   s->selection_mode = ini_int_get("General", "SelectionMode", s->selection_mode, file);
   if (s->selection_mode < 0 || s->selection_mode > 2) s->selection_mode = 0;
-  s->font_scale = settings_real_get("General", "Doc_FS", s->font_scale, file);
-  if (!(s->font_scale > 0.1 && s->font_scale < 10)) s->font_scale = 1;
+  s->font_size_step = std::clamp(ini_int_get("General", "Doc_FS", s->font_size_step, file), -2, 3);
   if (!settings_has(parts, HelpSettingsParts::ContentsHidden))
     s->search_hilited = ini_bool_get("General", "SearchHilited", s->search_hilited, file);
   if (!settings_has(parts, HelpSettingsParts::PrintingDisabled)) {
@@ -120,7 +120,7 @@ bool help_settings_save(const String& companion, const HelpViewerSettings& s, He
   bool ok = ini_escaped_string_set("Window", "OpenFilepath", open.c_str(), file);
   ok = ini_escaped_string_set("Window", "WindowPosition", s.window_position.c_str(), file) && ok;
   ok = ini_int_set("General", "SelectionMode", s.selection_mode, file) && ok;
-  ok = settings_real_set("General", "Doc_FS", s.font_scale, file) && ok;
+  ok = ini_int_set("General", "Doc_FS", s.font_size_step, file) && ok;
   if (!settings_has(parts, HelpSettingsParts::ContentsHidden))
     ok = ini_bool_set("General", "SearchHilited", s.search_hilited, file) && ok;
   if (!settings_has(parts, HelpSettingsParts::PrintingDisabled)) {

@@ -1,5 +1,6 @@
 // The help viewer's frame and its topic view.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -20,14 +21,31 @@
 #include "window/tw_window_commands.h"
 #include "window/tw_keys.h"
 
+namespace {
+
+// Topics for the screen are laid out in the view's document units, twips:
+// the measuring canvas maps twips while the topic renders.
+bool help_topic_render_for_view(KPXDocument* document, int topic) {
+  Canvas* canvas = document->canvas;
+  if (!canvas || !canvas->hdc_get()) return render_topic(document, topic, false);
+  canvas->mapping_push();
+  canvas->mapping_twips_set();
+  const bool ok = render_topic(document, topic, false);
+  canvas->mapping_pop();
+  return ok;
+}
+
+}  // namespace
+
 // The navigation with the view as its screen.
 class HelpViewer::Screen : public HelpNavigator {
  public:
   explicit Screen(HelpViewer* view) : view_(view) {}
 
  protected:
-  int view_y() const override { return view_->scroll_position(); }
-  void view_scroll_to(int to) override { view_->scroll_to(to); }
+  // The history keeps document rows; the view scrolls in pixels.
+  int view_y() const override { return static_cast<int>(view_->scroll_position() * view_->scale_y()); }
+  void view_scroll_to(int to) override { view_->scroll_to(static_cast<int>(std::floor(to / view_->scale_y()))); }
   void topic_shown() override {
     view_->topic_view_refresh();
     if (view_->frame_) view_->frame_->panes().topic_shown();
@@ -46,7 +64,7 @@ class HelpViewer::Screen : public HelpNavigator {
   bool topic_render(int topic) override {
     if (document.page_width <= 0 || document.page_width == kKPXUnset) return true;
     if (document.topic_is_rendered(topic)) return true;
-    return render_topic(&document, topic, false);
+    return help_topic_render_for_view(&document, topic);
   }
   void panes_fill() override {
     if (!view_->frame_) return;
@@ -69,9 +87,11 @@ class HelpViewer::Screen : public HelpNavigator {
     const int mode = settings.selection_mode;
     view_->selection_mode_set(mode >= 0 && mode <= 2 ? static_cast<DocumentSelectionMode>(mode)
                                                      : DocumentSelectionMode::Character);
+    view_->size_class_set(static_cast<int8_t>(std::clamp(settings.font_size_step, -2, 3)), true);
   }
   void settings_saving() override {
     settings.selection_mode = static_cast<int>(view_->selection_mode());
+    settings.font_size_step = view_->size_class_get();
     if (view_->frame_) settings.window_position = view_->frame_->position_text_or_saved_get();
   }
   // Web and mail addresses through the desktop's opener; nothing else.
@@ -89,15 +109,30 @@ HelpViewer::HelpViewer(HelpWindow* frame) : frame_(frame), navigator_(std::make_
 
 HelpNavigator& HelpViewer::navigator() { return *navigator_; }
 
-void HelpViewer::layout_width_set(int width) {
+void HelpViewer::layout_width_set(int pixels) {
   HelpNavigator& n = *navigator_;
+  if (pixels <= 0) return;
+  layout_pixels_ = pixels;
+  const int width = static_cast<int>(pixels * scale_x());
   if (width <= 0 || width == n.document.page_width) return;
   n.document.page_width = width;
+  layout_refresh();
+}
+
+void HelpViewer::layout_refresh() {
+  HelpNavigator& n = *navigator_;
   // Every topic is laid out again for the new width when it is shown.
   n.document.renditions_clear();
   int current = n.current_topic();
-  if (current >= 0 && n.document.topic(current)) render_topic(&n.document, current, false);
+  if (current >= 0 && n.document.topic(current) && n.document.page_width > 0 && n.document.page_width != kKPXUnset)
+    help_topic_render_for_view(&n.document, current);
   topic_view_refresh();
+}
+
+void HelpViewer::size_class_changed() {
+  DocumentViewControl::size_class_changed();
+  font_size_ = size_class_get();
+  layout_width_set(layout_pixels_);
 }
 
 bool HelpViewer::viewer_command(int id) {
@@ -321,10 +356,8 @@ void HelpWindow::arrange_before_sizing() {
   viewer_.rect_set(right);
   viewer_.vertical_offset_update();
   // Topics are laid out for the view's width beside its scrollbar.
-  double sx = 1, sy = 1;
-  host_scales_get(&sx, &sy);
   int width = right.right - right.left + 1 - viewer_.scrollbar.natural_width_get() - 2 * viewer_.border_px();
-  viewer_.layout_width_set(static_cast<int>(width * sx));
+  viewer_.layout_width_set(width);
 }
 
 void HelpWindow::menus_build() {
@@ -353,6 +386,8 @@ void HelpWindow::menus_build() {
                              {{"Block", static_cast<int32_t>(DocumentSelectionMode::Block)},
                               {"Character", static_cast<int32_t>(DocumentSelectionMode::Character)},
                               {"Rectangle", static_cast<int32_t>(DocumentSelectionMode::Rectangle)}});
+  options->radio_submenu_add("Font size", viewer_.font_size_binding(), kHelpCommandFontSize, nullptr,
+                             {{"Huge", 3}, {"Large", 2}, {"Big", 1}, {"Normal", 0}, {"Small", -1}, {"Tiny", -2}});
   options->option_add_with_data("Search: highlight occurrences", kHelpCommandHighlightSwitch,
                                 panes_.highlight_switch());
   interface_menu_door_fill(this, options->submenu_add("&Interface", nullptr, 0));
@@ -397,13 +432,17 @@ void HelpWindow::command(int id) {
     } else {
       help_document_print(viewer_.navigator(), this);
       if (!WindowBase::is_alive(this)) return;
-      viewer_.topic_view_refresh();
+      viewer_.layout_refresh();
       topic_changed();
     }
     return;
   }
   if (id == kHelpCommandViewMenu) {
     view_menu_open();
+    return;
+  }
+  if (id == kHelpCommandFontSize) {
+    viewer_.size_class_set(static_cast<int8_t>(std::clamp(*viewer_.font_size_binding(), -2, 3)), true);
     return;
   }
   if (id == kHelpCommandSpeak) {

@@ -23,7 +23,7 @@ struct HelpViewerSettings {
   String open_filepath;    // UTF-16: the last path chosen in the Open dialog
   String window_position;  // the window's position text; empty: its default place
   int selection_mode = 0;  // 0 Character, 1 Block, 2 Rectangle
-  double font_scale = 1;   // the view's font size factor
+  int font_size_step = 0;  // the view's font-size step, -2 (Tiny) .. 3 (Huge)
   bool search_hilited = true;
   HelpPrintSettings printer;
   std::vector<String> favourites;  // 8-bit topic titles

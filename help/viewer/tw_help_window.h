@@ -30,6 +30,9 @@ inline constexpr int kHelpCommandPageDown = 11558;
 inline constexpr int kHelpCommandPrint = 11467;
 inline constexpr int kHelpCommandLocateIndex = 11463;
 inline constexpr int kHelpCommandViewMenu = 11548;
+// The Options menu's font size: its radio items set the view's font-size
+// step (Tiny -2 .. Huge 3), which is its zoom.
+inline constexpr int kHelpCommandFontSize = 11403;
 // The string command that carries a keyword to a running viewer.
 inline constexpr int kHelpStringKeyword = 11198;
 
@@ -56,9 +59,13 @@ class HelpViewer : public DocumentViewControl {
 
   // The navigation, with this view as its screen.
   HelpNavigator& navigator();
-  // The width topics are laid out for (layout units); a new one lays the
-  // topic shown out again.
-  void layout_width_set(int width);
+  // The width (pixels) topics are laid out for, in document units at the
+  // view's scale; a new one lays the topic shown out again.
+  void layout_width_set(int pixels);
+  // Lays the topic shown out again at the present width and scale.
+  void layout_refresh();
+  // The font-size step for the Options menu's radio items to bind.
+  int32_t* font_size_binding() { return &font_size_; }
   // Runs a viewer command; false for one that is not the viewer's.
   bool viewer_command(int id);
   // Shows the current topic's rendition (nothing without one) with its
@@ -79,6 +86,8 @@ class HelpViewer : public DocumentViewControl {
   // Over a link: the hand, and the balloon "External Hyperlink" with the
   // address of a link that leaves the document.
   bool cursor_for_point(Point point) override;
+  // A new font-size step zooms the view; topics are laid out again for it.
+  void size_class_changed() override;
 
  private:
   class Screen;
@@ -87,6 +96,8 @@ class HelpViewer : public DocumentViewControl {
   std::unique_ptr<HelpNavigator> navigator_;
   int32_t balloon_link_ = -1;
   Rect balloon_rect_{0, 0, -1, -1};  // document units; empty: none
+  int32_t layout_pixels_ = 0;
+  int32_t font_size_ = 0;
 };
 
 class HelpWindow : public Window {

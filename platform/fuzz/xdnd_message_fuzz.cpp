@@ -1,5 +1,6 @@
-// The client messages of a drag from another program (XDND) and its list
-// of types: any words give fields within their bounds.
+// The client messages of a drag between programs (XDND: a source's and a
+// target's answers) and a source's list of types: any words give fields
+// within their bounds.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const XdndKind kinds[] = {XdndKind::kEnter, XdndKind::kPosition, XdndKind::kLeave, XdndKind::kDrop};
-  XdndKind kind = kinds[data[0] % 4];
+  const XdndKind kinds[] = {XdndKind::kEnter, XdndKind::kPosition, XdndKind::kLeave,
+                            XdndKind::kDrop,  XdndKind::kStatus,   XdndKind::kFinished};
+  XdndKind kind = kinds[data[0] % 6];
   long words[5] = {0, 0, 0, 0, 0};
   std::memcpy(words, data + 1, std::min(sizeof words, size - 1));
   XdndMessage m = xdnd_message_parse(kind, words);
@@ -22,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (t == 0 || t > 0xFFFFFFFFul) std::abort();
   if (m.x < 0 || m.x > 0xFFFF || m.y < 0 || m.y > 0xFFFF) std::abort();
   if (kind != XdndKind::kEnter && (m.more_types || !m.types.empty())) std::abort();
+  if (m.action > 0xFFFFFFFFul) std::abort();
+  if (m.accepted && kind != XdndKind::kStatus && kind != XdndKind::kFinished) std::abort();
   // What follows is the source's XdndTypeList.
   size_t rest = size > 1 + sizeof words ? size - 1 - sizeof words : 0;
   std::string list(reinterpret_cast<const char*>(data) + size - rest, rest);

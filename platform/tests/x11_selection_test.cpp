@@ -105,6 +105,19 @@ TEST(X11Selection, XdndMessagesGiveTheirFields) {
   long drop[5] = {0x400001, 0, -1, 0, 0};
   m = xdnd_message_parse(XdndKind::kDrop, drop);
   EXPECT_EQ(m.time, 0xFFFFFFFFu);
+  // A target's answers: the accept bit only (bit 1 of a status asks for
+  // more positions), and the action from its own field.
+  long status[5] = {0x600002, 3, 0, 0, 501};
+  m = xdnd_message_parse(XdndKind::kStatus, status);
+  EXPECT_EQ(m.source, 0x600002u);
+  EXPECT_TRUE(m.accepted);
+  EXPECT_EQ(m.action, 501u);
+  long refused[5] = {0x600002, 2, 0, 0, 0};
+  EXPECT_FALSE(xdnd_message_parse(XdndKind::kStatus, refused).accepted);
+  long finished[5] = {0x600002, 1, 502, 0, 0};
+  m = xdnd_message_parse(XdndKind::kFinished, finished);
+  EXPECT_TRUE(m.accepted);
+  EXPECT_EQ(m.action, 502u);
 }
 
 }  // namespace

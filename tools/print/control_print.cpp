@@ -131,7 +131,7 @@ bool tree_pages_render(TreePrintJob& job) {
   if (!job.preview && !printer.print_job_start(name.c_str(), true)) return false;
 
   std::vector<std::pair<int, int>> rows;
-  bool ok = tree->print_layout(printer, &font, &rows);
+  bool ok = tree->print_layout(printer, &font, &rows, job.line_spacing);
   std::vector<std::pair<int, int>> pages = tree_pages_divide(rows, area.height());
   job.page_count = static_cast<int>(pages.size());
   Canvas& target = job.preview ? *job.preview : printer;

@@ -302,6 +302,7 @@ void PrintOptionsWindow::job_fill() {
   if (number_format) text->page_number_format = String(text_of(number_format).c_str());
   if (title_position || title_text) text->header_position = title_position_get();
   if (title_text) text->header_template = String(text_of(title_text).c_str());
+  if (reverse) text->reverse_order = reverse->checked_get();
   double first = 0, last = 0;
   bool has_first = number_of(first_page, &first), has_last = number_of(last_page, &last);
   text->first_page = has_first ? static_cast<int>(first) : INT_MIN;

@@ -9,10 +9,10 @@
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
-#include "controls/plain/tw_plain.h"
 #include "core/tw_format.h"
 #include "core/tw_varstore.h"
 #include "draw/tw_picture_globals.h"
+#include "tools/print/tw_preview_view.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
@@ -30,45 +30,6 @@ std::string preview_field_text(Control* control) {
 
 }  // namespace
 
-// The page area: the preview draws the page on it; a drag with the left
-// button scrolls.
-class PreviewPageControl : public PlainControl {
- public:
-  explicit PreviewPageControl(PrintPreview& preview) : preview_(preview) {}
-  int natural_height_get(int width) override { return 400; }
-  void paint(Canvas& canvas, const LookState& look) override { preview_.page_draw(canvas, rect_get()); }
-
- protected:
-  bool left_press(const MouseEvent& event) override {
-    dragging_ = true;
-    drag_ = event.point;
-    return true;
-  }
-  bool left_release(const MouseEvent& event) override {
-    dragging_ = false;
-    return true;
-  }
-  bool mouse_moved(const MouseEvent& event) override {
-    if (!dragging_) return false;
-    if (!event.buttons.has(MouseButton::Left)) {
-      dragging_ = false;
-      return false;
-    }
-    preview_.scroll_by(drag_.x - event.point.x, drag_.y - event.point.y);
-    drag_ = event.point;
-    return true;
-  }
-  bool vwheel(const MouseEvent& event, double amount) override {
-    preview_.scroll_by(0, static_cast<int>(std::lround(amount * 40)));
-    return true;
-  }
-
- private:
-  PrintPreview& preview_;
-  bool dragging_ = false;
-  Point drag_;
-};
-
 PrintPreviewHook print_preview_hook_set(PrintPreviewHook hook) {
   PrintPreviewHook previous = g_preview_hook;
   g_preview_hook = hook;
@@ -76,7 +37,7 @@ PrintPreviewHook print_preview_hook_set(PrintPreviewHook hook) {
 }
 
 PrintPreview::PrintPreview(PrintJob& job, PreviewVariant variant, PageRenderer renderer)
-    : job_(job), variant_(variant), renderer_(std::move(renderer)) {
+    : toolbar_(*this), job_(job), variant_(variant), renderer_(std::move(renderer)) {
   icon_set(&g_picture_print_preview);
   settings_section = "PrintPreview";
   settings_parts = ToolSettingsPart::Position;
@@ -86,44 +47,88 @@ PrintPreview::PrintPreview(PrintJob& job, PreviewVariant variant, PageRenderer r
       auto* picture = dynamic_cast<PicturePrintJob*>(&j);
       return picture && picture_page_print(*picture);
     };
-  auto button = [&](FlagWord<LayoutFlag> flags, const char* caption, int32_t id, const char* tip, Picture* picture) {
-    ButtonControl* b = picture ? form.button_add_picture(flags, caption, picture) : form.button_add(flags, caption);
-    b->commands.main = id;
-    b->balloon_help_set("", tip, nullptr);
-    return b;
-  };
-  button(LayoutFlag::FixedWidth, "Print All", kCommandOk, "Print the entire document.", &g_picture_print);
-  if (!single_page()) {
-    button(LayoutFlag::FixedWidth, "Print Page", kPreviewPrintPage, "Print just the current page.", nullptr);
-    button(LayoutFlag::FixedWidth, "Print Page Range", kPreviewPrintRange, "Print a page range of your choosing.",
-           nullptr);
-  }
-  button(LayoutFlag::FixedWidth, "Exit", kCommandCancel, "Exit without printing.", &g_picture_exit);
-  if (!single_page()) {
-    form.text_add(LayoutFlag::FixedWidth, " Page: ");
-    button(LayoutFlag::FixedWidth, "|<", kPreviewFirstPage, "Go to the first page.", nullptr);
-    button(LayoutFlag::FixedWidth, "<", kPreviewPreviousPage, "Go to the previous page.", nullptr)
-        ->repeat_interval = 180;
-    page_field_ = form.combobox_add_editable(LayoutFlag::FixedWidth);
-    page_field_->balloon_help_set("", "The page shown.", nullptr);
-    button(LayoutFlag::FixedWidth, ">", kPreviewNextPage, "Go to the next page.", nullptr)
-        ->repeat_interval = 180;
-    button(LayoutFlag::FixedWidth, ">|", kPreviewLastPage, "Go to the last page.", nullptr);
-  }
-  form.text_add(LayoutFlag::FixedWidth, " Zoom: ");
-  button(LayoutFlag::FixedWidth, "-", kPreviewZoomOut, "Make the page appear smaller.", nullptr)
-      ->repeat_interval = 180;
-  zoom_field_ = form.combobox_add_editable(LayoutFlag::FixedWidth);
-  zoom_field_->balloon_help_set("", "The zoom factor.", nullptr);
-  button(LayoutFlag::FixedWidth, "+", kPreviewZoomIn, "Make the page appear larger.", nullptr)
-      ->repeat_interval = 180;
+  toolbar_build();
   view_ = new PreviewPageControl(*this);
   form.add(view_, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight | LayoutFlag::RowAlwaysGrows);
-  size_set(90, 30);
+  // A large window whose view takes the height left under the toolbar.
+  size_fraction_set(0.85);
+  arrange_flags = FlagWord<ArrangeFlag>(ArrangeFlag::None);
   fields_refresh();
 }
 
-PrintPreview::~PrintPreview() { dialog_clear(); }
+PrintPreview::~PrintPreview() {
+  if (toolbar_.hwnd()) toolbar_.close(kCloseForced);
+  dialog_clear();
+}
+
+// The toolbar's items, in their order: the print and exit buttons, the
+// paging (not for a single page) and the zoom, each with its field.
+void PrintPreview::toolbar_build() {
+  ToolbarCore& core = toolbar_.core();
+  // Three print buttons share a picture: their labels tell them apart.
+  core.appearance = 1;
+  core.picture_button_add(&g_picture_print, kPreviewPrintAll, kToolGroupPlain, "Print the entire document.",
+                          "Print All", ToolItemFlag::None);
+  if (!single_page()) {
+    core.separator_after_last();
+    core.picture_button_add(&g_picture_print, kPreviewPrintPage, kToolGroupPlain, "Print just the current page.",
+                            "Print Page", ToolItemFlag::None);
+    core.picture_button_add(&g_picture_print, kPreviewPrintRange, kToolGroupPlain,
+                            "Print a page range of your choosing.", "Print Page Range", ToolItemFlag::None);
+  }
+  core.separator_after_last();
+  core.picture_button_add(&g_picture_exit, kPreviewExit, kToolGroupPlain, "Exit without printing.", "Exit",
+                          ToolItemFlag::None);
+  if (!single_page()) {
+    core.separator_after_last();
+    core.text_add(" Page: ", kPreviewPageLabel, ToolItemFlag::None);
+    core.glyph_button_add(64, kPreviewFirstPage, kToolGroupPlain, "Go to the first page.", "First Page",
+                          ToolItemFlag::None);
+    core.glyph_button_add(27, kPreviewPreviousPage, kToolGroupPlain, "Go to the previous page.", "Previous Page",
+                          ToolItemFlag::None)
+        ->repeat_interval = 180;
+    page_field_ = core.combobox_add(15, kToolbarCommandNone, "The page shown.", "Page", ToolItemFlag::None);
+    core.glyph_button_add(23, kPreviewNextPage, kToolGroupPlain, "Go to the next page.", "Next Page",
+                          ToolItemFlag::None)
+        ->repeat_interval = 180;
+    core.glyph_button_add(62, kPreviewLastPage, kToolGroupPlain, "Go to the last page.", "Last Page",
+                          ToolItemFlag::None);
+  }
+  core.separator_after_last();
+  core.text_add(" Zoom: ", kPreviewZoomLabel, ToolItemFlag::None);
+  core.glyph_button_add(3, kPreviewZoomOut, kToolGroupPlain, "Make the page appear smaller.", "Zoom Out",
+                        ToolItemFlag::None)
+      ->repeat_interval = 180;
+  zoom_field_ = core.combobox_add(10, kToolbarCommandNone, "The zoom factor.", "Zoom", ToolItemFlag::None);
+  core.glyph_button_add(2, kPreviewZoomIn, kToolGroupPlain, "Make the page appear larger.", "Zoom In",
+                        ToolItemFlag::None)
+      ->repeat_interval = 180;
+}
+
+void PrintPreview::PreviewToolbar::control_edit_ends(Control* control) {
+  Toolbar::control_edit_ends(control);
+  preview_.control_edit_ends(control);
+}
+
+void PrintPreview::after_create_complete() {
+  ToolDialog::after_create_complete();
+  if (!hwnd() || !toolbar_.create(this, 0)) return;
+  toolbar_.show();
+  toolbar_.fit_to_owner(client_width_get());
+  client_area_dirty_set();
+  relayout_request();
+}
+
+// The toolbar keeps its strip across the top; the view takes what is left.
+void PrintPreview::size_changed(int width, int height) {
+  if (toolbar_.hwnd()) toolbar_.fit_to_owner(client_width_get());
+  ToolDialog::size_changed(width, height);
+}
+
+void PrintPreview::client_size_hook() {
+  if (toolbar_.hwnd()) toolbar_.fit_to_owner(client_width_get());
+  ToolDialog::client_size_hook();
+}
 
 Size PrintPreview::page_pixels(int dpi) const {
   const Canvas& printer = job_.canvas;
@@ -151,10 +156,10 @@ bool PrintPreview::render(int32_t first, int32_t last) {
 }
 
 bool PrintPreview::page_draw(Canvas& canvas, const Rect& area) {
-  canvas.rect_fill(area, Color::from_rgb(128, 128, 128));
+  canvas.rect_fill(area, backdrop());
   if (!job_.canvas.hdc_get()) return false;
-  area_ = Size(area.width(), area.height());
-  Size page = page_pixels(canvas.dpi_get().width);
+  view_area_set(Size(area.width(), area.height()), canvas.dpi_get().width);
+  Size page = page_pixels(dpi_);
   // Centred where the page is smaller than the area; scrolled otherwise.
   scroll_.x = std::clamp(scroll_.x, 0, std::max(0, page.width - area_.width));
   scroll_.y = std::clamp(scroll_.y, 0, std::max(0, page.height - area_.height));
@@ -170,10 +175,22 @@ bool PrintPreview::page_draw(Canvas& canvas, const Rect& area) {
   return ok;
 }
 
-void PrintPreview::scroll_by(int dx, int dy) {
-  scroll_.x += dx;
-  scroll_.y += dy;
-  if (view_) view_->invalidate();
+void PrintPreview::view_area_set(const Size& area, int dpi) {
+  area_ = area;
+  dpi_ = dpi;
+}
+
+void PrintPreview::scroll_to(int x, int y) {
+  if (dpi_ > 0) {
+    const Size page = page_pixels(dpi_);
+    x = std::clamp(x, 0, std::max(0, page.width - area_.width));
+    y = std::clamp(y, 0, std::max(0, page.height - area_.height));
+  }
+  if (x == scroll_.x && y == scroll_.y) return;
+  scroll_ = Point(x, y);
+  if (!view_) return;
+  view_->scrollbars_sync();
+  view_->invalidate();
 }
 
 bool PrintPreview::zoom_set(double zoom) {
@@ -225,7 +242,7 @@ void PrintPreview::command(int id) {
     case kPreviewZoomIn: zoom_step(0.1); return;
     case kPreviewZoomOut: zoom_step(-0.1); return;
     case kPreviewOutline:
-      job_.show_margins = !job_.show_margins;
+      // The context menu's item has turned the flag over.
       if (view_) view_->invalidate();
       return;
     case kPreviewPreviousPage: page_step(-1); return;
@@ -278,6 +295,12 @@ void PrintPreview::own_settings_exchange(VarStore& store) {
     if (std::isfinite(zoom) && zoom > 0) zoom_set(zoom);
   }
   if (store.bool_exchange("Outline", &outline) && !store.writing) job_.show_margins = outline;
+  toolbar_.core().settings_exchange(store, "Toolbar", 0);
+  if (!store.writing && toolbar_.hwnd()) {
+    toolbar_.core().layout_pending_set();
+    toolbar_.fit_to_owner(client_width_get());
+    toolbar_.invalidate();
+  }
 }
 
 void PrintPreview::before_loop() {

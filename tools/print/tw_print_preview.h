@@ -13,9 +13,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "draw/tw_color.h"
 #include "draw/tw_print.h"
 #include "draw/tw_surface.h"
 #include "tools/frame/tw_tool_window.h"
+#include "tools/toolbar/tw_toolbar.h"
 
 class Combobox;
 class PreviewPageControl;
@@ -34,6 +36,8 @@ enum class PreviewVariant {
 using PageRenderer = std::function<bool(PrintJob& job)>;
 
 // The commands of the preview's buttons and keys.
+constexpr int32_t kPreviewPrintAll = 11021;  // the window's OK
+constexpr int32_t kPreviewExit = 11022;      // the window's Cancel
 constexpr int32_t kPreviewZoomIn = 11013;
 constexpr int32_t kPreviewZoomOut = 11014;
 constexpr int32_t kPreviewOutline = 11016;
@@ -43,6 +47,8 @@ constexpr int32_t kPreviewFirstPage = 11368;
 constexpr int32_t kPreviewLastPage = 11369;
 constexpr int32_t kPreviewPrintPage = 11467;
 constexpr int32_t kPreviewPrintRange = 11520;
+constexpr int32_t kPreviewPageLabel = 11582;
+constexpr int32_t kPreviewZoomLabel = 11583;
 
 class PrintPreview : public ToolDialog {
  public:
@@ -63,6 +69,15 @@ class PrintPreview : public ToolDialog {
   int32_t page() const { return page_; }
   int32_t page_count() const { return page_count_; }
   bool single_page() const { return variant_ == PreviewVariant::Window; }
+  PrintJob& job() { return job_; }
+  // The colour around the page and in the corner box.
+  static Color backdrop() { return Color::from_rgb(128, 128, 128); }
+  // The toolbar (print, exit, paging and zoom), the view below it with its
+  // scrollbars, and the toolbar's page and zoom fields.
+  Toolbar& toolbar() { return toolbar_; }
+  PreviewPageControl* view() const { return view_; }
+  Combobox* page_field() const { return page_field_; }
+  Combobox* zoom_field() const { return zoom_field_; }
 
   // Draws the current page at the zoom onto a canvas whose area is the
   // rectangle: the page is centred where it is narrower or lower than the
@@ -72,8 +87,13 @@ class PrintPreview : public ToolDialog {
   Point page_origin() const { return origin_; }
   // The page's size in pixels at the zoom, for a canvas of the resolution.
   Size page_pixels(int dpi) const;
-  // Scrolls the view by a distance (a drag), kept within the page.
-  void scroll_by(int dx, int dy);
+  // The scroll offset of the page in the view, and scrolling it: kept
+  // within what the page at its zoom leaves beyond the view's area.
+  Point scroll() const { return scroll_; }
+  void scroll_to(int x, int y);
+  // The view's area and its canvas's resolution (the view's layout and
+  // every drawing of the page tell them).
+  void view_area_set(const Size& area, int dpi);
   // Prints pages first..last (nothing when last < first or the variant
   // prints no pages).
   void pages_print(int32_t first, int32_t last);
@@ -87,10 +107,24 @@ class PrintPreview : public ToolDialog {
   void before_loop() override;
   void own_settings_exchange(VarStore& store) override;
   bool key_down_hook(int32_t key, int32_t flags) override;
+  void after_create_complete() override;
+  void size_changed(int width, int height) override;
+  void client_size_hook() override;
 
  private:
+  // The toolbar passes the edits of its page and zoom fields to the preview.
+  class PreviewToolbar : public Toolbar {
+   public:
+    explicit PreviewToolbar(PrintPreview& preview) : preview_(preview) {}
+    void control_edit_ends(Control* control) override;
+
+   private:
+    PrintPreview& preview_;
+  };
   bool render(int32_t first, int32_t last);
   void fields_refresh();
+  void toolbar_build();
+  PreviewToolbar toolbar_;
   PrintJob& job_;
   PreviewVariant variant_;
   PageRenderer renderer_;
@@ -100,6 +134,7 @@ class PrintPreview : public ToolDialog {
   Point scroll_;
   Point origin_;
   Size area_;
+  int dpi_ = 0;
   Combobox* page_field_ = nullptr;
   Combobox* zoom_field_ = nullptr;
   PreviewPageControl* view_ = nullptr;

@@ -29,6 +29,7 @@
 #include "tools/print/tw_control_print.h"
 #include "tools/print/tw_print_options.h"
 #include "tools/print/tw_print_preview.h"
+#include "tools/tests/print_test_support.h"
 #include "tools/tw_tools.h"
 #include "tools/waiting/tw_choice_window.h"
 #include "controls/messages/tw_text_window.h"
@@ -39,84 +40,6 @@
 #include "window/tw_window_flags.h"
 
 namespace {
-
-// A page's text without blanks (the page number's blanks are narrow).
-std::string page_text_packed(const std::string& pdf, int page) {
-  std::string text = text_of_pdf(pdf, page, page), out;
-  for (char c : text)
-    if (c != ' ') out += c;
-  return out;
-}
-
-// What the options window does when it opens, as a user would.
-std::function<void(PrintOptionsWindow&)>& options_act() {
-  static std::function<void(PrintOptionsWindow&)> act;
-  return act;
-}
-std::function<void(PrintPreview&)>& preview_act() {
-  static std::function<void(PrintPreview&)> act;
-  return act;
-}
-
-class PrintTest : public InputTest {
- protected:
-  void SetUp() override {
-    InputTest::SetUp();
-    char pattern[] = "/tmp/pravix-print-tools-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    pdf_ = dir_ + "/out.pdf";
-    // The options and settings of this test only.
-    setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-    options_act() = nullptr;
-    preview_act() = nullptr;
-    print_options_hook_set([](PrintOptionsWindow& window) {
-      if (options_act()) options_act()(window);
-    });
-    print_preview_hook_set([](PrintPreview& preview) {
-      if (preview_act()) preview_act()(preview);
-    });
-    paper(8.5, 11.0);
-    tools_install();
-  }
-  void TearDown() override {
-    tools_uninstall();
-    print_options_hook_set(nullptr);
-    print_preview_hook_set(nullptr);
-    print_target_clear();
-    InputTest::TearDown();
-    std::string rm = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(rm.c_str()), 0);
-  }
-  void paper(double width, double height) {
-    PrintTarget t;
-    t.page_width = width;
-    t.page_height = height;
-    t.dpi = 72;  // page pixels are PDF points
-    print_target_set(t);
-  }
-  // The user's answer: the PDF file chosen, the preview off or on, Print.
-  void print_to_pdf(bool preview, std::function<void(PrintOptionsWindow&)> more = nullptr) {
-    std::string path = pdf_;
-    options_act() = [path, preview, more](PrintOptionsWindow& window) {
-      window.printer->entry_choose(0);
-      window.pdf_path->text_set(path.c_str());
-      if (window.preview) window.preview->checked_set(preview);
-      if (more) more(window);
-      window.command(kCommandOk);
-    };
-  }
-  std::string dir_;
-  std::string pdf_;
-};
-
-std::u16string u16_of(const String& s) { return std::u16string(s.length ? s.w_str() : u""); }
-
-std::string lines_text(int n) {
-  std::string text;
-  for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\r\n";
-  return text;
-}
 
 // Ctrl+P in a multi-line editbox: 200 lines on Letter and on A4, every line
 // printed once, each page numbered, the page size the paper's; a page range
@@ -276,31 +199,43 @@ TEST_F(PrintTest, AClassThatPrintsItselfTakesTheJobFirst) {
   }
 }
 
-// The options' font rows print a tree too: twice the font size, about
-// twice the pages; the tree's own font is back afterwards.
-TEST_F(PrintTest, ATreePrintsInTheOptionsFont) {
+// The options' font and line spacing rows print a tree too: twice the font
+// size, or a line spacing of 2, about twice the pages; the tree's own font
+// and line gap are back afterwards.
+TEST_F(PrintTest, ATreePrintsInTheOptionsFontAndLineSpacing) {
   TreeControl tree;
   place(&tree, 200);
   for (int i = 1; i <= 150; ++i)
     tree.branch_create(tree_wide(("row" + std::to_string(i)).c_str()), nullptr, BranchAddFlag::FromRoot, nullptr);
+  tree.line_gap_set(0.25);
   FontDescriptor own;
   tree.font_spec_get(own);
-  int pages[2] = {0, 0};
-  const char* sizes[2] = {"10", "20"};
-  for (int i = 0; i < 2; ++i) {
+  struct Case {
+    const char* size;
+    const char* spacing;
+  };
+  const Case cases[] = {{"10", "1.0"}, {"20", "1.0"}, {"10", "2.0"}};
+  std::vector<int> pages;
+  for (const Case& c : cases) {
     unlink(pdf_.c_str());
-    const std::string size = sizes[i];
-    print_to_pdf(false, [size](PrintOptionsWindow& window) { window.font_size->text_set(size.c_str()); });
+    print_to_pdf(false, [c](PrintOptionsWindow& window) {
+      window.font_size->text_set(c.size);
+      window.line_spacing->text_set(c.spacing);
+    });
     ASSERT_TRUE(tree.command_run(command_value(CommandId::TreePrint), CommandRunFlag::None, 0));
-    pages[i] = page_count_of(pdf_);
+    pages.push_back(page_count_of(pdf_));
   }
   ASSERT_GT(pages[0], 1);
-  EXPECT_GE(pages[1], 2 * pages[0] - 1);
-  EXPECT_LE(pages[1], 2 * pages[0] + 1);
+  for (size_t i = 1; i < pages.size(); ++i) {
+    SCOPED_TRACE(std::string(cases[i].size) + " points, spacing " + cases[i].spacing);
+    EXPECT_GE(pages[i], 2 * pages[0] - 1);
+    EXPECT_LE(pages[i], 2 * pages[0] + 1);
+  }
   FontDescriptor after;
   tree.font_spec_get(after);
   EXPECT_EQ(after.size, own.size);
   EXPECT_STREQ(after.face.c_str(), own.face.c_str());
+  EXPECT_EQ(tree.line_gap_get(), 0.25);
 }
 
 // The pages of rows: whole rows while they fit, a row taller than a page
@@ -475,6 +410,44 @@ TEST_F(PrintTest, ThePreviewShowsThePrintsPages) {
   EXPECT_NE(access(pdf_.c_str(), F_OK), 0);
 }
 
+// "Reverse order" in the print options: the text is laid out whole, then
+// its pages print from the last to the first, a page range too.
+TEST_F(PrintTest, ReverseOrderPrintsTheLastPageFirst) {
+  struct Case {
+    bool reverse;
+    const char* first;
+    const char* last;
+  };
+  const Case cases[] = {{false, "", ""}, {true, "", ""}, {false, "2", "3"}, {true, "2", "3"}};
+  std::vector<std::vector<std::string>> printed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.reverse ? "reverse " : "") + c.first + ".." + c.last);
+    TextPrintJob job;
+    PrintOptionsWindow window(job, PrintOptionRow::Reverse);
+    std::string path = pdf_;
+    options_act() = [&c, path](PrintOptionsWindow& w) {
+      w.printer->entry_choose(0);
+      w.pdf_path->text_set(path.c_str());
+      w.first_page->text_set(c.first);
+      w.last_page->text_set(c.last);
+      ASSERT_NE(w.reverse, nullptr);
+      w.reverse->checked_set(c.reverse);
+      w.command(kCommandOk);
+    };
+    ASSERT_TRUE(window.run(&w, "PrintText"));
+    window.job_fill();
+    EXPECT_EQ(job.reverse_order, c.reverse);
+    ASSERT_TRUE(text_print_with_job(String(lines_text(150).c_str()), job));
+    std::vector<std::string> pages;
+    for (int p = 1; p <= page_count_of(pdf_); ++p) pages.push_back(page_text_packed(pdf_, p));
+    printed.push_back(pages);
+  }
+  ASSERT_GE(printed[0].size(), 3u);
+  EXPECT_EQ(printed[1], std::vector<std::string>(printed[0].rbegin(), printed[0].rend()));
+  EXPECT_EQ(printed[2], (std::vector<std::string>{printed[0][1], printed[0][2]}));
+  EXPECT_EQ(printed[3], (std::vector<std::string>{printed[0][2], printed[0][1]}));
+}
+
 TEST(PageRange, TheChecksOfFirstAndLast) {
   struct Case {
     int first, last;
@@ -564,8 +537,9 @@ TEST_F(PrintTest, TheTextWindowsPrintAndSaveAsButtonsKeepItOpen) {
     std::vector<std::u16string> captions;
   } cases[] = {
       {0, {u"`OK"}},
-      {kTextWindowPrintButton | kTextWindowSaveAsButton, {u"`OK", u"Save As", u"Print"}},
-      {kTextWindowCopyButton | kTextWindowExitButton, {u"Copy", u"Exit"}},
+      // With them, the menu button without caption comes last.
+      {kTextWindowPrintButton | kTextWindowSaveAsButton, {u"`OK", u"Save As", u"Print", u""}},
+      {kTextWindowCopyButton | kTextWindowExitButton, {u"Copy", u"Exit", u""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
@@ -581,7 +555,7 @@ TEST_F(PrintTest, TheTextWindowsPrintAndSaveAsButtonsKeepItOpen) {
                                                    kTextWindowReturnOpen | kTextWindowPrintButton |
                                                        kTextWindowSaveAsButton | kTextWindowExitButton));
   ASSERT_NE(log, nullptr);
-  ASSERT_EQ(log->buttons.size(), 3u);
+  ASSERT_EQ(log->buttons.size(), 4u);
   ButtonControl* save = log->buttons[0];
   ButtonControl* print = log->buttons[1];
   ButtonControl* exit = log->buttons[2];

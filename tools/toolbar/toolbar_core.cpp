@@ -63,9 +63,10 @@ bool ToolItem::disabled_set(bool on) {
 }
 
 int ToolItem::width_for_height(int height) const {
-  if (!picture || picture->is_empty() || picture->pixels.height <= 0) return 1;
+  // A picture whose rows run top-down has a negative height.
+  if (!picture || picture->is_empty() || picture->pixels.pixel_height() <= 0) return 1;
   return std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * picture->pixels.width /
-                                                  picture->pixels.height)));
+                                                  picture->pixels.pixel_height())));
 }
 
 // ---- Building ----
@@ -302,28 +303,31 @@ void ToolbarCore::layout() {
   const int e1 = static_cast<int>(item_height_ * 0.035);
   const int e2 = static_cast<int>(item_height_ * 0.105);
 
+  // Text is measured on the window's device context when it holds one; a
+  // layout asked for outside painting has none, and measures on the screen's.
+  Canvas& measure = window_->hdc ? canvas : *screen_canvas_get();
   int pushed = 0;
   FontData* control_font = nullptr;
   if (has_text_or_combobox_) {
-    control_font = canvas.control_font_push();
+    control_font = measure.control_font_push();
     if (control_font) ++pushed;
   }
-  int control_font_height = control_font ? canvas.control_font_height_get() : 10;
+  int control_font_height = control_font ? measure.control_font_height_get() : 10;
   bool label_font = false;
-  if (appearance == 1 && canvas.font_push(label_font_describe(canvas, item_height_), true)) {
+  if (appearance == 1 && measure.font_push(label_font_describe(measure, item_height_), true)) {
     label_font = true;
     ++pushed;
   }
   auto label_width = [&](const ToolItem& item) {
     const String& text = item.label_get();
     if (text.is_empty()) return 0;
-    return label_font ? canvas.text_width(text.c_str(), text.length) : 0;
+    return label_font ? measure.text_width(text.c_str(), text.length) : 0;
   };
   auto text_width = [&](const String& text) {
     if (!control_font) return 10;
-    if (label_font) canvas.font_pop();
-    int w = canvas.text_width(text.c_str(), text.length);
-    if (label_font) canvas.font_push(label_font_describe(canvas, item_height_), true);
+    if (label_font) measure.font_pop();
+    int w = measure.text_width(text.c_str(), text.length);
+    if (label_font) measure.font_push(label_font_describe(measure, item_height_), true);
     return w;
   };
 
@@ -433,7 +437,7 @@ void ToolbarCore::layout() {
       x += separator_width_ + (appearance == 1 ? e1 : 0);
     }
   }
-  while (pushed-- > 0) canvas.font_pop();
+  while (pushed-- > 0) measure.font_pop();
   layout_pending_ = false;
 }
 

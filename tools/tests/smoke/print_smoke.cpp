@@ -5,6 +5,11 @@
 // row is left to the user) and the preview cleared, then reports its frame
 // "print left top right bottom". After the print it reports "printed" and
 // closes; it closes anyway after a minute. "done <exit code>" comes last.
+// With PRINT_SMOKE_FORM=preview the print options keep "Print Preview"
+// checked: the preview reports the middles of its toolbar's items
+// "item <command> x y" and its frame "preview left top right bottom"; the
+// user clicks them; after the print the zoom kept in the preview's section
+// follows "scale ".
 // With PRINT_SMOKE_FORM=text in the environment a text window with a Print button opens
 // over the window instead and reports the button's centre "button x y"; the
 // user clicks it and prints; the OK button ("close x y") closes it.
@@ -16,7 +21,10 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_window.h"
 #include "controls/messages/tw_text_window.h"
+#include "storage/tw_config.h"
+#include "storage/tw_ini.h"
 #include "tools/print/tw_print_options.h"
+#include "tools/print/tw_print_preview.h"
 #include "tools/tw_tools.h"
 #include "window/tw_framework.h"
 
@@ -28,6 +36,25 @@ constexpr uint32_t kPrintSmokeFocusTimer = 2;
 constexpr int g_hold_ms = 60000;
 std::string g_pdf;
 bool g_text_window = false;
+bool g_preview = false;
+
+// The preview's toolbar items and frame, on the screen.
+void preview_report(PrintPreview& preview) {
+  Toolbar& toolbar = preview.toolbar();
+  toolbar.core().layout_if_pending();
+  for (int32_t command : {kPreviewNextPage, kPreviewZoomIn, kPreviewPrintAll}) {
+    const ToolItem* item = toolbar.core().item_by_command(command);
+    if (!item) continue;
+    Point middle((item->rect.left + item->rect.right) / 2, (item->rect.top + item->rect.bottom) / 2);
+    toolbar.point_client_to_screen(middle);
+    std::printf("item %d %d %d\n", static_cast<int>(command), middle.x, middle.y);
+  }
+  RECT r;
+  GetWindowRect(preview.hwnd(), &r);
+  std::printf("preview %d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top),
+              static_cast<int>(r.right - 1), static_cast<int>(r.bottom - 1));
+  std::fflush(stdout);
+}
 
 class PrintSmokeWindow : public Window {
  public:
@@ -56,6 +83,11 @@ class PrintSmokeWindow : public Window {
   bool control_key_route(const KeyEvent& event) override {
     const bool ran = Window::control_key_route(event);
     if (ran && event.modifiers.has(KeyModifier::Ctrl) && event.key == 'P') {
+      if (g_preview) {
+        String scale;
+        ini_string_get(&scale, "PrintPreview", "Scale", globals_ini_path_get());
+        std::printf("scale %s\n", scale.c_str() ? scale.c_str() : "");
+      }
       std::printf("printed\n");
       std::fflush(stdout);
       close(0);
@@ -115,13 +147,14 @@ int print_smoke_main() {
   tools_install();
   print_options_hook_set([](PrintOptionsWindow& w) {
     w.pdf_path->text_set(g_pdf.c_str());
-    if (w.preview) w.preview->checked_set(false);
+    if (w.preview) w.preview->checked_set(g_preview);
     RECT r;
     GetWindowRect(w.hwnd(), &r);
     std::printf("print %d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top),
                 static_cast<int>(r.right - 1), static_cast<int>(r.bottom - 1));
     std::fflush(stdout);
   });
+  print_preview_hook_set(preview_report);
   PrintSmokeWindow window;
   window.window_identity().exit_code = 5;
   window.title_set("Pravix printing test");
@@ -138,6 +171,7 @@ int main(int argc, char** argv) {
   if (argc > 1) g_pdf = argv[1];
   const char* form = std::getenv("PRINT_SMOKE_FORM");
   g_text_window = form && std::string(form) == "text";
+  g_preview = form && std::string(form) == "preview";
   int code = framework_program_run(print_smoke_main, SW_SHOWNORMAL);
   std::printf("done %d\n", code);
   return code == 5 ? 0 : 1;
