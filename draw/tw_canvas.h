@@ -454,6 +454,8 @@ class Canvas {
   bool print_page_start(bool report, bool abort);
   bool print_page_end(bool report, bool abort);
   bool print_job_end(bool report);
+  // Abandons the job: nothing of it is printed (a PDF file begun is removed).
+  bool print_job_abort();
   // The message followed by the system's last error text.
   void printer_error_show(const WCHAR* message);
   Point print_offset_get() const;

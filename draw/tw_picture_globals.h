@@ -20,7 +20,7 @@ struct PictureBinding {
 // The picture loaded at once from its "BINARY" resource (a BMP file): the
 // framework's emblem, 2039.
 extern const PictureBinding kPicturesLoadedAtStart[];
-// The 179 pictures loaded on first use (decoded image resources).
+// The 181 pictures loaded on first use (decoded image resources).
 extern const PictureBinding kPicturesOnFirstUse[];
 
 // Enters the pictures' resources (compiled in when the program is built).

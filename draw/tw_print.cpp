@@ -255,6 +255,8 @@ bool Canvas::print_job_end(bool report) {
   return false;
 }
 
+bool Canvas::print_job_abort() { return hdc && AbortDoc(hdc) > 0; }
+
 void Canvas::printer_error_show(const WCHAR* message) {
   uint32_t code = GetLastError();
   std::u16string text = message ? message : u"";

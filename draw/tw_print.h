@@ -120,6 +120,10 @@ struct TextPrintJob : PrintJob {
   bool restore_text = true;
   bool fixed_pitch = false;  // the text is in a fixed-pitch font
   bool reverse_order = false;  // the pages print from the last to the first
+  // A document's extra pages after its own, as the print options' rows
+  // "Print Table of Contents" and "Print Index" ask.
+  bool print_contents = false;
+  bool print_index = false;
 
   // Laid out by print_header_layout: the bands and their alignment
   // (0 left, 1 centre, 2 right).

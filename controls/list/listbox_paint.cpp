@@ -72,6 +72,13 @@ void Listbox::paint(Canvas& canvas, const LookState& look) {
   canvas.font_pop();
 }
 
+void Listbox::covered_region_add(Region& region) {
+  if (!is_shown() || state_has(ControlState::Transparent) || options_has(ControlOption::WindowCoordinates)) return;
+  Rect covered = rect_get();
+  covered.bottom -= feature_band_height();
+  region_rect_add(region, covered);
+}
+
 void Listbox::entries_paint(Canvas& canvas, const LookState& look, const Rect& content) {
   canvas.clip_push_rect(content);
   canvas.transparent_set(true);

@@ -214,6 +214,9 @@ class Listbox : public Control {
   // How many rows the content rectangle shows (the last one may be cut).
   int rows_shown_get(Canvas& canvas);
   void paint(Canvas& canvas, const LookState& look) override;
+  // The list covers its rectangle less the band of feature buttons along
+  // its bottom: the window's background shows between the buttons.
+  void covered_region_add(Region& region) override;
   void entries_paint(Canvas& canvas, const LookState& look, const Rect& content);
   // One row; the text colour of the row is passed in.
   virtual void entry_paint(Canvas& canvas, const LookState& look, int32_t index, const Rect& row, Color text);

@@ -9,6 +9,7 @@
 #include "controls/button/tw_button.h"
 #include "controls/list/tw_listbox.h"
 #include "controls/tests/input_test_support.h"
+#include "draw/tw_surface_objects.h"
 
 namespace {
 
@@ -82,6 +83,18 @@ TEST_F(ListboxLayoutTest, TheStripTheScrollbarAndTheCaptionTakeTheirPartsOfTheRe
     }
     // The rows start in the text area.
     EXPECT_GE(list.entry_rect(0).top, inner.top);
+    // The list covers its rectangle less the strip: the window's background
+    // shows between and beside the buttons (else what was drawn there
+    // before stays).
+    const int strip = list.feature_band_height();
+    EXPECT_EQ(strip > 0, k.buttons);
+    Region covered;
+    list.covered_region_add(covered);
+    ASSERT_NE(covered.get(), nullptr);
+    RECT box;
+    GetRgnBox(covered.get(), &box);
+    EXPECT_EQ(box.bottom - box.top, r.bottom - r.top + 1 - strip);
+    EXPECT_EQ(box.right - box.left, r.right - r.left + 1);
     list.display_set(false);
   }
 }

@@ -156,7 +156,7 @@ TEST(Pictures, TheGlobalPicturesLoadAndMakeAContactSheet) {
   for (const PictureBinding* b = kPicturesLoadedAtStart; b->picture; ++b) ++first;
   for (const PictureBinding* b = kPicturesOnFirstUse; b->picture; ++b) ++second;
   EXPECT_EQ(first, 1);
-  EXPECT_EQ(second, 179);
+  EXPECT_EQ(second, 181);
   EXPECT_EQ(g_picture_framework.pixels.width, 48);  // loaded already
   EXPECT_EQ(g_picture_framework.pixels.bits, 32);
   EXPECT_EQ(g_picture_ok.source_id, 2000);

@@ -10,21 +10,16 @@
 #include <memory>
 
 #include "controls/button/tw_checkbox.h"
+#include "draw/tw_picture_globals.h"
 #include "help/compiler/tw_kpx_compiler.h"
+#include "help/print/tw_help_print_book.h"
+#include "help/print/tw_help_print_window.h"
 #include "help/render/tw_kpx_render.h"
-#include "tools/print/tw_print_options.h"
 #include "tools/print/tw_print_preview.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "window/tw_window.h"
 
 namespace {
-
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-std::string bytes_of(const String& s) { return std::string(s.c_str(), static_cast<size_t>(s.length)); }
 
 // The format with its first "?" replaced; empty without one.
 std::string format_page(const std::string& format, const std::string& number) {
@@ -35,105 +30,38 @@ std::string format_page(const std::string& format, const std::string& number) {
 
 bool counted_kind(int kind) { return kind == kDrawText || kind == kDrawBitmap || kind == kDrawJustifiedText; }
 
-// One line of the printed contents: a level's text, indented by its level,
-// with the topic's page (-1: a heading line without one).
-struct ContentsLine {
-  int level = 0;
-  std::string text;
-  int page = -1;
+// The progress of a print: its texts and fraction shown at most every
+// 200 ms, so that a long job does not spend its time redrawing the window;
+// every step asks whether the user cancelled. A preview's layout reports
+// nothing.
+class PrintProgress {
+ public:
+  explicit PrintProgress(bool on) : on_(on) {}
+  // True when the job is to stop.
+  bool step(double fraction, const std::string& text) {
+    if (!on_) return false;
+    const uint32_t now = progress_clock_now();
+    if (first_ || now - last_ >= kProgressRedrawMs) {
+      first_ = false;
+      last_ = now;
+      progress_text_set(text.c_str());
+      if (progress_fraction_set(fraction)) return true;
+    }
+    return progress_is_cancelled();
+  }
+  // A step whose text is always shown.
+  bool stage(double fraction, const char* text) {
+    first_ = true;
+    return step(fraction, text);
+  }
+
+ private:
+  bool on_;
+  bool first_ = true;
+  uint32_t last_ = 0;
 };
 
-std::vector<ContentsLine> contents_lines(const KPXDocument& d) {
-  std::vector<ContentsLine> lines;
-  std::vector<std::string> previous;
-  for (int t = 0; t < d.topics.count; ++t) {
-    const KPXTopic* topic = d.topic(t);
-    if (!topic || topic->noprint || topic->ofptoc) continue;
-    std::string title = bytes_of(topic->title);
-    if (title.find_first_not_of(" \t\r\n") == std::string::npos) continue;
-    std::vector<std::string> levels;
-    for (size_t start = 0;;) {
-      size_t slash = title.find('\\', start);
-      levels.push_back(title.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-      if (slash == std::string::npos) break;
-      start = slash + 1;
-    }
-    // Upper levels that differ from the previous title's are heading
-    // lines; the last level carries the page.
-    size_t k = 0;
-    while (k + 1 < levels.size() && k < previous.size() && levels[k] == previous[k]) ++k;
-    for (; k + 1 < levels.size(); ++k) lines.push_back({static_cast<int>(k), levels[k], -1});
-    lines.push_back({static_cast<int>(levels.size() - 1), levels.back(), topic->first_page + 1});
-    previous = levels;
-  }
-  return lines;
-}
-
-struct Fonts {
-  FontDescriptor entry, heading;
-  int line = 1, heading_height = 1, dot = 1, gap = 1, nine = 1;
-};
-
-Fonts contents_fonts(const KPXDocument& d, Canvas& canvas) {
-  Fonts f;
-  double size = std::clamp(d.default_size * 1.2, 2.0, 200.0);
-  f.entry.set(d.default_face.c_str(), size, 0);
-  f.heading.set(d.default_face.c_str(), std::clamp(size * 1.4, 2.0, 200.0), 0);
-  f.line = static_cast<int>(std::ceil(canvas.font_height_get(f.entry) * 1.2 + 1));
-  f.heading_height = std::max(1, canvas.font_height_get(f.heading));
-  canvas.font_push(f.entry, true);
-  f.dot = std::max(1, canvas.text_width(".", 1));
-  f.nine = canvas.text_width("9", 1);
-  canvas.font_pop();
-  f.gap = std::max(3 * f.dot, canvas.dpi_get().width / 8);
-  return f;
-}
-
-// The contents lines divided into pages: the first line of each page.
-std::vector<int> contents_pages(const std::vector<ContentsLine>& lines, const Fonts& f, const Rect& area) {
-  std::vector<int> starts;
-  int y = INT_MAX;
-  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-    if (y > area.bottom - f.line) {
-      y = area.top + (starts.empty() ? 2 * f.heading_height : 0);
-      starts.push_back(i);
-    }
-    y += f.line;
-  }
-  return starts;
-}
-
-void contents_page_draw(Canvas& c, const std::vector<ContentsLine>& lines, int first, int end, bool heading,
-                        const Fonts& f, const Rect& area) {
-  int y = area.top;
-  if (heading) {
-    c.font_push(f.heading, false);
-    const char* title = "Table Of Contents";
-    int w = c.text_width(title, INT_MAX);
-    c.text_out((area.left + area.right + 1 - w) / 2, y, title, static_cast<int>(std::strlen(title)));
-    c.font_pop();
-    y += 2 * f.heading_height;
-  }
-  c.font_push(f.entry, false);
-  int indent = c.dpi_get().width / 4;
-  for (int i = first; i < end; ++i) {
-    const ContentsLine& line = lines[static_cast<size_t>(i)];
-    int x = area.left + line.level * indent;
-    int limit = area.right - 5 * f.nine;
-    Rect clip(x, y, std::max(x, limit), y + f.line - 1);
-    c.text_out_clipped(x, y, line.text.c_str(), clip, 0, static_cast<int>(line.text.size()), nullptr);
-    if (line.page > 0) {
-      std::string number = std::to_string(line.page);
-      int nw = c.text_width(number.c_str(), static_cast<int>(number.size()));
-      int nx = area.right + 1 - nw;
-      c.text_out(nx, y, number.c_str(), static_cast<int>(number.size()));
-      int text_right = std::min(limit, x + c.text_width(line.text.c_str(), static_cast<int>(line.text.size())));
-      for (int dx = (text_right + 1 + f.gap - 1) / f.gap * f.gap; dx < nx - f.gap; dx += f.gap) c.text_out(dx, y, ".", 1);
-    }
-    y += f.line;
-  }
-  c.font_pop();
-}
+std::string numbered(const char* text, int n) { return text + std::to_string(n); }
 
 }  // namespace
 
@@ -181,15 +109,22 @@ std::vector<int> help_pages_divide(const Rendition& rendition, int page_height, 
 }
 
 std::unordered_map<std::string, int> help_anchor_pages(const KPXDocument& document,
-                                                        const std::vector<HelpPrintJob::Page>& pages) {
+                                                        const std::vector<HelpPrintJob::Page>& pages,
+                                                        const std::function<bool(int)>& topic_started) {
   std::unordered_map<std::string, int> anchors;
+  int last_topic = -1;
   for (int p = 0; p < static_cast<int>(pages.size()); ++p) {
     const HelpPrintJob::Page& page = pages[static_cast<size_t>(p)];
     const KPXTopic* topic = document.topic(page.topic);
     if (!topic) continue;
+    if (page.topic != last_topic) {
+      last_topic = page.topic;
+      if (topic_started && topic_started(page.topic)) break;
+    }
     if (page.offset == 0) anchors["topic:" + std::to_string(page.topic)] = p;
     for (auto* e = topic->anchors.oldest; e; e = e->next)
-      if (e->value >= page.offset && e->value < page.offset + page.height) anchors[lower(bytes_of(e->key))] = p;
+      if (e->value >= page.offset && e->value < page.offset + page.height)
+        anchors[help_print_lower(help_print_bytes(e->key))] = p;
   }
   return anchors;
 }
@@ -198,33 +133,51 @@ bool help_pages_render(HelpPrintJob& job) {
   HelpNavigator* navigator = job.navigator;
   if (!navigator || !job.canvas.hdc_get()) return false;
   KPXDocument& d = navigator->document;
+  if (d.topics.count == 0) return false;
   Canvas& printer = job.canvas;
+  PrintProgress progress(!job.preview);
+  if (progress.stage(0, "Initializing printer")) return false;
   job.margin_bottom = std::max(job.margin_bottom, 0.5);
-  Rect area = print_rect_compute(job);
+  const Rect full = print_rect_compute(job);
+  Rect area = full;
   print_header_layout(job, &area, job.header_font, printer.dpi_get().height);
   if (area.right < area.left || area.bottom < area.top) {
     if (job.owner_window) job.owner_window->message_box("Error: invalid print area", "Print");
     return false;
   }
-  std::u16string name = u"KPX Document";
-  if (!job.preview && !printer.print_job_start(name.c_str(), true)) return false;
+  if (!job.preview) {
+    if (progress.stage(0, "Starting print job...")) return false;
+    std::u16string name = u"KPX Document";
+    if (!printer.print_job_start(name.c_str(), true)) return false;
+  }
+  // From here a cancelled print leaves nothing behind.
+  auto cancelled = [&]() {
+    if (!job.preview) printer.print_job_abort();
+    return false;
+  };
+  if (progress.stage(0.01, "Calculating layout...")) return cancelled();
 
   // The layout for the printer, with room for "99" after every internal
   // link.
-  std::string format = bytes_of(job.hardlink_format);
+  std::string format = help_print_bytes(job.hardlink_format);
   std::replace(format.begin(), format.end(), ' ', '\xA0');
   d.canvas = &printer;
   d.page_width = area.width();
   std::string room = format_page(format, "99");
   d.hardlink_format = String(room.c_str());
   d.renditions_clear();
-  for (int t = 0; t < d.topics.count; ++t) render_topic(&d, t, true);
+  const int n = d.topics.count;
+  for (int t = 0; t < n; ++t) {
+    if (progress.step(0.02 + t * 0.5 / n, numbered("Confecting topic ", t))) return cancelled();
+    render_topic(&d, t, true);
+  }
 
   // The pages of every printed topic.
   job.pages.clear();
-  for (int t = 0; t < d.topics.count; ++t) {
+  for (int t = 0; t < n; ++t) {
     KPXTopic* topic = d.topic(t);
     if (!topic || topic->noprint) continue;
+    if (progress.step(0.52 + t * 0.02 / n, numbered("Dividing pages for topic ", t))) return cancelled();
     topic->page_list = help_pages_divide(topic->rendition, area.height(), 1);
     topic->first_page = static_cast<int>(job.pages.size());
     int offset = 0;
@@ -235,14 +188,20 @@ bool help_pages_render(HelpPrintJob& job) {
     topic->total_printed_height = offset;
   }
   // Second pass: each internal link's reference gets its target's page.
-  std::unordered_map<std::string, int> anchors = help_anchor_pages(d, job.pages);
-  for (int t = 0; t < d.topics.count; ++t) {
+  bool stop = false;
+  std::unordered_map<std::string, int> anchors = help_anchor_pages(d, job.pages, [&](int t) {
+    stop = progress.step(0.54 + t * 0.02 / n, numbered("Building anchor hash table for topic ", t));
+    return stop;
+  });
+  if (stop) return cancelled();
+  for (int t = 0; t < n; ++t) {
     KPXTopic* topic = d.topic(t);
     if (!topic || topic->noprint) continue;
+    if (progress.step(0.56 + t * 0.02 / n, numbered("Connecting hyperlinks for topic ", t))) return cancelled();
     for (int i = 0; i < topic->links.count; ++i) {
       const KPXLink* link = topic->links.at_or_null(i);
       if (link->suffix_artifact < 0 || link->suffix_artifact >= topic->rendition.count()) continue;
-      auto found = anchors.find(lower(bytes_of(link_key(*link))));
+      auto found = anchors.find(help_print_lower(help_print_bytes(link_key(*link))));
       std::string text = found == anchors.end() ? std::string() : format_page(format, std::to_string(found->second + 1));
       DrawingRecord& r = *topic->rendition.records[static_cast<size_t>(link->suffix_artifact)];
       r.text = String(text.c_str());
@@ -250,23 +209,21 @@ bool help_pages_render(HelpPrintJob& job) {
       r.flags &= ~DrawingRecord::kRunHasWidths;
     }
   }
-  // The contents after the topics.
-  std::vector<ContentsLine> lines;
-  std::vector<int> contents_starts;
-  Fonts fonts;
-  if (job.print_contents) {
-    lines = contents_lines(d);
-    fonts = contents_fonts(d, printer);
-    contents_starts = contents_pages(lines, fonts, area);
-  }
+  // The contents and the index after the topics.
+  std::vector<HelpBookSection> book;
+  if (job.print_contents)
+    book.push_back(help_book_layout(HelpBookSection::Kind::Contents, help_contents_lines(d), d, printer, area, full));
+  if (job.print_index)
+    book.push_back(help_book_layout(HelpBookSection::Kind::Index, help_index_lines(d, anchors), d, printer, area, full));
   const int topic_pages = static_cast<int>(job.pages.size());
-  job.page_count = topic_pages + static_cast<int>(contents_starts.size());
+  job.page_count = topic_pages;
+  for (const HelpBookSection& section : book) job.page_count += section.page_count;
 
   Canvas& target = job.preview ? *job.preview : printer;
   bool ok = true;
   auto page_begin = [&](std::unique_ptr<PrintPreviewPage>& preview) {
     if (job.preview) {
-      preview = std::make_unique<PrintPreviewPage>(job, print_rect_compute(job));
+      preview = std::make_unique<PrintPreviewPage>(job, full);
       return true;
     }
     return printer.print_page_start(true, true);
@@ -274,10 +231,16 @@ bool help_pages_render(HelpPrintJob& job) {
   auto page_end = [&]() { return job.preview || printer.print_page_end(true, true); };
   for (int k = 0; ok && k < topic_pages; ++k) {
     int index = job.reverse ? topic_pages - 1 - k : k;
-    int n = index + 1;
-    if (n < job.first_page || n > job.last_page) continue;
+    int number = index + 1;
+    if (number < job.first_page || number > job.last_page) continue;
     const HelpPrintJob::Page& page = job.pages[static_cast<size_t>(index)];
+    // A topic left out still counts its pages.
+    if (!job.topic_is_chosen(page.topic)) continue;
     const KPXTopic* topic = d.topic(page.topic);
+    std::string text = "Printing page #" + std::to_string(number) + " of " + std::to_string(topic_pages) +
+                       " (topic #" + std::to_string(page.topic) + " page #" + std::to_string(index - topic->first_page + 1) +
+                       " of " + std::to_string(topic->page_list.size()) + ")";
+    if (progress.step(0.58 + k * 0.39 / topic_pages, text)) return cancelled();
     std::unique_ptr<PrintPreviewPage> preview;
     if (!page_begin(preview)) {
       ok = false;
@@ -292,24 +255,28 @@ bool help_pages_render(HelpPrintJob& job) {
     player.origin = Point(area.left, area.top - page.offset + std::max(0, lower_by));
     drawing_list_play(topic->rendition, player);
     target.clip_pop();
-    job.current_page = n;
+    job.current_page = number;
     if (!topic->suppress) print_page_number_draw(job, target);
     if (!page_end()) ok = false;
   }
-  for (int c = 0; ok && c < static_cast<int>(contents_starts.size()); ++c) {
-    int n = topic_pages + c + 1;
-    if (n < job.first_page || n > job.last_page) continue;
-    std::unique_ptr<PrintPreviewPage> preview;
-    if (!page_begin(preview)) {
-      ok = false;
-      break;
+  int number = topic_pages;
+  for (const HelpBookSection& section : book) {
+    const bool contents = section.kind == HelpBookSection::Kind::Contents;
+    if (ok && progress.stage(contents ? 0.98 : 0.99, contents ? "Printing Table of Contents" : "Printing Index"))
+      return cancelled();
+    for (int c = 0; ok && c < section.page_count; ++c) {
+      ++number;
+      if (number < job.first_page || number > job.last_page) continue;
+      std::unique_ptr<PrintPreviewPage> preview;
+      if (!page_begin(preview)) {
+        ok = false;
+        break;
+      }
+      help_book_page_draw(target, section, c, area, full);
+      job.current_page = number;
+      print_page_number_draw(job, target);
+      if (!page_end()) ok = false;
     }
-    int end = c + 1 < static_cast<int>(contents_starts.size()) ? contents_starts[static_cast<size_t>(c + 1)]
-                                                                 : static_cast<int>(lines.size());
-    contents_page_draw(target, lines, contents_starts[static_cast<size_t>(c)], end, c == 0, fonts, area);
-    job.current_page = n;
-    print_page_number_draw(job, target);
-    if (!page_end()) ok = false;
   }
   if (!job.preview) ok = printer.print_job_end(true) && ok;
   return ok;
@@ -328,6 +295,10 @@ void help_print_restore(HelpNavigator& navigator, Canvas* screen, int page_width
 }
 
 bool help_document_print(HelpNavigator& navigator, WindowBase* owner) {
+  // One print at a time: the progress window lets the viewer's commands
+  // run while it prints.
+  static bool running = false;
+  if (running) return false;
   KPXDocument& d = navigator.document;
   if (d.topics.count == 0 && (!d.canvas || !compile_document(&d))) return false;
   HelpPrintSettings& s = navigator.settings.printer;
@@ -343,16 +314,18 @@ bool help_document_print(HelpNavigator& navigator, WindowBase* owner) {
   job.text_font_size = s.font_size;
   job.page_number_position = s.numbering_position;
   job.page_number_format = s.numbering_format;
-  job.hardlink_format = s.hardlink_format;
   job.print_contents = s.print_toc;
+  job.print_index = s.print_index;
   job.reverse = s.reverse;
-  PrintOptionsWindow window(job, PrintOptionRow::Preview | PrintOptionRow::FontSize | PrintOptionRow::NumberFormat |
-                                     PrintOptionRow::NumberPosition | PrintOptionRow::Contents |
-                                     PrintOptionRow::Reverse);
+  HelpPrintWindow window(job, d, navigator.current_topic(), s.hardlink_format);
   bool chosen = window.run(owner, "Print");
   window.job_fill();
-  if (window.print_contents) job.print_contents = window.print_contents->checked_get();
+  job.hardlink_format = window.hardlink_format_get();
   if (window.reverse) job.reverse = window.reverse->checked_get();
+  if (window.topic_selection()) {
+    job.chosen.assign(static_cast<size_t>(d.topics.count), false);
+    for (int t = 0; t < d.topics.count; ++t) job.chosen[static_cast<size_t>(t)] = window.topic_is_selected(t);
+  }
   s.margin_left = job.margin_left;
   s.margin_right = job.margin_right;
   s.margin_top = job.margin_top;
@@ -360,10 +333,13 @@ bool help_document_print(HelpNavigator& navigator, WindowBase* owner) {
   s.font_size = job.text_font_size;
   s.numbering_position = job.page_number_position;
   s.numbering_format = job.page_number_format;
+  s.hardlink_format = job.hardlink_format;
   s.print_toc = job.print_contents;
+  s.print_index = job.print_index;
   s.reverse = job.reverse;
   if (!chosen) return false;
 
+  running = true;
   Canvas* screen = d.canvas;
   const int width = d.page_width;
   const double base_size = d.default_size;
@@ -379,9 +355,12 @@ bool help_document_print(HelpNavigator& navigator, WindowBase* owner) {
   if (ok) {
     job.first_page = first;
     job.last_page = last;
+    progress_open(owner, "Print", "Printing...", &g_picture_print, kProgressNoEstimate);
     ok = help_pages_render(job);
   }
   d.default_size_set(base_size);
   help_print_restore(navigator, screen, width);
+  progress_close();
+  running = false;
   return ok;
 }

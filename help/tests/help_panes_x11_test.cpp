@@ -16,7 +16,9 @@
 #include <thread>
 
 #include "draw/tests/pdf_read_support.h"
+#include "help/print/tw_help_print_window.h"
 #include "help/viewer/tw_help_window.h"
+#include "controls/list/tw_listbox.h"
 #include "controls/control/tw_command_ids.h"
 #include "tools/print/tw_print_options.h"
 #include "tools/tw_tools.h"
@@ -250,6 +252,9 @@ TEST_F(HelpPanesUnderX, ThePrintCommandPrintsTheDocument) {
   pdf = std::string(folder) + "/printed.pdf";
   tools_install();
   print_options_hook_set([](PrintOptionsWindow& o) {
+    // Every topic, not only the one shown.
+    if (auto* help = dynamic_cast<HelpPrintWindow*>(&o))
+      help->topics->command_run(command_value(CommandId::CheckAll), CommandRunFlag::None, 0);
     o.printer->entry_choose(0);
     o.pdf_path->text_set(pdf.c_str());
     o.preview->checked_set(false);

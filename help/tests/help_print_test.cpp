@@ -11,7 +11,14 @@
 #include <string>
 
 #include "draw/tests/pdf_read_support.h"
+#include "dulm/tw_dulm_run.h"
 #include "help/print/tw_help_print.h"
+#include "help/print/tw_help_print_book.h"
+#include "help/print/tw_help_print_window.h"
+#include "controls/list/tw_listbox.h"
+#include "controls/control/tw_command_ids.h"
+#include "core/tests/test_support.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/temp_tree.h"
 #include "tools/print/tw_print_options.h"
@@ -62,6 +69,48 @@ TEST(HelpPrintPages, DivisionMovesRunsInTheLowerHalfAndKeepsRanges) {
   EXPECT_EQ(help_pages_divide(runs({{0, 9}, {80, 109}}, kDrawLine), 100, 1), (std::vector<int>{100, 100}));
 }
 
+TEST(HelpPrintBook, AnEntryPrintsItsFirstDifferingLevelWithUpperLevelsAsHeadings) {
+  using L = std::vector<HelpBookLine>;
+  struct Case {
+    const char* name;
+    std::vector<HelpBookEntry> entries;
+    L lines;
+  };
+  Case cases[] = {
+      {"one level", {{{"Intro"}, 1}}, L{{0, "Intro", 1}}},
+      {"a second level under the same first prints only itself",
+       {{{"Guide", "Setup"}, 2}, {{"Guide", "Use"}, 5}},
+       L{{0, "Guide", -1}, {1, "Setup", 2}, {1, "Use", 5}}},
+      {"another first level is a heading again",
+       {{{"Guide", "Use"}, 2}, {{"Tools", "Use"}, 3}},
+       L{{0, "Guide", -1}, {1, "Use", 2}, {0, "Tools", -1}, {1, "Use", 3}}},
+      {"a title equal to the previous one prints its last level",
+       {{{"A", "B"}, 1}, {{"A", "B"}, 2}},
+       L{{0, "A", -1}, {1, "B", 1}, {1, "B", 2}}},
+      {"a deeper title after a shorter one", {{{"A"}, 1}, {{"A", "B", "C"}, 4}},
+       L{{0, "A", 1}, {1, "B", -1}, {2, "C", 4}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(help_book_lines(c.entries, false), c.lines) << c.name;
+  // The index's levels compare without regard to case.
+  EXPECT_EQ(help_book_lines({{{"apple"}, 1}, {{"Apple", "green"}, 2}}, true), (L{{0, "apple", 1}, {1, "green", 2}}));
+}
+
+TEST(HelpPrintBook, IndexKeywordsSortWithTheirSubEntriesAndTakeTheirAnchorsPage) {
+  KPXDocument d;
+  for (const char* k : {"zebra", "Apple, green", "\"Banana\"", "apple", "Apple,red", "apple pie"})
+    d.index_add(String(k), 1);
+  // Pages are 0-based in the table; "Apple,red" has no anchor.
+  std::unordered_map<std::string, int> anchors = {
+      {"i:zebra", 4}, {"i:apple, green", 1}, {"i:\"banana\"", 2}, {"i:apple", 0}, {"i:apple pie", 3}};
+  using L = std::vector<HelpBookLine>;
+  EXPECT_EQ(help_index_lines(d, anchors), (L{{0, "apple", 1},
+                                             {1, "green", 2},
+                                             {1, "red", -1},
+                                             {0, "apple pie", 4},
+                                             {0, "Banana", 3},
+                                             {0, "zebra", 5}}));
+}
+
 std::function<void(PrintOptionsWindow&)>& options_act() {
   static std::function<void(PrintOptionsWindow&)> act;
   return act;
@@ -71,8 +120,34 @@ std::function<void(PrintPreview&)>& preview_act() {
   return act;
 }
 
+// A document of three topics whose middle one takes several pages, with
+// index keywords and a link from the first to the last.
+std::string book_source() {
+  std::string long_text;
+  for (int i = 0; i < 120; ++i) long_text += "Setting up line " + std::to_string(i) + ". \\lb\r\n";
+  return std::string("\\topic\"\" \\toc\"Intro\" \\index\"Start\" Start here, then read \\link\"toc:Guide\\Use\" the "
+                     "use\\link next.\r\n") +
+         "\\topic\"\" \\toc\"Guide\\Setup\" \\index\"Setup\" " + long_text +
+         "\\topic\"\" \\toc\"Guide\\Use\" \\index\"Setup, using\" Use it.\r\n";
+}
+
+// The Topics list's Check All, as the user presses it.
+void all_topics_choose(PrintOptionsWindow& w) {
+  auto& help = dynamic_cast<HelpPrintWindow&>(w);
+  ASSERT_NE(help.topics, nullptr);
+  help.topics->command_run(command_value(CommandId::CheckAll), CommandRunFlag::None, 0);
+}
+
 class HelpPrintPdf : public WindowTest {
  protected:
+  // The book below, opened for a screen 500 units wide.
+  bool book_open(HelpNavigator& n) {
+    std::string doc = root_ + "/book.kpx";
+    std::ofstream(doc, std::ios::binary) << book_source();
+    n.document.canvas = &canvas_;
+    n.document.page_width = 500;
+    return n.open_document(wide_string(linux_path_to_windows(doc)));
+  }
   void SetUp() override {
     WindowTest::SetUp();
     tools_install();
@@ -119,6 +194,7 @@ TEST_F(HelpPrintPdf, ADocumentPrintsWithPageReferencesNumbersAndContents) {
     SCOPED_TRACE(preview ? "through the preview" : "straight");
     std::filesystem::remove(pdf);
     options_act() = [&](PrintOptionsWindow& w) {
+      all_topics_choose(w);
       w.printer->entry_choose(0);
       w.pdf_path->text_set(pdf.c_str());
       w.preview->checked_set(preview);
@@ -164,6 +240,141 @@ TEST_F(HelpPrintPdf, ADocumentPrintsWithPageReferencesNumbersAndContents) {
   EXPECT_TRUE(n.document.hardlink_format.is_empty());
   EXPECT_EQ(n.document.page_width, 500);
   EXPECT_TRUE(n.settings.printer.print_toc) << "the options are read back into the viewer's settings";
+}
+
+TEST_F(HelpPrintPdf, ChosenTopicsPrintAloneKeepingTheirNumbersWithTheIndexAndNoReferences) {
+  if (!program_on_path("pdftotext") || !program_on_path("pdfinfo")) GTEST_SKIP() << "poppler-utils are missing";
+  HelpNavigator n;
+  ASSERT_TRUE(book_open(n));
+  std::string pdf = root_ + "/chosen.pdf";
+  std::vector<std::string> entries;
+  options_act() = [&](PrintOptionsWindow& w) {
+    auto& help = dynamic_cast<HelpPrintWindow&>(w);
+    ASSERT_NE(help.topics, nullptr);
+    ASSERT_NE(help.hardlink_format, nullptr);
+    for (int i = 0; i < static_cast<int>(help.topics->entries.size()); ++i) {
+      entries.push_back(help.topics->text_get(i).c_str());
+      // The current topic is chosen at the start.
+      EXPECT_EQ(help.topics->entry_is_selected(i), i == 0) << entries.back();
+    }
+    help.topics->entry_select(help.topics->index_of_data(3), true, 0);
+    help.hardlink_format->text_set("Disabled");
+    w.printer->entry_choose(0);
+    w.pdf_path->text_set(pdf.c_str());
+    w.preview->checked_set(false);
+    w.print_index->checked_set(true);
+    w.number_format->text_set("Page ?");
+    w.command(kCommandOk);
+  };
+  ASSERT_TRUE(help_document_print(n, nullptr));
+  EXPECT_EQ(entries, (std::vector<std::string>{"Intro", "Guide\\Setup", "Guide\\Use"}));
+  const int use = n.document.topic(3)->first_page + 1;
+  ASSERT_GT(use, 3);
+  // Intro, Use and the index page: Setup's pages are left out, their
+  // numbers too.
+  EXPECT_EQ(page_count_of(pdf), 3);
+  std::string text = text_of_pdf(pdf);
+  EXPECT_EQ(text.find("Setting up line"), std::string::npos);
+  EXPECT_NE(text.find("Page " + std::to_string(use)), std::string::npos) << text;
+  EXPECT_EQ(text.find("Page 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("read the use"), std::string::npos) << text;
+  EXPECT_EQ(text.find("(page"), std::string::npos) << "no page reference: " << text;
+  size_t index = text.find("Index");
+  ASSERT_NE(index, std::string::npos) << text;
+  std::string page = text.substr(index);
+  auto line_of = [&](const std::string& entry) {
+    size_t at = page.find(entry);
+    if (at == std::string::npos) return std::string();
+    return page.substr(at, page.find('\n', at) - at);
+  };
+  EXPECT_NE(line_of("Setup").find(". 2"), std::string::npos) << page;
+  EXPECT_NE(line_of("using").find(". " + std::to_string(use)), std::string::npos) << page;
+  EXPECT_NE(line_of("Start").find(". 1"), std::string::npos) << page;
+  EXPECT_LT(page.find("Setup"), page.find("using"));
+  EXPECT_LT(page.find("Setup"), page.find("Start")) << "sorted: " << page;
+  EXPECT_EQ(n.settings.printer.hardlink_format.c_str(), std::string("Disabled"));
+  EXPECT_TRUE(n.settings.printer.print_index);
+}
+
+TEST_F(HelpPrintPdf, PrintIsRefusedWithoutAChosenTopic) {
+  HelpNavigator n;
+  ASSERT_TRUE(book_open(n));
+  bool open_after = false;
+  options_act() = [&](PrintOptionsWindow& w) {
+    auto& help = dynamic_cast<HelpPrintWindow&>(w);
+    help.topics->command_run(command_value(CommandId::UncheckAll), CommandRunFlag::None, 0);
+    ASSERT_EQ(help.topics->selected_count(), 0);
+    w.command(kCommandOk);
+    open_after = w.hwnd() && !w.is_closing();
+  };
+  EXPECT_FALSE(help_document_print(n, nullptr));
+  EXPECT_TRUE(open_after) << "the window stays open";
+  ASSERT_FALSE(boxes_seen().empty());
+  EXPECT_EQ(boxes_seen().back().text, u"You must select at least one topic to print.");
+}
+
+// The console display of a headless progress window: records the texts
+// and asks to stop once a text begins with the given words.
+class StoppingConsole : public DulmProgress {
+ public:
+  explicit StoppingConsole(std::string at) : at_(std::move(at)) {}
+  void text_set(const String& text) override {
+    std::string line = narrow_of(text);
+    if (!line.empty()) texts.push_back(line);
+    if (line.find(at_) != std::string::npos) stop_ = true;
+  }
+  bool fraction_set(double) override { return stop_; }
+  bool cancelled() const override { return stop_; }
+  std::vector<std::string> texts;
+
+ private:
+  std::string at_;
+  bool stop_ = false;
+};
+
+uint32_t g_tick = 0;
+uint32_t stepping_clock() { return g_tick += 250; }
+
+TEST_F(HelpPrintPdf, TheProgressReportsEachStageAndAbortLeavesNoFile) {
+  HelpNavigator n;
+  ASSERT_TRUE(book_open(n));
+  std::string pdf = root_ + "/stopped.pdf";
+  options_act() = [&](PrintOptionsWindow& w) {
+    all_topics_choose(w);
+    w.printer->entry_choose(0);
+    w.pdf_path->text_set(pdf.c_str());
+    w.preview->checked_set(false);
+    w.command(kCommandOk);
+  };
+  struct Case {
+    const char* stop_at;
+    bool printed;
+  };
+  for (Case c : {Case{"Printing page #2 of", false}, Case{"Dividing pages", false}, Case{"no such text", true}}) {
+    SCOPED_TRACE(c.stop_at);
+    std::filesystem::remove(pdf);
+    StoppingConsole console(c.stop_at);
+    progress_console_set(&console);
+    progress_clock_set(stepping_clock);
+    bool ok = help_document_print(n, nullptr);
+    progress_clock_set(nullptr);
+    progress_console_set(nullptr);
+    EXPECT_EQ(ok, c.printed);
+    EXPECT_EQ(std::filesystem::exists(pdf), c.printed);
+    auto seen = [&](const std::string& words) {
+      return std::any_of(console.texts.begin(), console.texts.end(),
+                         [&](const std::string& t) { return t.find(words) != std::string::npos; });
+    };
+    EXPECT_TRUE(seen("Printing...: Initializing printer"));
+    EXPECT_TRUE(seen("Calculating layout..."));
+    EXPECT_TRUE(seen("Confecting topic 1"));
+    EXPECT_EQ(seen("Connecting hyperlinks for topic 3"), c.printed || c.stop_at[0] == 'P');
+    EXPECT_EQ(seen("(topic #3 page #1 of 1)"), c.printed);
+    EXPECT_EQ(progress_global(), nullptr) << "the progress window is closed";
+    // The screen's layout is back whatever the outcome.
+    EXPECT_TRUE(n.document.hardlink_format.is_empty());
+    EXPECT_EQ(n.document.page_width, 500);
+  }
 }
 
 }  // namespace

@@ -1,16 +1,33 @@
 // The help window on an X server of its own: keys typed on the display
-// (xdotool) move through the topics and the history.
+// (xdotool) move through the topics and the history; the window's icon on
+// the display; the About window from the Help menu with its buttons, and
+// the print window with its Topics list, each photographed and closed from
+// the display.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include <stdio.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "controls/button/tw_button.h"
+#include "controls/forms/tw_dialog.h"
+#include "help/print/tw_help_print_window.h"
+#include "help/viewer/tw_help_about.h"
+#include "controls/list/tw_listbox.h"
+#include "tools/print/tw_print_options.h"
+#include "window/tw_window_commands.h"
 #include "help/viewer/tw_help_window.h"
+#include "platform/tests/xwd_image.h"
+#include "tools/about/tw_about.h"
+#include "tools/tw_tools.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/temp_tree.h"
 #include "platform/tests/x11_desktop.h"
@@ -19,6 +36,163 @@
 namespace {
 
 class HelpWindowUnderX : public X11WindowTest {};
+
+// What a command run on the display prints.
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[512];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// A window of the test that waits for the user: a picture of the display
+// with the window's place, then the window's button of the command clicked
+// on the display (twice: on a bare X server the first click gives the
+// focus) from another thread, while the window waits.
+std::string g_display, g_shot;
+std::atomic<bool> g_clicked{false}, g_done{true};
+
+void picture_then_click(Dialog& window, const std::string& title, int32_t command) {
+  Point at(-1, -1);
+  for (Control* c : window.form.controls) {
+    auto* b = dynamic_cast<ButtonControl*>(c);
+    if (b && b->commands.main == command) {
+      const Rect& r = b->rect_get();
+      at = Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      window.point_client_to_screen(at);
+    }
+  }
+  window.invalidate();
+  x11_messages_pump();
+  std::system(("xwd -root -silent -display " + g_display + " > '" + g_shot + "'").c_str());
+  RECT r{};
+  GetWindowRect(window.hwnd(), &r);
+  std::ofstream(g_shot + ".rect") << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+  // Clicked again while the window is still on the display; if it never
+  // goes, it is told to close so that the test fails instead of waiting.
+  HWND hwnd = window.hwnd();
+  g_done = false;
+  std::thread([at, hwnd, command, title] {
+    const std::string x = "DISPLAY=" + g_display + " xdotool ";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      std::system((x + "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                   " sleep 0.3 click 1 sleep 0.3 click 1 sleep 1")
+                      .c_str());
+      if (output_of(x + "search --name '^" + title + "$' 2>/dev/null").empty()) {
+        g_clicked = true;
+        g_done = true;
+        return;
+      }
+    }
+    PostMessageW(hwnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    g_clicked = false;
+    g_done = true;
+  }).detach();
+}
+
+// Waits for the clicks to be made, then keeps the window's picture beside
+// the test program as the PNG file.
+bool clicked_and_pictured(const char* png) {
+  for (int i = 0; i < 6000 && !g_done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::ifstream in(g_shot, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  int left = 0, top = 0, right = -1, bottom = -1;
+  std::ifstream(g_shot + ".rect") >> left >> top >> right >> bottom;
+  std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  xwd_png_write(bytes.str(), left, top, right - 1, bottom - 1, (beside / png).string());
+  return g_clicked.load();
+}
+
+TEST_F(HelpWindowUnderX, ThePrintWindowListsTheTopicsToChoose) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  tools_install();
+  char folder[] = "/tmp/pravix-help-x-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string doc = std::string(folder) + "/guide.kpx";
+  std::ofstream(doc, std::ios::binary) << "\\topic\"\" \\toc\"One\" 1.\r\n\\topic\"\" \\toc\"Two\" 2.\r\n"
+                                          "\\topic\"\" 3.\r\n";
+  {
+    HelpWindow w;
+    HelpNavigator& n = w.viewer().navigator();
+    n.document.canvas = &w;
+    ASSERT_TRUE(w.window_open(String("TWHelp")));
+    ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
+    x11_messages_pump();
+    // When the window waits for the user: a picture of it, then its Cancel
+    // button clicked on the display.
+    static std::atomic<bool> listed{false};
+    g_display = xvfb_.display;
+    g_shot = std::string(folder) + "/print.xwd";
+    g_clicked = listed = false;
+    print_options_hook_set([](PrintOptionsWindow& o) {
+      auto* help = dynamic_cast<HelpPrintWindow*>(&o);
+      listed = help && help->topics && help->topics->entries.size() == 3 && help->hardlink_format;
+      picture_then_click(o, "Print", kCommandCancel);
+    });
+    SendMessageW(w.hwnd(), WM_COMMAND, static_cast<WPARAM>(kHelpCommandPrint), 0);
+    print_options_hook_set(nullptr);
+    EXPECT_TRUE(listed.load()) << "the Topics list with three topics and the hardlink format";
+    EXPECT_TRUE(clicked_and_pictured("help_print_window_under_x.png"));
+    EXPECT_EQ(n.current_topic(), 1) << "nothing printed, the topic shown stays";
+    w.close(kCloseForced);
+    x11_messages_pump();
+  }
+  tools_uninstall();
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(HelpWindowUnderX, TheIconAndTheAboutWindowFromTheHelpMenu) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool") || !program_on_path("xprop")) GTEST_SKIP() << "xdotool or xprop is not installed";
+  tools_install();
+  char folder[] = "/tmp/pravix-help-x-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  ProductIdentity& id = product_identity();
+  const String old_site = id.maker_website;
+  id.maker_website = "https://www.example.com";
+  {
+    HelpWindow w;
+    ASSERT_TRUE(w.window_open(String("TWHelp Icon")));
+    x11_messages_pump();
+    const std::string x = "DISPLAY=" + xvfb_.display + " ";
+    std::string found = output_of(x + "xdotool search --name '^TWHelp Icon$' 2>/dev/null");
+    ASSERT_FALSE(found.empty()) << "the window is on the display";
+    std::string icon = output_of(x + "xprop -id " + found.substr(0, found.find('\n')) + " _NET_WM_ICON | head -c 200");
+    EXPECT_EQ(icon.rfind("_NET_WM_ICON(CARDINAL) = ", 0), 0u) << icon;
+
+    // Help > About (the menu's command through the window) opens its
+    // window: a picture of it and its buttons read when it waits, then OK
+    // clicked on the display ends it.
+    static std::vector<std::string> buttons;
+    g_display = xvfb_.display;
+    g_shot = std::string(folder) + "/about.xwd";
+    g_clicked = false;
+    buttons.clear();
+    help_about_hook_set([](Dialog& about) {
+      for (Control* c : about.form.controls) {
+        String caption;
+        if (auto* b = dynamic_cast<ButtonControl*>(c)) b->text_get(caption);
+        if (caption.length > 0) buttons.emplace_back(caption.c_str(), static_cast<size_t>(caption.length));
+      }
+      picture_then_click(about, "About", kCommandOk);
+    });
+    SendMessageW(w.hwnd(), WM_COMMAND, static_cast<WPARAM>(kHelpCommandAbout), 0);
+    help_about_hook_set(nullptr);
+    EXPECT_TRUE(clicked_and_pictured("help_about_under_x.png"));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"OK", "https://www.example.com"}));
+    w.close(kCloseForced);
+    x11_messages_pump();
+  }
+  id.maker_website = old_site;
+  tools_uninstall();
+  std::filesystem::remove_all(folder);
+}
 
 TEST_F(HelpWindowUnderX, KeysOnTheDisplayMoveThroughTopicsAndHistory) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";

@@ -100,8 +100,6 @@ void HelpPanes::window_set(HelpWindow* window) {
     folder = drawer.folder_add(kPaneNames[3], nullptr, &favourites_list);
     drawer.page_control_add(folder, &favourite_topic, LayoutFlag::NewRow);
     drawer.page_control_add(folder, &favourites_list, fill);
-    // The first folder's page shows with its controls.
-    drawer.folder_at(drawer.current())->page.hidden_set(false);
   }
   drawer.display_set(true);
 }

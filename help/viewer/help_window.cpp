@@ -9,6 +9,7 @@
 #include "draw/tw_canvas.h"
 #include "help/print/tw_help_print.h"
 #include "help/render/tw_kpx_render.h"
+#include "help/viewer/tw_help_about.h"
 #include "help/viewer/tw_help_window.h"
 #include "controls/services/tw_control_services.h"
 #include "core/tw_product.h"
@@ -273,6 +274,8 @@ constexpr NavButtonText kNavButtons[kHelpNavButtonCount] = {
 
 HelpWindow::HelpWindow() : viewer_(this), panes_(this, &viewer_) {
   window_identity().class_name = kHelpWindowClass;
+  // The viewer's own icon, shown to the desktop.
+  icon_set(&help_viewer_icon());
   size_fraction_set(0.8);
   splitter_.vertical_set(true);
   splitter_.name_set("Splitter");
@@ -393,6 +396,7 @@ void HelpWindow::menus_build() {
   interface_menu_door_fill(this, options->submenu_add("&Interface", nullptr, 0));
   bar->window_menu_add();
   Menu* help = bar->menu_add("&Help");
+  help->option_add("&About", kHelpCommandAbout);
   String website = String::init_concat(kProductMakerShortName, " website");
   help->option_add(website.c_str(), kCommandWebsite);
   help->option_add("Contact us", kCommandFeedback);
@@ -435,6 +439,10 @@ void HelpWindow::command(int id) {
       viewer_.layout_refresh();
       topic_changed();
     }
+    return;
+  }
+  if (id == kHelpCommandAbout) {
+    help_about_show(this);
     return;
   }
   if (id == kHelpCommandViewMenu) {

@@ -608,6 +608,10 @@ RECIPES = {
     "toolbar": R(rect(3, 16, 42, 16, LGREY, 3) + "".join(rect(x, 20, 8, 8, BLUE, 1, 1.5) for x in (7, 19, 31))),
     "customize": R(rect(3, 12, 42, 16, LGREY, 3) + "".join(rect(x, 16, 8, 8, BLUE, 1, 1.5) for x in (7, 19)), "gear", GREY),
     "about": R(round_sign(TEAL, info_i())),
+    # The help system: its About picture (a book with a question mark) and
+    # the help viewer's window icon (a window showing one).
+    "help_system": R(book(TEAL) + circle(35, 34, 10.5, BLUE, 2) + question_mark(PAPER, 35, 33, 0.55)),
+    "help_viewer": R(window(PAPER, TEAL) + question_mark(BLUE, 24, 29, 0.75)),
     "contact": R(person(), "right", GREEN),
     "website": R(globe()),
     "revision_history": R(book(), "clock", GREY),

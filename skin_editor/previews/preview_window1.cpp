@@ -44,6 +44,21 @@ class FocusSampleCombobox : public Combobox {
   }
 };
 
+// The column divider under the point, as the table last painted them: -1
+// none, 1 the divider left of the focus column, 2 the one right of it (the
+// two drawn in the focus colour), 0 any other.
+int table_divider_at(const TableControl& table, Point point) {
+  const int32_t focus = table.focus_column();
+  for (int32_t c = 0; c < table.column_count(); ++c) {
+    const TableColumn* column = table.column_get(c);
+    if (!column->is_shown() || !column->divider_rect.contains_point(point)) continue;
+    if (c == focus) return 2;
+    if (focus >= 0 && table.column_next_shown(c + 1) == focus) return 1;
+    return 0;
+  }
+  return -1;
+}
+
 TextControl* sample_text_new(const char* text) {
   auto* t = new TextControl();
   t->text_set(text);
@@ -130,6 +145,7 @@ void InterfacePreviewWindow1::folder_fill(int folder) {
       }
       checkboxes_[0]->checked_set(true);
       listbox_ = new Listbox();
+      listbox_->caption.set("Listbox");
       for (int i = 1; i <= 3; ++i) listbox_->entry_add(("Entry " + std::to_string(i)).c_str(), i, nullptr, 0);
       listbox_->entries_changed();
       add(listbox_, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
@@ -182,6 +198,12 @@ void InterfacePreviewWindow1::folder_fill(int folder) {
       table_->sort_set(0, true, true);
       table_->state_set(ControlState::NotFocusable, true);
       table_->row_button_add();
+      // The cell of row 3, column 3 is shown in edit mode: it holds the
+      // table's focus and takes the focus pair, though the table itself
+      // never has the keyboard focus.
+      table_->table_options.add(TableOption::FocusAnyCell);
+      table_->cell_color_flags.add(CellColorFlag::FocusCellColours);
+      table_->cell_edit(2, 2, CellEditFlag::None);
       auto* label = sample_text_new("Meter:");
       add(label, LayoutFlag::NewRow | LayoutFlag::FixedWidth | LayoutFlag::CentreVertically);
       meter_ = new MeterControl();
@@ -240,6 +262,7 @@ void InterfacePreviewWindow1::folder_fill(int folder) {
         path_bar_->layer_add(wide);
       }
       editbox_ = new Editbox();
+      editbox_->hint.assign_wide(u"This is an empty-text watermark.");
       tab(editbox_, LayoutFlag::NewRow);
       add(tabs_, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
       return;
@@ -303,19 +326,30 @@ bool InterfacePreviewWindow1::element_for_control(Control* c, Point p) {
     if (tree_->branch_hit(p, &on_furl) && on_furl) return select_one(75);
     return select_pair(36, 37);
   }
-  if (c == listbox_) return select_pair(32, 33);
+  if (c == listbox_) {
+    if (listbox_->caption.rect_get(*listbox_).contains_point(p)) return select_pair(34, 35);
+    return select_pair(32, 33);
+  }
   if (c == editbox_) return select_pair(54, 55);
   if (c == table_) {
     int32_t row = -1;
     int32_t column = -1;
     if (table_->cell_at_point(p, row, column) && row >= 0) {
-      if (row == 2 && column == 2) return select_pair(13, 14);
+      int32_t edit_row = -1;
+      int32_t edit_column = -1;
+      if (table_->cell_focus_get(edit_row, edit_column) && row == edit_row && column == edit_column)
+        return select_pair(13, 14);
       if (column == 0) return select_pair(88, 89);
     }
     if (ButtonControl* button = table_->row_button_get();
         button && button->is_shown() && button->rect_get().contains_point(p))
       return select_pair(23, 24);
-    return select_pair(52, 53);
+    switch (table_divider_at(*table_, p)) {
+      case -1: return select_pair(52, 53);
+      case 1:
+      case 2: return select_one(63);
+      default: return select_one(61);
+    }
   }
   if (c == groupbox_) return frame_band_contains(groupbox_, p) && select_pair(20, 90);
   if (sample_among(drawer_texts_, c)) return select_pair(1, 17);

@@ -184,17 +184,25 @@ void InterfacePreviewWindow2::balloon_place() {
     if (!balloon_->create(WindowStyle::Child | WindowStyle::Disabled | WindowStyle::NoDropTarget |
                           WindowStyle::KeepSize))
       return;
-    balloon_->fonts_refresh(false);
     ++balloon_openings_;
   }
   balloon_forced_ = false;
+  // Prepared as the balloon help prepares its own: a titled balloon's text
+  // has no border of its own and wraps; then the parts take their fonts.
+  balloon_->text_control.borderless_set(true);
+  balloon_->text_control.word_wrap_set(true);
+  balloon_->fonts_refresh(false);
   const Size size = balloon_->balloon_measure(kBalloonSampleFlags, target);
   // Beside the sample: right of it, level with its top, in the preview's
   // client coordinates.
   Rect placed(target.right + 4, target.top, target.right + 4 + size.width - 1, target.top + size.height - 1);
   w->rect_screen_to_client(placed);
   balloon_->frame_rect_set(placed, 1);
+  if (!WindowBase::is_alive(balloon_.get()) || !balloon_->hwnd()) return;
+  // The parts go where the measure put them (below the stem when it
+  // leaves the body's top).
   balloon_->shape_build(target);
+  balloon_->relayout_now();
   balloon_->WindowBase::show(true);
 }
 

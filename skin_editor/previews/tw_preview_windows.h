@@ -119,6 +119,10 @@ class InterfacePreviewWindow : public WindowedControl {
   // The point lies in the control's frame band (its rectangle but not its
   // inner area).
   static bool frame_band_contains(Control* control, Point point);
+  // Unless a height is set: what the hosted window's samples need at its
+  // width, with its frame, menu bar and toolbar (measured, so that it does
+  // not follow the height it was given).
+  int natural_height_get(int width) override;
 };
 
 // The first preview: "Active Window, Sizable".

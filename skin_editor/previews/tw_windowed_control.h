@@ -41,6 +41,8 @@ class WindowedControl : public Control {
  private:
   std::unique_ptr<Window> hosted_;
   FlagWord<WindowStyle> style_;
+  // The hosted window's height when it was made, before it was placed.
+  int own_height_ = 0;
   // Makes the native window when it has none (false when it cannot).
   bool hosted_create();
   void hosted_place();

@@ -17,8 +17,10 @@ WindowedControl::~WindowedControl() {
 
 int WindowedControl::natural_height_get(int width) {
   if (preferred_height != kHeightUnset) return preferred_height;
-  if (hosted_ && hosted_->hwnd()) return hosted_->window_size_get().height;
-  return 0;
+  // The hosted window's own height: the one it was made with. Its height
+  // now is the one this control gave it, which taken back as its need
+  // would grow the row at every arrangement.
+  return hosted_ && hosted_->hwnd() ? own_height_ : 0;
 }
 
 bool WindowedControl::hosted_create() {
@@ -35,7 +37,9 @@ bool WindowedControl::hosted_create() {
   FlagWord<WindowStyle> style = style_;
   style.add(WindowStyle::Child);
   style.remove(WindowStyle::Show | WindowStyle::ShowFront | WindowStyle::Modal);
-  return hosted_->create(style);
+  if (!hosted_->create(style)) return false;
+  own_height_ = hosted_->window_size_get().height;
+  return true;
 }
 
 void WindowedControl::hosted_place() {

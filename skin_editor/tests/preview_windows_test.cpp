@@ -121,6 +121,13 @@ TEST_F(PreviewWindowsTest, EditorShowsBothPreviewsUnderItsHeadingAndSplitter) {
     EXPECT_EQ(toolbar->window_identity().child_id, kPreviewToolbarId);
     EXPECT_STREQ(toolbar->window_identity().title.c_str(), "Toolbar");
     EXPECT_GT(toolbar->core().toolbar_height(), 10);
+    // Its buttons show their pictures at the item height once painted.
+    toolbar->invalidate();
+    toolbar->update();
+    pump();
+    for (int i = 0; i < toolbar->core().item_count(); ++i) {
+      EXPECT_GE(toolbar->core().item_at(i)->rect.width(), toolbar->core().item_height() / 2) << "button " << i;
+    }
     // The first preview's menu bar: Menu1 to Menu9.
     ASSERT_NE(w.preview1()->host_window()->menu_strip().bar, nullptr);
     EXPECT_EQ(w.preview1()->host_window()->menu_strip().bar->count(), 9);
@@ -134,6 +141,16 @@ TEST_F(PreviewWindowsTest, EditorShowsBothPreviewsUnderItsHeadingAndSplitter) {
     ASSERT_NE(sub, nullptr);
     EXPECT_NE(tree->child_find_narrow("Sub branch 2-3-2", sub), nullptr);
     EXPECT_EQ(main2->child_count(), 3);
+    // The listbox's caption, the editbox's watermark and the table's cell of
+    // row 3, column 3 open in edit mode: the focused cell, drawn with the
+    // focus pair.
+    EXPECT_EQ(editor_narrow(w.preview1()->listbox()->caption.text), "Listbox");
+    EXPECT_EQ(editor_narrow(w.preview1()->editbox()->hint), "This is an empty-text watermark.");
+    int32_t row = -1;
+    int32_t column = -1;
+    EXPECT_TRUE(w.preview1()->table()->cell_focus_get(row, column));
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 2);
   });
 }
 
@@ -213,6 +230,15 @@ TEST_F(PreviewWindowsTest, ClickOnEachPartSelectsItsElement) {
       }
       return Point(-1, -1);
     };
+    // A point in the heading of the column divider right of the column, as
+    // the table last painted it.
+    auto divider_point = [&](int column) {
+      TableControl* t = p1.table();
+      p1.host_window()->update();
+      const Rect r = t->column_get(column)->divider_rect;
+      if (r.is_empty() || t->rows_top() <= r.top) return Point(-1, -1);
+      return Point(r.left, (r.top + t->rows_top()) / 2);
+    };
     auto client_of = [](Window& host, WindowBase& child) {
       Rect r;
       child.screen_rect_get(&r);
@@ -230,6 +256,13 @@ TEST_F(PreviewWindowsTest, ClickOnEachPartSelectsItsElement) {
         {"table cell in edit mode", p1.host_window(), 3, [&] { return cell_point(2, 2); }, 13},
         {"table static column", p1.host_window(), 3, [&] { return cell_point(1, 0); }, 88},
         {"table cell", p1.host_window(), 3, [&] { return cell_point(1, 1); }, 52},
+        // The cell in edit mode is in column 3: the dividers either side of
+        // it are drawn in the focus colour.
+        {"table divider left of the edit column", p1.host_window(), 3, [&] { return divider_point(1); }, 63},
+        {"table divider right of the edit column", p1.host_window(), 3, [&] { return divider_point(2); }, 63},
+        {"table divider elsewhere", p1.host_window(), 3, [&] { return divider_point(0); }, 61},
+        {"listbox caption", p1.host_window(), 1,
+         [&] { return middle_of(p1.listbox()->caption.rect_get(*p1.listbox())); }, 34},
         {"tree caption", p1.host_window(), 2,
          [&] { return middle_of(p1.tree()->caption.rect_get(*p1.tree())); }, 38},
         {"drawer page", p1.host_window(), 0,
@@ -424,6 +457,11 @@ TEST_F(PreviewWindowsTest, PreviewsFollowTheSettings) {
     ASSERT_TRUE(p2.balloon()->screen_rect_get(&balloon));
     const Rect radio = p2.radio()->rect_screen_get();
     EXPECT_GT(balloon.left, radio.right);
+    // Its text shows whole: the text part, without a border of its own,
+    // stands on the area its measure gave it.
+    Control& text = p2.balloon()->text_control;
+    EXPECT_EQ(text.border_px(), 0);
+    EXPECT_EQ(text.rect_get(), p2.balloon()->text_area);
     // A setting with a preview flag opens it anew beside the sample's new
     // place: the font size moves the sample.
     const Tarnwick_Setting* size = setting_find(kSettingControlFontSize);
@@ -438,6 +476,27 @@ TEST_F(PreviewWindowsTest, PreviewsFollowTheSettings) {
     ASSERT_TRUE(p2.balloon()->screen_rect_get(&balloon));
     EXPECT_GT(balloon.left, p2.radio()->rect_screen_get().right);
     EXPECT_EQ(balloon.top, p2.radio()->rect_screen_get().top);
+  });
+}
+
+// The editor lays itself out again after each change; the previews keep
+// their place and size (their hosted windows' heights are not taken back
+// as what they need).
+TEST_F(PreviewWindowsTest, PreviewsKeepTheirPlaceAcrossChanges) {
+  open_with([&](InterfaceEditorWindow& w) {
+    pump();
+    const Rect first = w.preview1()->rect_get();
+    const Rect second = w.preview2()->rect_get();
+    const Rect splitter = w.preview_splitter()->rect_get();
+    for (int change = 1; change <= 3; ++change) {
+      SCOPED_TRACE("change " + std::to_string(change));
+      w.refresh();
+      w.arrange_before_sizing();
+      pump();
+      EXPECT_EQ(w.preview1()->rect_get(), first);
+      EXPECT_EQ(w.preview2()->rect_get(), second);
+      EXPECT_EQ(w.preview_splitter()->rect_get(), splitter);
+    }
   });
 }
 

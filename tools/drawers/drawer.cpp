@@ -31,10 +31,13 @@ int DrawerControl::folder_add_wide(const char16_t* name, const char16_t* tip, Co
   folder->remembered_focus = control;
   folder->page.inner_margins = page_margins_;
   if (window()) folder->page.window_set(window());
-  folder->page.hidden_set(true);
+  // Only the current folder's page shows: the first folder added is the
+  // current one, so that choosing another later hides it with its controls.
+  const int index = folder_count();
+  if (index == 0) current_ = 0;
+  folder->page.hidden_set(index != current_);
   subcontrol_add(&folder->page);
   folders_.push_back(std::move(folder));
-  if (folders_.size() == 1) current_ = 0;
   arrangement_flag_set(true);
   return folder_count() - 1;
 }

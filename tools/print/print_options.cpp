@@ -303,6 +303,9 @@ void PrintOptionsWindow::job_fill() {
   if (title_position || title_text) text->header_position = title_position_get();
   if (title_text) text->header_template = String(text_of(title_text).c_str());
   if (reverse) text->reverse_order = reverse->checked_get();
+  // A document prints its contents and its index when their rows are checked.
+  if (print_contents) text->print_contents = print_contents->checked_get();
+  if (print_index) text->print_index = print_index->checked_get();
   double first = 0, last = 0;
   bool has_first = number_of(first_page, &first), has_last = number_of(last_page, &last);
   text->first_page = has_first ? static_cast<int>(first) : INT_MIN;

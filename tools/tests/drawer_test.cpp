@@ -174,6 +174,35 @@ TEST_F(DrawerTest, AMovedFolderTakesItsPlaceAndStaysCurrent) {
   EXPECT_TRUE(drawer_.folder_move(2, 2));
 }
 
+TEST_F(DrawerTest, OnlyTheCurrentFolderShowsItsPageAndControlsFromTheStart) {
+  CheckboxControl first, second;
+  first.text_set("On page one");
+  second.text_set("On page two");
+  folders_add(2);
+  ASSERT_TRUE(drawer_.page_control_add(0, &first, LayoutFlag::NewRow));
+  ASSERT_TRUE(drawer_.page_control_add(1, &second, LayoutFlag::NewRow));
+  drawer_.display_set(true);
+  place(900);
+  auto shown = [&]() {
+    return std::vector<bool>{!drawer_.folder_at(0)->page.is_hidden(), !first.is_hidden(),
+                             !drawer_.folder_at(1)->page.is_hidden(), !second.is_hidden()};
+  };
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, false})) << "the first folder is current";
+  auto click = [&](int folder) {
+    const Rect& tab = drawer_.folder_at(folder)->tab_rect;
+    LPARAM at = point_param(Point((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2));
+    window_.button_message(0, true, MK_LBUTTON, at, 1000);
+    window_.button_message(0, false, 0, at, 1010);
+    ASSERT_EQ(drawer_.current(), folder);
+  };
+  click(1);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, true})) << "the first page hides with its controls";
+  click(0);
+  EXPECT_EQ(shown(), (std::vector<bool>{true, true, false, false}));
+  first.window_detach();
+  second.window_detach();
+}
+
 TEST_F(DrawerTest, AClickOnATabAndCtrlDigitsSelectThroughTheWindow) {
   CheckboxControl box;
   box.text_set("On page two");

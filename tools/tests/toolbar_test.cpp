@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -254,6 +255,49 @@ TEST_F(ToolbarWindowTest, ItemsFillOneToThreeRowsAtEverySize) {
         previous_height = h;
       }
     }
+  }
+}
+
+// A picture button is as wide as its picture scaled to the item height,
+// whichever way the picture's rows are stored: a packed DIB bottom-up,
+// a decoded PNG (the framework's pictures) top-down, its height negative as
+// in a DIB.
+TEST_F(ToolbarWindowTest, PictureButtonsTakeTheirPicturesProportionsInEitherRowOrder) {
+  open(2000);
+  // A packed 32-bit DIB of 32 x 16 pixels with its rows bottom-up.
+  std::vector<uint8_t> dib(40 + 32 * 16 * 4, 0);
+  const auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) dib[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put32(0, 40);
+  put32(4, 32);
+  put32(8, 16);
+  dib[12] = 1;
+  dib[14] = 32;
+  Picture wide;
+  ASSERT_TRUE(wide.pixels.from_dib_bytes(dib.data(), static_cast<int>(dib.size())));
+  ASSERT_FALSE(wide.pixels.is_top_down());
+  ASSERT_FALSE(g_picture_project_new.is_empty());
+  ASSERT_TRUE(g_picture_project_new.pixels.is_top_down());
+  const double png_ratio =
+      static_cast<double>(g_picture_project_new.pixels.width) / -g_picture_project_new.pixels.height;
+  const struct {
+    const char* name;
+    Picture* picture;
+    double ratio;
+  } kCases[] = {{"DIB, bottom-up", &wide, 2.0}, {"decoded PNG, top-down", &g_picture_project_new, png_ratio}};
+  std::vector<ToolItem*> items;
+  for (const auto& c : kCases) {
+    items.push_back(core().picture_button_add(c.picture, 100 + static_cast<int>(items.size()), kToolGroupPlain, c.name,
+                                              "", ToolItemFlag::None));
+    ASSERT_NE(items.back(), nullptr) << c.name;
+  }
+  core().layout();
+  const int h = core().item_height();
+  ASSERT_GT(h, 8);
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(kCases[i].name);
+    EXPECT_EQ(items[i]->rect.width(), static_cast<int>(std::lround(h * kCases[i].ratio)));
   }
 }
 
