@@ -297,7 +297,7 @@ int main_window_run(const PravixCommandLine& c) {
   message_queue_pump_without_input();
   if (!WindowBase::is_alive(window.get())) return 0;
   window->project_ensure();
-  if (window->hwnd && !window->is_closing()) window->message_loop_run();
+  if (window->hwnd() && !window->is_closing()) window->message_loop_run();
   return 0;
 }
 

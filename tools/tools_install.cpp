@@ -182,7 +182,7 @@ class ToolsControlServices : public ControlServices {
     std::u16string list = filters.length ? std::u16string(filters.w_str(), static_cast<size_t>(filters.length_wide()))
                                          : std::u16string();
     list.append(2, u'\0');
-    if (!file_dialog(window ? window->hwnd : nullptr, flags, &path, list.c_str(), nullptr,
+    if (!file_dialog(window ? window->hwnd() : nullptr, flags, &path, list.c_str(), nullptr,
                      title.length ? title.w_str() : nullptr)) {
       path.free();
     }

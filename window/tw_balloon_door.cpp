@@ -30,7 +30,7 @@ void balloon_door_hide_for(WindowBase* window) {
   WindowBase* asking = balloon_door().requester();
   // Walk up from the requester while the windows are alive.
   int steps = 0;
-  for (WindowBase* w = asking; w && steps < 10000; w = WindowBase::is_alive(w) ? w->owner : nullptr, ++steps) {
+  for (WindowBase* w = asking; w && steps < 10000; w = WindowBase::is_alive(w) ? w->owner() : nullptr, ++steps) {
     if (w == window) {
       balloon_door_hide_now();
       return;
@@ -41,7 +41,7 @@ void balloon_door_hide_for(WindowBase* window) {
 bool balloon_door_key_pressed(WindowBase* window) {
   WindowBase* balloon = balloon_door_window_get();
   if (!balloon) return false;
-  if (balloon->hwnd) balloon_door_hide_now();
+  if (balloon->hwnd()) balloon_door_hide_now();
   return balloon == window;
 }
 

@@ -233,11 +233,11 @@ int WindowBase::shrink_appearance() { return setting_int_get(kSettingBA_Shrink);
 int WindowBase::unmaximize_appearance() { return setting_int_get(kSettingBA_Unmaximize); }
 
 bool WindowBase::maximize_offered() {
-  return !(state_flags & kStateNoMaximize) && !is_minimized() && !is_fixed() && is_sizable();
+  return !(state_words().flags & kStateNoMaximize) && !is_minimized() && !is_fixed() && is_sizable();
 }
 
 bool WindowBase::minimize_offered() {
-  return !(state_flags & kStateNoMinimize) && !is_minimized() && !is_fixed();
+  return !(state_words().flags & kStateNoMinimize) && !is_minimized() && !is_fixed();
 }
 
 int WindowBase::caption_element(bool active) { return active ? 4 : 5; }
@@ -245,11 +245,11 @@ int WindowBase::caption_element(bool active) { return active ? 4 : 5; }
 void WindowBase::caption_text_color(Color* out, bool active) { *out = element_color(active ? 6 : 7); }
 
 bool WindowBase::enlarge_offered() {
-  return setting_bool_get(kSettingShowSizeButtons) && !(state_flags & kStateNoEnlarge) && may_enlarge();
+  return setting_bool_get(kSettingShowSizeButtons) && !(state_words().flags & kStateNoEnlarge) && may_enlarge();
 }
 
 bool WindowBase::shrink_offered() {
-  return setting_bool_get(kSettingShowSizeButtons) && !(state_flags & kStateNoShrink) && may_shrink();
+  return setting_bool_get(kSettingShowSizeButtons) && !(state_words().flags & kStateNoShrink) && may_shrink();
 }
 
 int WindowBase::caption_button_count() {
@@ -258,21 +258,21 @@ int WindowBase::caption_button_count() {
 }
 
 void WindowBase::maximizable_set(bool on) {
-  maximizable = on;
+  window_placement().maximizable = on;
   if (on) {
-    state_flags &= ~kStateNoMaximize;
-    state_flags2 &= ~kState2NotMaximizable;
+    state_words().flags &= ~kStateNoMaximize;
+    state_words().flags2 &= ~kState2NotMaximizable;
   } else {
-    state_flags |= kStateNoMaximize;
-    state_flags2 |= kState2NotMaximizable;
+    state_words().flags |= kStateNoMaximize;
+    state_words().flags2 |= kState2NotMaximizable;
   }
 }
 
 void WindowBase::minimize_disabled_set(bool on) {
   if (on) {
-    state_flags |= kStateNoMinimize;
+    state_words().flags |= kStateNoMinimize;
   } else {
-    state_flags &= ~kStateNoMinimize;
+    state_words().flags &= ~kStateNoMinimize;
   }
 }
 
@@ -280,12 +280,12 @@ void WindowBase::minimize_disabled_set(bool on) {
 
 int WindowBase::caption_height_get() const {
   if (!has_caption()) return 0;
-  return custom_frame ? caption_height_program_get() : GetSystemMetrics(SM_CYCAPTION);
+  return frame_layout().custom ? caption_height_program_get() : GetSystemMetrics(SM_CYCAPTION);
 }
 
 bool WindowBase::large_icon_shown() {
-  return menu_bar_shown && setting_bool_get(kSettingLargeCaptionIcon) && has_caption() &&
-         icon_kind != 0;
+  return menu_strip().shown && setting_bool_get(kSettingLargeCaptionIcon) && has_caption() &&
+         caption_state().icon_kind != 0;
 }
 
 int WindowBase::caption_gap_get() { return std::max(1, Canvas::screen_gap_get()); }
@@ -296,8 +296,9 @@ int WindowBase::caption_min_width_get() {
   caption_font_face_get(&face);
   int title_width = 0;
   if (screen->font_push_spec(face.c_str(), control_font_size_get(), 0, true)) {
-    title_width = title_wide.length ? screen->text_width_wide(title_wide.w_str(), INT_MAX)
-                                    : screen->text_width(title.c_str(), INT_MAX);
+    title_width = window_identity().title_wide.length
+                      ? screen->text_width_wide(window_identity().title_wide.w_str(), INT_MAX)
+                      : screen->text_width(window_identity().title.c_str(), INT_MAX);
     screen->font_pop();
   }
   int h = caption_height_program_get();
@@ -306,29 +307,29 @@ int WindowBase::caption_min_width_get() {
   return title_width + h * buttons + h + 2 * caption_gap_get();
 }
 
-void WindowBase::frame_mode_set(int mode) { frame_mode = mode; }
+void WindowBase::frame_mode_set(int mode) { window_unread().frame_mode = mode; }
 
 void WindowBase::custom_frame_set(bool on) {
   // The native window is undecorated here: the framework's frame is the
   // only one there is, so it stays on whatever is asked; the frame is laid
   // out again.
-  if (custom_frame) return;
-  custom_frame = true;
-  if (!hwnd) return;
-  uint32_t style = static_cast<uint32_t>(GetWindowLongW(hwnd, GWL_STYLE));
-  uint32_t ex_style = static_cast<uint32_t>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+  if (frame_layout().custom) return;
+  frame_layout().custom = true;
+  if (!hwnd()) return;
+  uint32_t style = static_cast<uint32_t>(GetWindowLongW(hwnd(), GWL_STYLE));
+  uint32_t ex_style = static_cast<uint32_t>(GetWindowLongW(hwnd(), GWL_EXSTYLE));
   styles_adjust(&style, &ex_style);
   frame_changed(true);
 }
 
 bool WindowBase::frame_changed(bool force) {
-  if (!hwnd) return false;
-  if (force || (IsWindowVisible(hwnd) && !IsIconic(hwnd))) {
-    return SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+  if (!hwnd()) return false;
+  if (force || (IsWindowVisible(hwnd()) && !IsIconic(hwnd()))) {
+    return SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,
                         SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_NOMOVE | SWP_NOOWNERZORDER |
                             SWP_NOSIZE | SWP_NOZORDER) != 0;
   }
-  state_flags2 |= kState2FrameChangePending;  // applied when shown
+  state_words().flags2 |= kState2FrameChangePending;  // applied when shown
   return false;
 }
 
@@ -352,61 +353,62 @@ namespace {
 // than 3; once loaded it becomes the window's icon, unless it turns out
 // empty, which leaves the icon as it was.
 bool icon_picture_pending(const WindowBase* window) {
-  return window->icon_picture && window->icon_kind != 3;
+  return window->caption_state().icon_picture && window->caption_state().icon_kind != 3;
 }
 
 void icon_picture_settle(WindowBase* window) {
   if (!icon_picture_pending(window)) return;
-  if (window->icon_picture->is_empty()) {
-    window->icon_picture = nullptr;
+  if (window->caption_state().icon_picture->is_empty()) {
+    window->caption_state().icon_picture = nullptr;
   } else {
-    window->icon_kind = 3;
+    window->caption_state().icon_kind = 3;
   }
 }
 
 }  // namespace
 
 void WindowBase::icon_set(Picture* picture) {
-  if (picture && !hwnd && picture->source_id >= 0 && picture->pixels.width <= 0) {
+  if (picture && !hwnd() && picture->source_id >= 0 && picture->pixels.width <= 0) {
     // Still to load: decided when the window is made. A picture shown
     // before goes now, as it would for an empty one.
-    if (icon_kind == 3) icon_kind = 0;
-    icon_picture = picture;
+    if (caption_state().icon_kind == 3) caption_state().icon_kind = 0;
+    caption_state().icon_picture = picture;
     return;
   }
   if (picture && picture->is_empty()) picture = nullptr;
   if (picture) {
-    icon_picture = picture;
-    icon_kind = 3;
+    caption_state().icon_picture = picture;
+    caption_state().icon_kind = 3;
   } else {
-    icon_picture = nullptr;
-    if (icon_kind == 3) icon_kind = 0;
+    caption_state().icon_picture = nullptr;
+    if (caption_state().icon_kind == 3) caption_state().icon_kind = 0;
   }
   caption_refresh_if_custom();
-  if (hwnd) icon_send();
+  if (hwnd()) icon_send();
 }
 
 bool WindowBase::icon_send() {
-  if (!hwnd) return false;
+  if (!hwnd()) return false;
   icon_picture_settle(this);
   // A window without a picture of its own shows the program's, the main
   // window's, to the desktop (task bars, window lists, Alt+Tab); menus and
   // tooltips, which the desktop does not list, get none.
-  Picture* picture = icon_kind == 3 ? icon_picture : nullptr;
-  if (!picture && icon_kind != 0 && !frameless && !(GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
+  Picture* picture = caption_state().icon_kind == 3 ? caption_state().icon_picture : nullptr;
+  if (!picture && caption_state().icon_kind != 0 && !frame_layout().frameless &&
+      !(GetWindowLongW(hwnd(), GWL_EXSTYLE) & WS_EX_NOACTIVATE)) {
     WindowBase* main = main_window_get();
     if (is_alive(main)) icon_picture_settle(main);
-    if (is_alive(main) && main->icon_kind == 3) picture = main->icon_picture;
+    if (is_alive(main) && main->caption_state().icon_kind == 3) picture = main->caption_state().icon_picture;
   }
   if (!picture) return false;
   Size small{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)};
   HICON icon = picture_icon_get(*picture, *screen_canvas_get(), small, 1.0);
   if (!icon) return false;
-  SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   // The desktop shows the big one where it has room: the size the
   // pictures are drawn at.
   if (HICON big = picture_icon_get(*picture, *screen_canvas_get(), Size{kDesktopIconSize, kDesktopIconSize}, 1.0)) {
-    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   }
   return true;
 }
@@ -414,29 +416,30 @@ bool WindowBase::icon_send() {
 // ---- Window: shown active and refresh ----
 
 bool WindowBase::is_shown_active() const {
-  if (active_mode == 0) return false;
-  if (active_mode == 2) return true;
-  if (is_alive(modal_child)) return false;
+  if (caption_state().active_mode == 0) return false;
+  if (caption_state().active_mode == 2) return true;
+  if (is_alive(window_links().modal_child)) return false;
   // A window whose popup menu is open stays shown active.
   if (popup_running()) return true;
-  return hwnd && GetActiveWindow() == hwnd;
+  return hwnd() && GetActiveWindow() == hwnd();
 }
 
 bool WindowBase::caption_refresh() {
-  if (!hwnd || frameless || !IsWindowVisible(hwnd) || IsIconic(hwnd) || caption_look == 0) return false;
-  caption_look = 0;
-  SendMessageW(hwnd, WM_COMMAND, kCommandCaptionRefresh, 0);
+  if (!hwnd() || frame_layout().frameless || !IsWindowVisible(hwnd()) || IsIconic(hwnd()) || caption_state().look == 0)
+    return false;
+  caption_state().look = 0;
+  SendMessageW(hwnd(), WM_COMMAND, kCommandCaptionRefresh, 0);
   return true;
 }
 
-bool WindowBase::caption_refresh_if_custom() { return custom_frame && caption_refresh(); }
+bool WindowBase::caption_refresh_if_custom() { return frame_layout().custom && caption_refresh(); }
 
-bool WindowBase::nc_paint_if_needed() { return caption_look == 0 && nc_paint(); }
+bool WindowBase::nc_paint_if_needed() { return caption_state().look == 0 && nc_paint(); }
 
 bool WindowBase::nc_paint() {
   // A frameless window has nothing to paint there; a frozen one paints later.
-  if (!hwnd || frameless || freeze_count > 0) return false;
-  HDC dc = GetWindowDC(hwnd);
+  if (!hwnd() || frame_layout().frameless || window_guards().freeze_count > 0) return false;
+  HDC dc = GetWindowDC(hwnd());
   if (!dc) return false;
   {
     Canvas canvas;
@@ -461,16 +464,16 @@ bool WindowBase::nc_paint() {
     Canvas* target = bitmap ? &off : &canvas;
     caption_paint(*target);
     if (is_alive(this)) frame_border_paint(target, 0);
-    if (bitmap && is_alive(this) && (custom_frame || menu_bar_shown)) {
+    if (bitmap && is_alive(this) && (frame_layout().custom || menu_strip().shown)) {
       Rect clip{0, 0, size.width - 1, size.height - 1};
-      if (custom_frame && is_fully_maximized()) {
+      if (frame_layout().custom && is_fully_maximized()) {
         clip.deflate_xy(GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
-      } else if (!custom_frame) {
-        clip.top = caption_rect.bottom + 1;
-        clip.deflate_xy(frame_border, frame_border);
+      } else if (!frame_layout().custom) {
+        clip.top = caption_state().rect.bottom + 1;
+        clip.deflate_xy(frame_layout().border, frame_layout().border);
       }
       HRGN region = CreateRectRgn(clip.left, clip.top, clip.right + 1, clip.bottom + 1);
-      const Rect& client = client_rect_window;
+      const Rect& client = frame_layout().client_rect_window;
       HRGN hole = CreateRectRgn(client.left, client.top, client.right + 1, client.bottom + 1);
       if (region && hole) CombineRgn(region, region, hole, RGN_DIFF);
       SelectClipRgn(dc, region);
@@ -486,8 +489,8 @@ bool WindowBase::nc_paint() {
     canvas.origin_restore();
     canvas.dc_attach(nullptr);
   }
-  ReleaseDC(hwnd, dc);
-  return custom_frame;
+  ReleaseDC(hwnd(), dc);
+  return frame_layout().custom;
 }
 
 // ---- Window: layout and painting ----
@@ -504,28 +507,28 @@ struct CaptionGeometry {
 
 FrameHitInput WindowBase::frame_hit_input_get() {
   FrameHitInput in;
-  in.moved_by_any_point = (state_flags & kStateMovedByAnyPoint) != 0;
-  in.client = client_rect_window;
+  in.moved_by_any_point = (state_words().flags & kStateMovedByAnyPoint) != 0;
+  in.client = frame_layout().client_rect_window;
   in.size = window_size_of(this);
   in.caption = has_caption();
-  in.custom_frame = custom_frame;
+  in.custom_frame = frame_layout().custom;
   in.sizable = is_sizable();
   in.fully_maximized = is_fully_maximized();
-  in.border = frame_border;
+  in.border = frame_layout().border;
   in.corner = g_corner_size;
-  in.menu_bar = menu_bar_shown;
-  in.menu_bar_rect = menu_bar_rect;
-  in.menu_bar_overflow = (state_flags2 & kState2MenuBarOverflow) != 0;
-  in.menu_bar_left = menu_bar_left_arrow;
-  in.menu_bar_right = menu_bar_right_arrow;
+  in.menu_bar = menu_strip().shown;
+  in.menu_bar_rect = menu_strip().rect;
+  in.menu_bar_overflow = (state_words().flags2 & kState2MenuBarOverflow) != 0;
+  in.menu_bar_left = menu_strip().left_arrow;
+  in.menu_bar_right = menu_strip().right_arrow;
   if (in.caption) {
     // The layout of the last painting, or a fresh one when the window was
     // not painted yet.
-    if (caption_rect.left == kRectNever.left) {
+    if (caption_state().rect.left == kRectNever.left) {
       int top = in.fully_maximized ? GetSystemMetrics(SM_CYFRAME) : in.border;
       int h = caption_height_program_get();
       Rect caption{in.client.left, top, in.client.right, top + h - 1};
-      int icon_right = icon_kind ? caption.left + h - 1 : caption.left - 1;
+      int icon_right = caption_state().icon_kind ? caption.left + h - 1 : caption.left - 1;
       bool offered[kCaptionButtonCount] = {!close_disabled_get(), maximize_offered(), enlarge_offered(),
                                            shrink_offered(), minimize_offered()};
       Rect buttons[kCaptionButtonCount];
@@ -536,12 +539,12 @@ FrameHitInput WindowBase::frame_hit_input_get() {
       for (const Rect& b : buttons) {
         if (b.left != kRectNever.left) leftmost = std::min(leftmost, b.left);
       }
-      in.icon = icon_kind ? Rect{caption.left, caption.top, icon_right, caption.bottom} : kRectNever;
+      in.icon = caption_state().icon_kind ? Rect{caption.left, caption.top, icon_right, caption.bottom} : kRectNever;
       in.caption_rect = Rect{icon_right + 1, caption.top, leftmost - 1, caption.bottom};
     } else {
-      for (int i = 0; i < kCaptionButtonCount; ++i) in.buttons[i] = caption_buttons[i];
-      in.icon = icon_rect;
-      in.caption_rect = caption_rect;
+      for (int i = 0; i < kCaptionButtonCount; ++i) in.buttons[i] = caption_state().buttons[i];
+      in.icon = caption_state().icon_rect;
+      in.caption_rect = caption_state().rect;
     }
   }
   return in;
@@ -568,51 +571,53 @@ std::u16string caption_title_fit(Canvas& canvas, const std::u16string& title, in
 }
 
 void WindowBase::caption_paint(Canvas& canvas) {
-  Rect client = client_rect_window;
+  Rect client = frame_layout().client_rect_window;
   bool fully = is_fully_maximized();
-  int top_border = fully ? GetSystemMetrics(SM_CYFRAME) : frame_border;
+  int top_border = fully ? GetSystemMetrics(SM_CYFRAME) : frame_layout().border;
   CaptionGeometry g;
   g.height = caption_height_get();
   g.button_width = static_cast<int>(g.height * (setting_double_get(kSettingCaptionButtonWidth) * 3.0 + 0.25));
-  button_border = std::max(1, std::min(GetSystemMetrics(SM_CXBORDER), std::min(g.height, g.button_width) / 6));
+  caption_state().button_border =
+      std::max(1, std::min(GetSystemMetrics(SM_CXBORDER), std::min(g.height, g.button_width) / 6));
   int justify = setting_int_get(kSettingCaptionJustify);
   bool active = is_shown_active();
-  caption_look = active ? 1 : 2;
+  caption_state().look = active ? 1 : 2;
   canvas.transparent_set(true);
   canvas.text_justification_reset();
   bool caption = has_caption();
-  int menubar_height = menu_bar_shown ? menubar_height_get() : 0;
+  int menubar_height = menu_strip().shown ? menubar_height_get() : 0;
   if (caption) {
-    caption_rect = Rect{client.left, top_border, client.right, top_border + g.height - 1};
-    icon_rect = caption_rect;
+    caption_state().rect = Rect{client.left, top_border, client.right, top_border + g.height - 1};
+    caption_state().icon_rect = caption_state().rect;
     if (large_icon_shown()) {
-      icon_rect.right = icon_rect.left + g.height + menubar_height - 1;
-      icon_rect.bottom = icon_rect.top + g.height + menubar_height - 1;
+      caption_state().icon_rect.right = caption_state().icon_rect.left + g.height + menubar_height - 1;
+      caption_state().icon_rect.bottom = caption_state().icon_rect.top + g.height + menubar_height - 1;
     } else {
-      icon_rect.right = icon_rect.left + g.height - 1;
+      caption_state().icon_rect.right = caption_state().icon_rect.left + g.height - 1;
     }
-    if (icon_kind == 0) icon_rect.right = icon_rect.left - 1;
+    if (caption_state().icon_kind == 0) caption_state().icon_rect.right = caption_state().icon_rect.left - 1;
 
     g.transparent = setting_bool_get(kSettingCaptionButtonTrans);
     const Surface& caption_surface = element_surface(caption_element(active));
-    if (g.transparent) canvas.surface_paint(caption_rect, caption_surface, 0, 0, 1.0);
+    if (g.transparent) canvas.surface_paint(caption_state().rect, caption_surface, 0, 0, 1.0);
     float inset = g.transparent ? 0.275f : 0.16f;
 
     bool offered[kCaptionButtonCount] = {!close_disabled_get(), maximize_offered(), enlarge_offered(),
                                          shrink_offered(), minimize_offered()};
-    caption_buttons_place(caption_rect, icon_rect.right, g.button_width, offered, caption_buttons);
+    caption_buttons_place(caption_state().rect, caption_state().icon_rect.right, g.button_width, offered,
+                          caption_state().buttons);
     int appearance[kCaptionButtonCount] = {close_appearance(), maximize_appearance(), enlarge_appearance(),
                                            shrink_appearance(), minimize_appearance()};
-    int leftmost = caption_rect.right + 1;
+    int leftmost = caption_state().rect.right + 1;
     for (int i = 0; i < kCaptionButtonCount; ++i) {
-      const Rect& b = caption_buttons[i];
+      const Rect& b = caption_state().buttons[i];
       if (!offered[i]) continue;
       leftmost = std::min(leftmost, b.left);
       int code = kCaptionButtonHit[i];
       int flags = setting_bool_get(kSettingBlackControlEdge) ? 2 : 0;
       if (g.transparent) flags |= Canvas::kSurfaceGlyphFull;
       double brightness = is_disabled() ? 0.65 : !active ? 0.85 : 1.0;
-      bool pressed = pressed_kind == code, hot = hover_kind == code;
+      bool pressed = caption_state().pressed_kind == code, hot = caption_state().hover_kind == code;
       if (pressed) {
         flags |= 0x101;
         brightness *= 0.96;
@@ -623,49 +628,51 @@ void WindowBase::caption_paint(Canvas& canvas) {
       caption_part_color(&color, code, active, drawn);
       const Surface& surface = element_surface(caption_part_element(code));
       if (i == kCaptionButtonClose && appearance[i] == 1) {
-        if (drawn) canvas.surface_paint(b, surface, button_border, flags & ~0x100, brightness);
+        if (drawn) canvas.surface_paint(b, surface, caption_state().button_border, flags & ~0x100, brightness);
         Rect cross = b;
         if (g.transparent || !drawn) {
           cross.deflate_by_fraction(0.275);
         } else {
-          cross.deflate(button_border);
+          cross.deflate(caption_state().button_border);
           cross.deflate_by_fraction(0.12);
         }
         if (pressed) cross.offset(1, 1);
         canvas.close_mark_draw(cross, color);
       } else if (drawn) {
-        canvas.surface_glyph_draw(b, static_cast<unsigned>(appearance[i]), color, surface, button_border, flags,
-                                  inset, brightness);
+        canvas.surface_glyph_draw(b, static_cast<unsigned>(appearance[i]), color, surface,
+                                  caption_state().button_border, flags, inset, brightness);
       } else {
         Rect glyph = b;
         glyph.deflate_by_fraction(0.275);
         glyph_draw(canvas, static_cast<unsigned>(appearance[i]), glyph, color.brightness_adjusted(brightness - 1.0));
       }
     }
-    buttons_area = Rect{leftmost, caption_rect.top, caption_rect.right, caption_rect.bottom};
+    caption_state().buttons_area =
+        Rect{leftmost, caption_state().rect.top, caption_state().rect.right, caption_state().rect.bottom};
     int gap = caption_gap_get();
-    title_rect = Rect{icon_rect.right + gap, caption_rect.top, leftmost - gap, caption_rect.bottom};
-    caption_rect.right = leftmost - 1;
-    if (!g.transparent) canvas.surface_paint(caption_rect, caption_surface, 0, 0, 1.0);
-    caption_rect.left = icon_rect.right + 1;
+    caption_state().title_rect = Rect{caption_state().icon_rect.right + gap, caption_state().rect.top, leftmost - gap,
+                                      caption_state().rect.bottom};
+    caption_state().rect.right = leftmost - 1;
+    if (!g.transparent) canvas.surface_paint(caption_state().rect, caption_surface, 0, 0, 1.0);
+    caption_state().rect.left = caption_state().icon_rect.right + 1;
 
     String face;
     caption_font_face_get(&face);
     if (FontData* font = canvas.font_push_spec(face.c_str(), control_font_size_get(), 0, true)) {
       int correction = font->internal_leading / 3;
-      Rect text_rect = title_rect;
+      Rect text_rect = caption_state().title_rect;
       text_rect.top -= correction;
       text_rect.bottom -= correction;
-      if (!title_rect.is_empty()) {
+      if (!caption_state().title_rect.is_empty()) {
         Color text_color;
         caption_text_color(&text_color, active);
         char alignment = static_cast<char>(justify);
         // A title longer than its room ends in "..." before the buttons.
         String wide;
-        if (title_wide.length) {
-          wide = title_wide;
+        if (window_identity().title_wide.length) {
+          wide = window_identity().title_wide;
         } else {
-          string_to_wide(title, &wide, CP_ACP);
+          string_to_wide(window_identity().title, &wide, CP_ACP);
         }
         std::u16string shown = caption_title_fit(
             canvas, std::u16string(wide.length ? wide.w_str() : u"", static_cast<size_t>(wide.length_wide())),
@@ -685,22 +692,23 @@ void WindowBase::caption_paint(Canvas& canvas) {
       canvas.font_pop();
     }
   }
-  if (menu_bar_shown) {
-    menu_bar_rect = Rect{client.left, top_border + (caption ? g.height : 0), client.right, client.top - 1};
+  if (menu_strip().shown) {
+    menu_strip().rect = Rect{client.left, top_border + (caption ? g.height : 0), client.right, client.top - 1};
     menu_bar_paint(canvas);
   }
-  if (caption && icon_rect.right >= icon_rect.left && caption_rect.right >= icon_rect.right) {
-    Rect icon = icon_rect;
+  if (caption && caption_state().icon_rect.right >= caption_state().icon_rect.left &&
+      caption_state().rect.right >= caption_state().icon_rect.right) {
+    Rect icon = caption_state().icon_rect;
     int d = static_cast<int>(icon.height() * (large_icon_shown() ? 0.075 : 0.05));
     icon.deflate(d);
     bool mirrored = false;
-    if (state_flags & kStatePulsingIcon) {
+    if (state_words().flags & kStatePulsingIcon) {
       // The icon turns about its middle: its sides move inward, and on its
       // way back it shows the other side.
-      int inward = static_cast<int>(std::lround(pulse_phase * 0.5 * icon.width()));
+      int inward = static_cast<int>(std::lround(caption_state().pulse_phase * 0.5 * icon.width()));
       icon.left += inward;
       icon.right -= inward;
-      mirrored = pulse_mirrored && icon.width() > 2;
+      mirrored = caption_state().pulse_mirrored && icon.width() > 2;
     }
     caption_icon_draw(canvas, icon, mirrored);
   }
@@ -710,14 +718,15 @@ void WindowBase::caption_icon_draw(Canvas& canvas, const Rect& rect, bool mirror
   if (rect.is_empty() || !canvas.hdc) return;
   auto draw = [this](Canvas& on, const Rect& r) {
     HICON handle = nullptr;
-    if (icon_kind == 1 && hwnd) handle = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd, GCLP_HICON));
-    if (icon_kind == 2) handle = icon_handle;
+    if (caption_state().icon_kind == 1 && hwnd())
+      handle = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd(), GCLP_HICON));
+    if (caption_state().icon_kind == 2) handle = caption_state().icon_handle;
     if (handle) {
       DrawIconEx(on.hdc, r.left, r.top, handle, r.width(), r.height(), 0, nullptr, DI_NORMAL);
-    } else if (icon_kind == 3 && icon_picture) {
+    } else if (caption_state().icon_kind == 3 && caption_state().icon_picture) {
       int quality = setting_int_get(kSettingControlIconQuality);
       if (quality == 0) on.stretch_mode_set(true);
-      on.picture_draw(*icon_picture, r, Canvas::kDrawTransparent, quality == 0 ? 0 : 2, 1.0);
+      on.picture_draw(*caption_state().icon_picture, r, Canvas::kDrawTransparent, quality == 0 ? 0 : 2, 1.0);
     }
   };
   if (!mirrored) {
@@ -742,40 +751,40 @@ void WindowBase::caption_icon_draw(Canvas& canvas, const Rect& rect, bool mirror
 
 void WindowBase::icon_pulse_set(bool on) {
   if (!on) {
-    state_flags &= ~kStatePulsingIcon;
+    state_words().flags &= ~kStatePulsingIcon;
     caption_refresh_if_custom();
     return;
   }
-  state_flags |= kStatePulsingIcon;
-  if (hwnd) SetTimer(hwnd, kTimerIconPulse, kIconPulsePeriodMs, nullptr);
+  state_words().flags |= kStatePulsingIcon;
+  if (hwnd()) SetTimer(hwnd(), kTimerIconPulse, kIconPulsePeriodMs, nullptr);
 }
 
 void caption_pulse_timer(WindowBase* w) {
-  if (!(w->state_flags & kStatePulsingIcon)) {
-    if (w->hwnd) KillTimer(w->hwnd, kTimerIconPulse);
+  if (!(w->state_words().flags & kStatePulsingIcon)) {
+    if (w->hwnd()) KillTimer(w->hwnd(), kTimerIconPulse);
     return;
   }
   // The ends are reached within rounding: eight steps of 0.1 make 0.8.
   constexpr double kSlack = 1e-9;
-  if (w->pulse_rising) {
-    w->pulse_phase += w->pulse_step;
-    if (w->pulse_phase >= 0.8 - kSlack) {
-      w->pulse_phase = 0.8;
-      w->pulse_rising = false;
-      w->pulse_mirrored = !w->pulse_mirrored;
+  if (w->caption_state().pulse_rising) {
+    w->caption_state().pulse_phase += w->caption_state().pulse_step;
+    if (w->caption_state().pulse_phase >= 0.8 - kSlack) {
+      w->caption_state().pulse_phase = 0.8;
+      w->caption_state().pulse_rising = false;
+      w->caption_state().pulse_mirrored = !w->caption_state().pulse_mirrored;
     }
   } else {
-    w->pulse_phase -= w->pulse_step;
-    if (w->pulse_phase <= kSlack) {
-      w->pulse_phase = 0.0;
-      w->pulse_rising = true;
+    w->caption_state().pulse_phase -= w->caption_state().pulse_step;
+    if (w->caption_state().pulse_phase <= kSlack) {
+      w->caption_state().pulse_phase = 0.0;
+      w->caption_state().pulse_rising = true;
     }
   }
   if (w->custom_frame_get()) w->caption_refresh();
 }
 
 void WindowBase::menu_bar_paint(Canvas& canvas) {
-  canvas.surface_render(menu_bar_rect, element_surface(28), 1.0, 0);
+  canvas.surface_render(menu_strip().rect, element_surface(28), 1.0, 0);
   menu_bar_titles_paint(canvas);
 }
 
@@ -787,7 +796,7 @@ int WindowBase::hit_test_caption(int x, int y) { return frame_hit_caption(frame_
 
 int WindowBase::hit_test_screen(int x, int y) {
   RECT r{};
-  if (hwnd && GetWindowRect(hwnd, &r)) {
+  if (hwnd() && GetWindowRect(hwnd(), &r)) {
     x -= r.left;
     y -= r.top;
   }
@@ -795,7 +804,7 @@ int WindowBase::hit_test_screen(int x, int y) {
 }
 
 bool WindowBase::border_hit(int x, int y) {
-  int b = frame_border;
+  int b = frame_layout().border;
   Size size = window_size_of(this);
   if (b <= 0) return false;
   return x < b || y < b || x >= size.width - b || y >= size.height - b;
@@ -803,19 +812,19 @@ bool WindowBase::border_hit(int x, int y) {
 
 bool WindowBase::over_buttons_area(int screen_x, int screen_y) {
   RECT r{};
-  if (!hwnd || !GetWindowRect(hwnd, &r)) return false;
-  return buttons_area.contains_point(Point{screen_x - r.left, screen_y - r.top});
+  if (!hwnd() || !GetWindowRect(hwnd(), &r)) return false;
+  return caption_state().buttons_area.contains_point(Point{screen_x - r.left, screen_y - r.top});
 }
 
 bool WindowBase::over_icon(int screen_x, int screen_y) {
   RECT r{};
-  if (!hwnd || !GetWindowRect(hwnd, &r)) return false;
-  return icon_rect.contains_point(Point{screen_x - r.left, screen_y - r.top});
+  if (!hwnd() || !GetWindowRect(hwnd(), &r)) return false;
+  return caption_state().icon_rect.contains_point(Point{screen_x - r.left, screen_y - r.top});
 }
 
 int WindowBase::hit_cursor_set(int code) {
   HitCursorInput in;
-  in.custom_frame = custom_frame;
+  in.custom_frame = frame_layout().custom;
   in.fixed = is_fixed();
   in.maximized = is_maximized();
   in.maximize_offered = maximize_offered();
@@ -848,14 +857,14 @@ LRESULT caption_on_nc_mouse(WindowBase* window, WPARAM wparam, LPARAM lparam) {
     case WM_NCLBUTTONUP: handled = window->nc_left_up(x, y); break;
     case WM_NCLBUTTONDBLCLK: handled = window->nc_left_double(x, y); break;
     case WM_NCMOUSEMOVE:
-      if (window->last_nc_mouse == Point{x, y}) return 0;  // the same point again
-      window->last_nc_mouse = Point{x, y};
+      if (window->input_state().last_nc_mouse == Point{x, y}) return 0;  // the same point again
+      window->input_state().last_nc_mouse = Point{x, y};
       handled = window->nc_mouse_move(x, y);
       break;
     case WM_NCRBUTTONDOWN: handled = window->nc_right_down(x, y); break;
     case WM_NCRBUTTONUP: handled = window->nc_right_up(x, y); break;
   }
-  if (handled || !WindowBase::is_alive(window) || !window->hwnd) return 0;
+  if (handled || !WindowBase::is_alive(window) || !window->hwnd()) return 0;
   return window->default_process(M, wparam, lparam);
 }
 

@@ -63,8 +63,8 @@ bool WindowBase::caption_action(int code, int x, int y) {
     case kHitClose:
       if (may_close_from_system_menu()) return true;
       if (!is_alive(this)) return true;
-      if (state_flags2 & kState2CloseIsExit) {
-        SendMessageW(hwnd, WM_COMMAND, kCommandExit, 0);
+      if (state_words().flags2 & kState2CloseIsExit) {
+        SendMessageW(hwnd(), WM_COMMAND, kCommandExit, 0);
       } else {
         close(0);
       }
@@ -95,7 +95,7 @@ bool WindowBase::caption_action(int code, int x, int y) {
         caption_cursor_show(IDC_ARROW);
         return true;
       }
-      if (region_kind_get() == 4) window_region_open(hwnd, false);
+      if (region_kind_get() == 4) window_region_open(hwnd(), false);
       return false;
   }
   return false;
@@ -112,15 +112,15 @@ bool WindowBase::nc_left_down(int x, int y) {
     if (code == kHitMaximize && !maximize_offered()) {
       caption_cursor_show(IDC_NO);
     } else {
-      press_time = caption_clock_now();
-      pressed_kind = code;
+      caption_state().press_time = caption_clock_now();
+      caption_state().pressed_kind = code;
       caption_refresh();
       caption_cursor_show(IDC_HAND);
     }
     return true;
   }
   if (code == kHitMenuBarLeft || code == kHitMenuBarRight) {
-    arrow_pressed = code;
+    caption_state().arrow_pressed = code;
     caption_refresh();
   }
   return caption_action(code, x, y);
@@ -131,12 +131,13 @@ bool WindowBase::nc_left_up(int x, int y) {
   if (code >= kHitClose && code <= kHitShrink) {
     if (code == kHitMaximize && !maximize_offered()) {
       caption_cursor_show(IDC_NO);
-    } else if (code == pressed_kind && caption_clock_now() - press_time < kPressLimitMs) {
-      pressed_kind = 0;
+    } else if (code == caption_state().pressed_kind &&
+               caption_clock_now() - caption_state().press_time < kPressLimitMs) {
+      caption_state().pressed_kind = 0;
       caption_action(code, x, y);
       if (!is_alive(this)) return true;
     }
-    pressed_kind = 0;
+    caption_state().pressed_kind = 0;
     caption_refresh();
     return true;
   }
@@ -169,7 +170,7 @@ bool WindowBase::nc_left_double(int x, int y) {
 }
 
 bool WindowBase::nc_mouse_move(int x, int y) {
-  if (state_flags & kStateClosing) return true;
+  if (state_words().flags & kStateClosing) return true;
   return nc_hover(x, y, hit_test_screen(x, y));
 }
 
@@ -181,26 +182,26 @@ bool WindowBase::nc_right_up(int x, int y) {
 
 bool WindowBase::nc_hover(int x, int y, int code) {
   bool changed = false;
-  if (pressed_kind && pressed_kind != code) {
-    pressed_kind = 0;
+  if (caption_state().pressed_kind && caption_state().pressed_kind != code) {
+    caption_state().pressed_kind = 0;
     changed = true;
   }
-  if (arrow_pressed && arrow_pressed != code) arrow_pressed = 0;
+  if (caption_state().arrow_pressed && caption_state().arrow_pressed != code) caption_state().arrow_pressed = 0;
   menu_bar_hover(x, y, code);
   if (!is_alive(this)) return true;
   if (code != kHitNowhere) {
-    if (!(state_flags & kStateHoverTracking) && hwnd) {
-      state_flags |= kStateHoverTracking;
-      SetTimer(hwnd, kTimerHover, 250, nullptr);
+    if (!(state_words().flags & kStateHoverTracking) && hwnd()) {
+      state_words().flags |= kStateHoverTracking;
+      SetTimer(hwnd(), kTimerHover, 250, nullptr);
     }
     if (code != kHitClient) nc_hover_hook();
     if (!is_alive(this)) return true;
   }
-  if (code != hover_kind) {
-    hover_kind = code;
+  if (code != caption_state().hover_kind) {
+    caption_state().hover_kind = code;
     if (code >= kHitClose && code <= kHitMenuBarRight && code != kHitMenuBar) {
-      hover_start_time = caption_clock_now();
-      state_flags |= kStateCaptionTooltipDue;
+      window_unread().hover_start_time = caption_clock_now();
+      state_words().flags |= kStateCaptionTooltipDue;
     }
     changed = true;
   }
@@ -209,14 +210,14 @@ bool WindowBase::nc_hover(int x, int y, int code) {
 }
 
 void WindowBase::nc_mouse_leave() {
-  state_flags &= ~kStateHoverTracking;
-  if (hwnd) KillTimer(hwnd, kTimerHover);
-  bool changed = pressed_kind != 0 || hover_kind != 0;
-  pressed_kind = 0;
-  hover_kind = 0;
+  state_words().flags &= ~kStateHoverTracking;
+  if (hwnd()) KillTimer(hwnd(), kTimerHover);
+  bool changed = caption_state().pressed_kind != 0 || caption_state().hover_kind != 0;
+  caption_state().pressed_kind = 0;
+  caption_state().hover_kind = 0;
   if (changed) caption_refresh();
-  last_nc_mouse = Point{INT_MIN, INT_MIN};
-  last_client_mouse = Point{INT_MIN, INT_MIN};
+  input_state().last_nc_mouse = Point{INT_MIN, INT_MIN};
+  input_state().last_client_mouse = Point{INT_MIN, INT_MIN};
   if (!menu_bar_keyboard_mode_get() && !popup_running()) menu_bar_deselect();
   if (is_alive(this) && !menu_popup_is_open()) nc_hover_hook();
 }
@@ -224,18 +225,19 @@ void WindowBase::nc_mouse_leave() {
 // While the mouse hovers: a caption button's hover ends once the pointer
 // left the buttons; leaving the window ends the hover altogether.
 void caption_hover_timer(WindowBase* w) {
-  if (!(w->state_flags & kStateHoverTracking)) {
-    if (w->hwnd) KillTimer(w->hwnd, kTimerHover);
+  if (!(w->state_words().flags & kStateHoverTracking)) {
+    if (w->hwnd()) KillTimer(w->hwnd(), kTimerHover);
     return;
   }
   POINT p{0, 0};
   GetCursorPos(&p);
   RECT r{};
-  bool over = w->hwnd && GetWindowRect(w->hwnd, &r) && p.x >= r.left && p.x < r.right && p.y >= r.top &&
-              p.y < r.bottom;
+  bool over =
+      w->hwnd() && GetWindowRect(w->hwnd(), &r) && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
   if (over) {
-    if (w->hover_kind >= kHitClose && w->hover_kind <= kHitShrink && !w->over_buttons_area(p.x, p.y)) {
-      w->hover_kind = 0;
+    if (w->caption_state().hover_kind >= kHitClose && w->caption_state().hover_kind <= kHitShrink &&
+        !w->over_buttons_area(p.x, p.y)) {
+      w->caption_state().hover_kind = 0;
       w->caption_refresh();
     }
     return;

@@ -38,8 +38,9 @@ DragState& drag_state() {
 class DragImageWindow : public WindowBase {
  public:
   explicit DragImageWindow(DragData& data) : data_(data) {
-    style_flags = WindowStyle::Popup | WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize;
-    notify_owner_on_close = false;
+    state_words().style =
+        WindowStyle::Popup | WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize;
+    window_links().notify_owner_on_close = false;
     hot_spot_ = data.hot_spot();
   }
 
@@ -61,7 +62,7 @@ class DragImageWindow : public WindowBase {
   // Puts the image's hot spot under the screen point.
   void follow(Point screen) {
     Size size = data_.image_size();
-    SetWindowPos(hwnd, HWND_TOPMOST, screen.x - hot_spot_.x, screen.y - hot_spot_.y, size.width, size.height,
+    SetWindowPos(hwnd(), HWND_TOPMOST, screen.x - hot_spot_.x, screen.y - hot_spot_.y, size.width, size.height,
                  SWP_NOACTIVATE);
   }
 
@@ -79,7 +80,7 @@ class ImageDropSource : public DropSource {
   }
   HRESULT GiveFeedback(DWORD effect) override {
     POINT p{};
-    if (WindowBase::is_alive(image_) && image_->hwnd && GetCursorPos(&p)) image_->follow(Point(p.x, p.y));
+    if (WindowBase::is_alive(image_) && image_->hwnd() && GetCursorPos(&p)) image_->follow(Point(p.x, p.y));
     if (custom_cursor) {
       LPCWSTR shape = effect != DROPEFFECT_NONE || !data_.cursor_refused ? data_.cursor_taken : data_.cursor_refused;
       SetCursor(LoadCursorW(nullptr, shape));
@@ -96,7 +97,7 @@ class ImageDropSource : public DropSource {
 void windows_visit(WindowBase* w, void (*visit)(WindowBase*)) {
   if (!WindowBase::is_alive(w)) return;
   visit(w);
-  const std::vector<WindowBase*> owned = w->owned_windows;
+  const std::vector<WindowBase*> owned = w->window_links().owned_windows;
   for (WindowBase* o : owned) windows_visit(o, visit);
 }
 
@@ -155,9 +156,9 @@ bool drag_run(DragData& data, Control* source) {
     image = new DragImageWindow(data);
     POINT p{};
     GetCursorPos(&p);
-    if (image->create(image->style_flags)) {
+    if (image->create(image->state_words().style)) {
       image->follow(Point(p.x, p.y));
-      ShowWindow(image->hwnd, SW_SHOWNOACTIVATE);
+      ShowWindow(image->hwnd(), SW_SHOWNOACTIVATE);
       state.image_window = image;
     }
   }
@@ -189,30 +190,30 @@ void WindowBase::drag_arm(int32_t button, const Rect& rect, Control* control) {
     drag_disarm();
     return;
   }
-  drag_pending_button = button;
-  drag_pending_rect = rect;
-  drag_pending_control = control;
+  drag_pending().button = button;
+  drag_pending().rect = rect;
+  drag_pending().control = control;
 }
 
 void WindowBase::drag_disarm() {
-  drag_pending_button = -1;
-  drag_pending_control = nullptr;
+  drag_pending().button = -1;
+  drag_pending().control = nullptr;
 }
 
 bool WindowBase::drag_start_check(Point point, uint32_t now) {
-  if (!is_alive(this) || drag_pending_button < 0 || drag_pending_button > 2 || is_closing() || !drag_allowed()) {
+  if (!is_alive(this) || drag_pending().button < 0 || drag_pending().button > 2 || is_closing() || !drag_allowed()) {
     return false;
   }
-  const int32_t button = drag_pending_button;
+  const int32_t button = drag_pending().button;
   if (!mouse_button_state_get(button)) {
     drag_disarm();
     return false;
   }
-  if (drag_pending_rect.contains_point(point)) return false;
-  const ClickTracker& tracker = click_trackers[button];
+  if (drag_pending().rect.contains_point(point)) return false;
+  const ClickTracker& tracker = input_state().click_trackers[button];
   if (tick_count_difference(now, tracker.press_time) < kDragDelayMs) return false;
-  Control* control = drag_pending_control;
-  drag_started_button = button;
+  Control* control = drag_pending().control;
+  window_unread().drag_started_button = button;
   drag_disarm();
   drag_begin(tracker.press_position, button, control);
   return true;

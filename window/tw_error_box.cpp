@@ -19,7 +19,7 @@ bool g_low_resources_shown = false;
 
 HWND owner_handle(WindowBase* owner) {
   if (!WindowBase::is_alive(owner)) return nullptr;
-  return owner->root_owner()->hwnd;
+  return owner->root_owner()->hwnd();
 }
 
 bool presenter_is_headless() { return std::strcmp(user_presenter()->name(), "headless") == 0; }
@@ -52,8 +52,8 @@ void report_box_show(WindowBase* owner, const String& text_wide, const String& t
 }
 
 void error_box_show_wide(WindowBase* owner, Picture* picture, const char16_t* text, const char16_t* title) {
-  if (WindowBase::is_alive(owner) && owner->hwnd) {
-    window_minimize(owner->hwnd, false);
+  if (WindowBase::is_alive(owner) && owner->hwnd()) {
+    window_minimize(owner->hwnd(), false);
     owner->bring_to_front();
   }
   MessageBoxRequest request;

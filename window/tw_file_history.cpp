@@ -71,62 +71,64 @@ bool recent_files_menu_items_set(Menu* menu, const std::vector<String>& paths, i
 bool WindowBase::recent_file_add(const String& path, uint32_t flags) {
   if (path.is_empty() || path_is_blank_w(path.w_str())) return false;
   if ((flags & kRecentFileIfExists) && !file_exists_w(path.w_str())) return false;
-  int found = file_history_index_of(recent_entries, path);
+  int found = file_history_index_of(command_state().recent_entries, path);
   if (found >= 0) {
-    String entry = std::move(recent_entries[static_cast<size_t>(found)]);
-    recent_entries.erase(recent_entries.begin() + found);
-    recent_entries.insert(recent_entries.begin(), std::move(entry));
+    String entry = std::move(command_state().recent_entries[static_cast<size_t>(found)]);
+    command_state().recent_entries.erase(command_state().recent_entries.begin() + found);
+    command_state().recent_entries.insert(command_state().recent_entries.begin(), std::move(entry));
   } else if (flags & kRecentFileAppend) {
-    recent_entries.push_back(path);
+    command_state().recent_entries.push_back(path);
   } else {
-    recent_entries.insert(recent_entries.begin(), path);
+    command_state().recent_entries.insert(command_state().recent_entries.begin(), path);
   }
-  if (recent_entries.size() > static_cast<size_t>(kRecentFilesMax)) recent_entries.resize(kRecentFilesMax);
-  state_flags &= ~kStateRecentFilesEmpty;
+  if (command_state().recent_entries.size() > static_cast<size_t>(kRecentFilesMax))
+    command_state().recent_entries.resize(kRecentFilesMax);
+  state_words().flags &= ~kStateRecentFilesEmpty;
   return true;
 }
 
 bool WindowBase::recent_file_remove(const String& path) {
-  return recent_file_remove_at(file_history_index_of(recent_entries, path));
+  return recent_file_remove_at(file_history_index_of(command_state().recent_entries, path));
 }
 
 bool WindowBase::recent_file_remove_at(int index) {
-  if (index < 0 || index >= static_cast<int>(recent_entries.size())) return false;
-  recent_entries.erase(recent_entries.begin() + index);
+  if (index < 0 || index >= static_cast<int>(command_state().recent_entries.size())) return false;
+  command_state().recent_entries.erase(command_state().recent_entries.begin() + index);
   return true;
 }
 
-void WindowBase::recent_files_clear() { recent_entries.clear(); }
+void WindowBase::recent_files_clear() { command_state().recent_entries.clear(); }
 
 void WindowBase::recent_files_menu_build(Menu* menu) {
-  if (recent_files_menu_items_set(menu, recent_entries, kRecentFilesMenuItems, kCommandRecentFirst,
+  if (recent_files_menu_items_set(menu, command_state().recent_entries, kRecentFilesMenuItems, kCommandRecentFirst,
                                   kRecentFilesMenuFlags)) {
-    state_flags &= ~kStateRecentFilesEmpty;
+    state_words().flags &= ~kStateRecentFilesEmpty;
   } else {
-    state_flags |= kStateRecentFilesEmpty;
+    state_words().flags |= kStateRecentFilesEmpty;
   }
 }
 
 bool WindowBase::recent_files_exchange(VarStore& store) {
-  int count = static_cast<int>(recent_entries.size());
+  int count = static_cast<int>(command_state().recent_entries.size());
   bool found = store.int_exchange("FileHistoryCount", &count);
   if (store.writing) {
     for (int i = 0; i < count; ++i) {
       String key("FileHistory");
       key.append_int(i);
-      store.wide_string_exchange(key.c_str(), &recent_entries[static_cast<size_t>(i)]);
+      store.wide_string_exchange(key.c_str(), &command_state().recent_entries[static_cast<size_t>(i)]);
     }
     return found;
   }
-  recent_entries.clear();
+  command_state().recent_entries.clear();
   // A damaged count reads no more entries than the list can keep.
   count = std::clamp(count, 0, kRecentFilesMax);
   for (int i = 0; i < count; ++i) {
     String key("FileHistory");
     key.append_int(i);
     String entry;
-    if (store.wide_string_exchange(key.c_str(), &entry) && !entry.is_empty()) recent_entries.push_back(std::move(entry));
+    if (store.wide_string_exchange(key.c_str(), &entry) && !entry.is_empty())
+      command_state().recent_entries.push_back(std::move(entry));
   }
-  state_flags &= ~kStateRecentFilesEmpty;
+  state_words().flags &= ~kStateRecentFilesEmpty;
   return found;
 }

@@ -309,11 +309,11 @@ bool run_at_exit() {
 namespace window_detail {
 
 void position_text_take(WindowBase* window) {
-  if (window->hwnd) window->saved_position_text = window->position_text_get();
+  if (window->hwnd()) window->window_placement().saved_position_text = window->position_text_get();
 }
 
 bool own_dc_acquire(WindowBase* window) {
-  HDC dc = GetDC(window->hwnd);
+  HDC dc = GetDC(window->hwnd());
   if (!dc) return false;
   window->dc_attach(dc);
   window->dc_kind_set(kDcWindow);
@@ -324,7 +324,7 @@ bool own_dc_acquire(WindowBase* window) {
 void own_dc_release(WindowBase* window) {
   HDC dc = window->hdc;
   window->dc_attach(nullptr);
-  if (dc) ReleaseDC(window->hwnd, dc);
+  if (dc) ReleaseDC(window->hwnd(), dc);
   window->dc_kind_set(kDcBorrowed);
 }
 
@@ -337,7 +337,7 @@ bool framework_command_hooks_run(WindowBase* window, int command) {
 void idle_sleep(uint32_t ms) { thread_sleep(ms); }
 
 void size_request_apply(WindowBase* window) {
-  if (window->style_flags.has(WindowStyle::Child)) return;
+  if (window->state_words().style.has(WindowStyle::Child)) return;
   window->size_request_apply();
 }
 

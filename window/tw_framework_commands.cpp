@@ -36,7 +36,8 @@ String current_skin_title() {
 // Opens an address in the user's browser; an error box under the caption
 // when that fails.
 bool url_open(WindowBase* window, const char16_t* address, const char* caption) {
-  HINSTANCE result = ShellExecuteW(window ? window->hwnd : nullptr, u"open", address, nullptr, nullptr, SW_SHOWNORMAL);
+  HINSTANCE result =
+      ShellExecuteW(window ? window->hwnd() : nullptr, u"open", address, nullptr, nullptr, SW_SHOWNORMAL);
   if (reinterpret_cast<intptr_t>(result) > 32) return true;
   if (WindowBase::is_alive(window)) window->error_show("Failed to open URL in the system default browser.", caption);
   return false;

@@ -41,7 +41,7 @@ void key_routing_capture_to_clipboard(WindowBase* window) {
     return;
   }
   RECT r;
-  if (!window->hwnd || !GetWindowRect(window->hwnd, &r)) return;
+  if (!window->hwnd() || !GetWindowRect(window->hwnd(), &r)) return;
   Size size(r.right - r.left, r.bottom - r.top);
   if (size.width <= 0 || size.height <= 0) return;
   BitmapCanvas canvas;

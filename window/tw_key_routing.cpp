@@ -44,8 +44,8 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
   // While a popup menu is open the menu window the keyboard is in takes
   // the keystrokes.
   MenuWindow* target = menu_popup_keyboard_window();
-  if (target && target != this && target->hwnd && !target->is_closing()) return target->key_route(key, flags);
-  if (state_flags2 & kState2MenuBarKeyboard) {
+  if (target && target != this && target->hwnd() && !target->is_closing()) return target->key_route(key, flags);
+  if (state_words().flags2 & kState2MenuBarKeyboard) {
     bool answer = false;
     if (menu_bar_mode_key(key, flags, &answer)) return answer;
   }
@@ -61,15 +61,17 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
   auto close_step = [this] {
     if (!is_embedded_pane()) {
       close(0);
-    } else if (is_alive(owner)) {
-      owner->modes_cancel();
+    } else if (is_alive(owner())) {
+      owner()->modes_cancel();
     }
     return true;
   };
-  bool close_refused = (state_flags & (kStateCloseRefused | kStateCloseDisabled)) || (state_flags2 & kState2CloseDisabled);
+  bool close_refused = (state_words().flags & (kStateCloseRefused | kStateCloseDisabled)) ||
+                       (state_words().flags2 & kState2CloseDisabled);
   switch (flags & kKeyFlagModifiers) {
     case kKeyFlagAlt:
-      if (key >= 33 && key <= 255 && menu_bar && !key_alt_code_is_typing() && menu_bar_open_hotkey(key)) return true;
+      if (key >= 33 && key <= 255 && menu_strip().bar && !key_alt_code_is_typing() && menu_bar_open_hotkey(key))
+        return true;
       if ((key >= kKeyPad0 && key <= kKeyPad9) || key == kKeyPadPlus) {
         key_alt_code_begin(key, flags);
         return false;  // the system composes the character
@@ -86,11 +88,11 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
       return false;
     case kKeyFlagCtrl:
       if (key == kKeyF4 && !close_refused) return close_step();
-      if (key == kKeyF6 && !(state_flags & kStateNoMinimize) && !minimize_key_off) {
+      if (key == kKeyF6 && !(state_words().flags & kStateNoMinimize) && !input_state().minimize_key_off) {
         key_routing_minimize(this);
         return true;
       }
-      if (key == kKeyF7 && !(state_flags & kStateNoMaximize)) {
+      if (key == kKeyF7 && !(state_words().flags & kStateNoMaximize)) {
         key_routing_maximize(this, 0x20);
         return true;
       }
@@ -101,11 +103,11 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
       }
       break;
     case kKeyFlagShift:
-      if (key == kKeyF6 && !(state_flags & kStateNoEnlarge) && !resize_keys_off) {
+      if (key == kKeyF6 && !(state_words().flags & kStateNoEnlarge) && !input_state().resize_keys_off) {
         key_routing_scale(this, 0.05);
         return true;
       }
-      if (key == kKeyF7 && !(state_flags & kStateNoShrink) && !resize_keys_off) {
+      if (key == kKeyF7 && !(state_words().flags & kStateNoShrink) && !input_state().resize_keys_off) {
         key_routing_scale(this, -0.05);
         return true;
       }
@@ -128,7 +130,7 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
       break;
     case 0:
       if (key == kKeyEsc && menu_popup_close_current()) return true;
-      if (key == kKeyEsc && (state_flags2 & kState2EscCloses)) {
+      if (key == kKeyEsc && (state_words().flags2 & kState2EscCloses)) {
         close(0);
         return true;
       }
@@ -193,7 +195,7 @@ LRESULT key_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lpara
       if (w->sys_key_up_message(wparam)) return 0;
       break;
   }
-  return WindowBase::is_alive(w) && w->hwnd ? w->default_process(message, wparam, lparam) : 0;
+  return WindowBase::is_alive(w) && w->hwnd() ? w->default_process(message, wparam, lparam) : 0;
 }
 
 LRESULT char_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lparam) {
@@ -203,7 +205,7 @@ LRESULT char_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lpar
   if (wparam < 32 || wparam == 127) return 0;  // control keys come as key presses
   KeyRepeatScope repeat(lparam);
   if (w->key_route(static_cast<int32_t>(wparam), key_flags_now() & ~(kKeyFlagCtrl | kKeyFlagAlt))) return 0;
-  return WindowBase::is_alive(w) && w->hwnd ? w->default_process(message, wparam, lparam) : 0;
+  return WindowBase::is_alive(w) && w->hwnd() ? w->default_process(message, wparam, lparam) : 0;
 }
 
 }  // namespace key_routing

@@ -49,9 +49,9 @@ bool keyboard_hook_function_key(WPARAM virtual_key, LPARAM key_flags) {
   }
   if (!w || !w->keys_accepted() || !WindowBase::is_alive(w) || !w->accepts_input()) return false;
   if (!w->focused_control_claims_key(static_cast<int>(virtual_key))) return false;
-  if (!WindowBase::is_alive(w) || !w->hwnd) return false;
-  HWND top = GetAncestor(w->hwnd, GA_ROOT);
-  if (!top) top = w->hwnd;
+  if (!WindowBase::is_alive(w) || !w->hwnd()) return false;
+  HWND top = GetAncestor(w->hwnd(), GA_ROOT);
+  if (!top) top = w->hwnd();
   if (GetLastActivePopup(top) != top) return false;
   WindowBase* top_window = window_from_hwnd(top);
   if (!top_window || !WindowBase::is_alive(top_window) || top_window->is_disabled()) return false;
@@ -74,7 +74,7 @@ LRESULT keyboard_hook_on_key_up(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 }  // namespace
 
 bool WindowBase::accepts_input() const {
-  return hwnd && !(GetWindowLongW(hwnd, GWL_STYLE) & WS_DISABLED) && IsWindowVisible(hwnd);
+  return hwnd() && !(GetWindowLongW(hwnd(), GWL_STYLE) & WS_DISABLED) && IsWindowVisible(hwnd());
 }
 
 LRESULT keyboard_hook_proc(int code, WPARAM virtual_key, LPARAM key_flags) {

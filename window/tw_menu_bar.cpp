@@ -66,15 +66,15 @@ int32_t menu_bar_key_upper(int32_t c) {
 // ---- The bar ----
 
 void WindowBase::menu_bar_set(MenuBar* bar) {
-  if (bar == menu_bar.get()) return;
+  if (bar == menu_strip().bar.get()) return;
   if (menu_bar_owns_popup()) menu_popup_close_current();
-  bool had = menu_bar != nullptr;
-  menu_bar.reset(bar);
-  menu_bar_selected = -1;
-  menu_bar_scroll_offset = 0;
-  menu_bar_layout_stale = true;
-  menu_bar_shown = bar != nullptr;
-  if (!hwnd) return;
+  bool had = menu_strip().bar != nullptr;
+  menu_strip().bar.reset(bar);
+  menu_strip().selected = -1;
+  menu_strip().scroll_offset = 0;
+  menu_strip().layout_stale = true;
+  menu_strip().shown = bar != nullptr;
+  if (!hwnd()) return;
   if (had != (bar != nullptr)) {
     frame_changed(true);
   } else {
@@ -82,50 +82,50 @@ void WindowBase::menu_bar_set(MenuBar* bar) {
   }
 }
 
-Menu* WindowBase::menu_bar_menu_get(int index) { return menu_bar ? menu_bar->at(index) : nullptr; }
+Menu* WindowBase::menu_bar_menu_get(int index) { return menu_strip().bar ? menu_strip().bar->at(index) : nullptr; }
 
 Menu* WindowBase::menu_bar_menu_find(int id) {
-  if (!menu_bar) return nullptr;
-  for (int i = 0; i < menu_bar->count(); ++i) {
-    if (menu_bar->at(i)->id == id) return menu_bar->at(i);
+  if (!menu_strip().bar) return nullptr;
+  for (int i = 0; i < menu_strip().bar->count(); ++i) {
+    if (menu_strip().bar->at(i)->id == id) return menu_strip().bar->at(i);
   }
-  for (int i = 0; i < menu_bar->count(); ++i) {
-    if (MenuOption* option = menu_bar->at(i)->submenu_find(id)) return option->submenu;
+  for (int i = 0; i < menu_strip().bar->count(); ++i) {
+    if (MenuOption* option = menu_strip().bar->at(i)->submenu_find(id)) return option->submenu;
   }
   return nullptr;
 }
 
-int WindowBase::menu_bar_height() { return menu_bar ? menubar_height_get() : 0; }
+int WindowBase::menu_bar_height() { return menu_strip().bar ? menubar_height_get() : 0; }
 
 // ---- Selection ----
 
 void WindowBase::menu_bar_select(int index) {
-  int count = menu_bar ? menu_bar->count() : 0;
+  int count = menu_strip().bar ? menu_strip().bar->count() : 0;
   if (index < 0 || index >= count) index = -1;
-  if (index == menu_bar_selected) return;
-  menu_bar_selected = index;
-  if (index < 0 || !(state_flags2 & kState2MenuBarOverflow)) return;
+  if (index == menu_strip().selected) return;
+  menu_strip().selected = index;
+  if (index < 0 || !(state_words().flags2 & kState2MenuBarOverflow)) return;
   // The selected title comes into view.
-  const Rect& r = menu_bar->at(index)->rectangle;
-  if (r.left < menu_bar_visible_left) {
-    menu_bar_scroll(r.left - menu_bar_visible_left);
-  } else if (r.right > menu_bar_visible_right) {
-    menu_bar_scroll(r.right - menu_bar_visible_right);
+  const Rect& r = menu_strip().bar->at(index)->rectangle;
+  if (r.left < menu_strip().visible_left) {
+    menu_bar_scroll(r.left - menu_strip().visible_left);
+  } else if (r.right > menu_strip().visible_right) {
+    menu_bar_scroll(r.right - menu_strip().visible_right);
   }
 }
 
 void WindowBase::menu_bar_select_relative(int delta) {
-  int count = menu_bar ? menu_bar->count() : 0;
+  int count = menu_strip().bar ? menu_strip().bar->count() : 0;
   if (count == 0) return;
   int index = 0;
-  if (menu_bar_selected >= 0) index = ((menu_bar_selected + delta) % count + count) % count;
+  if (menu_strip().selected >= 0) index = ((menu_strip().selected + delta) % count + count) % count;
   menu_bar_select(index);
   caption_refresh();
 }
 
 void WindowBase::menu_bar_deselect() {
-  if (menu_bar_selected < 0) return;
-  menu_bar_selected = -1;
+  if (menu_strip().selected < 0) return;
+  menu_strip().selected = -1;
   caption_refresh();
 }
 
@@ -163,9 +163,9 @@ bool WindowBase::menu_bar_open(int index) {
   menu_popup_close_current();
   if (!is_alive(this)) return false;
   modes_cancel();
-  if (!is_alive(this) || !hwnd) return false;
+  if (!is_alive(this) || !hwnd()) return false;
   menu_bar_select(index);
-  caption_look = 0;
+  caption_state().look = 0;
   nc_paint();
   if (!is_alive(this) || !Menu::is_alive(menu)) return false;
   Rect r = menu->rectangle;
@@ -175,10 +175,10 @@ bool WindowBase::menu_bar_open(int index) {
 }
 
 bool WindowBase::menu_bar_open_hotkey(int character) {
-  if (!menu_bar) return false;
+  if (!menu_strip().bar) return false;
   int32_t key = menu_bar_key_upper(character);
-  for (int i = 0; i < menu_bar->count(); ++i) {
-    Menu* menu = menu_bar->at(i);
+  for (int i = 0; i < menu_strip().bar->count(); ++i) {
+    Menu* menu = menu_strip().bar->at(i);
     if (menu->hotkey == 0 || menu->hotkey != key) continue;
     if (menu_popup_shows(menu)) {
       menu_popup_close_current();
@@ -190,29 +190,29 @@ bool WindowBase::menu_bar_open_hotkey(int character) {
 }
 
 bool WindowBase::menu_bar_open_relative(int delta) {
-  int count = menu_bar ? menu_bar->count() : 0;
+  int count = menu_strip().bar ? menu_strip().bar->count() : 0;
   if (count == 0) return false;
   // Stepping from menu to menu passes the ones that would not open.
-  int index = menu_bar_selected;
+  int index = menu_strip().selected;
   for (int step = 0; step < count; ++step) {
     index += delta;
     if (index < 0) index = count - 1;
     if (index >= count) index = 0;
-    if (menu_bar_menu_opens(menu_bar->at(index))) break;
+    if (menu_bar_menu_opens(menu_strip().bar->at(index))) break;
   }
   return menu_bar_open(index);
 }
 
 bool WindowBase::menu_bar_owns_popup() {
-  if (!menu_bar) return false;
-  for (int i = 0; i < menu_bar->count(); ++i) {
-    if (menu_popup_shows(menu_bar->at(i))) return true;
+  if (!menu_strip().bar) return false;
+  for (int i = 0; i < menu_strip().bar->count(); ++i) {
+    if (menu_popup_shows(menu_strip().bar->at(i))) return true;
   }
   return false;
 }
 
 String WindowBase::menu_command_text(int command) {
-  MenuOption* option = menu_bar ? menu_bar->find(command) : nullptr;
+  MenuOption* option = menu_strip().bar ? menu_strip().bar->find(command) : nullptr;
   return option ? String(option->text_get()) : String();
 }
 
@@ -221,11 +221,11 @@ String WindowBase::menu_command_text(int command) {
 void WindowBase::menu_bar_keyboard_mode_set(bool on) {
   if (on == menu_bar_keyboard_mode_get()) return;
   if (on) {
-    state_flags2 |= kState2MenuBarKeyboard;
+    state_words().flags2 |= kState2MenuBarKeyboard;
     menu_bar_select(0);
   } else {
-    state_flags2 &= ~kState2MenuBarKeyboard;
-    menu_bar_selected = -1;
+    state_words().flags2 &= ~kState2MenuBarKeyboard;
+    menu_strip().selected = -1;
   }
   caption_refresh();
   menu_popup_close_current();
@@ -238,7 +238,7 @@ void WindowBase::menu_bar_keyboard_mode_set(bool on) {
 }
 
 void WindowBase::menu_bar_keyboard_mode_toggle() {
-  menu_bar_keyboard_mode_set(menu_bar != nullptr && !menu_bar_keyboard_mode_get());
+  menu_bar_keyboard_mode_set(menu_strip().bar != nullptr && !menu_bar_keyboard_mode_get());
 }
 
 bool WindowBase::menu_bar_mode_key(int32_t key, int32_t flags, bool* answer) {
@@ -246,9 +246,7 @@ bool WindowBase::menu_bar_mode_key(int32_t key, int32_t flags, bool* answer) {
   switch (key) {
     case kKeyDown:
     case kKeyEnter:
-    case ' ':
-      menu_bar_open(menu_bar_selected);
-      return true;
+    case ' ': menu_bar_open(menu_strip().selected); return true;
     case kKeyLeft:
     case kKeyRight:
       menu_bar_select_relative(key == kKeyLeft ? -1 : 1);
@@ -270,10 +268,10 @@ bool WindowBase::menu_bar_mode_key(int32_t key, int32_t flags, bool* answer) {
 // ---- Hit testing and the mouse ----
 
 int WindowBase::menu_bar_hit_test(Point window_point) {
-  if (!menu_bar || !menu_bar_shown || !menu_bar_rect.contains_point(window_point)) return -1;
-  if (window_point.x < menu_bar_visible_left || window_point.x > menu_bar_visible_right) return -1;
-  for (int i = 0; i < menu_bar->count(); ++i) {
-    if (menu_bar->at(i)->rectangle.contains_point(window_point)) return i;
+  if (!menu_strip().bar || !menu_strip().shown || !menu_strip().rect.contains_point(window_point)) return -1;
+  if (window_point.x < menu_strip().visible_left || window_point.x > menu_strip().visible_right) return -1;
+  for (int i = 0; i < menu_strip().bar->count(); ++i) {
+    if (menu_strip().bar->at(i)->rectangle.contains_point(window_point)) return i;
   }
   return -1;
 }
@@ -291,16 +289,16 @@ void WindowBase::menu_bar_click(int x, int y) {
 }
 
 void WindowBase::menu_bar_hover(int x, int y, int code) {
-  if (!menu_bar) return;
+  if (!menu_strip().bar) return;
   bool keyboard = menu_bar_keyboard_mode_get();
   if (code != kHitMenuBar) {
-    if (menu_bar_selected >= 0 && !keyboard && !popup_running()) menu_bar_deselect();
+    if (menu_strip().selected >= 0 && !keyboard && !popup_running()) menu_bar_deselect();
     return;
   }
   Point p(x, y);
   point_screen_to_window(p);
   int index = menu_bar_hit_test(p);
-  if (index >= 0 && index != menu_bar_selected) {
+  if (index >= 0 && index != menu_strip().selected) {
     if (keyboard) menu_bar_keyboard_mode_set(false);
     if (!is_alive(this)) return;
     bool popup_open = menu_popup_is_open();
@@ -311,7 +309,7 @@ void WindowBase::menu_bar_hover(int x, int y, int code) {
       menu_popup_close_current();
       if (!is_alive(this)) return;
       modes_cancel();
-      if (is_alive(this) && hwnd) command_send(kCommandMenuBarTitle, index);
+      if (is_alive(this) && hwnd()) command_send(kCommandMenuBarTitle, index);
     }
   } else if (index < 0 && !menu_bar_owns_popup() && !keyboard) {
     menu_bar_deselect();
@@ -321,34 +319,34 @@ void WindowBase::menu_bar_hover(int x, int y, int code) {
 // ---- Scrolling ----
 
 void WindowBase::menu_bar_scroll(int delta) {
-  if (!menu_bar || !(state_flags2 & kState2MenuBarOverflow) || delta == 0) return;
-  int offset = std::clamp(menu_bar_scroll_offset + delta, 0, std::max(0, menu_bar_scroll_limit));
-  if (offset == menu_bar_scroll_offset) return;
-  menu_bar_scroll_offset = offset;
-  menu_bar_last_scroll_tick = menu_clock_now();
+  if (!menu_strip().bar || !(state_words().flags2 & kState2MenuBarOverflow) || delta == 0) return;
+  int offset = std::clamp(menu_strip().scroll_offset + delta, 0, std::max(0, menu_strip().scroll_limit));
+  if (offset == menu_strip().scroll_offset) return;
+  menu_strip().scroll_offset = offset;
+  menu_strip().last_scroll_tick = menu_clock_now();
   caption_refresh();
 }
 
 void WindowBase::menu_bar_scroll_page_left() {
-  menu_bar_scroll(-(menu_bar_visible_right - menu_bar_visible_left + 1));
+  menu_bar_scroll(-(menu_strip().visible_right - menu_strip().visible_left + 1));
   timer_set(66, kTimerMenuBarScroll);
 }
 
 void WindowBase::menu_bar_scroll_page_right() {
-  menu_bar_scroll(menu_bar_visible_right - menu_bar_visible_left + 1);
+  menu_bar_scroll(menu_strip().visible_right - menu_strip().visible_left + 1);
   timer_set(66, kTimerMenuBarScroll);
 }
 
 void menu_bar_scroll_timer(WindowBase* w) {
   bool held = (GetKeyState(GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) & 0x8000) != 0;
-  if (!w->menu_bar || !(w->state_flags2 & kState2MenuBarOverflow) || !held) {
+  if (!w->menu_strip().bar || !(w->state_words().flags2 & kState2MenuBarOverflow) || !held) {
     w->timer_kill(kTimerMenuBarScroll);
     return;
   }
-  if (menu_clock_now() - w->menu_bar_last_scroll_tick < 200) return;
-  if (w->hover_kind != kHitMenuBarLeft && w->hover_kind != kHitMenuBarRight) return;
-  int strip = w->menu_bar_rect.height();
-  w->menu_bar_scroll(w->hover_kind == kHitMenuBarLeft ? -strip : strip);
+  if (menu_clock_now() - w->menu_strip().last_scroll_tick < 200) return;
+  if (w->caption_state().hover_kind != kHitMenuBarLeft && w->caption_state().hover_kind != kHitMenuBarRight) return;
+  int strip = w->menu_strip().rect.height();
+  w->menu_bar_scroll(w->caption_state().hover_kind == kHitMenuBarLeft ? -strip : strip);
   cursor_set(LoadCursorW(nullptr, IDC_HAND));
 }
 
@@ -369,36 +367,36 @@ int menu_bar_width(MenuBar* bar) {
 }
 
 void WindowBase::menu_bar_titles_paint(Canvas& canvas) {
-  if (!menu_bar) return;
-  Rect strip = menu_bar_rect;
+  if (!menu_strip().bar) return;
+  Rect strip = menu_strip().rect;
   if (large_icon_shown()) strip.left += caption_height_get() + menubar_height_get();
   Rect inner = strip;
   int gap = menu_bar_gap(canvas);
   FontData* font = menu_bar_font_push(canvas);
-  int count = menu_bar->count();
+  int count = menu_strip().bar->count();
   std::vector<int> widths(static_cast<size_t>(count), 0);
   int total = 0;
   for (int i = 0; i < count; ++i) {
-    String shown = menu_bar_title_shown(menu_bar->at(i)->title);
+    String shown = menu_bar_title_shown(menu_strip().bar->at(i)->title);
     widths[static_cast<size_t>(i)] = font ? canvas.text_width(shown.c_str(), shown.length) : 0;
     total += widths[static_cast<size_t>(i)] + 2 * gap;
   }
   Color text = frame_element_surface(kMenuBarElementText).color1;
   int start = inner.left;
   if (total > inner.width()) {
-    state_flags2 |= kState2MenuBarOverflow;
+    state_words().flags2 |= kState2MenuBarOverflow;
     int arrow = std::min(strip.height(), inner.width() / 2);
     inner.left += arrow;
     inner.right -= arrow;
-    menu_bar_scroll_limit = inner.left + total - inner.right - 1;
-    menu_bar_right_arrow = Rect(strip.right - arrow + 1, strip.top, strip.right, strip.bottom);
-    menu_bar_left_arrow = Rect(strip.left, strip.top, strip.left + arrow - 1, strip.bottom);
+    menu_strip().scroll_limit = inner.left + total - inner.right - 1;
+    menu_strip().right_arrow = Rect(strip.right - arrow + 1, strip.top, strip.right, strip.bottom);
+    menu_strip().left_arrow = Rect(strip.left, strip.top, strip.left + arrow - 1, strip.bottom);
     const Surface& selected = frame_element_surface(kMenuBarElementSelected);
     for (int side = 0; side < 2; ++side) {
-      const Rect& r = side == 0 ? menu_bar_left_arrow : menu_bar_right_arrow;
+      const Rect& r = side == 0 ? menu_strip().left_arrow : menu_strip().right_arrow;
       int code = side == 0 ? kHitMenuBarLeft : kHitMenuBarRight;
       Color colour = text;
-      if (hover_kind == code) {
+      if (caption_state().hover_kind == code) {
         canvas.rect_fill(r, selected.color1);
         colour = frame_element_surface(kMenuBarElementSelectedText).color1;
       }
@@ -406,40 +404,40 @@ void WindowBase::menu_bar_titles_paint(Canvas& canvas) {
       glyph.deflate_by_fraction(0.25);
       glyph_draw(canvas, side == 0 ? 73u : 69u, glyph, colour);
     }
-    menu_bar_scroll_offset = std::clamp(menu_bar_scroll_offset, 0, std::max(0, menu_bar_scroll_limit));
+    menu_strip().scroll_offset = std::clamp(menu_strip().scroll_offset, 0, std::max(0, menu_strip().scroll_limit));
     start = inner.left;
   } else {
-    state_flags2 &= ~kState2MenuBarOverflow;
-    menu_bar_scroll_offset = 0;
-    menu_bar_scroll_limit = 0;
-    menu_bar_left_arrow = menu_bar_right_arrow = kRectNever;
+    state_words().flags2 &= ~kState2MenuBarOverflow;
+    menu_strip().scroll_offset = 0;
+    menu_strip().scroll_limit = 0;
+    menu_strip().left_arrow = menu_strip().right_arrow = kRectNever;
     int justify = setting_int_get(kSettingMenubarJustify);
     if (justify == 97) {
       Rect around = inner;
-      if (custom_frame && has_caption() && setting_int_get(kSettingCaptionJustify) == 97) {
-        around.left = title_rect.left;
-        around.right = title_rect.right;
+      if (frame_layout().custom && has_caption() && setting_int_get(kSettingCaptionJustify) == 97) {
+        around.left = caption_state().title_rect.left;
+        around.right = caption_state().title_rect.right;
       }
       start = std::max(inner.left, around.left + (around.width() - total) / 2);
     } else if (justify == 98) {
       start = inner.right - total;
     }
   }
-  menu_bar_visible_left = inner.left;
-  menu_bar_visible_right = inner.right;
-  menu_bar_layout_stale = false;
+  menu_strip().visible_left = inner.left;
+  menu_strip().visible_right = inner.right;
+  menu_strip().layout_stale = false;
   if (!font) return;
   canvas.clip_push_rect(inner);
-  int x = start - menu_bar_scroll_offset;
+  int x = start - menu_strip().scroll_offset;
   int baseline = std::max(0, (inner.height() - font->height + 1) / 2 - font->internal_leading / 3);
   canvas.transparent_set(true);
   for (int i = 0; i < count; ++i) {
-    Menu* menu = menu_bar->at(i);
+    Menu* menu = menu_strip().bar->at(i);
     int w = widths[static_cast<size_t>(i)] + 2 * gap;
     Rect r(x, strip.top, x + w - 1, strip.bottom);
     menu->rectangle = r;
     Color colour = text;
-    if (i == menu_bar_selected) {
+    if (i == menu_strip().selected) {
       Rect hot = r;
       hot.deflate_y(1);
       canvas.surface_paint_rounded(hot, frame_element_surface(kMenuBarElementSelected), 0, 0.17);

@@ -56,11 +56,11 @@ class PopupRun {
       g_popup_current = WindowBase::is_alive(saved_current_) ? saved_current_ : nullptr;
       g_popup_owner = g_popup_current ? saved_owner_ : nullptr;
     }
-    if (WindowBase::is_alive(owner_)) owner_->state_flags &= ~kStatePopupRunning;
+    if (WindowBase::is_alive(owner_)) owner_->state_words().flags &= ~kStatePopupRunning;
     if (WindowBase::is_alive(window_)) {
       // A window still open (the loop ended for the program's end, or an
       // exception left it) goes now: it must not keep the pointer.
-      if (window_->hwnd) window_->close(kCloseForced);
+      if (window_->hwnd()) window_->close(kCloseForced);
       menu_window_release(window_);
     }
   }
@@ -86,12 +86,12 @@ MenuOption* popup_run(WindowBase* w, const Rect& anchor, bool beside, Menu* menu
   // Another popup closes first; a menu window opening a popup of its own
   // (an option's item menu) keeps its chain open.
   MenuWindow* current = menu_popup_current();
-  bool nested = current && w->window_kind == 1 && static_cast<MenuWindow*>(w)->chain_first() == current;
+  bool nested = current && w->window_identity().kind == 1 && static_cast<MenuWindow*>(w)->chain_first() == current;
   if (!nested) menu_popup_close_current();
   if (!WindowBase::is_alive(w) || w->popup_running()) return nullptr;
   if (w->is_minimized()) popup_flags |= WindowBase::kPopupKeepCaret;
   if (!(popup_flags & WindowBase::kPopupKeepCaret)) w->caret_forget();
-  w->state_flags |= kStatePopupRunning;
+  w->state_words().flags |= kStatePopupRunning;
   MenuWindow* window = menu_window_create();
   PopupRun run(w, window);
   window->control = control;
@@ -100,16 +100,16 @@ MenuOption* popup_run(WindowBase* w, const Rect& anchor, bool beside, Menu* menu
   if (!WindowBase::is_alive(w) || !Menu::is_alive(menu)) return nullptr;
   bool opened = beside ? window->open_beside(w, menu, flags | kMenuBelowLeft, anchor)
                        : window->open_at(w, menu, flags, anchor.left, anchor.top);
-  if (!opened || !WindowBase::is_alive(w) || !WindowBase::is_alive(window) || !window->hwnd) return nullptr;
+  if (!opened || !WindowBase::is_alive(w) || !WindowBase::is_alive(window) || !window->hwnd()) return nullptr;
   run.make_current();
   w->menu_popup_opened(window, menu);
   if (!WindowBase::is_alive(w) || !WindowBase::is_alive(window)) return nullptr;
-  if (window->hwnd && menu->is_unselectable(window->highlighted)) {
+  if (window->hwnd() && menu->is_unselectable(window->highlighted)) {
     window->highlighted = -1;
     window->highlight_step(1);
   }
   message_queue_pump();
-  if (WindowBase::is_alive(window) && window->hwnd) {
+  if (WindowBase::is_alive(window) && window->hwnd()) {
     if (g_menu_popup_test_hook) {
       g_menu_popup_test_hook(window);
     } else if (popup_presenter_is_headless()) {
@@ -117,16 +117,16 @@ MenuOption* popup_run(WindowBase* w, const Rect& anchor, bool beside, Menu* menu
       window->menu_close();
     }
   }
-  if (WindowBase::is_alive(window) && window->hwnd && !window->is_closing()) {
+  if (WindowBase::is_alive(window) && window->hwnd() && !window->is_closing()) {
     int32_t code = window->message_loop_run();
     // The loop ended with the window still open: the program quits. The
     // quit belongs to the loop outside.
-    if (WindowBase::is_alive(window) && window->hwnd && !framework_is_stopping()) PostQuitMessage(code);
+    if (WindowBase::is_alive(window) && window->hwnd() && !framework_is_stopping()) PostQuitMessage(code);
   }
   MenuOption* option = WindowBase::is_alive(window) ? window->chosen : nullptr;
   if (!popup_menu_holds(menu, option, 0)) option = nullptr;
   if (!WindowBase::is_alive(w)) return nullptr;
-  w->state_flags &= ~kStatePopupRunning;
+  w->state_words().flags &= ~kStatePopupRunning;
   // A choice ends the menu bar's keyboard mode.
   if (option && w->menu_bar_keyboard_mode_get()) w->menu_bar_keyboard_mode_set(false);
   if (!WindowBase::is_alive(w)) return nullptr;
@@ -224,7 +224,7 @@ MenuOption* WindowBase::menu_popup_beside(const Rect& screen_rect, Menu* menu, u
 }
 
 bool WindowBase::menu_command_enable(int command, bool state) {
-  if (menu_bar && menu_bar->enable(command, state)) return true;
+  if (menu_strip().bar && menu_strip().bar->enable(command, state)) return true;
   MenuWindow* current = menu_popup_current();
   if (!current || current == this) return false;
   return current->command_enable(command, state);

@@ -52,12 +52,12 @@ bool animations_possible() { return !is_remote_session(); }
 // ---- Life ----
 
 MenuWindow::MenuWindow() {
-  window_kind = 1;
-  class_name = "Tarnwick Menu";
+  window_identity().kind = 1;
+  window_identity().class_name = "Tarnwick Menu";
   erase_skip_set(true);
   frame_mode_set(1);
-  frameless = true;
-  notify_owner_on_close = false;
+  frame_layout().frameless = true;
+  window_links().notify_owner_on_close = false;
 }
 
 MenuWindow::~MenuWindow() {
@@ -109,27 +109,27 @@ bool MenuWindow::prepare(WindowBase* owner_window, Menu* shown_menu, uint32_t fl
   if (!selectable) return false;
   if (shown_menu->bound_variable) shown_menu->radio_select(*shown_menu->bound_variable, 0, false);
   parent_set(owner_window);
-  above_all = true;
+  window_switches().above_all = true;
   if (!create(WindowStyle::Popup | WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize)) {
     return false;
   }
-  if (!is_alive(this) || !hwnd) return false;
+  if (!is_alive(this) || !hwnd()) return false;
   // Shown above everything without the desktop's frame, holding the
   // pointer and the keyboard while it is shown.
-  user_window_popup_set(hwnd, true);
+  user_window_popup_set(hwnd(), true);
   layout();
   return true;
 }
 
 bool MenuWindow::open(WindowBase* owner_window, Menu* shown_menu, uint32_t flags) {
-  if ((hwnd && (is_closing() || (menu_flags & kMenuClosing))) || !operation_begin(kCommandMenuOpen, 2)) return false;
+  if ((hwnd() && (is_closing() || (menu_flags & kMenuClosing))) || !operation_begin(kCommandMenuOpen, 2)) return false;
   bool ok = prepare(owner_window, shown_menu, flags);
   if (!is_alive(this)) return false;
   operation_end(kCommandMenuOpen);
   if (!ok) return false;
-  if (!(menu_flags & kMenuNoShownHook) && is_alive(owner)) {
-    owner->menu_popup_opened(this, menu);
-    if (!is_alive(this) || !hwnd) return false;
+  if (!(menu_flags & kMenuNoShownHook) && is_alive(owner())) {
+    owner()->menu_popup_opened(this, menu);
+    if (!is_alive(this) || !hwnd()) return false;
   }
   capture_set();
   // A close asked for while the window opened is carried out now.
@@ -145,7 +145,7 @@ bool MenuWindow::open_beside(WindowBase* owner_window, Menu* shown_menu, uint32_
   anchor = rect;
   place();
   menu_show();
-  return is_alive(this) && hwnd;
+  return is_alive(this) && hwnd();
 }
 
 bool MenuWindow::open_at(WindowBase* owner_window, Menu* shown_menu, uint32_t flags, int x, int y) {
@@ -161,7 +161,7 @@ int MenuWindow::menu_border_get() {
 bool MenuWindow::gutter_shown() const { return setting_bool_get(kSettingMenuGutter) && icon_column > 0; }
 
 void MenuWindow::layout() {
-  if (!is_alive(owner) || !Menu::is_alive(menu)) return;
+  if (!is_alive(owner()) || !Menu::is_alive(menu)) return;
   int gap = gap_get();
   int border = menu_border_get();
   bool icons_disabled = setting_bool_get(kSettingDisableMenuIcons);
@@ -171,7 +171,7 @@ void MenuWindow::layout() {
   int vertical_spacing = font_units_to_pixels(menu->item_spacing.top + menu->item_spacing.bottom, this);
   int vertical_margins = menu_window_gap_pixels(menu->margins.top, gap) + menu_window_gap_pixels(menu->margins.bottom, gap);
   Rect monitor;
-  owner->monitor_rect_get(&monitor);
+  owner()->monitor_rect_get(&monitor);
   int fit_limit = monitor.height() - font_units_to_pixels(3.0, this);
   bool shrink = (menu->presentation & 1) != 0;
   font_scale = menu->scale;
@@ -288,11 +288,11 @@ void MenuWindow::place() {
 }
 
 void MenuWindow::menu_show() {
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   if (!(menu_flags & kMenuKeepHighlight)) {
     highlighted = -1;
     highlight_step(1);
-    if (!is_alive(this) || !hwnd) return;
+    if (!is_alive(this) || !hwnd()) return;
   }
   disable(false);
   frame_rect_get(&frame);
@@ -303,7 +303,7 @@ void MenuWindow::menu_show() {
     timer_set(10, kTimerMenuSlide);
   }
   show(true);
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   if (menu_flags & kMenuForeground) foreground_take();
   focus_take();
   system_sound_play("MenuPopup");
@@ -313,7 +313,7 @@ void MenuWindow::slide_end(bool refresh) {
   if (!slide_on) return;
   slide_on = false;
   timer_kill(kTimerMenuSlide);
-  if (hwnd) frame_rect_set(frame, 1);
+  if (hwnd()) frame_rect_set(frame, 1);
   invalidate();
   if (refresh) {
     update();
@@ -323,7 +323,7 @@ void MenuWindow::slide_end(bool refresh) {
 
 // ---- Rows ----
 
-int MenuWindow::scroll_arrow_height() { return item_height + 2 * control_border_thickness; }
+int MenuWindow::scroll_arrow_height() { return item_height + 2 * frame_layout().control_border_thickness; }
 
 int MenuWindow::visible_rows_height() {
   int gap = gap_get();
@@ -398,22 +398,22 @@ void MenuWindow::highlight_step(int direction) {
 bool MenuWindow::choose(MenuOption* option) {
   if (!is_alive(this)) return false;
   if (option) {
-    for (WindowBase* w = owner; is_alive(w); w = w->owner) {
+    for (WindowBase* w = owner(); is_alive(w); w = w->owner()) {
       if (w->menu_option_take(this, option)) return true;
       if (!is_alive(this)) return true;
     }
   }
-  WindowBase* owner_window = owner;
+  WindowBase* owner_window = owner();
   if (!(menu_flags & kMenuRunsChoice) || (option && (option->flags & kMenuOptionChoiceToTop))) {
     MenuWindow* first = chain_first();
     first->chosen = option;
-    if (first->hwnd) {
+    if (first->hwnd()) {
       first->command_send(kCommandMenuCloseWithChoice, 0);
     } else {
       first->command(kCommandMenuCloseWithChoice);
     }
   } else {
-    if (is_alive(parent_menu) && parent_menu->hwnd) {
+    if (is_alive(parent_menu) && parent_menu->hwnd()) {
       parent_menu->command_send(kCommandMenuCloseChain, 0);
     } else {
       close_request();
@@ -434,39 +434,39 @@ void menu_window_close_native(MenuWindow* w) {
   w->option_edit_end(true);
   if (!WindowBase::is_alive(w)) return;
   w->submenu_close();
-  if (!WindowBase::is_alive(w) || !w->hwnd) return;
-  WindowBase* owner = WindowBase::is_alive(w->owner) ? w->owner : nullptr;
-  int32_t active_mode = owner ? owner->active_mode : 0;
-  if (owner) owner->active_mode = 2;
+  if (!WindowBase::is_alive(w) || !w->hwnd()) return;
+  WindowBase* owner = WindowBase::is_alive(w->owner()) ? w->owner() : nullptr;
+  int32_t active_mode = owner ? owner->caption_state().active_mode : 0;
+  if (owner) owner->caption_state().active_mode = 2;
   w->slide_end(false);
   w->timer_kill(kTimerMenuSelection);
   w->timer_kill(kTimerMenuScroll);
   w->close(kCloseForced);
-  if (owner && WindowBase::is_alive(owner)) owner->active_mode = active_mode;
+  if (owner && WindowBase::is_alive(owner)) owner->caption_state().active_mode = active_mode;
 }
 
 }  // namespace
 
 bool MenuWindow::menu_close() {
-  if (!is_alive(this) || !hwnd) return false;
-  if (is_alive(parent_menu) && parent_menu->hwnd) {
+  if (!is_alive(this) || !hwnd()) return false;
+  if (is_alive(parent_menu) && parent_menu->hwnd()) {
     parent_menu->command_send(kCommandMenuCloseChain, 0);
     return true;
   }
   if (!operation_begin(kCommandMenuCloseWithChoice, 2)) {
     if (current_operation != kCommandMenuCloseWithChoice) {
       menu_flags |= kMenuClosing;
-      PostMessageW(hwnd, WM_COMMAND, kCommandMenuCloseLater, 0);
+      PostMessageW(hwnd(), WM_COMMAND, kCommandMenuCloseLater, 0);
     }
     return false;
   }
   ++references;
   if (menu_popup_current() == this) {
-    WindowBase* popup_owner = owner;
+    WindowBase* popup_owner = owner();
     menu_popup_detail::current_clear();
     if (is_alive(popup_owner)) {
       if (!popup_owner->menu_bar_keyboard_mode_get()) popup_owner->menu_bar_deselect();
-      popup_owner->state_flags &= ~kStatePopupRunning;
+      popup_owner->state_words().flags &= ~kStatePopupRunning;
     }
   }
   if (is_alive(this)) menu_window_close_native(this);
@@ -477,7 +477,7 @@ bool MenuWindow::menu_close() {
 
 bool MenuWindow::close_request() {
   if (!is_alive(this)) return false;
-  if (is_alive(parent_menu) && parent_menu->hwnd) {
+  if (is_alive(parent_menu) && parent_menu->hwnd()) {
     parent_menu->command_send(kCommandMenuCloseChain, 0);
     return true;
   }
@@ -491,7 +491,7 @@ void MenuWindow::submenu_close() {
     return;
   }
   ++child->references;
-  if (child->hwnd) {
+  if (child->hwnd()) {
     child->command_send(kCommandMenuClose, 0);
   }
   if (is_alive(child) && child->parent_menu == this) child->parent_menu = nullptr;

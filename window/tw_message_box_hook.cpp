@@ -40,7 +40,7 @@ UINT hook_box_type(const MessageBoxRequest& r) {
 
 HWND hook_owner_handle(WindowBase* owner) {
   if (!WindowBase::is_alive(owner)) return nullptr;
-  return owner->root_owner()->hwnd;
+  return owner->root_owner()->hwnd();
 }
 
 // The plain box of the window manager, its answer mapped to the kind's.
@@ -83,7 +83,7 @@ bool message_box_test_answer(const String& caption_wide, const String& text_wide
 }
 
 void window_main_role_release(WindowBase* window) {
-  if (!WindowBase::is_alive(window) || !window->hwnd || main_window_handle_get() != window->hwnd) return;
+  if (!WindowBase::is_alive(window) || !window->hwnd() || main_window_handle_get() != window->hwnd()) return;
   main_window_handle_set(nullptr);
   if (main_window_get() == window) window_detail::main_window_set(nullptr);
 }

@@ -16,7 +16,7 @@ bool g_first_loop_done = false;
 uint32_t g_startup_ms = 0;
 
 bool loop_must_end(WindowBase* w) {
-  return !WindowBase::is_alive(w) || !w->hwnd || framework_is_shutting_down() || w->is_closing();
+  return !WindowBase::is_alive(w) || !w->hwnd() || framework_is_shutting_down() || w->is_closing();
 }
 
 // The result of a loop that ends because its window went away. Closing the
@@ -39,8 +39,8 @@ void dispatch(const MSG& msg) {
 uint32_t startup_milliseconds_get() { return g_startup_ms; }
 
 int32_t WindowBase::message_loop_run() {
-  if (!hwnd) return 0;
-  bool main_loop = hwnd == main_window_handle_get();
+  if (!hwnd()) return 0;
+  bool main_loop = hwnd() == main_window_handle_get();
   if (!g_first_loop_done) {
     g_first_loop_done = true;
     message_queue_pump();
@@ -73,10 +73,10 @@ int32_t WindowBase::message_loop_run() {
 }
 
 void WindowBase::fade_wait_default() {
-  if (fade_kind == 0) return;
-  int duration = fade_kind == 2 ? fade_out_duration() : fade_in_duration();
+  if (fade_state().kind == 0) return;
+  int duration = fade_state().kind == 2 ? fade_out_duration() : fade_in_duration();
   uint32_t start = GetTickCount();
-  while (is_alive(this) && fade_kind != 0) {
+  while (is_alive(this) && fade_state().kind != 0) {
     message_queue_pump_for(50);
     if (!is_alive(this)) return;
     if (tick_count_elapsed(start) >= static_cast<uint32_t>(duration < 0 ? 0 : duration)) {
@@ -87,11 +87,11 @@ void WindowBase::fade_wait_default() {
 }
 
 void WindowBase::fade_stop() {
-  if (hwnd) KillTimer(hwnd, kTimerFade);
+  if (hwnd()) KillTimer(hwnd(), kTimerFade);
   // A fade out ends with the window going; a fade in ends at the window's
   // own transparency.
-  bool was_in = fade_kind == 1;
-  fade_kind = 0;
+  bool was_in = fade_state().kind == 1;
+  fade_state().kind = 0;
   if (was_in) transparency_apply();
 }
 

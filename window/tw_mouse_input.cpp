@@ -26,7 +26,7 @@ bool client_point_inside(HWND hwnd, const Point& p) {
 
 bool screen_rect_contains(const WindowBase* w, const Point& screen) {
   RECT r;
-  if (!w->hwnd || !GetWindowRect(w->hwnd, &r)) return false;
+  if (!w->hwnd() || !GetWindowRect(w->hwnd(), &r)) return false;
   return screen.x >= r.left && screen.y >= r.top && screen.x < r.right && screen.y < r.bottom;
 }
 
@@ -34,8 +34,8 @@ bool screen_rect_contains(const WindowBase* w, const Point& screen) {
 // window up its owner chain that is not a child.
 WindowBase* wheel_target(WindowBase* w) {
   WindowBase* target = w;
-  while (target && target->style_flags.has(WindowStyle::Child) && WindowBase::is_alive(target->owner)) {
-    target = target->owner;
+  while (target && target->state_words().style.has(WindowStyle::Child) && WindowBase::is_alive(target->owner())) {
+    target = target->owner();
   }
   return target;
 }
@@ -45,13 +45,13 @@ WindowBase* wheel_target(WindowBase* w) {
 // inside it. True when one took it or the target died meanwhile.
 template <class Offer>
 bool wheel_offer_owned(WindowBase* window, WindowBase* target, const Point& screen, Offer offer) {
-  std::vector<WindowBase*> owned = window->owned_windows;
+  std::vector<WindowBase*> owned = window->window_links().owned_windows;
   for (WindowBase* o : owned) {
     if (!WindowBase::is_alive(o)) continue;
     if (wheel_offer_owned(o, target, screen, offer)) return true;
     if (!WindowBase::is_alive(target)) return true;
     if (!WindowBase::is_alive(o)) continue;
-    if (IsWindowVisible(o->hwnd) && screen_rect_contains(o, screen) && offer(o)) return true;
+    if (IsWindowVisible(o->hwnd()) && screen_rect_contains(o, screen) && offer(o)) return true;
     if (!WindowBase::is_alive(target)) return true;
   }
   return false;
@@ -64,12 +64,12 @@ void WindowBase::button_message(int button, bool pressed, WPARAM mk_flags, LPARA
   if (input_lock_is_held() || is_closing() || fatal_error_in_progress()) return;
   if (!is_alive(this)) return;
   // A click beside an open popup menu only closes it.
-  if (window_kind != 1 && menu_popup_close_current()) return;
+  if (window_identity().kind != 1 && menu_popup_close_current()) return;
   if (!is_alive(this)) return;
   int32_t flags = mouse_key_flags_from(mk_flags) | mouse_button_flag(button);
   Point point = point_from_lparam(lparam);
   point_scale(point);
-  ClickTracker& tracker = click_trackers[button < 0 || button > 2 ? 0 : button];
+  ClickTracker& tracker = input_state().click_trackers[button < 0 || button > 2 ? 0 : button];
   int tolerance = click_tolerance_get();
   if (pressed) {
     flags |= tracker.press(point, time, tolerance);
@@ -77,7 +77,9 @@ void WindowBase::button_message(int button, bool pressed, WPARAM mk_flags, LPARA
     flags |= tracker.release(point, time, tolerance);
   }
   // A click on an animation that carries a command sends it.
-  if (button == 0 && !pressed && (flags & kMouseFlagClick) && !animations.empty() && animation_click(point)) return;
+  if (button == 0 && !pressed && (flags & kMouseFlagClick) && !animation_registry().by_id.empty() &&
+      animation_click(point))
+    return;
   if (!is_alive(this)) return;
   if (mouse_button_hook(point.x, point.y, flags) || !is_alive(this)) return;
   int x = point.x, y = point.y;
@@ -108,66 +110,66 @@ void WindowBase::button_message(int button, bool pressed, WPARAM mk_flags, LPARA
 
 void WindowBase::mouse_move_message(WPARAM mk_flags, LPARAM lparam, uint32_t time) {
   Point point = point_from_lparam(lparam);
-  if (point == last_client_mouse) return;
-  last_client_mouse = point;
+  if (point == input_state().last_client_mouse) return;
+  input_state().last_client_mouse = point;
   last_input_tick_set(time);
   last_mouse_move_time_set(time);
   POINT screen{point.x, point.y};
-  if (hwnd) ClientToScreen(hwnd, &screen);
+  if (hwnd()) ClientToScreen(hwnd(), &screen);
   mouse_history_add(Point{screen.x, screen.y}, time);
   if (!input_lock_is_held()) mouse_move_dispatch(point, mouse_key_flags_from(mk_flags));
 }
 
 void WindowBase::mouse_move_dispatch(Point point, int32_t flags) {
-  if (!hwnd || is_disabled() || !IsWindowVisible(hwnd) || is_closing()) return;
-  bool inside = client_point_inside(hwnd, point);
+  if (!hwnd() || is_disabled() || !IsWindowVisible(hwnd()) || is_closing()) return;
+  bool inside = client_point_inside(hwnd(), point);
   if (!inside && !has_capture()) return;
-  if (!(state_flags & kStateHoverTracking) && inside) {
+  if (!(state_words().flags & kStateHoverTracking) && inside) {
     hover_start();
-    if (!is_alive(this) || !hwnd) return;
+    if (!is_alive(this) || !hwnd()) return;
   }
   point_scale(point);
-  if (drag_pending_button >= 0 && drag_start_check(point, last_mouse_move_time_get())) return;
+  if (drag_pending().button >= 0 && drag_start_check(point, last_mouse_move_time_get())) return;
   if (!is_alive(this)) return;
   mouse_move(point.x, point.y, flags);
 }
 
 void WindowBase::mouse_move_recheck(int32_t flags) {
-  if (!hwnd) return;
+  if (!hwnd()) return;
   POINT p;
-  if (!GetCursorPos(&p) || !ScreenToClient(hwnd, &p)) return;
+  if (!GetCursorPos(&p) || !ScreenToClient(hwnd(), &p)) return;
   Point point{p.x, p.y};
-  if (client_point_inside(hwnd, point)) mouse_move_dispatch(point, flags);
+  if (client_point_inside(hwnd(), point)) mouse_move_dispatch(point, flags);
 }
 
 void WindowBase::mouse_move_recheck_now() { mouse_move_recheck(key_flags_now()); }
 
 void WindowBase::hover_start() {
-  if (is_closing() || !hwnd) return;
-  state_flags |= kStateHoverTracking;
-  SetTimer(hwnd, kTimerHover, 250, nullptr);
+  if (is_closing() || !hwnd()) return;
+  state_words().flags |= kStateHoverTracking;
+  SetTimer(hwnd(), kTimerHover, 250, nullptr);
   hover_started();
 }
 
-bool WindowBase::has_capture() const { return hwnd && GetCapture() == hwnd; }
+bool WindowBase::has_capture() const { return hwnd() && GetCapture() == hwnd(); }
 
 void WindowBase::capture_set() {
-  if (hwnd) SetCapture(hwnd);
+  if (hwnd()) SetCapture(hwnd());
 }
 
 void WindowBase::capture_release() { ReleaseCapture(); }
 
 bool WindowBase::is_under_cursor() const {
   POINT p;
-  if (!hwnd || !GetCursorPos(&p)) return false;
-  return screen_rect_contains(this, Point{p.x, p.y}) && IsWindowVisible(hwnd) && !IsIconic(hwnd);
+  if (!hwnd() || !GetCursorPos(&p)) return false;
+  return screen_rect_contains(this, Point{p.x, p.y}) && IsWindowVisible(hwnd()) && !IsIconic(hwnd());
 }
 
 bool WindowBase::cursor_client_get(Point* out) const {
   POINT p;
-  if (!hwnd || !GetCursorPos(&p) || !screen_rect_contains(this, Point{p.x, p.y})) return false;
+  if (!hwnd() || !GetCursorPos(&p) || !screen_rect_contains(this, Point{p.x, p.y})) return false;
   POINT origin{0, 0};
-  ClientToScreen(hwnd, &origin);
+  ClientToScreen(hwnd(), &origin);
   *out = Point{p.x - origin.x, p.y - origin.y};
   return true;
 }
@@ -179,7 +181,7 @@ bool WindowBase::cursor_client_scaled_get(Point* out) const {
 }
 
 bool WindowBase::cursor_apply() {
-  HCURSOR shown = wait_cursor_is_active() ? LoadCursorW(nullptr, IDC_WAIT) : cursor;
+  HCURSOR shown = wait_cursor_is_active() ? LoadCursorW(nullptr, IDC_WAIT) : input_state().cursor;
   if (!shown) return false;
   SetCursor(shown);
   return true;
@@ -211,7 +213,9 @@ LRESULT move(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 
 LRESULT wheel(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   WindowBase* target = wheel_target(w);
-  if (!WindowBase::is_alive(target) || WindowBase::is_alive(target->modal_child) || target->is_disabled()) return 1;
+  if (!WindowBase::is_alive(target) || WindowBase::is_alive(target->window_links().modal_child) ||
+      target->is_disabled())
+    return 1;
   double notches = -static_cast<int16_t>((wparam >> 16) & 0xFFFF) / 120.0;
   Point screen = point_from_lparam(lparam);
   auto offer = [&](WindowBase* o) { return o->wheel_vertical(screen.x, screen.y, notches); };

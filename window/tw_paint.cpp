@@ -31,7 +31,7 @@ bool g_render_guard = false;
 // The client area in canvas coordinates, right and bottom included.
 Rect client_canvas_rect(WindowBase* w) {
   RECT r{0, 0, 0, 0};
-  if (w->hwnd) GetClientRect(w->hwnd, &r);
+  if (w->hwnd()) GetClientRect(w->hwnd(), &r);
   Rect rect{0, 0, r.right - 1, r.bottom - 1};
   w->rect_unscale(rect);
   return rect;
@@ -39,7 +39,7 @@ Rect client_canvas_rect(WindowBase* w) {
 
 Size client_size(WindowBase* w) {
   RECT r{0, 0, 0, 0};
-  if (w->hwnd) GetClientRect(w->hwnd, &r);
+  if (w->hwnd()) GetClientRect(w->hwnd(), &r);
   return Size(r.right, r.bottom);
 }
 
@@ -59,7 +59,7 @@ Point dc_origin(HDC dc) {
 // Erases the background unless the window paints its whole client area
 // itself, then lets the window paint.
 void paint_into(WindowBase* w, Canvas* canvas, const Rect& rect) {
-  if (!(w->state_flags & kStateEraseSkip)) {
+  if (!(w->state_words().flags & kStateEraseSkip)) {
     Size size = client_size(w);
     w->erase_background_device(canvas, Rect{0, 0, size.width - 1, size.height - 1});
   }
@@ -71,8 +71,8 @@ void back_buffer_release_timer(WindowBase* w) {
   if (g_back_buffer_last_use != 0 && tick_count_difference(g_back_buffer_last_use, back_buffer_now()) < kBackBufferKeepMs) {
     return;
   }
-  w->state_flags2 &= ~kState2BackBufferTimer;
-  if (w->hwnd) KillTimer(w->hwnd, kTimerBackBufferRelease);
+  w->state_words().flags2 &= ~kState2BackBufferTimer;
+  if (w->hwnd()) KillTimer(w->hwnd(), kTimerBackBufferRelease);
   g_back_buffer_last_use = 0;
   back_buffer_get().release();
 }
@@ -82,7 +82,7 @@ void back_buffer_release_timer(WindowBase* w) {
 // corner squares outside rounded corners, or the top sizing band.
 void frame_corners_whiten(WindowBase* w, Canvas* canvas, int x, int y, const RECT& window_rect) {
   if (!w->is_sizable()) return;
-  int border = w->frame_border;
+  int border = w->frame_layout().border;
   int width = window_rect.right - window_rect.left;
   int height = window_rect.bottom - window_rect.top;
   if (border <= 0 || width <= 0 || height <= 0) return;
@@ -101,7 +101,7 @@ void frame_corners_whiten(WindowBase* w, Canvas* canvas, int x, int y, const REC
 // One window and its owned windows into the canvas; the caller holds the
 // render guard.
 void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
-  w->state_flags2 |= kState2Rendering;
+  w->state_words().flags2 |= kState2Rendering;
   w->render_before(canvas, flags);
   if (!WindowBase::is_alive(w)) return;
   canvas->stretch_mode_set(true);
@@ -112,10 +112,10 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
   }
 
   RECT window_rect{0, 0, 0, 0};
-  GetWindowRect(w->hwnd, &window_rect);
-  if (w->custom_frame) frame_corners_whiten(w, canvas, x, y, window_rect);
+  GetWindowRect(w->hwnd(), &window_rect);
+  if (w->frame_layout().custom) frame_corners_whiten(w, canvas, x, y, window_rect);
   POINT client_origin{0, 0};
-  ClientToScreen(w->hwnd, &client_origin);
+  ClientToScreen(w->hwnd(), &client_origin);
   // The client area lands at (x, y) plus its place inside the window.
   int client_x = x + client_origin.x - window_rect.left;
   int client_y = y + client_origin.y - window_rect.top;
@@ -133,7 +133,7 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
 
   // The framework-drawn caption and frame, window coordinates at (x, y);
   // before the owned windows, which lie above their owner on the screen.
-  if (WindowBase::is_alive(w) && w->custom_frame && w->hwnd) {
+  if (WindowBase::is_alive(w) && w->frame_layout().custom && w->hwnd()) {
     // The window's own shape clips its frame, so that what lies outside
     // its rounded corners stays as whitened above.
     HRGN shape = w->is_fully_maximized() ? nullptr : w->region_get(nullptr);
@@ -154,11 +154,11 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
   }
 
   if (WindowBase::is_alive(w)) {
-    std::vector<WindowBase*> owned = w->owned_windows;
+    std::vector<WindowBase*> owned = w->window_links().owned_windows;
     for (WindowBase* o : owned) {
-      if (!WindowBase::is_alive(o) || !o->hwnd || !IsWindowVisible(o->hwnd) || IsIconic(o->hwnd)) continue;
+      if (!WindowBase::is_alive(o) || !o->hwnd() || !IsWindowVisible(o->hwnd()) || IsIconic(o->hwnd())) continue;
       RECT r;
-      if (!GetWindowRect(o->hwnd, &r)) continue;
+      if (!GetWindowRect(o->hwnd(), &r)) continue;
       render_tree(o, canvas, x + r.left - window_rect.left, y + r.top - window_rect.top, flags);
       if (!WindowBase::is_alive(w)) return;
     }
@@ -169,21 +169,21 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
     canvas->font_quality_set(quality);
   }
   if (!WindowBase::is_alive(w)) return;
-  w->state_flags2 &= ~kState2Rendering;
-  if (w->hwnd) InvalidateRect(w->hwnd, nullptr, FALSE);
+  w->state_words().flags2 &= ~kState2Rendering;
+  if (w->hwnd()) InvalidateRect(w->hwnd(), nullptr, FALSE);
 }
 
 }  // namespace
 
 void WindowBase::erase_skip_set(bool on) {
   if (on) {
-    state_flags |= kStateEraseSkip;
+    state_words().flags |= kStateEraseSkip;
   } else {
-    state_flags &= ~kStateEraseSkip;
+    state_words().flags &= ~kStateEraseSkip;
   }
 }
 
-bool WindowBase::erase_skip_get() const { return (state_flags & kStateEraseSkip) != 0; }
+bool WindowBase::erase_skip_get() const { return (state_words().flags & kStateEraseSkip) != 0; }
 
 void WindowBase::erase_background(Canvas* canvas, const Rect& rect) {
   Rect area;
@@ -196,11 +196,11 @@ void WindowBase::erase_background(Canvas* canvas, const Rect& rect) {
   Point origin = dc_origin(canvas->hdc_get());
   OffsetRgn(region, -origin.x, -origin.y);
   canvas->clip_push_region_plain(region);
-  if (background.color1.word() < 0x1000000) {
+  if (background().color1.word() < 0x1000000) {
     Rect fill = client_canvas_rect(this);
-    if (!canvas->surface_render(fill, background, 1.0, 0)) {
+    if (!canvas->surface_render(fill, background(), 1.0, 0)) {
       canvas->clip_pop();
-      if (!canvas->surface_render(fill, background, 1.0, 0)) canvas->rect_fill(area, background.average_color());
+      if (!canvas->surface_render(fill, background(), 1.0, 0)) canvas->rect_fill(area, background().average_color());
       canvas->clip_push_region_plain(region);
     }
   } else {
@@ -226,7 +226,7 @@ void WindowBase::erase_background_device(Canvas* canvas, const Rect& rect) {
 }
 
 bool WindowBase::back_buffer_prepare(Size size) {
-  if (size.width <= 0 || size.height <= 0 || (state_flags2 & kState2Composited)) return false;
+  if (size.width <= 0 || size.height <= 0 || (state_words().flags2 & kState2Composited)) return false;
   BackBuffer& buffer = back_buffer_get();
   if (!buffer.hdc_get()) {
     Canvas* screen = screen_canvas_get();
@@ -237,10 +237,10 @@ bool WindowBase::back_buffer_prepare(Size size) {
   g_back_buffer_last_use = back_buffer_now();
   if (g_back_buffer_last_use == 0) g_back_buffer_last_use = 1;
   WindowBase* keeper = main_window_get();
-  if (!is_alive(keeper) || !keeper->hwnd) keeper = this;
-  if (!(keeper->state_flags2 & kState2BackBufferTimer)) {
-    keeper->state_flags2 |= kState2BackBufferTimer;
-    SetTimer(keeper->hwnd, kTimerBackBufferRelease, kBackBufferKeepMs, nullptr);
+  if (!is_alive(keeper) || !keeper->hwnd()) keeper = this;
+  if (!(keeper->state_words().flags2 & kState2BackBufferTimer)) {
+    keeper->state_words().flags2 |= kState2BackBufferTimer;
+    SetTimer(keeper->hwnd(), kTimerBackBufferRelease, kBackBufferKeepMs, nullptr);
   }
   return true;
 }
@@ -249,14 +249,14 @@ void WindowBase::paint_message() {
   // A pending layout runs first; it invalidates the window, and the next
   // WM_PAINT paints the new layout.
   if (relayout_if_pending()) return;
-  if (paint_guard) return;
-  paint_guard = true;
+  if (window_guards().paint) return;
+  window_guards().paint = true;
   PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  state_flags2 |= kState2Painted;
-  HWND handle = hwnd;
-  if (dc && created && IsWindowVisible(hwnd) && !IsIconic(hwnd)) {
-    if (freeze_count > 0) {
+  HDC dc = BeginPaint(hwnd(), &ps);
+  state_words().flags2 |= kState2Painted;
+  HWND handle = hwnd();
+  if (dc && window_identity().created && IsWindowVisible(hwnd()) && !IsIconic(hwnd())) {
+    if (window_guards().freeze_count > 0) {
       paint_while_frozen();
     } else {
       Rect update{ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - 1, ps.rcPaint.bottom - 1};
@@ -271,9 +271,9 @@ void WindowBase::paint_message() {
     }
   }
   if (!is_alive(this)) return;
-  if (hwnd == handle) EndPaint(hwnd, &ps);
-  state_flags2 &= ~kState2PaintPending;
-  paint_guard = false;
+  if (hwnd() == handle) EndPaint(hwnd(), &ps);
+  state_words().flags2 &= ~kState2PaintPending;
+  window_guards().paint = false;
   nc_paint_if_needed();
 }
 
@@ -328,7 +328,7 @@ int WindowBase::font_quality_get() {
 }
 
 bool WindowBase::render(Canvas* canvas, int x, int y, uint32_t flags) {
-  if (!hwnd || is_closing() || g_render_guard || !canvas || !canvas->hdc_get()) return false;
+  if (!hwnd() || is_closing() || g_render_guard || !canvas || !canvas->hdc_get()) return false;
   g_render_guard = true;
   // Input waits while the window tree is drawn elsewhere.
   bool locked = input_lock_acquire();
@@ -353,7 +353,7 @@ bool WindowBase::render(Canvas* canvas, int x, int y, uint32_t flags) {
   }
   if (locked) input_lock_release();
   g_render_guard = false;
-  if (is_alive(this) && hwnd) caption_refresh();
+  if (is_alive(this) && hwnd()) caption_refresh();
   return true;
 }
 

@@ -65,101 +65,103 @@ std::u16string tray_tip_text(const String& tip) {
 // ---- Icons ----
 
 bool WindowBase::tray_icon_add(int id, HICON icon, const String& tip) {
-  if (!hwnd) return false;
-  auto animated = std::find_if(tray_animated.begin(), tray_animated.end(), [id](const auto& e) { return e.first == id; });
-  if (animated != tray_animated.end()) tray_animated.erase(animated);
-  ::tray_icon_delete(hwnd, static_cast<uint32_t>(id));
+  if (!hwnd()) return false;
+  auto animated = std::find_if(tray_state().animated.begin(), tray_state().animated.end(),
+                               [id](const auto& e) { return e.first == id; });
+  if (animated != tray_state().animated.end()) tray_state().animated.erase(animated);
+  ::tray_icon_delete(hwnd(), static_cast<uint32_t>(id));
   std::u16string text = tray_tip_text(tip);
-  if (::tray_icon_add(hwnd, static_cast<uint32_t>(id), tray_message_get(), icon, text.c_str())) return true;
+  if (::tray_icon_add(hwnd(), static_cast<uint32_t>(id), tray_message_get(), icon, text.c_str())) return true;
   // The tray may be starting: once more after half a second, the user's
   // input meanwhile dropped.
   message_queue_pump_for_without_input(500);
-  if (!is_alive(this) || !hwnd) return false;
-  return ::tray_icon_add(hwnd, static_cast<uint32_t>(id), tray_message_get(), icon, text.c_str());
+  if (!is_alive(this) || !hwnd()) return false;
+  return ::tray_icon_add(hwnd(), static_cast<uint32_t>(id), tray_message_get(), icon, text.c_str());
 }
 
 bool WindowBase::tray_icon_add_animated(int id, IconAnimation* animation, const String& tip) {
-  if (!hwnd || !animation || animation->frames.empty()) return false;
+  if (!hwnd() || !animation || animation->frames.empty()) return false;
   tray_icon_remove(id);
   animation->frame = 0;
   animation->last_change = static_cast<uint32_t>(GetMessageTime());
   if (!tray_icon_add(id, animation->frames[0].icon, tip)) return false;
   if (!is_alive(this)) return false;
-  tray_animated.emplace_back(id, animation);
+  tray_state().animated.emplace_back(id, animation);
   timer_kill(kTimerTrayAnimation);
-  timer_set(static_cast<uint32_t>(tray_animation_interval(tray_animated)), kTimerTrayAnimation);
+  timer_set(static_cast<uint32_t>(tray_animation_interval(tray_state().animated)), kTimerTrayAnimation);
   return true;
 }
 
 bool WindowBase::tray_icon_remove(int id) {
-  if (id == tray_icon_state) tray_icon_state = 0;
-  if (!hwnd) return false;
-  return ::tray_icon_delete(hwnd, static_cast<uint32_t>(id));
+  if (id == tray_state().icon_state) tray_state().icon_state = 0;
+  if (!hwnd()) return false;
+  return ::tray_icon_delete(hwnd(), static_cast<uint32_t>(id));
 }
 
 bool WindowBase::tray_icon_remove_animated(int id) {
-  auto it = std::find_if(tray_animated.begin(), tray_animated.end(), [id](const auto& e) { return e.first == id; });
-  if (it != tray_animated.end()) tray_animated.erase(it);
-  if (tray_animated.empty()) timer_kill(kTimerTrayAnimation);
+  auto it = std::find_if(tray_state().animated.begin(), tray_state().animated.end(),
+                         [id](const auto& e) { return e.first == id; });
+  if (it != tray_state().animated.end()) tray_state().animated.erase(it);
+  if (tray_state().animated.empty()) timer_kill(kTimerTrayAnimation);
   return tray_icon_remove(id);
 }
 
 bool WindowBase::tray_icon_change(int id, HICON icon) {
-  if (!hwnd) return false;
-  return ::tray_icon_icon_set(hwnd, static_cast<uint32_t>(id), icon);
+  if (!hwnd()) return false;
+  return ::tray_icon_icon_set(hwnd(), static_cast<uint32_t>(id), icon);
 }
 
 bool WindowBase::tray_show() {
-  if (!hwnd) return false;
+  if (!hwnd()) return false;
   tray_hide();
-  String tip = tray_tip;
+  String tip = tray_state().tip;
   if (tip.length == 0) tip.assign_widened_cstr(kProductName);
-  if (tray_icon_data) {
-    HICON icon = tray_picture_icon(this, tray_icon_data);
+  if (tray_state().icon) {
+    HICON icon = tray_picture_icon(this, tray_state().icon);
     if (!tray_icon_add(kTrayIconOwnStatic, icon, tip)) return false;
-    if (is_alive(this)) tray_icon_state = kTrayIconOwnStatic;
+    if (is_alive(this)) tray_state().icon_state = kTrayIconOwnStatic;
     return true;
   }
-  if (tray_animation) {
-    if (!tray_icon_add_animated(kTrayIconOwnAnimated, tray_animation, tip)) return false;
-    if (is_alive(this)) tray_icon_state = kTrayIconOwnAnimated;
+  if (tray_state().animation) {
+    if (!tray_icon_add_animated(kTrayIconOwnAnimated, tray_state().animation, tip)) return false;
+    if (is_alive(this)) tray_state().icon_state = kTrayIconOwnAnimated;
     return true;
   }
   return false;
 }
 
 void WindowBase::tray_hide() {
-  if (tray_icon_state == kTrayIconOwnAnimated) {
+  if (tray_state().icon_state == kTrayIconOwnAnimated) {
     tray_icon_remove_animated(kTrayIconOwnAnimated);
-  } else if (tray_icon_state == kTrayIconOwnStatic) {
+  } else if (tray_state().icon_state == kTrayIconOwnStatic) {
     tray_icon_remove(kTrayIconOwnStatic);
   }
-  tray_icon_state = 0;
+  tray_state().icon_state = 0;
 }
 
 void WindowBase::tray_icon_set(Picture* icon) {
-  if (icon == tray_icon_data) return;
-  tray_icon_data = icon;
-  tray_animation = nullptr;
+  if (icon == tray_state().icon) return;
+  tray_state().icon = icon;
+  tray_state().animation = nullptr;
   // In the tray now: the new icon shows at once.
-  if (tray_icon_state != 0 && minimized_flag_get()) tray_show();
+  if (tray_state().icon_state != 0 && minimized_flag_get()) tray_show();
 }
 
 void WindowBase::tray_icons_drop() {
   tray_hide();
-  if (!hwnd) {
-    tray_animated.clear();
+  if (!hwnd()) {
+    tray_state().animated.clear();
     return;
   }
-  for (const auto& entry : std::vector<std::pair<int, IconAnimation*>>(tray_animated))
-    ::tray_icon_delete(hwnd, static_cast<uint32_t>(entry.first));
-  tray_animated.clear();
+  for (const auto& entry : std::vector<std::pair<int, IconAnimation*>>(tray_state().animated))
+    ::tray_icon_delete(hwnd(), static_cast<uint32_t>(entry.first));
+  tray_state().animated.clear();
   timer_kill(kTimerTrayAnimation);
 }
 
 void WindowBase::tray_animation_step() {
   const uint32_t now = static_cast<uint32_t>(GetMessageTime());
-  for (const auto& entry : std::vector<std::pair<int, IconAnimation*>>(tray_animated)) {
+  for (const auto& entry : std::vector<std::pair<int, IconAnimation*>>(tray_state().animated)) {
     IconAnimation* a = entry.second;
     if (!a || !a->due(now)) continue;
     a->frame = (a->frame + 1) % static_cast<int>(a->frames.size());
@@ -170,7 +172,7 @@ void WindowBase::tray_animation_step() {
     if (shown.picture) icon_set(shown.picture);
     if (!is_alive(this)) return;
   }
-  if (tray_animated.empty()) {
+  if (tray_state().animated.empty()) {
     timer_kill(kTimerTrayAnimation);
     tray_hide();
   }
@@ -185,7 +187,7 @@ void WindowBase::tray_left_up(int id) {
 
 void WindowBase::tray_right_up(int id) {
   if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return;
-  if (!minimized_flag_get() || tray_icon_state == 0) return;
+  if (!minimized_flag_get() || tray_state().icon_state == 0) return;
   if (menu_popup_is_open()) {
     menu_popup_close_current();
     return;
@@ -196,5 +198,5 @@ void WindowBase::tray_right_up(int id) {
 }
 
 void WindowBase::taskbar_created() {
-  if (tray_icon_state != 0) tray_show();
+  if (tray_state().icon_state != 0) tray_show();
 }

@@ -33,6 +33,7 @@
 
 #include "window/tw_menu.h"
 #include "window/tw_window_flags.h"
+#include "window/tw_window_records.h"
 
 class Control;
 class DropEvent;
@@ -48,71 +49,48 @@ using MessageHandler = LRESULT (*)(WindowBase* window, WPARAM wparam, LPARAM lpa
 using TimerHandler = void (*)(WindowBase* window);
 using CommandHook = bool (*)(WindowBase* window, int command);
 
-// The part of a window's client area that bars (tool bars and the like)
-// reserve: one rectangle per reserving object, and the adjusted client
-// rectangle computed from the raw client rectangle, kept until something
-// changes.
-struct ClientAreaReservations {
-  Rect cached;
-  Rect raw{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
-  std::vector<std::pair<const void*, Rect>> table;  // in order of reservation
-  bool dirty = true;
-};
-
 class WindowBase : public Canvas {
  public:
-  // ---- Fields ----
-  uint32_t live_cookie = kLiveCookie;
-  String title;       // 8-bit, ANSI code page
-  String title_wide;  // UTF-16; only one of the two titles is in use
-  uint32_t state_flags = 0;
-  uint32_t state_flags2 = 0;
-  FlagWord<WindowStyle> style_flags = kWindowStyleDefault;
-  int32_t window_kind = 0;  // 0 ordinary, 1 menu, 2 unclipped control, 3 balloon help
-  String class_name;        // empty: the framework's default class
-  int32_t region_kind = 0;
-  int32_t command_argument = 0;
-  int32_t command_result = 0;
-  int32_t exit_code = 0;  // posted with WM_QUIT when this main window closes
-  std::vector<String> recent_entries;
-  int32_t tray_icon_state = 0;
-  int32_t frame_mode = 0;
-  int32_t end_session_exit_code = INT_MIN;
-  uint32_t settings_broadcast_message = 0;
-  std::unordered_set<uint32_t> timers_running;
-  int32_t lock_move_size = 0;
-  int32_t lock_z_order = 0;
-  int32_t lock_show = 0;
-  int32_t lock_activate = 0;
-  int32_t fade_kind = 0;  // 0 none, 1 appearing, 2 disappearing
-  uint32_t fade_start_tick = 0;  // tick count when the fade began
-  int32_t transparency_percent = 0;
-  WindowBase* modal_child = nullptr;
-  WindowBase* related_window = nullptr;
-  std::vector<WindowBase*> owned_windows;  // in order of creation
-  HWND hwnd = nullptr;
-  HWND parent_handle = nullptr;
-  WindowBase* owner = nullptr;
-  int32_t child_id = 0;
-  String saved_position_text;
-  uint32_t creation_tick = 0;
-  HCURSOR cursor = nullptr;
-  Point last_client_mouse{INT_MIN, INT_MIN};
-  Point last_nc_mouse{INT_MIN, INT_MIN};
-  bool notify_owner_on_close = true;
-  bool created = false;
-  bool custom_frame = false;
-  bool close_guard = false;
-  int32_t min_max_guard = 0;  // 1 while a minimize or restore runs, 2 while a maximize runs
-  bool unicode = false;
-  bool size_applied = false;
-  bool first_created = false;
-  bool above_all = false;
-
   WindowBase();
   ~WindowBase() override;
   WindowBase(const WindowBase&) = delete;
   WindowBase& operator=(const WindowBase&) = delete;
+
+  // ---- State records (window/tw_window_records.h) ----
+  // The native window and the owner; both change only through the
+  // window's own operations (create, destroy, parent_set).
+  HWND hwnd() const { return hwnd_; }
+  WindowBase* owner() const { return owner_window_; }
+  // Links the window to an owner without touching the native windows (a
+  // window without a native window; parent_set makes the full link).
+  void owner_link_set(WindowBase* new_owner) { owner_window_ = new_owner; }
+  // Erased under the client painting. A surface without a colour (as it
+  // starts) leaves the erasing to background_paint.
+  Surface& background() { return background_; }
+  const Surface& background() const { return background_; }
+  // Each record of the window's state, read and changed in place through
+  // its accessor.
+#define TW_WINDOW_RECORD(Type, name) \
+  Type& name() { return name##_; }   \
+  const Type& name() const { return name##_; }
+  TW_WINDOW_RECORD(WindowIdentity, window_identity)
+  TW_WINDOW_RECORD(WindowStateWords, state_words)
+  TW_WINDOW_RECORD(WindowLinks, window_links)
+  TW_WINDOW_RECORD(WindowLocks, window_locks)
+  TW_WINDOW_RECORD(FadeState, fade_state)
+  TW_WINDOW_RECORD(CaptionState, caption_state)
+  TW_WINDOW_RECORD(MenuBarStrip, menu_strip)
+  TW_WINDOW_RECORD(TrayState, tray_state)
+  TW_WINDOW_RECORD(AnimationRegistry, animation_registry)
+  TW_WINDOW_RECORD(DragPending, drag_pending)
+  TW_WINDOW_RECORD(WindowPlacement, window_placement)
+  TW_WINDOW_RECORD(WindowGuards, window_guards)
+  TW_WINDOW_RECORD(FrameLayout, frame_layout)
+  TW_WINDOW_RECORD(InputState, input_state)
+  TW_WINDOW_RECORD(WindowCommandState, command_state)
+  TW_WINDOW_RECORD(WindowSwitches, window_switches)
+  TW_WINDOW_RECORD(WindowUnread, window_unread)
+#undef TW_WINDOW_RECORD
 
   // ---- Life ----
   // True for a pointer to a window object that exists and carries the live
@@ -121,7 +99,7 @@ class WindowBase : public Canvas {
   static bool is_alive(const WindowBase* window);
   // Not alive, closing, or without a native window.
   bool is_gone() const;
-  bool is_closing() const { return (state_flags & kStateClosing) != 0; }
+  bool is_closing() const { return (state_words().flags & kStateClosing) != 0; }
 
   // ---- Creation, closing, loop ----
   bool create(FlagWord<WindowStyle> style);
@@ -241,39 +219,19 @@ class WindowBase : public Canvas {
   virtual int32_t message_loop() { return message_loop_run(); }
   virtual bool focus_change_query(bool gained, HWND other);
   virtual void after_create_hook() {}
-  virtual void before_unlink() { related_window = nullptr; }
+  virtual void before_unlink() { window_links().related_window = nullptr; }
   virtual void broadcast(uint32_t code, int32_t argument);
   virtual void modes_cancel() {}
   virtual int set_cursor(int x, int y);
 
   // Caption, frame and hit testing
-  int32_t caption_look = 0;  // 0 to be repainted, 1 painted active, 2 painted inactive
-  int32_t active_mode = 1;   // 0 never shown active, 2 always, other: computed
-  int32_t hover_kind = 0;    // hit code under the mouse in the non-client area
-  int32_t pressed_kind = 0;  // caption button pressed with the primary button
-  uint32_t press_time = 0;
-  int32_t arrow_pressed = 0;
-  uint32_t hover_start_time = 0;  // when the hover kind last changed
-  int32_t button_border = 1;
-  Rect caption_rect = kRectNever;  // after layout its right edge is the buttons' left edge
-  Rect title_rect = kRectNever;
-  Rect icon_rect = kRectNever;
-  Rect caption_buttons[kCaptionButtonCount] = {kRectNever, kRectNever, kRectNever, kRectNever, kRectNever};
-  Rect buttons_area = kRectNever;
-  bool menu_bar_shown = false;  // the window has a menu bar strip
-  Rect menu_bar_rect = kRectNever;
-  Rect menu_bar_left_arrow = kRectNever;
-  Rect menu_bar_right_arrow = kRectNever;
-  int32_t icon_kind = 1;  // 0 none, 1 class icon, 2 icon handle, 3 picture
-  HICON icon_handle = nullptr;
-  Picture* icon_picture = nullptr;  // not owned
 
   int caption_height_get() const;
   bool large_icon_shown();
   int caption_gap_get();
   int caption_min_width_get();
   void custom_frame_set(bool on);
-  bool custom_frame_get() const { return custom_frame; }
+  bool custom_frame_get() const { return frame_layout().custom; }
   void frame_mode_set(int mode);
   bool frame_changed(bool force);
   bool caption_refresh();
@@ -285,12 +243,12 @@ class WindowBase : public Canvas {
   void icon_set(Picture* picture);
   // WM_SETICON with the picture's icon at the small-icon size (icon kind 3).
   bool icon_send();
-  bool close_disabled_get() const { return (state_flags & kStateCloseDisabled) != 0; }
-  bool maximize_disabled_get() const { return (state_flags & kStateNoMaximize) != 0; }
-  bool minimize_disabled_get() const { return (state_flags & kStateNoMinimize) != 0; }
-  bool enlarge_disabled_get() const { return (state_flags & kStateNoEnlarge) != 0; }
-  bool shrink_disabled_get() const { return (state_flags & kStateNoShrink) != 0; }
-  bool escape_closes_get() const { return (state_flags2 & kState2EscCloses) != 0; }
+  bool close_disabled_get() const { return (state_words().flags & kStateCloseDisabled) != 0; }
+  bool maximize_disabled_get() const { return (state_words().flags & kStateNoMaximize) != 0; }
+  bool minimize_disabled_get() const { return (state_words().flags & kStateNoMinimize) != 0; }
+  bool enlarge_disabled_get() const { return (state_words().flags & kStateNoEnlarge) != 0; }
+  bool shrink_disabled_get() const { return (state_words().flags & kStateNoShrink) != 0; }
+  bool escape_closes_get() const { return (state_words().flags2 & kState2EscCloses) != 0; }
   void maximizable_set(bool on);
   void minimize_disabled_set(bool on);
   bool enlarge_offered();
@@ -331,10 +289,6 @@ class WindowBase : public Canvas {
   virtual void nc_mouse_leave();
   virtual void nc_hover_hook() {}
   // Pulsing caption icon
-  double pulse_phase = 0.0;  // 0 to 0.8: how far the icon's sides have moved inward
-  double pulse_step = 0.1;
-  bool pulse_rising = true;
-  bool pulse_mirrored = false;  // the icon shows its other side
   // Starts the pulsing (state flag 0x200000 and timer 11109) or stops it;
   // the timer of a stopped pulse ends at its next tick.
   void icon_pulse_set(bool on);
@@ -343,18 +297,9 @@ class WindowBase : public Canvas {
   void caption_icon_draw(Canvas& canvas, const Rect& rect, bool mirrored);
 
   // Maximize, minimize and positions
-  int32_t maximize_mode = 0;
-  Rect restore_rect{0, 0, -1, -1};
-  bool maximizable = true;
-  int32_t native_restore_count = 0;
-  Size min_size{0, 0};
-  bool position_restored = false;
-  Picture* tray_icon_data = nullptr;  // the window's own static tray icon (not owned), or null
-  SizeSpec size_request = SizeSpec::half_work_area();
-  Rect fixed_rect{0, 0, -1, -1};
 
   bool is_maximized() const;
-  bool is_framework_maximized() const { return (state_flags & kStateMaximized) != 0; }
+  bool is_framework_maximized() const { return (state_words().flags & kStateMaximized) != 0; }
   bool is_native_maximized() const;
   bool is_fully_maximized() const;
   bool is_maximized_partial() const;
@@ -362,9 +307,9 @@ class WindowBase : public Canvas {
   bool is_maximized_right() const;
   bool is_maximized_horizontal() const;
   bool is_maximized_vertical() const;
-  bool minimized_flag_get() const { return (state_flags & kStateMinimized) != 0; }
+  bool minimized_flag_get() const { return (state_words().flags & kStateMinimized) != 0; }
   bool is_iconic() const;
-  bool is_fixed() const { return (state_flags & kStateFixed) != 0; }
+  bool is_fixed() const { return (state_words().flags & kStateFixed) != 0; }
   bool is_normal();
   bool can_maximize_or_unmaximize();
   bool can_minimize();
@@ -380,15 +325,11 @@ class WindowBase : public Canvas {
   // with its tray icon shown; where no tray takes the icon it minimizes
   // normally and answers false.
   bool minimize_to_tray_run(int flags);
-  bool minimize_tray_fallback = false;  // the normal minimize runs for a refused tray minimize
 
   // ---- Tray icon (window/tw_tray_icon.cpp) ----
   // The window's own icon is the static tray icon (id -1) when one is set,
   // else the animation (id -2); other ids are extra icons. Icons and
   // animations are not owned. The tip is UTF-16.
-  IconAnimation* tray_animation = nullptr;
-  String tray_tip;
-  std::vector<std::pair<int, IconAnimation*>> tray_animated;  // every animated icon in the tray
   // False without a native window or when no tray takes the icon (asked
   // twice, 500 ms apart).
   bool tray_icon_add(int id, HICON icon, const String& tip);
@@ -410,9 +351,6 @@ class WindowBase : public Canvas {
   // ---- Animations (window/tw_window_animation.cpp) ----
   // The registry: animations by id (not owned), the next id, and how many
   // of them step (timer 11521 runs while any does).
-  std::map<int, WindowAnimation*> animations;
-  int32_t animation_next_id = 1;
-  int32_t animations_stepping = 0;
   // The id given; timer 11521 starts at min(interval, 50) ms with the first
   // stepping animation and stops with the last.
   int animation_register(WindowAnimation* animation);
@@ -445,7 +383,7 @@ class WindowBase : public Canvas {
   // name, "WindowPosition" when the name is empty or null.
   bool position_exchange(VarStore& store, const char* name);
   // Reads the position text and applies it; the result is kept in
-  // position_restored. False without a native window.
+  // window_placement().position_restored. False without a native window.
   bool position_load(VarStore& store, const char* name);
   // Writes the position text; a window at its default position writes an
   // empty value; without a native window the text saved when it closed is
@@ -467,11 +405,9 @@ class WindowBase : public Canvas {
   virtual bool may_shrink();
   virtual void zoom_changed(bool maximized, int mode) {}
   virtual void minimized_changed(bool minimized, int flags) {}
-  virtual void size_request_apply() { size_request.apply(this); }
+  virtual void size_request_apply() { window_placement().size_request.apply(this); }
   virtual void default_position() { size_request_apply(); }
   // ---- Keyboard input ----
-  uint8_t minimize_key_off = 0;  // Ctrl+F6 does not minimize
-  uint8_t resize_keys_off = 0;   // Shift+F6 and Shift+F7 do not resize
   // The halves of the key messages: true when handled (the procedure
   // answers 0), false to let the default processing run.
   bool key_down_message(WPARAM virtual_key);
@@ -497,7 +433,6 @@ class WindowBase : public Canvas {
   bool accepts_input() const;
 
   // ---- Mouse input ----
-  ClickTracker click_trackers[3];  // primary, secondary, middle
   // A press or release of button 0 (primary), 1 (secondary) or 2 (middle)
   // with the message's MK flags, client point and time.
   void button_message(int button, bool pressed, WPARAM mk_flags, LPARAM lparam, uint32_t time);
@@ -542,10 +477,6 @@ class WindowBase : public Canvas {
 
   // ---- Drag and drop (window/tw_drag_drop.cpp; the loop and its data in
   // window/tw_drag_drop.h) ----
-  int32_t drag_pending_button = -1;  // 0 primary, 1 secondary, 2 middle; -1 none
-  Rect drag_pending_rect;
-  Control* drag_pending_control = nullptr;  // may be null (the window's own drag)
-  int32_t drag_started_button = -1;         // the button of the drag that started last
   // Remembers a drag that may start from a press of the button inside the
   // rectangle (canvas coordinates) of a control; an empty rectangle forgets
   // it.
@@ -581,8 +512,6 @@ class WindowBase : public Canvas {
   // ---- Painting ----
   // Erased under the client painting. A surface without a colour (as it
   // starts) leaves the erasing to background_paint.
-  Surface background;
-  int32_t freeze_count = 0;  // while positive, paint_while_frozen() paints
   // WM_PAINT: the client area through the shared back buffer.
   void paint_message();
   // Paints the rectangle (canvas units) of the client area into the paint
@@ -613,8 +542,6 @@ class WindowBase : public Canvas {
   virtual void render_after(Canvas* canvas) {}
 
   // ---- Default operations: moving, sizing, showing, settings ----
-  bool in_size_move = false;           // the user moves or sizes the window
-  bool settings_change_guard = false;  // set while settings_changed runs
   // The skin or an appearance setting changed (after the window refreshed
   // its frame and caption).
   virtual void appearance_changed() {}
@@ -624,22 +551,6 @@ class WindowBase : public Canvas {
   // ---- Geometry and state ----
   // Rectangles include their right and bottom edges; out-arguments are left
   // all zero (points (0, 0)) when there is no native window.
-  int32_t frame_border = 0;  // pixels of the window's frame, chosen by styles_adjust
-  Rect client_rect_window;   // the client rectangle in window coordinates, kept by the custom frame
-  ClientAreaReservations reservations;
-  Size caret_size;
-  Point caret_position;
-  int32_t control_border_thickness = 1;
-  bool frameless = false;  // never draws a frame (menu windows, tool bars)
-  bool show_guard = false;
-  bool fade_in_pending = false;
-  bool show_pending_maximized = false;
-  bool paint_guard = false;       // set while the window's WM_PAINT runs
-  bool region_temporary = false;  // the window region is the frame's temporary rectangle
-  bool relayout_running = false;
-  bool layered_shape_enabled = true;
-  bool update_immediately = false;  // UpdateWindow after every size change
-  Rect* sizing_proposal = nullptr;  // the rectangle WM_SIZING proposes, while sizing_rect_adjust runs
 
   bool screen_rect_get(Rect* out) const;
   bool frame_rect_get(Rect* out) const;
@@ -652,7 +563,7 @@ class WindowBase : public Canvas {
   void client_rect_canvas_get(Rect* out) const;
   void client_rect_scaled_get(Rect* out) const;
   void client_rect_screen_get(Rect* out) const;
-  void client_rect_window_get(Rect* out) const { *out = client_rect_window; }
+  void client_rect_window_get(Rect* out) const { *out = frame_layout().client_rect_window; }
   Size client_size_get() const;
   int client_width_get() const;
   int client_height_get() const;
@@ -664,7 +575,7 @@ class WindowBase : public Canvas {
   void client_area_canvas_get(Rect* out);
   void client_area_reserve(const void* key, const Rect& rect);
   void client_area_release(const void* key);
-  void client_area_dirty_set() { reservations.dirty = true; }
+  void client_area_dirty_set() { frame_layout().reservations.dirty = true; }
   Rect work_area_get();
   Rect owner_work_area_get();
   Rect anchor_work_area_get(const Rect& rect);
@@ -683,7 +594,7 @@ class WindowBase : public Canvas {
   Size nonclient_size_get() const { return Size(frame_horizontal_get(), frame_vertical_get()); }
   // WM_NCCALCSIZE of the custom frame: the proposed window rectangle
   // (exclusive, in the parent's client or screen coordinates) shrunk to the
-  // client area; keeps it in client_rect_window.
+  // client area; keeps it in frame_layout().client_rect_window.
   void client_rect_compute(RECT* proposed);
 
   // Coordinate conversions, in place.
@@ -778,7 +689,7 @@ class WindowBase : public Canvas {
   HRGN region_get(Rect* box) const;
   void region_set(HRGN region, bool redraw);
   bool clipboard_listener_add();
-  void unicode_set() { style_flags.add(WindowStyle::Unicode); }
+  void unicode_set() { state_words().style.add(WindowStyle::Unicode); }
 
   // Transparency (the layered-window alpha).
   bool transparency_supported() const;
@@ -793,7 +704,6 @@ class WindowBase : public Canvas {
   // window/tw_file_history.cpp) ----
   // The transparency fraction the window shows now (0 opaque, 1 invisible):
   // its own transparency, or a step of a fade.
-  double transparency_shown = 0.0;
   // Shows the window at the transparency fraction: the layered alpha where
   // there is one, else the desktop compositor's window opacity; the
   // fraction is kept either way. False when nothing could show it.
@@ -803,7 +713,7 @@ class WindowBase : public Canvas {
   void fade_start(bool out);
   // One step of the running fade at the current tick (timer 11086).
   void fade_step();
-  // The window's recent files: UTF-16 paths in recent_entries, most recent
+  // The window's recent files: UTF-16 paths in command_state().recent_entries, most recent
   // first, at most 30. Flags of recent_file_add: kRecentFileAppend,
   // kRecentFileIfExists (window/tw_file_history.h). Paths compare exactly.
   bool recent_file_add(const String& path, uint32_t flags);
@@ -864,17 +774,8 @@ class WindowBase : public Canvas {
   virtual void sizing_rect_adjust(Rect* rect) {}
   virtual bool layered_shape_apply(const Rect& rect) { return false; }
   virtual void after_size() {}
-  bool minimized_seen = false;  // WM_SIZE told of a minimizing
 
   // Window commands and the window menu
-  std::unordered_map<uint64_t, int> hotkeys;  // (key code << 32 | key flags) -> command
-  Menu window_menu;  // what the program put there; the opening adds the built items for its duration
-  bool balloon_help_disabled = false;
-  bool minimize_to_tray = false;
-  bool edge_gap_disabled = false;
-  bool edge_gap_applicable = false;
-  bool transparency_allowed = false;
-  bool settings_save_suppressed = false;
   // SendMessage WM_COMMAND(id, argument); ids 0 and 11000 send nothing (0).
   LRESULT command_send(int id, LPARAM argument);
   // SendMessageA WM_COMMAND(id, argument) with no test of the id; 0 without native window.
@@ -916,14 +817,6 @@ class WindowBase : public Canvas {
   // ---- Menu bar and popup menus (window/tw_menu_bar.cpp, window/tw_menu_popup.cpp) ----
   // The menu bar strip shows the titles of the bar; a popup menu opens in a
   // menu window (window/tw_menu_window.h) and runs its own loop.
-  std::unique_ptr<MenuBar> menu_bar;
-  int32_t menu_bar_selected = -1;
-  int32_t menu_bar_scroll_offset = 0;  // 0 .. menu_bar_scroll_limit
-  int32_t menu_bar_scroll_limit = 0;
-  int32_t menu_bar_visible_left = 0;  // the part of the title row in view (window coordinates)
-  int32_t menu_bar_visible_right = -1;
-  uint32_t menu_bar_last_scroll_tick = 0;
-  bool menu_bar_layout_stale = true;
 
   // Popup flags (the argument of menu_popup_at and menu_popup_beside).
   static constexpr uint32_t kPopupRunChoice = 0x1;  // the choice hook carries the option out
@@ -935,7 +828,7 @@ class WindowBase : public Canvas {
   MenuOption* menu_popup_at(Point screen_point, Menu* menu, uint32_t popup_flags, Control* control = nullptr);
   MenuOption* menu_popup_beside(const Rect& screen_rect, Menu* menu, uint32_t popup_flags,
                                 Control* control = nullptr);
-  bool popup_running() const { return (state_flags & kStatePopupRunning) != 0; }
+  bool popup_running() const { return (state_words().flags & kStatePopupRunning) != 0; }
   // Enables or disables the option of the command in the menu bar, else in
   // the current popup's menu; true when one was found.
   bool menu_command_enable(int command, bool state);
@@ -948,9 +841,9 @@ class WindowBase : public Canvas {
   void menu_bar_select(int index);
   // Wraps around; without a selection the first title.
   void menu_bar_select_relative(int delta);
-  void menu_bar_selection_clear() { menu_bar_selected = -1; }
-  Menu* menu_bar_selected_menu() { return menu_bar_menu_get(menu_bar_selected); }
-  bool menu_bar_has_selection() const { return menu_bar_selected >= 0; }
+  void menu_bar_selection_clear() { menu_strip().selected = -1; }
+  Menu* menu_bar_selected_menu() { return menu_bar_menu_get(menu_strip().selected); }
+  bool menu_bar_has_selection() const { return menu_strip().selected >= 0; }
   // Clears the selection and repaints when there was one.
   void menu_bar_deselect();
   bool menu_bar_open(int index);
@@ -962,7 +855,7 @@ class WindowBase : public Canvas {
   void menu_bar_keyboard_mode_set(bool on);
   void menu_bar_mode_set(bool on) { menu_bar_keyboard_mode_set(on); }
   void menu_bar_keyboard_mode_toggle();
-  bool menu_bar_keyboard_mode_get() const { return (state_flags2 & kState2MenuBarKeyboard) != 0; }
+  bool menu_bar_keyboard_mode_get() const { return (state_words().flags2 & kState2MenuBarKeyboard) != 0; }
   // The index of the title under a window point, -1 for none.
   int menu_bar_hit_test(Point window_point);
   void menu_bar_scroll(int delta);
@@ -1027,6 +920,31 @@ class WindowBase : public Canvas {
  protected:
   // Puts every field at its default and sets the live cookie.
   void fields_reset();
+
+ private:
+  bool close_steps(uint32_t flags);
+
+  uint32_t live_cookie_ = kLiveCookie;
+  HWND hwnd_ = nullptr;
+  WindowBase* owner_window_ = nullptr;
+  Surface background_;
+  WindowIdentity window_identity_;
+  WindowStateWords state_words_;
+  WindowLinks window_links_;
+  WindowLocks window_locks_;
+  FadeState fade_state_;
+  CaptionState caption_state_;
+  MenuBarStrip menu_strip_;
+  TrayState tray_state_;
+  AnimationRegistry animation_registry_;
+  DragPending drag_pending_;
+  WindowPlacement window_placement_;
+  WindowGuards window_guards_;
+  FrameLayout frame_layout_;
+  InputState input_state_;
+  WindowCommandState command_state_;
+  WindowSwitches window_switches_;
+  WindowUnread window_unread_;
 };
 
 // ---- Lookup and globals ----

@@ -40,9 +40,9 @@ void WindowAnimation::stop() {
 
 void WindowAnimation::rect_set(const Rect& rect) {
   rect_ = rect;
-  if (own_window && WindowBase::is_alive(own_window.get()) && own_window->hwnd && window_ && window_->hwnd) {
+  if (own_window && WindowBase::is_alive(own_window.get()) && own_window->hwnd() && window_ && window_->hwnd()) {
     POINT origin{rect.left, rect.top};
-    ClientToScreen(window_->hwnd, &origin);
+    ClientToScreen(window_->hwnd(), &origin);
     own_window->frame_rect_set(Rect{origin.x, origin.y, origin.x + rect.width() - 1, origin.y + rect.height() - 1}, 1);
   }
 }
@@ -67,33 +67,33 @@ void WindowAnimation::tick(uint32_t now) {
 
 int WindowBase::animation_register(WindowAnimation* animation) {
   if (!animation) return 0;
-  if (animation->interval > 0 && ++animations_stepping == 1)
+  if (animation->interval > 0 && ++animation_registry().stepping == 1)
     timer_set(static_cast<uint32_t>(std::min(animation->interval, kAnimationTimerMinimumMs)), kTimerWindowAnimations);
-  int id = animation_next_id++;
-  animations[id] = animation;
+  int id = animation_registry().next_id++;
+  animation_registry().by_id[id] = animation;
   animation->window_ = this;
   animation->id_ = id;
   return id;
 }
 
 void WindowBase::animation_unregister(int id) {
-  auto found = animations.find(id);
-  if (found == animations.end()) return;
+  auto found = animation_registry().by_id.find(id);
+  if (found == animation_registry().by_id.end()) return;
   WindowAnimation* animation = found->second;
-  if (animation->interval > 0 && --animations_stepping == 0) timer_kill(kTimerWindowAnimations);
+  if (animation->interval > 0 && --animation_registry().stepping == 0) timer_kill(kTimerWindowAnimations);
   if (animation->rect_.left != INT_MIN) invalidate_rect(animation->rect_);
-  animations.erase(found);
+  animation_registry().by_id.erase(found);
   animation->window_ = nullptr;
   animation->id_ = 0;
 }
 
 WindowAnimation* WindowBase::animation_get(int id) const {
-  auto found = animations.find(id);
-  return found == animations.end() ? nullptr : found->second;
+  auto found = animation_registry().by_id.find(id);
+  return found == animation_registry().by_id.end() ? nullptr : found->second;
 }
 
 WindowAnimation* WindowBase::animation_at(Point point) const {
-  for (const auto& entry : animations)
+  for (const auto& entry : animation_registry().by_id)
     if (entry.second->rect_.left != INT_MIN && entry.second->rect_.contains_point(point)) return entry.second;
   return nullptr;
 }
@@ -101,7 +101,7 @@ WindowAnimation* WindowBase::animation_at(Point point) const {
 void WindowBase::animations_tick() {
   const uint32_t now = static_cast<uint32_t>(GetMessageTime());
   std::vector<int> ids;
-  for (const auto& entry : animations) ids.push_back(entry.first);
+  for (const auto& entry : animation_registry().by_id) ids.push_back(entry.first);
   for (int id : ids) {
     WindowAnimation* animation = animation_get(id);
     if (animation) animation->tick(now);
@@ -110,16 +110,16 @@ void WindowBase::animations_tick() {
 }
 
 void WindowBase::animations_paint(Canvas& canvas) {
-  for (const auto& entry : std::map<int, WindowAnimation*>(animations)) entry.second->paint(canvas);
+  for (const auto& entry : std::map<int, WindowAnimation*>(animation_registry().by_id)) entry.second->paint(canvas);
 }
 
 void WindowBase::animations_release() {
-  for (auto& entry : animations) {
+  for (auto& entry : animation_registry().by_id) {
     entry.second->window_ = nullptr;
     entry.second->id_ = 0;
   }
-  animations.clear();
-  animations_stepping = 0;
+  animation_registry().by_id.clear();
+  animation_registry().stepping = 0;
 }
 
 bool WindowBase::animation_click(Point point) {

@@ -60,7 +60,7 @@ void exception_dialog_owner_set(HWND owner) { g_exception_dialog_owner = owner; 
 WindowBase* window_from_hwnd(HWND hwnd) {
   if (!hwnd) return nullptr;
   auto* window = reinterpret_cast<WindowBase*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (!WindowBase::is_alive(window) || window->hwnd != hwnd) return nullptr;
+  if (!WindowBase::is_alive(window) || window->hwnd() != hwnd) return nullptr;
   return window;
 }
 
@@ -71,21 +71,21 @@ WindowBase::WindowBase() {
   fields_reset();
   // No background chosen (a surface starts solid black): background_paint
   // erases with the skin's window background.
-  background.color1 = Color::none();
+  background().color1 = Color::none();
 }
 
 void WindowBase::fields_reset() {
-  state_flags = 0;
-  state_flags2 = 0;
-  style_flags = kWindowStyleDefault;
-  window_kind = 0;
-  exit_code = 0;
-  end_session_exit_code = INT_MIN;
-  cursor = LoadCursorW(nullptr, IDC_ARROW);
-  last_client_mouse = Point{INT_MIN, INT_MIN};
-  last_nc_mouse = Point{INT_MIN, INT_MIN};
-  notify_owner_on_close = true;
-  live_cookie = kLiveCookie;
+  state_words().flags = 0;
+  state_words().flags2 = 0;
+  state_words().style = kWindowStyleDefault;
+  window_identity().kind = 0;
+  window_identity().exit_code = 0;
+  window_identity().end_session_exit_code = INT_MIN;
+  input_state().cursor = LoadCursorW(nullptr, IDC_ARROW);
+  input_state().last_client_mouse = Point{INT_MIN, INT_MIN};
+  input_state().last_nc_mouse = Point{INT_MIN, INT_MIN};
+  window_links().notify_owner_on_close = true;
+  live_cookie_ = kLiveCookie;
 }
 
 WindowBase::~WindowBase() {
@@ -93,173 +93,174 @@ WindowBase::~WindowBase() {
   // operations run, as C++ guarantees for virtual calls in a destructor.
   balloon_door_hide_for(this);
   close(kCloseForced | kCloseOffScreen);
-  if (owner && is_alive(owner)) owner->owned_remove(this);
-  for (WindowBase* w : owned_windows) {
-    if (is_alive(w) && w->owner == this) w->owner = nullptr;
+  if (owner() && is_alive(owner())) owner()->owned_remove(this);
+  for (WindowBase* w : window_links().owned_windows) {
+    if (is_alive(w) && w->owner() == this) w->owner_window_ = nullptr;
   }
   window_detail::top_level_remove(this);
   if (g_main_window == this) g_main_window = nullptr;
   animations_release();
-  live_cookie = 0;
+  live_cookie_ = 0;
   live_windows().erase(this);
 }
 
 bool WindowBase::is_alive(const WindowBase* window) {
   if (!window) return false;
   const auto& set = live_windows();
-  return set.find(window) != set.end() && window->live_cookie == kLiveCookie;
+  return set.find(window) != set.end() && window->live_cookie_ == kLiveCookie;
 }
 
-bool WindowBase::is_gone() const { return !is_alive(this) || is_closing() || !hwnd; }
+bool WindowBase::is_gone() const { return !is_alive(this) || is_closing() || !hwnd(); }
 
 // ---- Closing ----
 
-namespace {
-
 // The steps after the close guard is set; the guard's owner clears it.
-bool close_steps(WindowBase* w, uint32_t flags) {
-  if (!w->hwnd || w->is_closing()) return true;
+bool WindowBase::close_steps(uint32_t flags) {
+  WindowBase* w = this;
+  if (!w->hwnd() || w->is_closing()) return true;
   if (flags & kCloseAsExitCommand) {
-    SendMessageW(w->hwnd, WM_COMMAND, kCommandExit, 0);
+    SendMessageW(w->hwnd(), WM_COMMAND, kCommandExit, 0);
     return true;
   }
-  bool is_main = w->hwnd == main_window_handle_get();
+  bool is_main = w->hwnd() == main_window_handle_get();
   window_detail::position_text_take(w);
   if (w->close_veto()) return false;
-  if (w->modal_child) {
-    if (WindowBase::is_alive(w->modal_child) && !w->modal_child->close(flags)) return false;
-    w->modal_child = nullptr;
+  if (w->window_links().modal_child) {
+    if (WindowBase::is_alive(w->window_links().modal_child) && !w->window_links().modal_child->close(flags))
+      return false;
+    w->window_links().modal_child = nullptr;
   }
   if (!(flags & kCloseForced) && !w->may_close(flags | kCloseRequest)) return false;
 
-  w->state_flags |= kStateClosing;
+  w->state_words().flags |= kStateClosing;
   w->modes_cancel();
-  std::vector<WindowBase*> owned = w->owned_windows;
+  std::vector<WindowBase*> owned = w->window_links().owned_windows;
   for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
     if (WindowBase::is_alive(*it)) (*it)->close(flags);
   }
-  w->owned_windows.clear();
-  if (!w->owner) window_detail::top_level_remove(w);
+  w->window_links().owned_windows.clear();
+  if (!w->owner()) window_detail::top_level_remove(w);
   w->closing();
   if (!WindowBase::is_alive(w)) return true;
   balloon_door_window_closing(w);
   if (!WindowBase::is_alive(w)) return true;
-  if (!(flags & kCloseOffScreen) && !w->style_flags.has(WindowStyle::Child) && !w->fade_out_start()) w->fade_wait();
+  if (!(flags & kCloseOffScreen) && !w->state_words().style.has(WindowStyle::Child) && !w->fade_out_start())
+    w->fade_wait();
   if (!WindowBase::is_alive(w)) return true;
   w->closing_released();
 
-  WindowBase* owner = WindowBase::is_alive(w->owner) ? w->owner : nullptr;
-  bool modal = (w->state_flags & kStateModalToOwner) != 0;
+  WindowBase* owner = WindowBase::is_alive(w->owner()) ? w->owner() : nullptr;
+  bool modal = (w->state_words().flags & kStateModalToOwner) != 0;
   if (modal) {
     if (owner) {
       owner->disable(false);
-    } else if (w->parent_handle) {
-      EnableWindow(w->parent_handle, TRUE);
+    } else if (w->window_links().parent_handle) {
+      EnableWindow(w->window_links().parent_handle, TRUE);
     }
   }
   w->tray_icons_drop();
   w->before_unlink();
-  if (g_exception_dialog_owner == w->hwnd) g_exception_dialog_owner = w->parent_handle;
+  if (g_exception_dialog_owner == w->hwnd()) g_exception_dialog_owner = w->window_links().parent_handle;
   if (owner) {
     owner->owned_remove(w);
-    if (!framework_is_shutting_down() && !modal && !window_is_minimized(owner->hwnd) &&
-        window_is_visible(owner->hwnd) && !w->style_flags.has(WindowStyle::Child) && w->window_kind == 0) {
+    if (!framework_is_shutting_down() && !modal && !window_is_minimized(owner->hwnd()) &&
+        window_is_visible(owner->hwnd()) && !w->state_words().style.has(WindowStyle::Child) &&
+        w->window_identity().kind == 0) {
       owner->bring_to_front();
     }
   }
-  w->owner = nullptr;
-  w->parent_handle = nullptr;
+  w->owner_window_ = nullptr;
+  w->window_links().parent_handle = nullptr;
 
-  HWND hwnd = w->hwnd;
+  HWND hwnd = w->hwnd();
   if (g_main_window == w) g_main_window = nullptr;
   if (main_window_handle_get() == hwnd) main_window_handle_set(nullptr);
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-  w->created = false;
+  w->window_identity().created = false;
   if (w->dc_kind == kDcWindow) window_detail::own_dc_release(w);
-  if ((w->state_flags & kStateMoveOffScreen) || (flags & kCloseOffScreen)) {
+  if ((w->state_words().flags & kStateMoveOffScreen) || (flags & kCloseOffScreen)) {
     SetWindowPos(hwnd, nullptr, 32000, 32000, 1, 1,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_NOOWNERZORDER |
                      SWP_NOSENDCHANGING | SWP_DEFERERASE);
   }
   DestroyWindow(hwnd);
-  w->hwnd = nullptr;
-  w->size_applied = false;
-  w->last_client_mouse = Point{INT_MIN, INT_MIN};
-  w->last_nc_mouse = Point{INT_MIN, INT_MIN};
+  w->hwnd_ = nullptr;
+  w->window_placement().size_applied = false;
+  w->input_state().last_client_mouse = Point{INT_MIN, INT_MIN};
+  w->input_state().last_nc_mouse = Point{INT_MIN, INT_MIN};
   w->after_close();
   if (!WindowBase::is_alive(w)) return true;
 
   if (is_main) {
-    PostQuitMessage(w->exit_code);
+    PostQuitMessage(w->window_identity().exit_code);
   } else if (owner && WindowBase::is_alive(owner) && !framework_is_shutting_down()) {
     // A balloon waits until the pointer moves from where it is now.
     balloon_door_cursor_remember();
-    if (w->notify_owner_on_close) SendMessageW(owner->hwnd, WM_COMMAND, kCommandOwnedClosed, 0);
+    if (w->window_links().notify_owner_on_close) SendMessageW(owner->hwnd(), WM_COMMAND, kCommandOwnedClosed, 0);
   }
   return true;
 }
 
-}  // namespace
-
 bool WindowBase::close(uint32_t flags) {
   if (!is_alive(this)) return true;
-  if (close_guard) return false;
-  close_guard = true;
+  if (window_guards().close) return false;
+  window_guards().close = true;
   bool result = true;
   try {
-    result = close_steps(this, flags);
+    result = close_steps(flags);
   } catch (...) {
     result = true;
   }
-  if (is_alive(this)) close_guard = false;
+  if (is_alive(this)) window_guards().close = false;
   return result;
 }
 
 // ---- Small operations ----
 
 LRESULT WindowBase::default_process(uint32_t message, WPARAM wparam, LPARAM lparam) {
-  if (!hwnd) return 0;
-  return unicode ? DefWindowProcW(hwnd, message, wparam, lparam) : DefWindowProcA(hwnd, message, wparam, lparam);
+  if (!hwnd()) return 0;
+  return window_identity().unicode ? DefWindowProcW(hwnd(), message, wparam, lparam)
+                                   : DefWindowProcA(hwnd(), message, wparam, lparam);
 }
 
 void WindowBase::close_disabled_set(bool on) {
   if (on) {
-    state_flags |= kStateCloseDisabled;
+    state_words().flags |= kStateCloseDisabled;
   } else {
-    state_flags &= ~kStateCloseDisabled;
+    state_words().flags &= ~kStateCloseDisabled;
   }
 }
 
 WindowBase* WindowBase::root_owner() {
   WindowBase* w = this;
-  while (is_alive(w->owner)) w = w->owner;
+  while (is_alive(w->owner())) w = w->owner();
   return w;
 }
 
 WindowBase* WindowBase::live_owner() {
   WindowBase* last = nullptr;
-  for (WindowBase* w = owner; is_alive(w); w = w->owner) last = w;
+  for (WindowBase* w = owner(); is_alive(w); w = w->owner()) last = w;
   return last;
 }
 
 void WindowBase::title_set(const char* text) {
-  title = text ? text : "";
-  title_wide.free();
-  if (hwnd) window_text_set_a(hwnd, title.c_str());
+  window_identity().title = text ? text : "";
+  window_identity().title_wide.free();
+  if (hwnd()) window_text_set_a(hwnd(), window_identity().title.c_str());
   caption_refresh_if_custom();
 }
 
 void WindowBase::title_set_wide(const char16_t* text) {
-  title_wide.free();
-  if (text) title_wide.assign_wide(text);
-  title.free();
-  if (hwnd) window_text_set_w(hwnd, title_wide.w_str());
+  window_identity().title_wide.free();
+  if (text) window_identity().title_wide.assign_wide(text);
+  window_identity().title.free();
+  if (hwnd()) window_text_set_w(hwnd(), window_identity().title_wide.w_str());
   caption_refresh_if_custom();
 }
 
 void WindowBase::owned_windows_post(uint32_t message, WPARAM wparam, LPARAM lparam) {
-  for (WindowBase* w : owned_windows) {
-    if (is_alive(w) && w->hwnd) PostMessageA(w->hwnd, message, wparam, lparam);
+  for (WindowBase* w : window_links().owned_windows) {
+    if (is_alive(w) && w->hwnd()) PostMessageA(w->hwnd(), message, wparam, lparam);
   }
 }
 
@@ -268,31 +269,32 @@ void WindowBase::broadcast_to_owned(uint32_t code, int32_t argument) {
 }
 
 void WindowBase::broadcast_post(uint32_t code, int32_t argument) {
-  if (hwnd) PostMessageA(hwnd, window_detail::broadcast_message(), code, argument);
+  if (hwnd()) PostMessageA(hwnd(), window_detail::broadcast_message(), code, argument);
 }
 
 // ---- Default virtual operations ----
 
 void WindowBase::closing_released() {
-  if (hwnd && GetFocus() == hwnd && lock_activate <= 0) SetFocus(nullptr);
+  if (hwnd() && GetFocus() == hwnd() && window_locks().activate <= 0) SetFocus(nullptr);
 }
 
 void WindowBase::raise_if_no_modal_child() {
-  if (!is_alive(modal_child)) bring_to_front();
+  if (!is_alive(window_links().modal_child)) bring_to_front();
 }
 
 void WindowBase::activate(bool active) {
-  if (active && is_alive(related_window) && related_window->owner == this && related_window->hwnd) {
-    SendMessageW(related_window->hwnd, WM_COMMAND, kCommandFocusTake, 0);
+  if (active && is_alive(window_links().related_window) && window_links().related_window->owner() == this &&
+      window_links().related_window->hwnd()) {
+    SendMessageW(window_links().related_window->hwnd(), WM_COMMAND, kCommandFocusTake, 0);
   }
 }
 
 bool WindowBase::may_close_from_system_menu() {
-  if (state_flags & kStateSystemCloseIsOk) {
-    SendMessageW(hwnd, WM_COMMAND, kCommandOk, 0);
+  if (state_words().flags & kStateSystemCloseIsOk) {
+    SendMessageW(hwnd(), WM_COMMAND, kCommandOk, 0);
     return true;
   }
-  return (state_flags & kStateCloseDisabled) != 0;
+  return (state_words().flags & kStateCloseDisabled) != 0;
 }
 
 void WindowBase::command(int id) { window_command_run(this, id); }
@@ -304,8 +306,8 @@ bool WindowBase::idle() {
 
 bool WindowBase::focus_change_query(bool gained, HWND other) {
   if (gained) {
-    related_window = nullptr;
-    if (style_flags.has(WindowStyle::Child) && is_alive(owner)) owner->related_window = this;
+    window_links().related_window = nullptr;
+    if (state_words().style.has(WindowStyle::Child) && is_alive(owner())) owner()->window_links().related_window = this;
   }
   return true;
 }
@@ -313,7 +315,7 @@ bool WindowBase::focus_change_query(bool gained, HWND other) {
 int WindowBase::set_cursor(int x, int y) {
   // Over the frame the hit code chooses the cursor; over the client area
   // the window's own.
-  if (hwnd) {
+  if (hwnd()) {
     Point p{x, y};
     point_client_to_screen(p);
     int code = hit_test_screen(p.x, p.y);
@@ -322,6 +324,6 @@ int WindowBase::set_cursor(int x, int y) {
       if (answer >= 0) return answer;
     }
   }
-  cursor_set(cursor);
+  cursor_set(input_state().cursor);
   return 0;
 }

@@ -32,7 +32,7 @@ std::vector<KeyBinding>& key_bindings() {
 
 uint64_t hotkey_key(uint32_t key, uint32_t key_flags) { return (static_cast<uint64_t>(key) << 32) | key_flags; }
 
-bool minimized(const WindowBase* w) { return w->hwnd && w->is_minimized(); }
+bool minimized(const WindowBase* w) { return w->hwnd() && w->is_minimized(); }
 
 // The index of the primary monitor (0 when none is marked).
 int primary_monitor_index() {
@@ -45,34 +45,34 @@ int primary_monitor_index() {
 // The window and each of its owners go to the primary monitor.
 void move_to_primary(WindowBase* w) {
   int primary = primary_monitor_index();
-  for (WindowBase* x = w; WindowBase::is_alive(x); x = x->owner) {
+  for (WindowBase* x = w; WindowBase::is_alive(x); x = x->owner()) {
     Rect r;
-    if (!x->hwnd || !x->frame_rect_get(&r) || r.is_empty()) break;
+    if (!x->hwnd() || !x->frame_rect_get(&r) || r.is_empty()) break;
     x->move_to_monitor(primary);
-    if (x->owner == x) break;
+    if (x->owner() == x) break;
   }
 }
 
 // The window's monitor is another than the primary one.
 bool on_secondary_monitor(const WindowBase* w) {
   Rect r;
-  if (!window_rect_get(w->hwnd, &r) || r.is_empty()) return false;
+  if (!window_rect_get(w->hwnd(), &r) || r.is_empty()) return false;
   DisplayMonitor* monitor = display_monitor_for_rect(r);
   return monitor && !(monitor->flags & 0x1);
 }
 
 bool screen_point_in_client(const WindowBase* w, int x, int y) {
   RECT client;
-  if (!GetClientRect(w->hwnd, &client)) return false;
+  if (!GetClientRect(w->hwnd(), &client)) return false;
   POINT origin{0, 0};
-  ClientToScreen(w->hwnd, &origin);
+  ClientToScreen(w->hwnd(), &origin);
   return x >= origin.x + client.left && x < origin.x + client.right && y >= origin.y + client.top &&
          y < origin.y + client.bottom;
 }
 
 void above_all_apply(WindowBase* w) {
-  if (!w->hwnd) return;
-  SetWindowPos(w->hwnd, w->above_all ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+  if (!w->hwnd()) return;
+  SetWindowPos(w->hwnd(), w->window_switches().above_all ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
@@ -107,52 +107,52 @@ void key_bindings_clear() { key_bindings().clear(); }
 
 LRESULT WindowBase::command_send(int id, LPARAM argument) {
   if (id == 0 || id == kCommandNone) return 0;
-  return SendMessageW(hwnd, WM_COMMAND, static_cast<WPARAM>(id), argument);
+  return SendMessageW(hwnd(), WM_COMMAND, static_cast<WPARAM>(id), argument);
 }
 
 LRESULT WindowBase::command_send_unfiltered(int id, LPARAM argument) {
-  if (!hwnd) return 0;
-  return SendMessageA(hwnd, WM_COMMAND, static_cast<WPARAM>(id), argument);
+  if (!hwnd()) return 0;
+  return SendMessageA(hwnd(), WM_COMMAND, static_cast<WPARAM>(id), argument);
 }
 
 bool WindowBase::parent_command_post(int id, LPARAM argument) {
-  if (!parent_handle) return false;
-  return PostMessageA(parent_handle, WM_COMMAND, static_cast<WPARAM>(id), argument) != 0;
+  if (!window_links().parent_handle) return false;
+  return PostMessageA(window_links().parent_handle, WM_COMMAND, static_cast<WPARAM>(id), argument) != 0;
 }
 
 // ---- Hotkeys ----
 
 bool WindowBase::hotkey_add(uint32_t key, uint32_t key_flags, int command) {
   if (!command_id_valid(command)) return false;
-  if (hotkeys.empty()) hotkeys.reserve(32);
-  hotkeys[hotkey_key(key, key_flags)] = command;
+  if (command_state().hotkeys.empty()) command_state().hotkeys.reserve(32);
+  command_state().hotkeys[hotkey_key(key, key_flags)] = command;
   return true;
 }
 
 bool WindowBase::help_hotkey_add() { return hotkey_add(kKeyF1, 0, kCommandHelp); }
 
 int WindowBase::hotkey_lookup(uint32_t key, uint32_t key_flags) const {
-  auto it = hotkeys.find(hotkey_key(key, key_flags));
-  return it == hotkeys.end() ? 0 : it->second;
+  auto it = command_state().hotkeys.find(hotkey_key(key, key_flags));
+  return it == command_state().hotkeys.end() ? 0 : it->second;
 }
 
 // ---- Options ----
 
 void WindowBase::options_save() {
-  if (settings_broadcast_message == 0 || !hwnd || settings_save_suppressed) return;
+  if (command_state().settings_broadcast_message == 0 || !hwnd() || window_switches().settings_save_suppressed) return;
   settings_load_save(false, 80);
   if (!is_alive(this)) return;
   settings_broadcast();
 }
 
 void WindowBase::settings_broadcast() {
-  if (settings_broadcast_message == 0) return;
+  if (command_state().settings_broadcast_message == 0) return;
   // The program's own windows, and through the configuration's hook the
   // windows of its other running instances.
   if (config_hooks().broadcast_post) {
-    config_hooks().broadcast_post(settings_broadcast_message, GetCurrentProcessId(), 0);
+    config_hooks().broadcast_post(command_state().settings_broadcast_message, GetCurrentProcessId(), 0);
   } else {
-    PostMessageA(HWND_BROADCAST, settings_broadcast_message, GetCurrentProcessId(), 0);
+    PostMessageA(HWND_BROADCAST, command_state().settings_broadcast_message, GetCurrentProcessId(), 0);
   }
 }
 
@@ -161,22 +161,22 @@ void WindowBase::settings_broadcast() {
 void WindowBase::client_size_hook() { client_size_refresh(); }
 
 void WindowBase::window_refresh() {
-  if (!hwnd) return;
+  if (!hwnd()) return;
   if (minimized(this)) minimize(false, kMaximizeSilent);
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   modes_cancel();
   if (!is_alive(this)) return;
   font_caches_clear();
-  reservations.table.clear();
+  frame_layout().reservations.table.clear();
   client_area_dirty_set();
   frame_changed(false);
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   client_size_refresh();
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   relayout_request();
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   display_changed();
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   invalidate();
   caption_refresh();
 }
@@ -184,7 +184,7 @@ void WindowBase::window_refresh() {
 void WindowBase::interface_refresh() {
   interface_defaults_apply(true);
   if (!is_alive(this)) return;
-  if (transparency_allowed) transparency_set(0.0);
+  if (fade_state().transparency_allowed) transparency_set(0.0);
   if (developer_flag_get()) {
     int dpi = screen_dpi_y_get();
     if (dpi > 0) control_font_size_set(40.0 * 72.0 / dpi);
@@ -195,13 +195,13 @@ void WindowBase::interface_refresh() {
 
 void WindowBase::right_click(int x, int y, int32_t flags) {
   if (flags & (kKeyFlagShift | kKeyFlagCtrl | kKeyFlagAlt)) return;
-  if (!(state_flags2 & kState2ClientRightClickMenu)) return;
+  if (!(state_words().flags2 & kState2ClientRightClickMenu)) return;
   Point p{x, y};
   point_to_screen(p);
   window_menu_open(p.x, p.y, false);
 }
 
-MenuOption* WindowBase::menu_option_find(int command) { return window_menu.find(command); }
+MenuOption* WindowBase::menu_option_find(int command) { return command_state().window_menu.find(command); }
 
 // ---- The default command table ----
 
@@ -212,7 +212,7 @@ void window_command_run(WindowBase* w, int id) {
       return;
     case kCommandOk:
     case kCommandCancel:
-      w->exit_code = id == kCommandOk ? 1 : 0;
+      w->window_identity().exit_code = id == kCommandOk ? 1 : 0;
       w->close(0);
       return;
     case kCommandExit:
@@ -251,7 +251,7 @@ void window_command_run(WindowBase* w, int id) {
       w->options_save();
       return;
     case kCommandKeyRun: {
-      uint32_t argument = static_cast<uint32_t>(w->command_argument);
+      uint32_t argument = static_cast<uint32_t>(w->command_state().argument);
       uint32_t key = argument & 0x1FFFFFFF;
       const int32_t flags = static_cast<int32_t>(argument >> 29);
       w->key_route(static_cast<int32_t>(key), flags);
@@ -340,7 +340,7 @@ void window_command_run(WindowBase* w, int id) {
     case kCommandOwnedClosed: {
       POINT p{0, 0};
       GetCursorPos(&p);
-      if (w->hwnd) ScreenToClient(w->hwnd, &p);
+      if (w->hwnd()) ScreenToClient(w->hwnd(), &p);
       w->set_cursor(p.x, p.y);
       return;
     }
@@ -357,7 +357,7 @@ void window_command_run(WindowBase* w, int id) {
     case kCommandArrange:
       w->arrange_before_sizing();
       if (!WindowBase::is_alive(w)) return;
-      w->state_flags2 &= ~kState2ArrangePending;
+      w->state_words().flags2 &= ~kState2ArrangePending;
       w->invalidate();
       return;
     case kCommandRaise:
@@ -377,25 +377,23 @@ void window_command_run(WindowBase* w, int id) {
       // print options) are tool windows, installed by the tools.
       tool_window_command_run(w, id);
       return;
-    case kCommandMenuBarTitle:
-      w->menu_bar_open(w->command_argument);
-      return;
+    case kCommandMenuBarTitle: w->menu_bar_open(w->command_state().argument); return;
   }
-  w->command_result = window_detail::framework_command_hooks_run(w, id) ? 1 : 0;
+  w->command_state().result = window_detail::framework_command_hooks_run(w, id) ? 1 : 0;
 }
 
 // ---- The window menu ----
 
 MenuOption* WindowBase::window_menu_item_add(const char* text, int command, Picture* picture, uint32_t flags) {
   if (!text || !*text || !command_id_valid(command)) return nullptr;
-  return window_menu.option_add(text, command, picture, flags);
+  return command_state().window_menu.option_add(text, command, picture, flags);
 }
 
 Point WindowBase::icon_bottom_left_screen_get() {
   Rect r;
-  if (!hwnd || !::window_rect_get(hwnd, &r)) return Point{0, 0};
-  if (icon_rect.right < icon_rect.left) return Point{r.left, r.top};
-  return Point{r.left + icon_rect.left, r.top + icon_rect.bottom};
+  if (!hwnd() || !::window_rect_get(hwnd(), &r)) return Point{0, 0};
+  if (caption_state().icon_rect.right < caption_state().icon_rect.left) return Point{r.left, r.top};
+  return Point{r.left + caption_state().icon_rect.left, r.top + caption_state().icon_rect.bottom};
 }
 
 void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
@@ -404,7 +402,7 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
   menu->separator_add();
   if (can_center()) menu->option_add("&Center window", kCommandCenter);
   if (!is_min) menu->option_add("Ca&pture window image\tPrtSc", kCommandCaptureDialog);
-  if (size_request.has_size() && !is_fixed() && is_top_level() && !is_min) {
+  if (window_placement().size_request.has_size() && !is_fixed() && is_top_level() && !is_min) {
     if (is_at_default_position()) {
       menu->option_add("Default position (already there)", kCommandDefaultPosition, nullptr, kMenuOptionDisabled);
     } else {
@@ -412,11 +410,11 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
     }
   }
   if (may_enlarge()) {
-    menu->item_add(resize_keys_off ? "&Enlarge window" : "&Enlarge window\tShift+F6", kCommandEnlarge,
+    menu->item_add(input_state().resize_keys_off ? "&Enlarge window" : "&Enlarge window\tShift+F6", kCommandEnlarge,
                    enlarge_appearance());
   }
   bool maximize_carried_key = false;
-  if (can_maximize_or_unmaximize() && !(state_flags2 & kState2MenuNoMaximize)) {
+  if (can_maximize_or_unmaximize() && !(state_words().flags2 & kState2MenuNoMaximize)) {
     if (!is_fully_maximized()) {
       maximize_carried_key = !is_max;
       menu->item_add(is_max ? "M&aximize window" : "M&aximize window\tCtrl+F7", kCommandMaximize,
@@ -425,14 +423,14 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
     if (!is_maximized_left()) menu->option_add("Maximize/left\tCtrl+Alt+F6", kCommandMaximizeLeft);
     if (!is_maximized_right()) menu->option_add("Maximize/right\tCtrl+Alt+F7", kCommandMaximizeRight);
   }
-  if (can_minimize() && !(state_flags2 & kState2MenuNoMinimize)) {
-    menu->item_add(minimize_key_off ? "M&inimize window" : "M&inimize window\tCtrl+F6", kCommandMinimize,
+  if (can_minimize() && !(state_words().flags2 & kState2MenuNoMinimize)) {
+    menu->item_add(input_state().minimize_key_off ? "M&inimize window" : "M&inimize window\tCtrl+F6", kCommandMinimize,
                    minimize_appearance());
   }
   if (on_secondary_monitor(this)) menu->option_add("Move window to primary monitor", kCommandMoveToPrimary);
   if (!is_min) menu->option_add("Re&fresh window\tAlt+F5", kCommandRefresh);
   if (may_shrink()) {
-    menu->item_add(resize_keys_off ? "&Shrink window" : "&Shrink window\tShift+F7", kCommandShrink,
+    menu->item_add(input_state().resize_keys_off ? "&Shrink window" : "&Shrink window\tShift+F7", kCommandShrink,
                    shrink_appearance());
   }
   if (is_min) {
@@ -453,24 +451,24 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
   menu->separator_add();
   int first_option = menu->count();
   if (!is_min) {
-    if (!(state_flags2 & kState2MenuNoAboveAllItem)) {
-      menu->option_add_with_data("Above all", kCommandAboveAll, &above_all, kMenuOptionCheckItem);
+    if (!(state_words().flags2 & kState2MenuNoAboveAllItem)) {
+      menu->option_add_with_data("Above all", kCommandAboveAll, &window_switches().above_all, kMenuOptionCheckItem);
     }
-    if (!(state_flags2 & kState2MenuNoBalloonItem)) {
-      menu->option_add_with_data("Balloon help disabled", kCommandBalloonHelpDisabled, &balloon_help_disabled,
-                                 kMenuOptionCheckItem);
+    if (!(state_words().flags2 & kState2MenuNoBalloonItem)) {
+      menu->option_add_with_data("Balloon help disabled", kCommandBalloonHelpDisabled,
+                                 &window_switches().balloon_help_disabled, kMenuOptionCheckItem);
     }
-    if (edge_gap_applicable) {
-      menu->option_add_with_data("Edge gap disabled", kCommandEdgeGapDisabled, &edge_gap_disabled,
+    if (window_switches().edge_gap_applicable) {
+      menu->option_add_with_data("Edge gap disabled", kCommandEdgeGapDisabled, &window_switches().edge_gap_disabled,
                                  kMenuOptionCheckItem);
     }
   }
   if (tray_minimize_allowed()) {
-    menu->option_add_with_data("Minimize to tray", kCommandMinimizeToTrayOption, &minimize_to_tray,
+    menu->option_add_with_data("Minimize to tray", kCommandMinimizeToTrayOption, &window_switches().minimize_to_tray,
                                kMenuOptionCheckItem);
   }
-  if (!is_min && transparency_allowed && transparency_supported()) {
-    menu->radio_submenu_add("Transparency", &transparency_percent, kCommandTransparency, nullptr,
+  if (!is_min && fade_state().transparency_allowed && transparency_supported()) {
+    menu->radio_submenu_add("Transparency", &fade_state().transparency_percent, kCommandTransparency, nullptr,
                             {{"none", 0},
                              {"10%", 10},
                              {"20%", 20},
@@ -483,16 +481,16 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
                              {"90%", 90}});
   }
   window_menu_extend(menu);
-  if (!(state_flags2 & kState2MenuOptionsUnsorted)) {
+  if (!(state_words().flags2 & kState2MenuOptionsUnsorted)) {
     int end = first_option;
     while (end < menu->count() && !menu->is_separator(end)) ++end;
     menu->sort_range(first_option, end - first_option);
   }
-  if ((flags & kWindowMenuExit) && !(state_flags & (kStateCloseRefused | kStateCloseDisabled))) {
+  if ((flags & kWindowMenuExit) && !(state_words().flags & (kStateCloseRefused | kStateCloseDisabled))) {
     menu->separator_add();
-    const char* text = (state_flags2 & kState2ExitNoKeyText) ? "E&xit"
-                       : (state_flags2 & kState2ExitEsc)     ? "E&xit\tEsc"
-                                                             : "E&xit\tCtrl+F4";
+    const char* text = (state_words().flags2 & kState2ExitNoKeyText) ? "E&xit"
+                       : (state_words().flags2 & kState2ExitEsc)     ? "E&xit\tEsc"
+                                                                     : "E&xit\tCtrl+F4";
     int appearance = close_appearance();
     if (appearance == 1) {
       menu->option_add(text, kCommandExit, &g_picture_window_close);
@@ -503,13 +501,14 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
 }
 
 bool WindowBase::window_menu_open(int x, int y, bool by_keyboard) {
-  if (!hwnd || is_alive(modal_child)) return false;
+  if (!hwnd() || is_alive(window_links().modal_child)) return false;
   bool is_min = minimized(this);
-  if (!is_min && screen_point_in_client(this, x, y) && !(state_flags2 & kState2ClientRightClickMenu)) return false;
+  if (!is_min && screen_point_in_client(this, x, y) && !(state_words().flags2 & kState2ClientRightClickMenu))
+    return false;
   menu_popup_close_current();
-  if (!is_alive(this) || !hwnd) return false;
-  if (state_flags & kStateWindowMenuOpen) return false;
-  state_flags |= kStateWindowMenuOpen;
+  if (!is_alive(this) || !hwnd()) return false;
+  if (state_words().flags & kStateWindowMenuOpen) return false;
+  state_words().flags |= kStateWindowMenuOpen;
   modes_cancel();
   if (!is_alive(this)) return false;
   if (!is_min && over_icon(x, y)) {
@@ -517,18 +516,19 @@ bool WindowBase::window_menu_open(int x, int y, bool by_keyboard) {
     x = corner.x;
     y = corner.y;
   }
-  int kept = window_menu.count();
-  if (!window_menu_before(&window_menu, x, y) && is_alive(this)) {
-    window_menu_build(&window_menu, (state_flags & kStateCloseRefused) ? 0 : kWindowMenuExit);
+  int kept = command_state().window_menu.count();
+  if (!window_menu_before(&command_state().window_menu, x, y) && is_alive(this)) {
+    window_menu_build(&command_state().window_menu, (state_words().flags & kStateCloseRefused) ? 0 : kWindowMenuExit);
     uint32_t popup_flags = is_min ? 0x75 : 0x71;
     if (!by_keyboard) popup_flags -= kPopupByKeyboard;
-    if (is_alive(this) && !window_menu_popup(&window_menu, x, y) && is_alive(this)) {
-      menu_popup_at(Point{x, y}, &window_menu, popup_flags);
+    if (is_alive(this) && !window_menu_popup(&command_state().window_menu, x, y) && is_alive(this)) {
+      menu_popup_at(Point{x, y}, &command_state().window_menu, popup_flags);
     }
   }
   if (!is_alive(this)) return true;
-  while (window_menu.count() > kept) window_menu.remove_at(window_menu.count() - 1);
-  state_flags &= ~kStateWindowMenuOpen;
+  while (command_state().window_menu.count() > kept)
+    command_state().window_menu.remove_at(command_state().window_menu.count() - 1);
+  state_words().flags &= ~kStateWindowMenuOpen;
   return true;
 }
 

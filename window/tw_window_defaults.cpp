@@ -71,26 +71,26 @@ void WindowBase::size_changed(int width, int height) {
 bool WindowBase::show_changed(bool shown, int reason) {
   if (shown) {
     // Shown again: out of the tray.
-    if (tray_icon_state != 0) tray_hide();
+    if (tray_state().icon_state != 0) tray_hide();
     // Shown while minimized: the desktop restored it, so the framework
     // restores its owner chain as well.
     if (is_minimized()) root_owner()->command_send(kCommandRestoreSilently, 0);
     return false;
   }
-  pressed_kind = 0;
-  hover_kind = 0;
-  menu_bar_selected = -1;
-  state_flags2 &= ~kState2MenuBarKeyboard;
+  caption_state().pressed_kind = 0;
+  caption_state().hover_kind = 0;
+  menu_strip().selected = -1;
+  state_words().flags2 &= ~kState2MenuBarKeyboard;
   return false;
 }
 
 void WindowBase::size_move_entered() {
   menu_popup_close_current();
-  in_size_move = true;
+  window_guards().in_size_move = true;
 }
 
 void WindowBase::size_move_left() {
-  in_size_move = false;
+  window_guards().in_size_move = false;
   if (region_kind_get() != 4) return;
   // A layered shape leaves its old outline on the windows below.
   Rect frame;
@@ -103,7 +103,8 @@ void WindowBase::size_move_left() {
 bool WindowBase::query_end_session() { return no_shutdown_get(); }
 
 void WindowBase::end_session() {
-  if (end_session_exit_code != INT_MIN) exit_code = end_session_exit_code;
+  if (window_identity().end_session_exit_code != INT_MIN)
+    window_identity().exit_code = window_identity().end_session_exit_code;
   close(kCloseForced);
   PostQuitMessage(0);
   // What the closing posted runs before the session ends; input waits.
@@ -113,13 +114,13 @@ void WindowBase::end_session() {
 // ---- Settings ----
 
 void WindowBase::settings_changed() {
-  if (settings_change_guard) return;
-  settings_change_guard = true;
+  if (window_guards().settings_change) return;
+  window_guards().settings_change = true;
   try {
     keep_in_work_area();
-    if (is_alive(this) && hwnd) styles_refresh();
+    if (is_alive(this) && hwnd()) styles_refresh();
     bool alive = is_alive(this);
-    if (alive && hwnd && IsWindowVisible(hwnd) && !is_minimized()) {
+    if (alive && hwnd() && IsWindowVisible(hwnd()) && !is_minimized()) {
       client_size_refresh();
       if (is_alive(this)) caption_refresh();
       if (is_alive(this)) frame_changed(false);
@@ -128,7 +129,7 @@ void WindowBase::settings_changed() {
     if (alive) {
       taskbar_created();
       if (is_alive(this)) {
-        for (WindowBase* w : std::vector<WindowBase*>(owned_windows)) {
+        for (WindowBase* w : std::vector<WindowBase*>(window_links().owned_windows)) {
           if (is_alive(w)) w->settings_changed();
           if (!is_alive(this)) break;
         }
@@ -137,7 +138,7 @@ void WindowBase::settings_changed() {
   } catch (...) {
     // A fault in one window's refresh must not stop the others.
   }
-  if (is_alive(this)) settings_change_guard = false;
+  if (is_alive(this)) window_guards().settings_change = false;
 }
 
 void WindowBase::broadcast(uint32_t code, int32_t argument) {
@@ -164,7 +165,7 @@ void WindowBase::broadcast(uint32_t code, int32_t argument) {
 void WindowBase::setting_applied(int index) {
   uint32_t flags = setting_flags_get(index);
   // Each step may end in the window's own handlers: stop once it is gone.
-  auto gone = [this] { return !is_alive(this) || !hwnd; };
+  auto gone = [this] { return !is_alive(this) || !hwnd(); };
   if (flags & kRefreshFontCaches) {
     font_caches_clear();
     back_buffer_get().font_caches_clear();

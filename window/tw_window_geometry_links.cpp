@@ -14,8 +14,8 @@ bool is_fully_maximized(const WindowBase* window) { return window->is_fully_maxi
 bool is_maximized_partial(const WindowBase* window) { return window->is_maximized_partial(); }
 
 bool maximized_rect_get(WindowBase* window, Rect* out) {
-  if (!window->hwnd) return false;
-  *out = window->maximized_rect_get(window->maximize_mode);
+  if (!window->hwnd()) return false;
+  *out = window->maximized_rect_get(window->window_placement().maximize_mode);
   return true;
 }
 
@@ -23,16 +23,18 @@ Rect current_rect(WindowBase* window) { return window->current_rect_get(); }
 
 bool restore_rect_take(WindowBase* window, const Rect& rect) {
   if (!window->is_framework_maximized()) return false;
-  window->restore_rect = rect;
+  window->window_placement().restore_rect = rect;
   return true;
 }
 
-void maximized_rect_apply(WindowBase* window) { window->maximized_rect_apply(window->maximize_mode); }
+void maximized_rect_apply(WindowBase* window) {
+  window->maximized_rect_apply(window->window_placement().maximize_mode);
+}
 
 void maximize_now(WindowBase* window) {
-  window->show_pending_maximized = false;
+  window->window_placement().show_pending_maximized = false;
   if (window->is_framework_maximized()) {
-    window->maximized_rect_apply(window->maximize_mode);
+    window->maximized_rect_apply(window->window_placement().maximize_mode);
   } else {
     window->maximize(true, kMaximizeSilent);
   }
@@ -44,13 +46,13 @@ void minimize_silent(WindowBase* window) { window->minimize(true, kMaximizeSilen
 
 void minimized_flags_clear(WindowBase* window) {
   for (int steps = 0; WindowBase::is_alive(window) && steps < 10000; ++steps) {
-    window->state_flags &= ~kStateMinimized;
-    window = window->owner;
+    window->state_words().flags &= ~kStateMinimized;
+    window = window->owner();
   }
 }
 
 int caption_strip_height(const WindowBase* window) {
-  return window->caption_height_get() + (window->menu_bar_shown ? menubar_height_get() : 0);
+  return window->caption_height_get() + (window->menu_strip().shown ? menubar_height_get() : 0);
 }
 
 void caption_refresh(WindowBase* window) { window->caption_refresh(); }
@@ -58,23 +60,23 @@ void caption_refresh(WindowBase* window) { window->caption_refresh(); }
 bool is_shown_active(WindowBase* window) { return window->is_shown_active(); }
 
 void frame_change_apply(WindowBase* window) {
-  window->state_flags2 &= ~kState2FrameChangePending;
-  if (!window->hwnd) return;
-  SetWindowPos(window->hwnd, nullptr, 0, 0, 0, 0,
+  window->state_words().flags2 &= ~kState2FrameChangePending;
+  if (!window->hwnd()) return;
+  SetWindowPos(window->hwnd(), nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-bool is_frozen(const WindowBase* window) { return window->freeze_count > 0; }
+bool is_frozen(const WindowBase* window) { return window->window_guards().freeze_count > 0; }
 
 void frame_refresh(WindowBase* window) { window->caption_refresh_if_custom(); }
 
 bool fixed_rect_get(WindowBase* window, Rect* out) {
   if (!window->is_fixed()) return false;
-  *out = window->fixed_rect;
+  *out = window->window_placement().fixed_rect;
   return true;
 }
 
-Size minimum_size(WindowBase* window) { return window->min_size; }
+Size minimum_size(WindowBase* window) { return window->window_placement().min_size; }
 
 bool layered_attributes_available() { return false; }
 

@@ -25,9 +25,9 @@ RECT exclusive(const Rect& r) { return RECT{r.left, r.top, r.right + 1, r.bottom
 // ---- Invalidation ----
 
 bool WindowBase::can_invalidate() const {
-  if (state_flags2 & kState2PaintPending) return false;
-  if (!hwnd || !IsWindowVisible(hwnd) || is_minimized()) return false;
-  return !paint_guard;
+  if (state_words().flags2 & kState2PaintPending) return false;
+  if (!hwnd() || !IsWindowVisible(hwnd()) || is_minimized()) return false;
+  return !window_guards().paint;
 }
 
 void WindowBase::invalidate() {
@@ -36,9 +36,9 @@ void WindowBase::invalidate() {
   client_area_get(&area);
   // Paint pending is only set when a paint will come to clear it.
   if (area.is_empty()) return;
-  state_flags2 |= kState2PaintPending;
+  state_words().flags2 |= kState2PaintPending;
   RECT r = exclusive(area);
-  InvalidateRect(hwnd, &r, FALSE);
+  InvalidateRect(hwnd(), &r, FALSE);
 }
 
 void WindowBase::invalidate_client_rect(const Rect& rect) {
@@ -49,7 +49,7 @@ void WindowBase::invalidate_client_rect(const Rect& rect) {
   r.intersect(area);
   if (r.is_empty()) return;
   RECT native = exclusive(r);
-  InvalidateRect(hwnd, &native, FALSE);
+  InvalidateRect(hwnd(), &native, FALSE);
 }
 
 void WindowBase::invalidate_rect(const Rect& rect) {
@@ -69,14 +69,14 @@ void WindowBase::invalidate_scaled_rect(const Rect& rect) {
 // ---- Relayout ----
 
 int32_t WindowBase::relayout_request() {
-  if (!hwnd) return 0;
-  if (state_flags & kStateRelayoutPending) {
-    return static_cast<int32_t>(SendMessageW(hwnd, WM_COMMAND, kCommandRelayout, 0));
+  if (!hwnd()) return 0;
+  if (state_words().flags & kStateRelayoutPending) {
+    return static_cast<int32_t>(SendMessageW(hwnd(), WM_COMMAND, kCommandRelayout, 0));
   }
-  if (relayout_running) return 0;
-  state_flags |= kStateRelayoutPending;
+  if (window_guards().relayout_running) return 0;
+  state_words().flags |= kStateRelayoutPending;
   client_area_dirty_set();
-  int32_t answer = static_cast<int32_t>(SendMessageW(hwnd, WM_COMMAND, kCommandRelayout, 0));
+  int32_t answer = static_cast<int32_t>(SendMessageW(hwnd(), WM_COMMAND, kCommandRelayout, 0));
   if (answer != 0) return answer;
   if (!is_alive(this)) return 0;
   relayout_if_pending();
@@ -84,16 +84,16 @@ int32_t WindowBase::relayout_request() {
 }
 
 bool WindowBase::relayout_if_pending() {
-  if (!(state_flags & kStateRelayoutPending)) return false;
+  if (!(state_words().flags & kStateRelayoutPending)) return false;
   relayout_now();
   return true;
 }
 
 void WindowBase::relayout_now() {
-  if (!hwnd || relayout_running) return;
-  relayout_running = true;
+  if (!hwnd() || window_guards().relayout_running) return;
+  window_guards().relayout_running = true;
   border_thickness_update();
-  bool visible = IsWindowVisible(hwnd) && !is_minimized();
+  bool visible = IsWindowVisible(hwnd()) && !is_minimized();
   layout_before();
   if (!is_alive(this)) return;
   if (visible) {
@@ -101,20 +101,20 @@ void WindowBase::relayout_now() {
     arrange_before_sizing();
     if (!is_alive(this)) return;
   }
-  state_flags &= ~kStateRelayoutPending;
-  relayout_running = false;
+  state_words().flags &= ~kStateRelayoutPending;
+  window_guards().relayout_running = false;
 }
 
 void WindowBase::change_notify() {
-  if (hwnd) SendMessageW(hwnd, WM_COMMAND, kCommandContentChanged, 0);
+  if (hwnd()) SendMessageW(hwnd(), WM_COMMAND, kCommandContentChanged, 0);
 }
 
 // ---- Window shape ----
 
 int WindowBase::region_kind_get() const {
-  if (region_kind != 0 || !hwnd) return region_kind;
+  if (frame_layout().region_kind != 0 || !hwnd()) return frame_layout().region_kind;
   if (!is_sizable()) return 2;
-  if (!custom_frame) return 1;
+  if (!frame_layout().custom) return 1;
   switch (setting_int_get(kSettingCorners)) {
     case 0: return 3;
     case 1: return 5;
@@ -123,15 +123,15 @@ int WindowBase::region_kind_get() const {
 }
 
 bool WindowBase::shape_apply() {
-  if (!hwnd) return false;
+  if (!hwnd()) return false;
   int kind = region_kind_get();
   if (kind != 2 && kind != 3 && kind != 4 && kind != 5) return false;
   Rect r;
   if (!window_rect_get(&r) || r.is_empty()) return false;
-  if (kind == 4) return layered_shape_enabled && layered_shape_apply(r);
+  if (kind == 4) return frame_layout().layered_shape_enabled && layered_shape_apply(r);
 
   HRGN region = nullptr;
-  int corner = frame_border * 3 / 2;
+  int corner = frame_layout().border * 3 / 2;
   if (kind == 2 || geometry_detail::is_fully_maximized(this)) {
     region = CreateRectRgn(r.left, r.top, r.right + 1, r.bottom + 1);
   } else {
@@ -146,15 +146,15 @@ bool WindowBase::shape_apply() {
   }
   if (!region) return false;
   HRGN current = CreateRectRgn(0, 0, 0, 0);
-  bool same = GetWindowRgn(hwnd, current) != RGN_ERROR && EqualRgn(current, region);
+  bool same = GetWindowRgn(hwnd(), current) != RGN_ERROR && EqualRgn(current, region);
   DeleteObject(current);
   if (same) {
     DeleteObject(region);
     return true;
   }
-  region_temporary = false;
+  frame_layout().region_temporary = false;
   // The window manager owns the region from here on.
-  SetWindowRgn(hwnd, region, TRUE);
+  SetWindowRgn(hwnd(), region, TRUE);
   return true;
 }
 
@@ -162,12 +162,12 @@ bool WindowBase::shape_apply() {
 
 void WindowBase::size_message(WPARAM kind, int width, int height) {
   if (kind == SIZE_MINIMIZED) {
-    minimized_seen = true;
+    window_placement().minimized_seen = true;
     return;
   }
   if (kind != SIZE_RESTORED && kind != SIZE_MAXIMIZED) return;
-  if (minimized_seen) {
-    minimized_seen = false;
+  if (window_placement().minimized_seen) {
+    window_placement().minimized_seen = false;
     restored_after_minimize();
     if (!is_alive(this)) return;
   }
@@ -176,17 +176,17 @@ void WindowBase::size_message(WPARAM kind, int width, int height) {
 
 void WindowBase::size_changed_message(int width, int height) {
   size_changed(width, height);
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   geometry_detail::frame_refresh(this);
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   relayout_now();
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   shape_apply();
-  if (update_immediately) UpdateWindow(hwnd);
+  if (frame_layout().update_immediately) UpdateWindow(hwnd());
 }
 
 void WindowBase::client_size_refresh() {
-  if (!hwnd || is_minimized()) return;
+  if (!hwnd() || is_minimized()) return;
   Size size = client_size_get();
   if (size.width > 0 && size.height > 0) size_changed(size.width, size.height);
   if (is_alive(this)) shape_apply();
@@ -206,13 +206,13 @@ bool WindowBase::sizing_adjust(Rect* rect) {
   Rect fixed;
   if (geometry_detail::is_maximized(this)) {
     geometry_detail::maximized_rect_get(this, rect);
-  } else if ((state_flags & kStateFixed) && geometry_detail::fixed_rect_get(this, &fixed)) {
+  } else if ((state_words().flags & kStateFixed) && geometry_detail::fixed_rect_get(this, &fixed)) {
     *rect = fixed;
   } else {
-    sizing_proposal = rect;
+    frame_layout().sizing_proposal = rect;
     sizing_rect_adjust(rect);
     if (!is_alive(this)) return false;
-    sizing_proposal = nullptr;
+    frame_layout().sizing_proposal = nullptr;
     Size minimum = geometry_detail::minimum_size(this);
     rect->right = std::max(rect->right, rect->left + minimum.width - 1);
     rect->bottom = std::max(rect->bottom, rect->top + minimum.height - 1);
@@ -227,7 +227,8 @@ bool WindowBase::moving_adjust(Rect* rect) {
     return true;
   }
   Rect fixed;
-  if (!(state_flags & kStateFixed) || !geometry_detail::fixed_rect_get(this, &fixed) || fixed.is_empty()) return false;
+  if (!(state_words().flags & kStateFixed) || !geometry_detail::fixed_rect_get(this, &fixed) || fixed.is_empty())
+    return false;
   *rect = fixed;
   if (style_get() & WS_CHILD) rect->add_point(owner_client_origin_get());
   return true;
@@ -237,12 +238,14 @@ bool WindowBase::moving_adjust(Rect* rect) {
 
 void WindowBase::styles_adjust(uint32_t* style, uint32_t* ex_style) {
   if (!(*style & WS_BORDER)) {
-    frame_border = 0;
+    frame_layout().border = 0;
   } else if (*style & WS_THICKFRAME) {
-    frame_border = custom_frame ? font_units_to_pixels(setting_double_get(kSettingSizableBorderThickness), nullptr)
+    frame_layout().border = frame_layout().custom
+                                ? font_units_to_pixels(setting_double_get(kSettingSizableBorderThickness), nullptr)
                                 : GetSystemMetrics(SM_CXFRAME);
   } else {
-    frame_border = custom_frame ? font_units_to_pixels(setting_double_get(kSettingStaticBorderThickness), nullptr)
+    frame_layout().border = frame_layout().custom
+                                ? font_units_to_pixels(setting_double_get(kSettingStaticBorderThickness), nullptr)
                                 : GetSystemMetrics(SM_CXDLGFRAME);
   }
 }
@@ -263,9 +266,9 @@ int WindowBase::border_type_get() {
 }
 
 void WindowBase::frame_border_paint(Canvas* canvas, int flags) {
-  if (frame_border <= 0 || !custom_frame || !canvas) return;
-  int thickness = frame_border;
-  bool edge = (state_flags2 & kState2NoBlackEdge) == 0;
+  if (frame_layout().border <= 0 || !frame_layout().custom || !canvas) return;
+  int thickness = frame_layout().border;
+  bool edge = (state_words().flags2 & kState2NoBlackEdge) == 0;
   if (geometry_detail::is_fully_maximized(this)) {
     if (!(flags & kFrameBorderRender)) return;
     thickness = GetSystemMetrics(SM_CXFRAME);
@@ -277,7 +280,7 @@ void WindowBase::frame_border_paint(Canvas* canvas, int flags) {
   border_color_get(&color);
   canvas->border_draw(r, border_type_get(), color, thickness, 0);
   if (!edge || !setting_bool_get(kSettingBlackWindowEdge)) return;
-  HRGN region = region_temporary ? nullptr : region_get(nullptr);
+  HRGN region = frame_layout().region_temporary ? nullptr : region_get(nullptr);
   if (region && canvas->hdc_get()) {
     FrameRgn(canvas->hdc_get(), region, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), 1, 1);
   } else {
@@ -286,26 +289,26 @@ void WindowBase::frame_border_paint(Canvas* canvas, int flags) {
   if (region) DeleteObject(region);
 }
 
-bool WindowBase::is_modal_to_owner() const { return owner && (state_flags & kStateModalToOwner); }
+bool WindowBase::is_modal_to_owner() const { return owner() && (state_words().flags & kStateModalToOwner); }
 
 // ---- Monitors ----
 
 int WindowBase::monitor_index_get() {
   Rect current = geometry_detail::current_rect(this);
-  if (hwnd && !current.is_empty()) return display_monitor_index_for_rect(current);
-  if (is_alive(owner) && owner != this) return owner->monitor_index_get();
+  if (hwnd() && !current.is_empty()) return display_monitor_index_for_rect(current);
+  if (is_alive(owner()) && owner() != this) return owner()->monitor_index_get();
   int primary = display_monitor_primary_index();
   return primary < 0 ? 0 : primary;
 }
 
 void WindowBase::monitor_rect_get(Rect* out) {
   Rect current = geometry_detail::current_rect(this);
-  if (hwnd && !current.is_empty()) {
+  if (hwnd() && !current.is_empty()) {
     display_monitor_rect_for_rect(out, current);
     return;
   }
-  if (is_alive(owner) && owner != this) {
-    owner->monitor_rect_get(out);
+  if (is_alive(owner()) && owner() != this) {
+    owner()->monitor_rect_get(out);
     return;
   }
   if (display_monitor_count() > 0) {
@@ -316,9 +319,9 @@ void WindowBase::monitor_rect_get(Rect* out) {
 }
 
 bool WindowBase::move_to_monitor(int index) {
-  if (!hwnd) return false;
+  if (!hwnd()) return false;
   if (geometry_detail::is_maximized(this) || is_minimized()) geometry_detail::restore_silent(this);
-  if (!is_alive(this) || !hwnd) return false;
+  if (!is_alive(this) || !hwnd()) return false;
   Rect r;
   if (!screen_rect_get(&r) || r.is_empty()) return false;
   Rect bounds;
@@ -331,7 +334,7 @@ bool WindowBase::move_to_monitor(int index) {
   r.keep_inside_x(bounds);
   r.keep_inside_y(bounds);
   frame_rect_set(r, 1);
-  if (is_alive(owner) && owner != this) owner->move_to_monitor(index);
+  if (is_alive(owner()) && owner() != this) owner()->move_to_monitor(index);
   return true;
 }
 
@@ -361,7 +364,7 @@ LRESULT on_moving(WindowBase* window, WPARAM, LPARAM lparam) {
 }
 
 LRESULT on_nccalcsize(WindowBase* window, WPARAM wparam, LPARAM lparam) {
-  if (!window->custom_frame || window->frameless || !lparam) {
+  if (!window->frame_layout().custom || window->frame_layout().frameless || !lparam) {
     return window->default_process(WM_NCCALCSIZE, wparam, lparam);
   }
   RECT* proposed = wparam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0] : reinterpret_cast<RECT*>(lparam);

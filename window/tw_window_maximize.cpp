@@ -207,9 +207,9 @@ void sound_unless_silent(int mode, const char* alias) {
 // the window still lives.
 class MinMaxGuard {
  public:
-  MinMaxGuard(WindowBase* w, int32_t value) : w_(w) { w_->min_max_guard = value; }
+  MinMaxGuard(WindowBase* w, int32_t value) : w_(w) { w_->window_guards().min_max = value; }
   ~MinMaxGuard() {
-    if (WindowBase::is_alive(w_)) w_->min_max_guard = 0;
+    if (WindowBase::is_alive(w_)) w_->window_guards().min_max = 0;
   }
   MinMaxGuard(const MinMaxGuard&) = delete;
   MinMaxGuard& operator=(const MinMaxGuard&) = delete;
@@ -222,56 +222,66 @@ class MinMaxGuard {
 
 // ---- Queries ----
 
-bool WindowBase::is_native_maximized() const { return hwnd && IsZoomed(hwnd); }
+bool WindowBase::is_native_maximized() const { return hwnd() && IsZoomed(hwnd()); }
 
 bool WindowBase::is_maximized() const { return is_framework_maximized() || is_native_maximized(); }
 
-bool WindowBase::is_fully_maximized() const { return is_maximized() && !(maximize_mode & kMaximizePartial); }
+bool WindowBase::is_fully_maximized() const {
+  return is_maximized() && !(window_placement().maximize_mode & kMaximizePartial);
+}
 
-bool WindowBase::is_maximized_partial() const { return is_maximized() && (maximize_mode & kMaximizePartial); }
+bool WindowBase::is_maximized_partial() const {
+  return is_maximized() && (window_placement().maximize_mode & kMaximizePartial);
+}
 
-bool WindowBase::is_maximized_left() const { return is_maximized() && (maximize_mode & kMaximizeLeft); }
+bool WindowBase::is_maximized_left() const {
+  return is_maximized() && (window_placement().maximize_mode & kMaximizeLeft);
+}
 
-bool WindowBase::is_maximized_right() const { return is_maximized() && (maximize_mode & kMaximizeRight); }
+bool WindowBase::is_maximized_right() const {
+  return is_maximized() && (window_placement().maximize_mode & kMaximizeRight);
+}
 
-bool WindowBase::is_maximized_horizontal() const { return is_maximized() && (maximize_mode & kMaximizeHorizontal); }
+bool WindowBase::is_maximized_horizontal() const {
+  return is_maximized() && (window_placement().maximize_mode & kMaximizeHorizontal);
+}
 
-bool WindowBase::is_maximized_vertical() const { return is_maximized() && (maximize_mode & kMaximizeVertical); }
+bool WindowBase::is_maximized_vertical() const {
+  return is_maximized() && (window_placement().maximize_mode & kMaximizeVertical);
+}
 
-bool WindowBase::is_iconic() const { return hwnd && IsIconic(hwnd); }
+bool WindowBase::is_iconic() const { return hwnd() && IsIconic(hwnd()); }
 
 bool WindowBase::is_normal() { return !is_maximized() && !is_minimized(); }
 
 bool WindowBase::can_maximize_or_unmaximize() {
-  return hwnd && is_sizable() && maximizable && !is_minimized() && !is_fixed();
+  return hwnd() && is_sizable() && window_placement().maximizable && !is_minimized() && !is_fixed();
 }
 
-bool WindowBase::can_minimize() { return hwnd && !is_minimized() && !is_fixed(); }
+bool WindowBase::can_minimize() { return hwnd() && !is_minimized() && !is_fixed(); }
 
-bool WindowBase::can_center() { return hwnd && !is_minimized() && !is_maximized() && !is_fixed(); }
+bool WindowBase::can_center() { return hwnd() && !is_minimized() && !is_maximized() && !is_fixed(); }
 
-bool WindowBase::tray_minimize_allowed() const { return tray_icon_data != nullptr && owner == nullptr; }
+bool WindowBase::tray_minimize_allowed() const { return tray_state().icon != nullptr && owner() == nullptr; }
 
 bool WindowBase::no_min_max_running() {
-  for (WindowBase* w = root_owner(); is_alive(w); w = w->modal_child) {
-    if (w->min_max_guard) return false;
-    if (w->modal_child == w) break;
+  for (WindowBase* w = root_owner(); is_alive(w); w = w->window_links().modal_child) {
+    if (w->window_guards().min_max) return false;
+    if (w->window_links().modal_child == w) break;
   }
   return true;
 }
 
-bool WindowBase::may_enlarge() {
-  return hwnd && !is_fixed() && !is_maximized() && !is_minimized() && is_sizable();
-}
+bool WindowBase::may_enlarge() { return hwnd() && !is_fixed() && !is_maximized() && !is_minimized() && is_sizable(); }
 
 bool WindowBase::may_shrink() { return may_enlarge(); }
 
 Rect WindowBase::current_rect_get() const {
-  if (is_maximized() && is_framework_maximized()) return restore_rect;
+  if (is_maximized() && is_framework_maximized()) return window_placement().restore_rect;
   if (is_iconic() || is_native_maximized()) {
     WINDOWPLACEMENT p{};
     p.length = sizeof(p);
-    if (GetWindowPlacement(hwnd, &p)) {
+    if (GetWindowPlacement(hwnd(), &p)) {
       const RECT& n = p.rcNormalPosition;
       return Rect{n.left, n.top, n.right - 1, n.bottom - 1};
     }
@@ -287,57 +297,57 @@ Rect WindowBase::maximized_rect_get(int mode) {
 }
 
 void WindowBase::maximized_rect_apply(int mode) {
-  show_pending_maximized = false;
+  window_placement().show_pending_maximized = false;
   if (mode & kMaximizePartial) {
     window_move_to(this, maximized_rect_get(mode));
-  } else if (hwnd && IsWindowVisible(hwnd)) {
-    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+  } else if (hwnd() && IsWindowVisible(hwnd())) {
+    ShowWindow(hwnd(), SW_SHOWMAXIMIZED);
   } else {
-    show_pending_maximized = true;
+    window_placement().show_pending_maximized = true;
   }
 }
 
 bool WindowBase::maximize(bool on, int mode) {
-  if (min_max_guard || !hwnd || lock_move_size > 0) return false;
+  if (window_guards().min_max || !hwnd() || window_locks().move_size > 0) return false;
   MinMaxGuard guard(this, kGuardMaximize);
   if (on) {
-    if (!is_sizable() || !maximizable || is_fixed()) return false;
-    if (!is_maximized()) restore_rect = screen_rect_of(this);
-    if (mode == 0 && (maximize_mode & (kMaximizeLeft | kMaximizeRight)) && IsZoomed(hwnd)) {
-      ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    if (!is_sizable() || !window_placement().maximizable || is_fixed()) return false;
+    if (!is_maximized()) window_placement().restore_rect = screen_rect_of(this);
+    if (mode == 0 && (window_placement().maximize_mode & (kMaximizeLeft | kMaximizeRight)) && IsZoomed(hwnd())) {
+      ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
     }
-    state_flags |= kStateMaximized;
-    maximize_mode = mode;
-    if (!IsIconic(hwnd)) maximized_rect_apply(mode);
+    state_words().flags |= kStateMaximized;
+    window_placement().maximize_mode = mode;
+    if (!IsIconic(hwnd())) maximized_rect_apply(mode);
     if (!is_alive(this)) return true;
     sound_unless_silent(mode, "Maximize");
     zoom_changed(true, mode);
     return true;
   }
   bool framework = is_framework_maximized();
-  if (!framework && !IsZoomed(hwnd)) return true;
+  if (!framework && !IsZoomed(hwnd())) return true;
   if (!framework) {
     placement_keep_on_monitor();
   } else {
     Rect area;
-    display_monitor_area_get(&area, restore_rect);
-    restore_rect.keep_inside(area);
+    display_monitor_area_get(&area, window_placement().restore_rect);
+    window_placement().restore_rect.keep_inside(area);
   }
-  uint32_t saved_flags = state_flags;
-  int saved_mode = maximize_mode;
-  state_flags &= ~kStateMaximized;
-  maximize_mode = 0;
-  if (IsZoomed(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+  uint32_t saved_flags = state_words().flags;
+  int saved_mode = window_placement().maximize_mode;
+  state_words().flags &= ~kStateMaximized;
+  window_placement().maximize_mode = 0;
+  if (IsZoomed(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
   if (!is_alive(this)) return false;
-  if (hwnd && IsZoomed(hwnd)) {
-    state_flags = (state_flags & ~kStateMaximized) | (saved_flags & kStateMaximized);
-    maximize_mode = saved_mode;
+  if (hwnd() && IsZoomed(hwnd())) {
+    state_words().flags = (state_words().flags & ~kStateMaximized) | (saved_flags & kStateMaximized);
+    window_placement().maximize_mode = saved_mode;
     return false;
   }
-  if (framework) window_move_to(this, restore_rect);
+  if (framework) window_move_to(this, window_placement().restore_rect);
   if (!is_alive(this)) return true;
   sound_unless_silent(mode, "RestoreDown");
-  show_pending_maximized = false;
+  window_placement().show_pending_maximized = false;
   zoom_changed(false, mode);
   return true;
 }
@@ -354,11 +364,11 @@ void minimized_chain_set(WindowBase* root, bool on, int flags) {
   for (WindowBase* w = root; WindowBase::is_alive(w);) {
     bool was = w->minimized_flag_get();
     if (on) {
-      w->state_flags |= kStateMinimized;
+      w->state_words().flags |= kStateMinimized;
     } else {
-      w->state_flags &= ~kStateMinimized;
+      w->state_words().flags &= ~kStateMinimized;
     }
-    WindowBase* next = w->modal_child;
+    WindowBase* next = w->window_links().modal_child;
     if (was != on) w->minimized_changed(on, flags);
     if (next == w) break;
     w = next;
@@ -368,100 +378,101 @@ void minimized_chain_set(WindowBase* root, bool on, int flags) {
 }  // namespace
 
 bool WindowBase::minimize(bool on, int flags) {
-  if (min_max_guard || !hwnd || lock_move_size > 0) return false;
-  if (!on && is_alive(owner) && owner != this && owner->hwnd) return owner->minimize(false, flags);
+  if (window_guards().min_max || !hwnd() || window_locks().move_size > 0) return false;
+  if (!on && is_alive(owner()) && owner() != this && owner()->hwnd()) return owner()->minimize(false, flags);
   MinMaxGuard guard(this, kGuardMinimize);
   if (on) {
     if (is_fixed()) return false;
     // A window that may go to the tray goes there; where no tray takes its
     // icon it minimizes normally below, and the answer says so.
-    if (minimize_to_tray && tray_minimize_allowed() && !minimize_tray_fallback) return minimize_to_tray_run(flags);
+    if (window_switches().minimize_to_tray && tray_minimize_allowed() && !tray_state().minimize_fallback)
+      return minimize_to_tray_run(flags);
     WindowBase* root = this;
-    while (is_alive(root->owner) && root->owner != root && root->owner->hwnd) root = root->owner;
+    while (is_alive(root->owner()) && root->owner() != root && root->owner()->hwnd()) root = root->owner();
     if (root->is_fixed()) return false;
-    bool tray_wanted = minimize_tray_fallback;
-    if (tray_icon_state != 0) tray_hide();
-    EnableWindow(root->hwnd, TRUE);
-    ShowWindow(root->hwnd, SW_MINIMIZE);
+    bool tray_wanted = tray_state().minimize_fallback;
+    if (tray_state().icon_state != 0) tray_hide();
+    EnableWindow(root->hwnd(), TRUE);
+    ShowWindow(root->hwnd(), SW_MINIMIZE);
     if (!is_alive(this)) return true;
     minimized_chain_set(root, true, flags);
     if (!is_alive(this)) return true;
     sound_unless_silent(flags, "Minimize");
-    if (state_flags & kStateHoverTracking) nc_mouse_leave();
+    if (state_words().flags & kStateHoverTracking) nc_mouse_leave();
     return !tray_wanted;
   }
-  bool was_minimized = minimized_flag_get() || IsIconic(hwnd);
+  bool was_minimized = minimized_flag_get() || IsIconic(hwnd());
   minimized_chain_set(this, false, flags);
   if (!is_alive(this)) return true;
   if (!was_minimized) {
-    for (WindowBase* w = this; is_alive(w) && w->hwnd; w = w->modal_child) {
-      ShowWindow(w->hwnd, SW_SHOWNA);
-      if (w->modal_child == w) break;
+    for (WindowBase* w = this; is_alive(w) && w->hwnd(); w = w->window_links().modal_child) {
+      ShowWindow(w->hwnd(), SW_SHOWNA);
+      if (w->window_links().modal_child == w) break;
     }
     return true;
   }
-  if (IsIconic(hwnd)) placement_keep_on_monitor();
+  if (IsIconic(hwnd())) placement_keep_on_monitor();
   caption_refresh();
-  if (tray_icon_state != 0) tray_hide();
-  ++native_restore_count;
-  ShowWindow(hwnd, SW_RESTORE);
+  if (tray_state().icon_state != 0) tray_hide();
+  ++window_placement().native_restore_count;
+  ShowWindow(hwnd(), SW_RESTORE);
   if (!is_alive(this)) return true;
-  --native_restore_count;
-  if (is_framework_maximized() && custom_frame) maximized_rect_apply(maximize_mode);
+  --window_placement().native_restore_count;
+  if (is_framework_maximized() && frame_layout().custom) maximized_rect_apply(window_placement().maximize_mode);
   WindowBase* innermost = this;
-  for (WindowBase* w = modal_child; is_alive(w) && w != innermost; w = w->modal_child) {
-    if (w->is_framework_maximized()) w->maximized_rect_apply(w->maximize_mode);
-    if (w->state_flags & kStateModalToOwner) EnableWindow(innermost->hwnd, FALSE);
+  for (WindowBase* w = window_links().modal_child; is_alive(w) && w != innermost; w = w->window_links().modal_child) {
+    if (w->is_framework_maximized()) w->maximized_rect_apply(w->window_placement().maximize_mode);
+    if (w->state_words().flags & kStateModalToOwner) EnableWindow(innermost->hwnd(), FALSE);
     innermost = w;
   }
-  for (WindowBase* w = this; is_alive(w) && w->hwnd; w = w->modal_child) {
-    ShowWindow(w->hwnd, SW_SHOWNA);
+  for (WindowBase* w = this; is_alive(w) && w->hwnd(); w = w->window_links().modal_child) {
+    ShowWindow(w->hwnd(), SW_SHOWNA);
     if (w == innermost) break;
   }
-  if (is_alive(innermost) && innermost->hwnd) {
-    SetForegroundWindow(innermost->hwnd);
-    BringWindowToTop(innermost->hwnd);
-    SetFocus(innermost->hwnd);
+  if (is_alive(innermost) && innermost->hwnd()) {
+    SetForegroundWindow(innermost->hwnd());
+    BringWindowToTop(innermost->hwnd());
+    SetFocus(innermost->hwnd());
   }
   if (!is_alive(this)) return true;
-  InvalidateRect(hwnd, nullptr, FALSE);
+  InvalidateRect(hwnd(), nullptr, FALSE);
   sound_unless_silent(flags, "RestoreUp");
   return true;
 }
 
 bool WindowBase::minimize_to_tray_guarded(int flags) {
-  if (!hwnd || min_max_guard) return false;
+  if (!hwnd() || window_guards().min_max) return false;
   MinMaxGuard guard(this, kGuardMinimize);
   return minimize_to_tray_run(flags);
 }
 
 bool WindowBase::minimize_to_tray_run(int flags) {
   WindowBase* w = this;
-  while ((w->state_flags & kStateModalToOwner) && is_alive(w->owner) && w->owner != w) w = w->owner;
-  if (!w->hwnd || w->is_fixed() || (w->minimized_flag_get() && w->tray_icon_state != 0)) return false;
+  while ((w->state_words().flags & kStateModalToOwner) && is_alive(w->owner()) && w->owner() != w) w = w->owner();
+  if (!w->hwnd() || w->is_fixed() || (w->minimized_flag_get() && w->tray_state().icon_state != 0)) return false;
   menu_popup_close_current();
-  if (!is_alive(w) || !w->hwnd) return false;
+  if (!is_alive(w) || !w->hwnd()) return false;
   if (!w->tray_show()) {
     // No tray took the icon: a normal minimize, answered as not in the tray.
-    if (!is_alive(w) || !w->hwnd) return false;
-    w->minimize_tray_fallback = true;
-    int guard = w->min_max_guard;
-    w->min_max_guard = 0;
+    if (!is_alive(w) || !w->hwnd()) return false;
+    w->tray_state().minimize_fallback = true;
+    int guard = w->window_guards().min_max;
+    w->window_guards().min_max = 0;
     w->minimize(true, flags);
     if (!is_alive(w)) return false;
-    w->min_max_guard = guard;
-    w->minimize_tray_fallback = false;
+    w->window_guards().min_max = guard;
+    w->tray_state().minimize_fallback = false;
     return false;
   }
-  for (WindowBase* c = w; is_alive(c) && c->hwnd; c = c->modal_child) {
-    ShowWindow(c->hwnd, SW_HIDE);
-    if (c->modal_child == c) break;
+  for (WindowBase* c = w; is_alive(c) && c->hwnd(); c = c->window_links().modal_child) {
+    ShowWindow(c->hwnd(), SW_HIDE);
+    if (c->window_links().modal_child == c) break;
   }
   if (!is_alive(w)) return true;
   minimized_chain_set(w, true, flags);
   if (!is_alive(w)) return true;
   sound_unless_silent(flags, "Minimize");
-  if (w->state_flags & kStateHoverTracking) w->nc_mouse_leave();
+  if (w->state_words().flags & kStateHoverTracking) w->nc_mouse_leave();
   if (is_alive(w)) w->timer_kill(kTimerHover);
   return true;
 }
@@ -479,11 +490,12 @@ void WindowBase::scale_by(double fraction) {
 }
 
 void WindowBase::center(Size size) {
-  if (!hwnd || is_fixed() || is_maximized()) return;
+  if (!hwnd() || is_fixed() || is_maximized()) return;
   Rect work = work_area_get();
-  int w = std::clamp(size.width, std::max(20, min_size.width), std::max(work.width(), std::max(20, min_size.width)));
-  int h =
-      std::clamp(size.height, std::max(10, min_size.height), std::max(work.height(), std::max(10, min_size.height)));
+  int w = std::clamp(size.width, std::max(20, window_placement().min_size.width),
+                     std::max(work.width(), std::max(20, window_placement().min_size.width)));
+  int h = std::clamp(size.height, std::max(10, window_placement().min_size.height),
+                     std::max(work.height(), std::max(10, window_placement().min_size.height)));
   w = std::min(w, work.width());
   h = std::min(h, work.height());
   int left = work.left + std::max(0, (work.width() - w) / 2);
@@ -503,20 +515,21 @@ void WindowBase::size_center_set(int half_width, int half_height) {
 
 void WindowBase::min_size_set(Size size) {
   Rect work = work_area_get();
-  if (size.width != INT_MIN) min_size.width = std::clamp(size.width, 0, std::max(0, work.width()));
-  if (size.height != INT_MIN) min_size.height = std::clamp(size.height, 0, std::max(0, work.height()));
-  if (!hwnd || !is_normal()) return;
+  if (size.width != INT_MIN) window_placement().min_size.width = std::clamp(size.width, 0, std::max(0, work.width()));
+  if (size.height != INT_MIN)
+    window_placement().min_size.height = std::clamp(size.height, 0, std::max(0, work.height()));
+  if (!hwnd() || !is_normal()) return;
   Rect r = screen_rect_of(this);
-  if (r.width() >= min_size.width && r.height() >= min_size.height) return;
-  r.right = std::max(r.right, r.left + min_size.width - 1);
-  r.bottom = std::max(r.bottom, r.top + min_size.height - 1);
+  if (r.width() >= window_placement().min_size.width && r.height() >= window_placement().min_size.height) return;
+  r.right = std::max(r.right, r.left + window_placement().min_size.width - 1);
+  r.bottom = std::max(r.bottom, r.top + window_placement().min_size.height - 1);
   window_move_to(this, r);
 }
 
 void WindowBase::keep_in_work_area() {
-  if (!hwnd || style_flags.has(WindowStyle::Child) || is_minimized()) return;
+  if (!hwnd() || state_words().style.has(WindowStyle::Child) || is_minimized()) return;
   if (is_maximized()) {
-    maximized_rect_apply(maximize_mode);
+    maximized_rect_apply(window_placement().maximize_mode);
     return;
   }
   Rect r = screen_rect_of(this);
@@ -527,38 +540,40 @@ void WindowBase::keep_in_work_area() {
 }
 
 void WindowBase::fixed_rect_set(const Rect& rect) {
-  state_flags &= ~kStateFixed;
+  state_words().flags &= ~kStateFixed;
   window_move_to(this, rect);
   if (!is_alive(this)) return;
-  state_flags |= kStateFixed;
-  fixed_rect = rect;
+  state_words().flags |= kStateFixed;
+  window_placement().fixed_rect = rect;
 }
 
 void WindowBase::placement_keep_on_monitor() {
-  if (!hwnd) return;
+  if (!hwnd()) return;
   WINDOWPLACEMENT p{};
   p.length = sizeof(p);
-  if (!GetWindowPlacement(hwnd, &p)) return;
+  if (!GetWindowPlacement(hwnd(), &p)) return;
   Rect r{p.rcNormalPosition.left, p.rcNormalPosition.top, p.rcNormalPosition.right - 1,
          p.rcNormalPosition.bottom - 1};
   Rect area;
   display_monitor_area_get(&area, r);
   if (!r.keep_inside(area)) return;
   p.rcNormalPosition = RECT{r.left, r.top, r.right + 1, r.bottom + 1};
-  SetWindowPlacement(hwnd, &p);
+  SetWindowPlacement(hwnd(), &p);
 }
 
 // ---- Position text ----
 
 String WindowBase::position_text_get() {
-  if (show_pending_maximized || is_maximized()) {
-    Rect r = is_framework_maximized() ? restore_rect : current_rect_get();
-    return position_text_format(r, position_mode_word(maximize_mode));
+  if (window_placement().show_pending_maximized || is_maximized()) {
+    Rect r = is_framework_maximized() ? window_placement().restore_rect : current_rect_get();
+    return position_text_format(r, position_mode_word(window_placement().maximize_mode));
   }
   return position_text_format(current_rect_get(), 0);
 }
 
-String WindowBase::position_text_or_saved_get() { return hwnd ? position_text_get() : saved_position_text; }
+String WindowBase::position_text_or_saved_get() {
+  return hwnd() ? position_text_get() : window_placement().saved_position_text;
+}
 
 bool WindowBase::position_text_apply(const char* text) {
   if (!text || !*text || is_fixed()) return false;
@@ -568,8 +583,8 @@ bool WindowBase::position_text_apply(const char* text) {
   int word = 0;
   if (!position_text_parse(text, &r, &word)) return false;
   Rect area;
-  if ((state_flags & kStateModalToOwner) && is_alive(owner)) {
-    area = owner->work_area_get();
+  if ((state_words().flags & kStateModalToOwner) && is_alive(owner())) {
+    area = owner()->work_area_get();
   } else {
     display_monitor_area_get(&area, r);
   }
@@ -577,7 +592,7 @@ bool WindowBase::position_text_apply(const char* text) {
   window_move_to(this, r);
   if (!is_alive(this)) return false;
   if (word) {
-    restore_rect = r;
+    window_placement().restore_rect = r;
     maximize(true, position_word_mode(word));
   }
   return true;
@@ -594,19 +609,20 @@ bool WindowBase::position_exchange(VarStore& store, const char* name) {
 }
 
 bool WindowBase::position_load(VarStore& store, const char* name) {
-  if (!hwnd) return false;
+  if (!hwnd()) return false;
   store.writing = false;
   String text;
-  position_restored = store.value_exchange(position_name(name), &text) && position_text_apply(text.c_str());
-  return position_restored;
+  window_placement().position_restored =
+      store.value_exchange(position_name(name), &text) && position_text_apply(text.c_str());
+  return window_placement().position_restored;
 }
 
 bool WindowBase::position_store(VarStore& store, const char* name) {
   store.writing = true;
   String text;
-  if (!hwnd) {
-    if (saved_position_text.length == 0) return false;
-    text = saved_position_text;
+  if (!hwnd()) {
+    if (window_placement().saved_position_text.length == 0) return false;
+    text = window_placement().saved_position_text;
   } else if (!is_at_default_position()) {
     text = position_text_get();
   }
@@ -620,32 +636,33 @@ void WindowBase::state_exchange(VarStore& store) {
 }
 
 bool WindowBase::is_at_default_position() {
-  if (size_request.kind == 0 || size_request.start_maximized != is_maximized()) return false;
+  if (window_placement().size_request.kind == 0 || window_placement().size_request.start_maximized != is_maximized())
+    return false;
   Rect r;
-  size_request.rect_compute(this, &r);
+  window_placement().size_request.rect_compute(this, &r);
   return r.is_near(current_rect_get(), 1);
 }
 
 // ---- Size requests ----
 
 void WindowBase::size_rect_set(const Rect& rect) {
-  size_request.kind = 4;
-  size_request.rect = rect;
+  window_placement().size_request.kind = 4;
+  window_placement().size_request.rect = rect;
 }
 
 void WindowBase::size_fraction_set(double fraction) { size_fractions_set(fraction, fraction); }
 
 void WindowBase::size_fractions_set(double fx, double fy) {
-  size_request.kind = 2;
-  size_request.factor_x = fx;
-  size_request.factor_y = fy;
+  window_placement().size_request.kind = 2;
+  window_placement().size_request.factor_x = fx;
+  window_placement().size_request.factor_y = fy;
 }
 
 void WindowBase::size_set(double width_units, double height_units) {
   if (width_units <= 1) return;
-  size_request.kind = 6;
-  size_request.factor_x = width_units;
-  size_request.factor_y = height_units;
+  window_placement().size_request.kind = 6;
+  window_placement().size_request.factor_x = width_units;
+  window_placement().size_request.factor_y = height_units;
 }
 
 void SizeSpec::reset() {
@@ -668,9 +685,9 @@ void SizeSpec::client_size_set(WindowBase* window, Size client) {
   kind = 1;
   width = client.width;
   height = client.height;
-  if (!window || !window->hwnd) return;
+  if (!window || !window->hwnd()) return;
   RECT outer{}, inner{};
-  if (GetWindowRect(window->hwnd, &outer) && GetClientRect(window->hwnd, &inner)) {
+  if (GetWindowRect(window->hwnd(), &outer) && GetClientRect(window->hwnd(), &inner)) {
     width += (outer.right - outer.left) - (inner.right - inner.left);
     height += (outer.bottom - outer.top) - (inner.bottom - inner.top);
   }
@@ -685,14 +702,14 @@ bool SizeSpec::position_text_set(const String& text) {
 
 void SizeSpec::rect_compute(WindowBase* window, Rect* out) {
   Rect bounds;
-  if (WindowBase::is_alive(window) && WindowBase::is_alive(window->owner)) {
-    bounds = window->owner->work_area_get();
+  if (WindowBase::is_alive(window) && WindowBase::is_alive(window->owner())) {
+    bounds = window->owner()->work_area_get();
   } else if (window) {
     bounds = window->work_area_get();
   } else {
     primary_work_area_get(&bounds);
   }
-  Size minimum = window ? window->min_size : Size{0, 0};
+  Size minimum = window ? window->window_placement().min_size : Size{0, 0};
   Size size{width, height};
   size.grow_to(minimum.width, minimum.height);
   size.shrink_to(max_width, max_height);
@@ -703,8 +720,8 @@ void SizeSpec::rect_compute(WindowBase* window, Rect* out) {
     case 3: r = Rect{rect.left, rect.top, rect.left + size.width - 1, rect.top + size.height - 1}; break;
     case 4: {
       Rect area;
-      if (window && WindowBase::is_alive(window->owner)) {
-        area = window->owner->work_area_get();
+      if (window && WindowBase::is_alive(window->owner())) {
+        area = window->owner()->work_area_get();
       } else {
         display_monitor_area_get(&area, rect);
       }
@@ -745,7 +762,7 @@ void SizeSpec::apply(WindowBase* window) {
     Rect r;
     rect_compute(window, &r);
     if (window->is_maximized()) {
-      window->restore_rect = r;
+      window->window_placement().restore_rect = r;
       window->maximize(false, kMaximizeSilent);
     }
     window_move_to(window, r);
@@ -759,15 +776,15 @@ void SizeSpec::apply(WindowBase* window) {
       if (!WindowBase::is_alive(window)) return;
       Rect actual = screen_rect_of(window);
       Rect area;
-      if (WindowBase::is_alive(window->owner)) {
-        area = window->owner->work_area_get();
+      if (WindowBase::is_alive(window->owner())) {
+        area = window->owner()->work_area_get();
       } else {
         display_monitor_area_get(&area, rect);
       }
       Rect placed;
       popup_rect_place(&placed, area, rect, Size{actual.width(), actual.height()},
                        above_first ? kPlaceAboveFirst : 0);
-      placed.keep_inside(window->is_alive(window->owner) ? window->owner->work_area_get() : area);
+      placed.keep_inside(window->is_alive(window->owner()) ? window->owner()->work_area_get() : area);
       window_move_to(window, placed);
     }
   }

@@ -74,16 +74,16 @@ LRESULT on_default(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 LRESULT on_nchittest(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   Point p = lparam_point(lparam);
   Rect r;
-  if (window_rect_get(w->hwnd, &r)) {
+  if (window_rect_get(w->hwnd(), &r)) {
     p.x -= r.left;
     p.y -= r.top;
   }
-  return hit_code_map(w->hit_test(p.x, p.y), w->custom_frame);
+  return hit_code_map(w->hit_test(p.x, p.y), w->frame_layout().custom);
 }
 
 LRESULT on_activate(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   bool active = (wparam & 0xFFFF) != 0;
-  if (active && w->lock_activate > 0) return 0;
+  if (active && w->window_locks().activate > 0) return 0;
   w->activate(active);
   if (!WindowBase::is_alive(w)) return 0;
   return handle_default(w, WM_ACTIVATE, wparam, lparam);
@@ -93,7 +93,7 @@ LRESULT on_activateapp(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   w->menu_bar_keyboard_mode_set(false);
   if (!WindowBase::is_alive(w)) return 0;
   if (!wparam) {
-    if (w->window_kind == 1) return 0;
+    if (w->window_identity().kind == 1) return 0;
     menu_popup_close_current();
     if (!WindowBase::is_alive(w)) return 0;
     w->menu_bar_deselect();
@@ -133,7 +133,7 @@ LRESULT on_exitsizemove(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT on_size(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  if (!w->created) return 0;
+  if (!w->window_identity().created) return 0;
   w->size_message(wparam, static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
   return 0;
 }
@@ -171,7 +171,7 @@ LRESULT on_syscommand(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT on_setfocus(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  if (WindowBase::is_alive(w->modal_child) || w->lock_activate > 0) return 0;
+  if (WindowBase::is_alive(w->window_links().modal_child) || w->window_locks().activate > 0) return 0;
   focus_window_note(w, true);
   LRESULT result = handle_default(w, WM_SETFOCUS, wparam, lparam);
   if (w->focus_change_query(true, nullptr) && WindowBase::is_alive(w)) w->focus_changed(true);
@@ -195,7 +195,7 @@ template <uint32_t M>
 LRESULT on_settings_change(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   display_metrics_refresh();
   w->settings_changed();
-  if (!WindowBase::is_alive(w) || !w->hwnd) return 0;
+  if (!WindowBase::is_alive(w) || !w->hwnd()) return 0;
   return handle_default(w, M, wparam, lparam);
 }
 
@@ -223,7 +223,7 @@ LRESULT on_powerbroadcast(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 LRESULT on_setcursor(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   POINT p{0, 0};
   GetCursorPos(&p);
-  ScreenToClient(w->hwnd, &p);
+  ScreenToClient(w->hwnd(), &p);
   int answer = w->set_cursor(p.x, p.y);
   if (answer == 0) return TRUE;
   if (answer == 1) return FALSE;
@@ -257,10 +257,10 @@ LRESULT on_close(WindowBase* w, WPARAM, LPARAM) {
 LRESULT on_windowposchanging(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
   if (pos) {
-    if (w->lock_move_size > 0) pos->flags |= SWP_NOMOVE | SWP_NOSIZE;
-    if (w->lock_z_order > 0) pos->flags |= SWP_NOZORDER;
-    if (w->lock_show > 0) pos->flags &= ~static_cast<UINT>(SWP_SHOWWINDOW);
-    if (w->lock_activate > 0) pos->flags |= SWP_NOACTIVATE;
+    if (w->window_locks().move_size > 0) pos->flags |= SWP_NOMOVE | SWP_NOSIZE;
+    if (w->window_locks().z_order > 0) pos->flags |= SWP_NOZORDER;
+    if (w->window_locks().show > 0) pos->flags &= ~static_cast<UINT>(SWP_SHOWWINDOW);
+    if (w->window_locks().activate > 0) pos->flags |= SWP_NOACTIVATE;
   }
   return handle_default(w, WM_WINDOWPOSCHANGING, wparam, lparam);
 }
@@ -293,7 +293,7 @@ LRESULT on_taskbar_created(WindowBase* w, WPARAM, LPARAM) {
 }
 
 LRESULT on_taskbar_button_created(WindowBase* w, WPARAM, LPARAM) {
-  if (w->hwnd == main_window_handle_get()) taskbar_list_create();
+  if (w->hwnd() == main_window_handle_get()) taskbar_list_create();
   w->taskbar_button_created();
   return 0;
 }
@@ -423,7 +423,7 @@ LRESULT window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
   WindowBase* w = window_from_hwnd(hwnd);
   if (!w) return native_default();
   if (MessageHandler handler = message_handler_get(message)) return handler(w, wparam, lparam);
-  if (w->settings_broadcast_message != 0 && message == w->settings_broadcast_message) {
+  if (w->command_state().settings_broadcast_message != 0 && message == w->command_state().settings_broadcast_message) {
     if (wparam != GetCurrentProcessId() && !w->is_closing()) w->settings_reload();
     return 0;
   }
@@ -436,26 +436,26 @@ LRESULT WindowBase::command_message(WPARAM wparam, LPARAM lparam) {
   int id = static_cast<int>(wparam & 0xFFFF);
   if (id == kCommandCaptionRefresh) return nc_paint_if_needed();
   int index = id - kCommandRecentFirst;
-  if (index >= 0 && index < static_cast<int>(recent_entries.size())) {
-    String text = recent_entries[index];
+  if (index >= 0 && index < static_cast<int>(command_state().recent_entries.size())) {
+    String text = command_state().recent_entries[index];
     string_command(text);
     return 0;
   }
-  command_argument = static_cast<int32_t>(lparam);
-  command_result = 0;
+  command_state().argument = static_cast<int32_t>(lparam);
+  command_state().result = 0;
   command(id);
-  return is_alive(this) ? command_result : 0;
+  return is_alive(this) ? command_state().result : 0;
 }
 
 void WindowBase::timer_dispatch(uint32_t id) {
-  if (!timers_running.insert(id).second) return;  // its handler runs further up the stack
+  if (!window_guards().timers_running.insert(id).second) return;  // its handler runs further up the stack
   auto it = timer_table().find(id);
   if (it != timer_table().end()) {
     it->second(this);
   } else {
     timer(id);
   }
-  if (is_alive(this)) timers_running.erase(id);
+  if (is_alive(this)) window_guards().timers_running.erase(id);
 }
 
 // ---- Session end ----
@@ -551,97 +551,101 @@ bool framework_window_class_register_wide(const char* class_name, HICON icon, in
 // ---- Native creation ----
 
 bool WindowBase::create(FlagWord<WindowStyle> style) {
-  style_flags = style;
+  state_words().style = style;
   return create_native();
 }
 
 bool WindowBase::create_native() {
-  if (hwnd) close(kCloseForced);
-  if (owner && !is_alive(owner)) owner = nullptr;
-  if (!owner) style_flags.remove(WindowStyle::Modal);
+  if (hwnd()) close(kCloseForced);
+  if (owner() && !is_alive(owner())) owner_window_ = nullptr;
+  if (!owner()) state_words().style.remove(WindowStyle::Modal);
 
   uint32_t style = 0;
-  if (style_flags.has(WindowStyle::Child)) {
+  if (state_words().style.has(WindowStyle::Child)) {
     style |= WS_CHILD;
-  } else if (style_flags.has(WindowStyle::Modal) ||
-             (style_flags.has(WindowStyle::Popup) && !style_flags.has(WindowStyle::PopupMask))) {
+  } else if (state_words().style.has(WindowStyle::Modal) ||
+             (state_words().style.has(WindowStyle::Popup) && !state_words().style.has(WindowStyle::PopupMask))) {
     style |= WS_POPUP;
   }
-  if (style_flags.has(WindowStyle::Caption)) {
+  if (state_words().style.has(WindowStyle::Caption)) {
     style |= WS_CAPTION;
-    if (style_flags.has(WindowStyle::SystemMenu)) style |= WS_SYSMENU;
-    if (style_flags.has(WindowStyle::MaximizeBox)) style |= WS_MAXIMIZEBOX;
-    if (style_flags.has(WindowStyle::MinimizeBox)) style |= WS_MINIMIZEBOX;
+    if (state_words().style.has(WindowStyle::SystemMenu)) style |= WS_SYSMENU;
+    if (state_words().style.has(WindowStyle::MaximizeBox)) style |= WS_MAXIMIZEBOX;
+    if (state_words().style.has(WindowStyle::MinimizeBox)) style |= WS_MINIMIZEBOX;
   }
-  if (style_flags.has(WindowStyle::Sizable)) style |= WS_THICKFRAME;
-  if (style_flags.has(WindowStyle::Sizable | WindowStyle::ThinBorder)) style |= WS_BORDER;
-  if (style_flags.has(WindowStyle::Disabled)) style |= WS_DISABLED;
+  if (state_words().style.has(WindowStyle::Sizable)) style |= WS_THICKFRAME;
+  if (state_words().style.has(WindowStyle::Sizable | WindowStyle::ThinBorder)) style |= WS_BORDER;
+  if (state_words().style.has(WindowStyle::Disabled)) style |= WS_DISABLED;
   uint32_t ex_style = 0;
-  if (above_all) ex_style |= WS_EX_TOPMOST;
-  if (style_flags.has(WindowStyle::ToolWindow)) ex_style |= WS_EX_TOOLWINDOW;
+  if (window_switches().above_all) ex_style |= WS_EX_TOPMOST;
+  if (state_words().style.has(WindowStyle::ToolWindow)) ex_style |= WS_EX_TOOLWINDOW;
 
-  if (style_flags.has(WindowStyle::Modal)) {
-    state_flags |= kStateModalToOwner;
-    owner->modes_cancel();
+  if (state_words().style.has(WindowStyle::Modal)) {
+    state_words().flags |= kStateModalToOwner;
+    owner()->modes_cancel();
     // The owner's balloon does not stay over the modal window.
-    balloon_door_hide_for(owner);
+    balloon_door_hide_for(owner());
     // Minimized, the modal window goes where its owner would: the owner's
     // tray option and icons stand for it.
-    minimize_to_tray = owner->minimize_to_tray;
-    tray_animation = owner->tray_animation;
-    tray_icon_data = owner->tray_icon_data;
+    window_switches().minimize_to_tray = owner()->window_switches().minimize_to_tray;
+    tray_state().animation = owner()->tray_state().animation;
+    tray_state().icon = owner()->tray_state().icon;
   }
-  if (owner && !style_flags.has(WindowStyle::Child) && !parent_handle) parent_handle = owner->hwnd;
+  if (owner() && !state_words().style.has(WindowStyle::Child) && !window_links().parent_handle)
+    window_links().parent_handle = owner()->hwnd();
 
   if (!create_native_window(style, ex_style)) return false;
-  if (owner) {
-    if (std::find(owner->owned_windows.begin(), owner->owned_windows.end(), this) == owner->owned_windows.end()) {
-      owner->owned_windows.push_back(this);
+  if (owner()) {
+    if (std::find(owner()->window_links().owned_windows.begin(), owner()->window_links().owned_windows.end(), this) ==
+        owner()->window_links().owned_windows.end()) {
+      owner()->window_links().owned_windows.push_back(this);
     }
   } else {
     window_detail::top_level_add(this);
   }
 
-  if (style_flags.has(WindowStyle::CloseDisabled)) {
+  if (state_words().style.has(WindowStyle::CloseDisabled)) {
     close_disabled_set(true);
-    state_flags |= kStateCloseRefused;
-    state_flags2 |= kState2CloseDisabled;
+    state_words().flags |= kStateCloseRefused;
+    state_words().flags2 |= kState2CloseDisabled;
   }
-  if (style_flags.has(WindowStyle::FixedSize)) state_flags |= kStateNoMaximize | kStateNoEnlarge | kStateNoShrink;
-  if (style_flags.has(WindowStyle::Show | WindowStyle::ShowFront)) show(true);
+  if (state_words().style.has(WindowStyle::FixedSize))
+    state_words().flags |= kStateNoMaximize | kStateNoEnlarge | kStateNoShrink;
+  if (state_words().style.has(WindowStyle::Show | WindowStyle::ShowFront)) show(true);
   if (!is_alive(this)) return false;
-  if (style_flags.has(WindowStyle::Modal) && is_alive(owner)) {
-    owner->disable(true);
-    owner->modal_child = this;
+  if (state_words().style.has(WindowStyle::Modal) && is_alive(owner())) {
+    owner()->disable(true);
+    owner()->window_links().modal_child = this;
   }
-  if (style_flags.has(WindowStyle::ShowFront)) raise_if_no_modal_child();
+  if (state_words().style.has(WindowStyle::ShowFront)) raise_if_no_modal_child();
   if (!is_alive(this)) return false;
   after_create_complete();
   return true;
 }
 
 bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
-  if (hwnd) close(kCloseForced);
-  const char* cls = class_name.length > 0 ? class_name.c_str() : kDefaultWindowClass;
-  state_flags &= ~kStateClosing;
-  state_flags2 |= kState2Created;
-  created = false;
-  tray_icon_state = 0;
+  if (hwnd()) close(kCloseForced);
+  const char* cls =
+      window_identity().class_name.length > 0 ? window_identity().class_name.c_str() : kDefaultWindowClass;
+  state_words().flags &= ~kStateClosing;
+  state_words().flags2 |= kState2Created;
+  window_identity().created = false;
+  tray_state().icon_state = 0;
   if ((style & WS_CAPTION) == WS_CAPTION) {
     if (style & WS_MAXIMIZEBOX) {
-      state_flags &= ~kStateNoMaximize;
+      state_words().flags &= ~kStateNoMaximize;
     } else {
-      state_flags |= kStateNoMaximize;
+      state_words().flags |= kStateNoMaximize;
     }
     if (style & WS_MINIMIZEBOX) {
-      state_flags &= ~kStateNoMinimize;
+      state_words().flags &= ~kStateNoMinimize;
     } else {
-      state_flags |= kStateNoMinimize;
+      state_words().flags |= kStateNoMinimize;
     }
   }
   String wide_class;
   uint32_t class_style = 0;
-  bool unicode_class = style_flags.has(WindowStyle::Unicode) || class_name.length == 0;
+  bool unicode_class = state_words().style.has(WindowStyle::Unicode) || window_identity().class_name.length == 0;
   if (unicode_class) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
@@ -657,34 +661,37 @@ bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
     if (!GetClassInfoExA(nullptr, cls, &wc)) return false;
     class_style = wc.style;
   }
-  if ((style & WS_CHILD) && !parent_handle) return false;
+  if ((style & WS_CHILD) && !window_links().parent_handle) return false;
 
   before_create();
   if (!is_alive(this)) return false;
-  custom_frame = true;  // the native window is undecorated: the framework always draws the frame
+  frame_layout().custom = true;  // the native window is undecorated: the framework always draws the frame
   styles_adjust(&style, &ex_style);
   bool visible = (style & WS_VISIBLE) != 0;
   style &= ~static_cast<uint32_t>(WS_VISIBLE);
-  HMENU menu = (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<intptr_t>(child_id)) : nullptr;
+  HMENU menu =
+      (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<intptr_t>(window_identity().child_id)) : nullptr;
   HWND handle;
   if (unicode_class) {
-    String wide_title = title_wide;
-    if (wide_title.length == 0 && title.length > 0) string_to_wide(title, &wide_title, CP_ACP);
+    String wide_title = window_identity().title_wide;
+    if (wide_title.length == 0 && window_identity().title.length > 0)
+      string_to_wide(window_identity().title, &wide_title, CP_ACP);
     handle = CreateWindowExW(ex_style, wide_class.w_str(), wide_title.length ? wide_title.w_str() : u"", style, 0, 0, 0,
-                             0, parent_handle, menu, GetModuleHandleA(nullptr), nullptr);
+                             0, window_links().parent_handle, menu, GetModuleHandleA(nullptr), nullptr);
   } else {
-    handle = CreateWindowExA(ex_style, cls, title.c_str(), style, 0, 0, 0, 0, parent_handle, menu,
-                             GetModuleHandleA(nullptr), nullptr);
-    if (handle && title.length == 0 && title_wide.length > 0) SetWindowTextW(handle, title_wide.w_str());
+    handle = CreateWindowExA(ex_style, cls, window_identity().title.c_str(), style, 0, 0, 0, 0,
+                             window_links().parent_handle, menu, GetModuleHandleA(nullptr), nullptr);
+    if (handle && window_identity().title.length == 0 && window_identity().title_wide.length > 0)
+      SetWindowTextW(handle, window_identity().title_wide.w_str());
   }
   if (!handle) return false;
 
-  hwnd = handle;
-  creation_tick = GetTickCount();
+  hwnd_ = handle;
+  window_identity().creation_tick = GetTickCount();
   // A window fades in when it is first shown after each creation (when it
   // has a fade-in duration); showing it again after hiding it does not.
-  fade_in_pending = true;
-  unicode = IsWindowUnicode(handle) != 0;
+  fade_state().in_pending = true;
+  window_identity().unicode = IsWindowUnicode(handle) != 0;
   if (!main_window_handle_get()) {
     main_window_handle_set(handle);
     window_detail::main_window_set(this);
@@ -692,28 +699,29 @@ bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
   SetWindowLongPtrA(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   if (!(style & WS_CHILD)) {
     HWND current = exception_dialog_owner_get();
-    if (!current || current == parent_handle) window_detail::exception_dialog_owner_set(parent_handle);
+    if (!current || current == window_links().parent_handle)
+      window_detail::exception_dialog_owner_set(window_links().parent_handle);
   }
   if (class_style & CS_OWNDC) {
-    state_flags |= kStateOwnDc;
+    state_words().flags |= kStateOwnDc;
     window_detail::own_dc_acquire(this);
   }
-  above_all = (ex_style & WS_EX_TOPMOST) != 0;
-  if (ex_style & WS_EX_COMPOSITED) state_flags2 |= kState2Composited;
+  window_switches().above_all = (ex_style & WS_EX_TOPMOST) != 0;
+  if (ex_style & WS_EX_COMPOSITED) state_words().flags2 |= kState2Composited;
   after_create();
-  if (!is_alive(this) || hwnd != handle) return false;
+  if (!is_alive(this) || hwnd() != handle) return false;
   // The desktop knows the window by its icon (or the program's) from the
   // start.
   icon_send();
   after_create_hook();
   create_controls();
-  if (!is_alive(this) || hwnd != handle) return false;
-  if (!style_flags.has(WindowStyle::KeepSize) && !size_applied) {
-    size_applied = true;
+  if (!is_alive(this) || hwnd() != handle) return false;
+  if (!state_words().style.has(WindowStyle::KeepSize) && !window_placement().size_applied) {
+    window_placement().size_applied = true;
     window_detail::size_request_apply(this);
   }
-  first_created = true;
+  window_unread().first_created = true;
   if (visible) show(true);
-  created = true;
+  window_identity().created = true;
   return true;
 }

@@ -71,15 +71,15 @@ bool WindowBase::feedback_mail(const String& address) {
 }
 
 void WindowBase::render_speed_test() {
-  if (!hwnd) return;
+  if (!hwnd()) return;
   invalidate();
   caret_destroy();
   PumpThrottle pump;
   const uint32_t settle = tick_count_deadline(50);
   while (!tick_count_deadline_passed(settle) && is_alive(this)) pump_throttled_without_input(&pump);
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   const uint32_t start = tick_count_deadline(0);
-  for (int i = 0; i < 100 && is_alive(this) && hwnd; ++i) {
+  for (int i = 0; i < 100 && is_alive(this) && hwnd(); ++i) {
     invalidate();
     update();
   }

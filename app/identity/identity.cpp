@@ -50,7 +50,7 @@ int welcome_show(Window& owner) {
   IdentityDialog<Dialog> dialog;
   dialog.size_set(kWelcomeWidth, kWelcomeHeight);
   // Escape closes it.
-  dialog.state_flags2 |= kState2EscCloses;
+  dialog.state_words().flags2 |= kState2EscCloses;
   String welcome("Welcome to ");
   welcome.append_string(product_identity().product_name);
   dialog.form.text_add_large(welcome.c_str());

@@ -50,7 +50,7 @@ EncryptionCombobox::EncryptionCombobox() {
 
 MainWindow::MainWindow() {
   if (!g_main_window_instance) g_main_window_instance = this;
-  class_name = kMainWindowClass;
+  window_identity().class_name = kMainWindowClass;
   icon_set(&g_picture_dulm);
   help_file_set(kMainWindowHelpFile);
   file_filter.assign_wide(u"Pravix Project Files (*.dulm)");
@@ -345,7 +345,7 @@ bool MainWindow::document_exchange(VarStore& store) {
 void MainWindow::project_reset_derived() {
   stored_password_unreadable = false;
   replication.reset();
-  if (hwnd) input_folder.focus_request();
+  if (hwnd()) input_folder.focus_request();
   StoredProjectWindow::project_reset_derived();
 }
 

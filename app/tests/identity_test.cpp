@@ -42,8 +42,9 @@ std::vector<std::string> identity_texts(Dialog& dialog) {
 }
 
 std::string identity_title(Dialog& dialog) {
-  if (dialog.title.length) return dialog.title.c_str();
-  std::u16string w(dialog.title_wide.w_str(), static_cast<size_t>(dialog.title_wide.length_wide()));
+  if (dialog.window_identity().title.length) return dialog.window_identity().title.c_str();
+  std::u16string w(dialog.window_identity().title_wide.w_str(),
+                   static_cast<size_t>(dialog.window_identity().title_wide.length_wide()));
   return std::string(w.begin(), w.end());
 }
 
@@ -175,7 +176,7 @@ TEST_F(IdentityTest, TheAboutBoxShowsTheProductAndClosesWithEscape) {
     texts = identity_texts(d);
     title = identity_title(d);
     d.key_down_message(VK_ESCAPE);
-    escape_closed = d.hwnd == nullptr || d.is_closing();
+    escape_closed = d.hwnd() == nullptr || d.is_closing();
   };
   EXPECT_EQ(about_show(owner_), Dialog::kExitEscape);
   EXPECT_TRUE(escape_closed);
@@ -211,10 +212,10 @@ TEST_F(IdentityUnderX, TheAboutBoxOpensAndEscapeOnTheDisplayClosesIt) {
   g_identity_about_window = nullptr;
   identity_dialog_hook_set([](Dialog& d) {
     RECT r{};
-    GetWindowRect(d.hwnd, &r);
+    GetWindowRect(d.hwnd(), &r);
     g_identity_about_x = (r.left + r.right) / 2;
     g_identity_about_y = (r.top + r.bottom) / 2;
-    g_identity_about_window = d.hwnd;
+    g_identity_about_window = d.hwnd();
   });
   std::atomic<bool> done{false};
   std::atomic<bool> forced{false};

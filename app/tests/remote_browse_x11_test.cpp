@@ -49,7 +49,7 @@ int32_t browse_drive(RemoteFolderPicker& p) {
   p.key_route(kKeyDown, 0);
   message_queue_pump_for(700);
   RECT wr;
-  GetWindowRect(p.hwnd, &wr);
+  GetWindowRect(p.hwnd(), &wr);
   run.window_rect = Rect(wr.left, wr.top, wr.right - 1, wr.bottom - 1);
   if (std::system(run.shot_command.c_str()) == 0) {
     std::ifstream in(run.shot_file, std::ios::binary);

@@ -40,7 +40,7 @@ int program_instance_peer_run(const std::string& out) {
   if (!framework_startup(0)) return 3;
   framework_window_class_register_wide(kMainWindowClass, nullptr, -1);
   WindowBase window;
-  window.class_name = kMainWindowClass;
+  window.window_identity().class_name = kMainWindowClass;
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
   window.minimize(true, 0);
   if (!window.is_iconic() || !single_instance_claim(kMainWindowClassW)) return 3;

@@ -42,7 +42,7 @@ BalloonState& balloon_state() {
 
 // The balloon's native window is being closed (the closing mark stays on
 // a closed window object until it is made again).
-bool balloon_window_closing(const BalloonWindow* w) { return w && w->hwnd && w->is_closing(); }
+bool balloon_window_closing(const BalloonWindow* w) { return w && w->hwnd() && w->is_closing(); }
 
 // Milliseconds of the clock the window manager's timers run on.
 uint32_t balloon_now() { return tick_count_deadline(0); }
@@ -89,12 +89,12 @@ void balloon_show_now() {
   w->parent_set(requester);
   w->text_control.borderless_set((s.flags & kBalloonTextBorderless) || w->kind != 0);
   const bool child = (s.flags & kBalloonChildWindow) != 0;
-  if (!w->hwnd) {
+  if (!w->hwnd()) {
     // Created hidden: it shows without activation once placed.
     const WindowStyle style = WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize |
                               (child ? WindowStyle::Child : WindowStyle::Popup);
     if (!w->create(style)) return;
-    if (!WindowBase::is_alive(w) || !w->hwnd) return;
+    if (!WindowBase::is_alive(w) || !w->hwnd()) return;
     // The tooltip is never the program's main window.
     window_main_role_release(w);
   }
@@ -129,17 +129,17 @@ void balloon_show_now() {
   }
   if (child) requester->rect_screen_to_client(placed);
   w->frame_rect_set(placed, 1);
-  if (!WindowBase::is_alive(w) || !w->hwnd) return;
+  if (!WindowBase::is_alive(w) || !w->hwnd()) return;
   // The stem points at what the balloon is about; the parts move below
   // it when it leaves the top.
   w->shape_build(avoid);
-  if (!WindowBase::is_alive(w) || !w->hwnd) return;
+  if (!WindowBase::is_alive(w) || !w->hwnd()) return;
   w->relayout_now();
-  if (!WindowBase::is_alive(w) || !w->hwnd) return;
+  if (!WindowBase::is_alive(w) || !w->hwnd()) return;
   // Shown without activation (show answers SW_SHOWNA), then enabled so
   // that a click on it reaches it and hides it.
   w->WindowBase::show(true);
-  if (WindowBase::is_alive(w) && w->hwnd) w->disable(false);
+  if (WindowBase::is_alive(w) && w->hwnd()) w->disable(false);
 }
 
 bool show_balloon(const BalloonRequest& r) {
@@ -190,15 +190,15 @@ void balloon_timer_pending(BalloonState& s) {
     return;
   }
   WindowBase* asking = s.requester;
-  bool usable = !asking->is_closing() && asking->hwnd && window_is_visible(asking->hwnd) && !asking->is_minimized() &&
-                ((s.flags & kBalloonEvenInactive) || asking->is_active_native());
+  bool usable = !asking->is_closing() && asking->hwnd() && window_is_visible(asking->hwnd()) &&
+                !asking->is_minimized() && ((s.flags & kBalloonEvenInactive) || asking->is_active_native());
   if (!usable) {
     balloon_timer_stop();
     return;
   }
   if (asking->popup_running()) return;
   if (!(s.flags & kBalloonNoWait)) {
-    if (balloon_now() - asking->creation_tick < kBalloonYoungWindowMs) return;
+    if (balloon_now() - asking->window_identity().creation_tick < kBalloonYoungWindowMs) return;
     int delay = setting_int_get(kSettingBalloonDelay);
     if (balloon_pointer_moving(static_cast<uint32_t>(delay < 0 ? 0 : delay))) return;
   }
@@ -214,7 +214,7 @@ void balloon_timer_pending(BalloonState& s) {
     if (!s.anchor.contains_point(p) && !s.avoid.contains_point(p)) return;
   }
   balloon_show_now();
-  if (!w->hwnd) return;
+  if (!w->hwnd()) return;
   s.shown_tick = balloon_now();
   if (s.shown_tick == 0) s.shown_tick = 1;
   balloon_cursor_forget();
@@ -256,7 +256,7 @@ void balloon_timer() {
     balloon_timer_stop();
     return;
   }
-  if (s.window->hwnd) {
+  if (s.window->hwnd()) {
     balloon_timer_shown(s);
   } else {
     balloon_timer_pending(s);
@@ -280,9 +280,9 @@ void balloon_help_hide() {
   if (s.in_hide) return;
   s.in_hide = true;
   balloon_timer_stop();
-  if (w && w->hwnd) {
+  if (w && w->hwnd()) {
     if (Control* described = s.control.get()) described->balloon_shown_set(false);
-    if (WindowBase::is_alive(w) && w->hwnd) {
+    if (WindowBase::is_alive(w) && w->hwnd()) {
       w->WindowBase::show(false);
       if (WindowBase::is_alive(w)) w->close(kCloseForced);
     }
@@ -308,7 +308,7 @@ void balloon_help_dismiss(WindowBase*) { balloon_help_hide(); }
 
 void balloon_help_hide_at(Point screen_point) {
   BalloonWindow* w = balloon_state().window;
-  if (!w || !w->hwnd) return;
+  if (!w || !w->hwnd()) return;
   Rect r;
   if (w->screen_rect_get(&r) && r.contains_point(screen_point)) balloon_help_hide();
 }
@@ -333,7 +333,7 @@ uint32_t balloon_flags_get() { return balloon_state().flags; }
 bool balloon_timer_running() { return balloon_state().timer != 0; }
 bool balloon_is_shown() {
   BalloonWindow* w = balloon_state().window;
-  return w && w->hwnd && balloon_state().shown_tick != 0;
+  return w && w->hwnd() && balloon_state().shown_tick != 0;
 }
 bool balloon_is_busy() {
   BalloonWindow* w = balloon_state().window;
@@ -342,7 +342,7 @@ bool balloon_is_busy() {
 
 bool balloon_mouse_over() {
   BalloonWindow* w = balloon_state().window;
-  if (!w || !w->hwnd || !window_is_visible(w->hwnd) || w->is_minimized()) return false;
+  if (!w || !w->hwnd() || !window_is_visible(w->hwnd()) || w->is_minimized()) return false;
   Point p;
   Rect r;
   return balloon_cursor_screen(&p) && w->screen_rect_get(&r) && r.contains_point(p);

@@ -44,12 +44,12 @@ Size balloon_part_size(TextControl* part) {
 }  // namespace
 
 BalloonWindow::BalloonWindow() {
-  window_kind = kWindowKindBalloon;
-  class_name = "Tarnwick Balloon Help";
-  style_flags = WindowStyle::Popup | WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize;
-  notify_owner_on_close = false;
+  window_identity().kind = kWindowKindBalloon;
+  window_identity().class_name = "Tarnwick Balloon Help";
+  state_words().style = WindowStyle::Popup | WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize;
+  window_links().notify_owner_on_close = false;
   // The balloon's outline is its own (shape_build), not a frame's.
-  region_kind = 1;
+  frame_layout().region_kind = 1;
   // The text part is shown, never focused, lets the balloon's surface
   // through and wraps its words at the measured width.
   text_control.state_set(ControlState::NotFocusable | ControlState::Transparent, true);
@@ -213,7 +213,7 @@ int BalloonWindow::stem_length_get() {
 
 bool BalloonWindow::shape_build(const Rect& target) {
   Rect window;
-  if (!hwnd || !screen_rect_get(&window)) return false;
+  if (!hwnd() || !screen_rect_get(&window)) return false;
   const int line_h = std::max(1, text_control.text_box.line_height_get());
   shape = balloon_shape_compute(window, target, kind, font_units_to_pixels_real(1.0, this), line_h,
                                 balloon_font_size());
@@ -251,10 +251,10 @@ void BalloonWindow::paint(Canvas* canvas, const Rect& rect) {
     // The outline in the balloon's border colour, one border wide.
     Region outline;
     if (balloon_region_build(shape, outline)) {
-      outline.offset(Point(-client_rect_window.left, -client_rect_window.top));
+      outline.offset(Point(-frame_layout().client_rect_window.left, -frame_layout().client_rect_window.top));
       Brush border;
       border.create_solid(skin_element_color_get(kSkinBalloonHelpBorder));
-      int thickness = std::max(1, control_border_thickness);
+      int thickness = std::max(1, frame_layout().control_border_thickness);
       canvas->region_frame(outline, border, Size(thickness, thickness));
     }
   }

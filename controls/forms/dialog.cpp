@@ -41,9 +41,9 @@ void Dialog::reset() {
   first_arrange = true;
   no_state_exchange = false;
   no_size_apply = false;
-  style_flags = kDialogStyle;
+  state_words().style = kDialogStyle;
   size_set(kDialogWidthUnits, kDialogHeightUnits);
-  end_session_exit_code = 0;
+  window_identity().end_session_exit_code = 0;
 }
 
 void Dialog::dialog_clear() {
@@ -63,7 +63,7 @@ bool Dialog::layout_parse(const char* text, int32_t* error_position, String* err
 
 ButtonControl* Dialog::button_row_add(FlagWord<ButtonRowFlag> flags) {
   if (!flags.has(ButtonRowFlag::Closable)) {
-    state_flags |= kStateCloseRefused;
+    state_words().flags |= kStateCloseRefused;
     close_disabled_set(true);
   }
   ButtonControl* ok = form.button_row_add(flags);
@@ -72,33 +72,33 @@ ButtonControl* Dialog::button_row_add(FlagWord<ButtonRowFlag> flags) {
 }
 
 int32_t Dialog::run(WindowBase* owner_window, const char* title) {
-  if (!hwnd) {
-    owner = owner_window ? owner_window->root_owner() : nullptr;
+  if (!hwnd()) {
+    owner_link_set(owner_window ? owner_window->root_owner() : nullptr);
     if (title) title_set(title);
-    if (!create(style_flags.with(WindowStyle::KeepSize))) return exit_code;
+    if (!create(state_words().style.with(WindowStyle::KeepSize))) return window_identity().exit_code;
   }
   return modal_loop();
 }
 
 void Dialog::display() {
-  if (!hwnd) return;
+  if (!hwnd()) return;
   for (Control* c : form.controls) {
     if (Control::is_alive(c)) c->font_refresh();
   }
-  if (!WindowBase::is_alive(this) || !hwnd) return;
-  if (!no_size_apply && !size_applied) {
+  if (!WindowBase::is_alive(this) || !hwnd()) return;
+  if (!no_size_apply && !window_placement().size_applied) {
     size_request_apply();
-    size_applied = true;
+    window_placement().size_applied = true;
   }
   if (!no_state_exchange) settings_load_save(true, 0);
   control_dependencies_apply();
-  if (!WindowBase::is_alive(this) || !hwnd) return;
+  if (!WindowBase::is_alive(this) || !hwnd()) return;
   show(show_mode != 0);
   // A dialog that comes up takes the activation (and so the keyboard) from
   // its owner, as the desktop's window manager would give it; on an X
   // server without one nobody else does.
-  if (show_mode != 0 && WindowBase::is_alive(this) && hwnd && is_top_level()) activate_native();
-  if (!WindowBase::is_alive(this) || !hwnd) return;
+  if (show_mode != 0 && WindowBase::is_alive(this) && hwnd() && is_top_level()) activate_native();
+  if (!WindowBase::is_alive(this) || !hwnd()) return;
   if (Control* focus = form.focus_control) {
     if (Control::is_alive(focus)) focus->focus_request();
   }
@@ -106,10 +106,10 @@ void Dialog::display() {
 
 int32_t Dialog::modal_loop() {
   ending_ = false;
-  exit_code = 0;
-  if (hwnd && (!IsWindowVisible(hwnd) || IsIconic(hwnd))) display();
+  window_identity().exit_code = 0;
+  if (hwnd() && (!IsWindowVisible(hwnd()) || IsIconic(hwnd()))) display();
   MSG msg;
-  while (WindowBase::is_alive(this) && hwnd && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (WindowBase::is_alive(this) && hwnd() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       break;
@@ -118,19 +118,19 @@ int32_t Dialog::modal_loop() {
     DispatchMessageW(&msg);
   }
   if (!WindowBase::is_alive(this)) return 0;
-  if (!hwnd) return exit_code;
+  if (!hwnd()) return window_identity().exit_code;
   control_dependencies_apply();
   if (!WindowBase::is_alive(this)) return 0;
   if (!is_closing()) before_loop();
   if (!WindowBase::is_alive(this)) return 0;
-  if (hwnd && !ending_) message_loop();
+  if (hwnd() && !ending_) message_loop();
   if (!WindowBase::is_alive(this)) return 0;
-  return exit_code;
+  return window_identity().exit_code;
 }
 
 void Dialog::button_pressed(int32_t index) {
   if (index >= 0 && index < static_cast<int32_t>(form.results.size())) form.results[index] = "X";
-  exit_code = index + 1;
+  window_identity().exit_code = index + 1;
   ending_ = true;
   if (quit_on_end) {
     PostQuitMessage(index);
@@ -157,7 +157,7 @@ void Dialog::button_press(Control* button) {
     button_pressed(form.control_index(button));
     return;
   }
-  exit_code = id;
+  window_identity().exit_code = id;
   ending_ = true;
   close(0);
 }
@@ -190,14 +190,14 @@ void Dialog::values_collect() {
 void Dialog::command(int id) {
   if (id == kCommandOk) {
     if (ok_veto() || !WindowBase::is_alive(this)) return;
-    exit_code = kExitOk;
+    window_identity().exit_code = kExitOk;
     ending_ = true;
     close(0);
     return;
   }
   if (id == kCommandCancel) {
     if (cancel_veto() || !WindowBase::is_alive(this)) return;
-    exit_code = kExitCancel;
+    window_identity().exit_code = kExitCancel;
     ending_ = true;
     close(0);
     return;
@@ -209,7 +209,7 @@ bool Dialog::key_down_hook(int32_t key, int32_t flags) {
   if (Window::key_down_hook(key, flags)) return true;
   if (!WindowBase::is_alive(this)) return true;
   if (key == kKeyEsc && (flags & kKeyFlagModifiers) == 0 && escape_closes_get()) {
-    exit_code = kExitEscape;
+    window_identity().exit_code = kExitEscape;
     ending_ = true;
     close(0);
     return true;
@@ -233,7 +233,7 @@ void Dialog::arrange_before_sizing() {
 // ---- InfoDialog ----
 
 InfoDialog::InfoDialog() {
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   hotkey_modifiers_set(KeyModifier::None);
   size_set(93.6, 19.0);
 }

@@ -48,9 +48,9 @@ ToolDialogHook tool_dialog_test_hook_set(ToolDialogHook hook) {
 // The hook runs first; a dialog nobody can answer then ends with the code.
 void tool_dialog_before_wait(Dialog& dialog, int32_t headless_code) {
   if (g_tool_dialog_hook) g_tool_dialog_hook(dialog);
-  if (!WindowBase::is_alive(&dialog) || !dialog.hwnd || dialog.is_closing()) return;
+  if (!WindowBase::is_alive(&dialog) || !dialog.hwnd() || dialog.is_closing()) return;
   if (window_system_is_headless()) {
-    dialog.exit_code = headless_code;
+    dialog.window_identity().exit_code = headless_code;
     dialog.close(0);
   }
 }
@@ -58,7 +58,7 @@ void tool_dialog_before_wait(Dialog& dialog, int32_t headless_code) {
 DiscardParagraphsDialog::DiscardParagraphsDialog(bool selected_only) {
   icon_set(&g_picture_text);
   size_set(114.4, 19.0);
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   String note("This discards paragraphs that do not meet the specified requirements.");
   if (selected_only) note.append("\r\nOnly the selected paragraphs will be affected.");
   intro = form.text_add_large(note.c_str());

@@ -25,7 +25,7 @@ RadioControl* drop_radio(FormBuilder& form, FlagWord<LayoutFlag> flags, const ch
 DropFilesDialog::DropFilesDialog(const DropFilesQuestion& question) {
   icon_set(question.picture);
   size_set(70.0, 12.0);
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   if (!question.intro.empty()) intro = form.text_add_wide(LayoutFlag::None, question.intro.c_str());
 
   form.groupbox_add(LayoutFlag::NewRow, "What", nullptr, nullptr);

@@ -53,7 +53,7 @@ SpellCheckWindow::SpellCheckWindow() {
   title_set("Spell Check");
   icon_set(&g_picture_spell_check);
   help_set("tarnwick.kpxc", "spell checker");
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   size_set(60.0, 18.0);
   buttons_return_command = true;
 
@@ -135,7 +135,7 @@ bool SpellCheckWindow::key(int32_t key_code, int32_t flags) {
 
 void SpellCheckWindow::command(int id) {
   if (id >= spell_code(SpellAnswer::Add) && id <= spell_code(SpellAnswer::Stop)) {
-    exit_code = id;
+    window_identity().exit_code = id;
     close(0);
     return;
   }
@@ -157,7 +157,7 @@ void SpellCheckWindow::control_menu_extend(Control* control, Menu& menu) {
 void SpellCheckWindow::size_request_apply() {
   Dialog::size_request_apply();
   Rect frame;
-  if (!hwnd || !frame_rect_get(&frame)) return;
+  if (!hwnd() || !frame_rect_get(&frame)) return;
   if (!auto_position || placement.is_empty()) {
     // Where the user left it; without a stored place, the default.
     String position;
@@ -181,7 +181,7 @@ void SpellCheckWindow::size_request_apply() {
 void SpellCheckWindow::closing() {
   global_bool_set(kSpellWindowSection, kSpellWindowAutoPosition, auto_position);
   Rect frame;
-  if (hwnd && IsWindowVisible(hwnd) && window_rect_get(&frame)) {
+  if (hwnd() && IsWindowVisible(hwnd()) && window_rect_get(&frame)) {
     global_int_set(kSpellWindowSection, kSpellWindowWidth, frame.width());
     global_int_set(kSpellWindowSection, kSpellWindowHeight, frame.height());
     if (!auto_position) {

@@ -36,7 +36,7 @@ constexpr ExportEncodingEntry kExportEncodings[] = {
 TableExportWindow::TableExportWindow() {
   icon_set(&g_picture_export);
   size_set(76.5, 31.0);
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   columns = form.listbox_add(LayoutFlag::NewRow);
   columns->init_check_list();
   columns->rows_visible = 8;

@@ -63,7 +63,7 @@ void popup_input_cursor(StandardCursor which) { cursor_set(standard_cursor_get(w
 
 void PopupMenuWindow::item_invalidate(int index) {
   Rect r;
-  if (hwnd && item_rect_get(index, &r)) invalidate_client_rect(r);
+  if (hwnd() && item_rect_get(index, &r)) invalidate_client_rect(r);
 }
 
 void PopupMenuWindow::highlight_set(int index) {
@@ -103,7 +103,7 @@ void PopupMenuWindow::highlight_clear() {
   highlighted = -1;
   invalidate();
   submenu_close();
-  if (is_alive(owner)) owner->menu_item_selected(this, nullptr);
+  if (is_alive(owner())) owner()->menu_item_selected(this, nullptr);
 }
 
 void PopupMenuWindow::first_selectable_select() {
@@ -117,8 +117,8 @@ bool PopupMenuWindow::key_left() {
     parent_menu->submenu_close();
     return true;
   }
-  if ((menu_flags & kMenuFromMenuBar) && is_alive(owner)) {
-    owner->menu_bar_step(-1);
+  if ((menu_flags & kMenuFromMenuBar) && is_alive(owner())) {
+    owner()->menu_bar_step(-1);
     return true;
   }
   return false;
@@ -134,13 +134,13 @@ bool PopupMenuWindow::key_right() {
     Rect r;
     if (item_rect_get(highlighted, &r)) {
       rect_client_to_screen(r);
-      submenu_open(owner, option->submenu, r, kMenuKeyboardOpened);
+      submenu_open(owner(), option->submenu, r, kMenuKeyboardOpened);
     }
     if (is_alive(this)) submenu_enter();
     return true;
   }
-  if ((menu_flags & kMenuFromMenuBar) && is_alive(owner)) {
-    owner->menu_bar_step(+1);
+  if ((menu_flags & kMenuFromMenuBar) && is_alive(owner())) {
+    owner()->menu_bar_step(+1);
     return true;
   }
   return false;
@@ -180,18 +180,18 @@ bool PopupMenuWindow::item_select(int index) {
   if (menu_flags & kMenuScrolls) item_scroll_into_view(index);
   MenuOption* option = menu->at(index);
   // A submenu opens at once (once the window itself is on the screen).
-  if (option->submenu && hwnd && IsWindowVisible(hwnd)) {
+  if (option->submenu && hwnd() && IsWindowVisible(hwnd())) {
     Rect r;
     if (item_rect_get(index, &r)) {
       rect_client_to_screen(r);
-      submenu_open(owner, option->submenu, r, 0);
+      submenu_open(owner(), option->submenu, r, 0);
       if (!is_alive(this)) return false;
     }
   }
-  if (is_alive(owner)) owner->menu_item_selected(this, option);
+  if (is_alive(owner())) owner()->menu_item_selected(this, option);
   if (!is_alive(this)) return false;
   selection_tick = menu_clock_now();
-  if (hwnd) timer_set(150, kTimerMenuSelection);
+  if (hwnd()) timer_set(150, kTimerMenuSelection);
   return true;
 }
 
@@ -209,7 +209,7 @@ bool PopupMenuWindow::item_activate(int index, uint32_t flags) {
   if (option->is_check_item()) option->checked_set(!option->checked_get());
   if (option->kind == kMenuOptionCommand && option->command != 0) {
     if (option->is_radio()) menu->radio_select(option->radio_value, option->radio_group, false);
-    bool taken = is_alive(owner) && owner->menu_item_command(option->command, option->command_extra);
+    bool taken = is_alive(owner()) && owner()->menu_item_command(option->command, option->command_extra);
     if (!is_alive(this)) return true;
     // A command the owner took is not delivered again.
     finish(taken ? nullptr : option);
@@ -219,7 +219,7 @@ bool PopupMenuWindow::item_activate(int index, uint32_t flags) {
     Rect r;
     if (item_rect_get(index, &r)) {
       rect_client_to_screen(r);
-      submenu_open(owner, option->submenu, r, flags);
+      submenu_open(owner(), option->submenu, r, flags);
     }
     if (is_alive(this)) submenu_enter();
     return true;
@@ -234,19 +234,19 @@ bool PopupMenuWindow::item_delete(int index) {
     system_sound_hand_play();
     return false;
   }
-  if (is_alive(owner) && owner->menu_item_deleting(menu, index)) return false;
+  if (is_alive(owner()) && owner()->menu_item_deleting(menu, index)) return false;
   if (!is_alive(this) || !Menu::is_alive(menu)) return false;
   Menu* shown = menu;
   // An entry of the owner's recent list: the menu's other entries are
   // numbered from the list again once the owner has dropped it.
-  int32_t recent_range = is_alive(owner) ? static_cast<int32_t>(owner->recent_entries.size()) : 0;
+  int32_t recent_range = is_alive(owner()) ? static_cast<int32_t>(owner()->command_state().recent_entries.size()) : 0;
   bool recent = option->kind == kMenuOptionCommand && option->command >= kCommandRecentFirst &&
                 option->command < kCommandRecentFirst + recent_range;
   shown->remove_at(index);
-  int answer = is_alive(owner) ? owner->menu_item_deleted(shown, index) : 0;
-  if (!is_alive(this) || !hwnd) return true;
-  if (recent && answer != 2 && is_alive(owner) && Menu::is_alive(shown)) {
-    popup_input_recent_renumber(shown, owner->recent_entries, recent_range);
+  int answer = is_alive(owner()) ? owner()->menu_item_deleted(shown, index) : 0;
+  if (!is_alive(this) || !hwnd()) return true;
+  if (recent && answer != 2 && is_alive(owner()) && Menu::is_alive(shown)) {
+    popup_input_recent_renumber(shown, owner()->command_state().recent_entries, recent_range);
   }
   if (answer == 2) {
     if (is_alive(parent_menu)) {
@@ -299,7 +299,7 @@ void PopupMenuWindow::scroll_arrow_press(bool up) {
   menu_flags &= ~(kMenuScrollingUp | kMenuScrollingDown);
   menu_flags |= up ? kMenuScrollingUp : kMenuScrollingDown;
   item_step(up ? -1 : +1);
-  if (!is_alive(this) || !hwnd) return;
+  if (!is_alive(this) || !hwnd()) return;
   scroll_press_tick = menu_clock_now();
   timer_set(100, kTimerMenuScroll);
   invalidate();
@@ -345,7 +345,7 @@ bool PopupMenuWindow::key_down_hook(int32_t key, int32_t flags) {
   // A key during the slide-in first shows the menu whole.
   if (slide_on) {
     slide_end(true);
-    if (!is_alive(this) || !hwnd || is_closing()) return true;
+    if (!is_alive(this) || !hwnd() || is_closing()) return true;
   }
   int32_t modifiers = flags & kKeyFlagModifiers;
   keyboard_used = true;
@@ -361,7 +361,8 @@ bool PopupMenuWindow::key_down_hook(int32_t key, int32_t flags) {
   }
   if ((modifiers == kKeyFlagCtrl || modifiers == kKeyFlagAlt) && key == kKeyF4) key = kKeyEsc, modifiers = 0;
   if (modifiers == kKeyFlagAlt) {
-    if (key >= 33 && key <= 255 && is_alive(owner) && owner->menu_bar) return owner->menu_bar_open_hotkey(key);
+    if (key >= 33 && key <= 255 && is_alive(owner()) && owner()->menu_strip().bar)
+      return owner()->menu_bar_open_hotkey(key);
     return false;
   }
   if (modifiers != 0 && modifiers != kKeyFlagShift) return false;
@@ -470,7 +471,7 @@ void PopupMenuWindow::right_down(int x, int y, int32_t flags) {
   Menu item_menu;
   if (option->flags & kMenuOptionDeletable) item_menu.option_add("Delete\tDel", kCommandMenuItemDelete);
   if (option->flags & kMenuOptionRenamable) item_menu.option_add("Rename\tCtrl+R", kCommandMenuItemRename);
-  for (WindowBase* w = owner; is_alive(w); w = w->owner) {
+  for (WindowBase* w = owner(); is_alive(w); w = w->owner()) {
     if (w->menu_item_menu_fill(this, option, &item_menu)) return;
     if (!is_alive(this)) return;
   }
@@ -522,8 +523,8 @@ void PopupMenuWindow::mouse_move(int x, int y, int32_t flags) {
     up->mouse_move(there.x, there.y, flags);
     return;
   }
-  WindowBase* bar_owner = is_alive(owner) ? owner : nullptr;
-  if (bar_owner && bar_owner->menu_bar) {
+  WindowBase* bar_owner = is_alive(owner()) ? owner() : nullptr;
+  if (bar_owner && bar_owner->menu_strip().bar) {
     Point window_point = screen;
     bar_owner->point_screen_to_window(window_point);
     if (bar_owner->menu_bar_contains(window_point)) {

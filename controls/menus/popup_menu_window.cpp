@@ -26,7 +26,7 @@ int menu_slide_offset(double t, int height) {
 }
 
 void PopupMenuWindow::slide_step(double fraction) {
-  if (!hwnd) return;
+  if (!hwnd()) return;
   int height = frame.height();
   slide_offset = menu_slide_offset(fraction, height);
   // The window fades in along: where a compositor shows window opacity the
@@ -92,8 +92,8 @@ void PopupMenuWindow::submenu_close() {
   if (!is_alive(this)) return;
   submenu_busy = false;
   item_invalidate(highlighted);
-  if (hwnd && current_operation != kCommandMenuCloseWithChoice && !is_closing()) capture_set();
-  if (hwnd) timer_set(150, kTimerMenuSelection);
+  if (hwnd() && current_operation != kCommandMenuCloseWithChoice && !is_closing()) capture_set();
+  if (hwnd()) timer_set(150, kTimerMenuSelection);
 }
 
 int PopupMenuWindow::submenu_enter() {

@@ -47,7 +47,7 @@ int boxes_request_run(const MessageBoxRequest& r) {
     }
     case MessageBoxKind::Error: {
       auto w = boxes_window_new();
-      w->state_flags &= ~kStateCloseRefused;
+      w->state_words().flags &= ~kStateCloseRefused;
       w->ok_button_add(1);
       w->show_wide(r.owner, boxes_text(r.text), boxes_text(r.title), r.flags, r.picture);
       return 0;
@@ -61,8 +61,8 @@ int boxes_request_run(const MessageBoxRequest& r) {
     }
     case MessageBoxKind::SystemError: {
       auto w = boxes_window_new();
-      w->state_flags &= ~kStateCloseRefused;
-      w->above_all = true;
+      w->state_words().flags &= ~kStateCloseRefused;
+      w->window_switches().above_all = true;
       w->ok_button_add(1);
       w->show_wide(r.owner, boxes_text(r.text), boxes_text(r.title), r.flags, r.picture);
       return 0;
@@ -81,7 +81,7 @@ void message_box_show_wide(const char16_t* title, const char16_t* text, uint32_t
                            Picture* picture) {
   auto w = boxes_window_new();
   // A plain notice may be closed from its frame.
-  w->state_flags &= ~kStateCloseRefused;
+  w->state_words().flags &= ~kStateCloseRefused;
   w->ok_button_add(1);
   w->show_wide(owner, text ? text : u"", title ? title : u"", display_flags | kMessageNotice, picture);
 }

@@ -74,10 +74,10 @@ int buttons_find(const String& text, const char16_t* what) {
 // ---- Life ----
 
 MessageWindow::MessageWindow() {
-  state_flags |= kStateCloseRefused;  // close disabled until the box says otherwise
-  style_flags = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MinimizeBox | WindowStyle::Sizable |
-                WindowStyle::Modal;
-  exit_code = -1;
+  state_words().flags |= kStateCloseRefused;  // close disabled until the box says otherwise
+  state_words().style = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MinimizeBox |
+                        WindowStyle::Sizable | WindowStyle::Modal;
+  window_identity().exit_code = -1;
   maximizable_set(false);
   heading.line_spacing_factor = 1.1;
   message.line_spacing_factor = 1.1;

@@ -54,7 +54,7 @@ std::string display_utf8(const String& wide) {
 void MessageWindow::prepare(WindowBase* owner_window, uint32_t display_flags, Picture* icon) {
   message_queue_pump_without_input();
   WindowBase* resolved = WindowBase::is_alive(owner_window) ? WindowBase::root_owner_get(owner_window) : nullptr;
-  while (WindowBase::is_alive(resolved) && (resolved->is_closing() || !resolved->hwnd)) resolved = resolved->owner;
+  while (WindowBase::is_alive(resolved) && (resolved->is_closing() || !resolved->hwnd())) resolved = resolved->owner();
   if (!WindowBase::is_alive(resolved)) resolved = nullptr;
   parent_set(resolved);
   flags = display_flags;
@@ -147,13 +147,13 @@ void MessageWindow::display_run() {
     b->font_refresh();
   }
   if (flags & kMessageAlignMask) button_alignment = 2 + static_cast<int32_t>((flags & kMessageAlignMask) >> 26);
-  if (!closable()) style_flags.add(WindowStyle::CloseDisabled);
+  if (!closable()) state_words().style.add(WindowStyle::CloseDisabled);
   if (flags & kMessageNotClosable) buttons_enable(false);
   // The window is sized here, not by the default request.
-  size_applied = true;
+  window_placement().size_applied = true;
   if (!create_native()) return;
   window_main_role_release(this);
-  state_flags |= kStateNoEnlarge | kStateNoShrink;
+  state_words().flags |= kStateNoEnlarge | kStateNoShrink;
   if (button_group && button_group->items.empty()) {
     for (ButtonControl* b : buttons) {
       b->message_style_apply();
@@ -179,8 +179,8 @@ void MessageWindow::display_run() {
   // Over the owner when it shows, else in the work area; a stored position
   // wins.
   Rect area = work;
-  WindowBase* over = WindowBase::is_alive(owner) ? owner : nullptr;
-  if (over && over->hwnd && !over->is_minimized()) over->screen_rect_get(&area);
+  WindowBase* over = WindowBase::is_alive(owner()) ? owner() : nullptr;
+  if (over && over->hwnd() && !over->is_minimized()) over->screen_rect_get(&area);
   int w = now.width(), h = now.height();
   int left = area.left + (area.width() - w) / 2;
   int top = area.top + (area.height() - h) / 2;
@@ -196,7 +196,7 @@ void MessageWindow::display_run() {
   if (flags & kMessageNoActivate) {
     WindowBase::show(true);
   } else if (flags & kMessageOwnerFront) {
-    if (over && (over->is_minimized() || !over->hwnd)) over->restore_and_activate();
+    if (over && (over->is_minimized() || !over->hwnd())) over->restore_and_activate();
     WindowBase::show(true);
     bring_to_front();
     activate_window();
@@ -231,9 +231,10 @@ const char* MessageWindow::sound_alias(uint32_t display_flags) {
 // ---- Running ----
 
 String MessageWindow::caption_wide() const {
-  if (title_wide.length) return title_wide;
+  if (window_identity().title_wide.length) return window_identity().title_wide;
   String out;
-  if (title.length) multibyte_to_wide(title.c_str(), title.length, &out, 1252);
+  if (window_identity().title.length)
+    multibyte_to_wide(window_identity().title.c_str(), window_identity().title.length, &out, 1252);
   return out;
 }
 
@@ -273,7 +274,7 @@ uint32_t MessageWindow::box_type_get() const {
     case kMessageIconAbort: type |= MB_ICONQUESTION; break;
     default: break;
   }
-  if (above_all) type |= MB_TOPMOST;
+  if (window_switches().above_all) type |= MB_TOPMOST;
   return type;
 }
 
@@ -328,13 +329,13 @@ int32_t MessageWindow::run_modal() {
     end(result);
     return result;
   }
-  if (!hwnd) return exit_code;
+  if (!hwnd()) return window_identity().exit_code;
   message_queue_pump_for_without_input(200);
   if (!WindowBase::is_alive(this)) return -1;
-  if (hwnd && !is_closing()) message_loop_run();
+  if (hwnd() && !is_closing()) message_loop_run();
   if (!WindowBase::is_alive(this)) return -1;
   message_queue_pump_without_input();
-  return exit_code;
+  return window_identity().exit_code;
 }
 
 int32_t MessageWindow::show(WindowBase* owner_window, const char* text, const char* title_text, uint32_t display_flags,

@@ -34,8 +34,8 @@ char16_t input_hotkey_of(const String& caption) {
 // ---- Buttons ----
 
 void MessageWindow::end(int32_t code) {
-  exit_code = code;
-  if (hwnd && !is_closing()) close(0);
+  window_identity().exit_code = code;
+  if (hwnd() && !is_closing()) close(0);
 }
 
 bool MessageWindow::button_press(ButtonControl* button) {
@@ -181,7 +181,7 @@ bool MessageWindow::pending_step(uint32_t now) {
 
 void MessageWindow::timer(uint32_t id) {
   if (id == kTimerMessagePending) {
-    if (!pending_step(host_clock_now()) && WindowBase::is_alive(this) && hwnd) timer_kill(kTimerMessagePending);
+    if (!pending_step(host_clock_now()) && WindowBase::is_alive(this) && hwnd()) timer_kill(kTimerMessagePending);
     return;
   }
   Window::timer(id);
@@ -189,7 +189,7 @@ void MessageWindow::timer(uint32_t id) {
 
 void MessageWindow::create_controls() {
   Window::create_controls();
-  exit_code = -1;
+  window_identity().exit_code = -1;
   shown_tick = host_clock_now();
   if (flags & kInputPending) timer_set(kInputTimerPeriodMs, kTimerMessagePending);
 }

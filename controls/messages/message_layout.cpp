@@ -65,7 +65,7 @@ int32_t MessageWindow::extra_control_value() {
 }
 
 int MessageWindow::controls_arrange() {
-  if (!hwnd || buttons.empty()) return 0;
+  if (!hwnd() || buttons.empty()) return 0;
   ArrangeList list;
   arrange_hook_picture(list);
   if (icon_control) list.entry_add(icon_control, kLayoutPicture);
@@ -122,7 +122,7 @@ int MessageWindow::controls_arrange() {
 }
 
 void MessageWindow::arrange_before_sizing() {
-  if (buttons.empty() || !hwnd) {
+  if (buttons.empty() || !hwnd()) {
     Window::arrange_before_sizing();
     return;
   }

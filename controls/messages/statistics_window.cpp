@@ -37,7 +37,7 @@ StatisticsWindow::StatisticsWindow(const String& wide_report, const StatisticsWi
 void StatisticsWindow::open(WindowBase* owner_window, const char* title_text) {
   prepare(owner_window, title_text, reinterpret_cast<const char*>(report_.w_str()),
           kTextWindowWide | kTextWindowNoCaret);
-  if (!WindowBase::is_alive(this) || !hwnd || look_.width_units <= 0 || look_.height_units <= 0) return;
+  if (!WindowBase::is_alive(this) || !hwnd() || look_.width_units <= 0 || look_.height_units <= 0) return;
   // The control's size, within the work area.
   const Rect work = work_area_get();
   const int width = std::min(static_cast<int>(text_units_to_pixels(look_.width_units) + 0.5), work.width());
@@ -48,7 +48,7 @@ void StatisticsWindow::open(WindowBase* owner_window, const char* title_text) {
 
 void StatisticsWindow::copy_and_close() {
   copied_ = clipboard_unicode_text_set(report_, 0);
-  exit_code = kCommandOk;
+  window_identity().exit_code = kCommandOk;
   close(0);
 }
 
@@ -76,6 +76,6 @@ bool statistics_window_show(WindowBase* owner, const char* title, const String& 
   if (!WindowBase::is_alive(window.get())) return false;
   if (statistics_window_test_hook()) statistics_window_test_hook()(*window);
   if (!WindowBase::is_alive(window.get())) return false;
-  if (window->hwnd && !window->is_closing()) window->run_loop();
+  if (window->hwnd() && !window->is_closing()) window->run_loop();
   return WindowBase::is_alive(window.get()) && window->copied();
 }

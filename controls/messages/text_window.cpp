@@ -67,8 +67,8 @@ int text_wide_length(const char16_t* text) {
 }  // namespace
 
 TextWindow::TextWindow() {
-  style_flags = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox | WindowStyle::MinimizeBox |
-                WindowStyle::Sizable | WindowStyle::Modal;
+  state_words().style = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox |
+                        WindowStyle::MinimizeBox | WindowStyle::Sizable | WindowStyle::Modal;
   text_control.edit_options.add(EditOption::MultiLine | EditOption::ReadOnly);
   text_control.edit_options.remove(EditOption::SelectOnFocus);
   text_control.state_set(ControlState::FillsRowHeight, true);
@@ -126,10 +126,10 @@ void TextWindow::text_set_wide(const char16_t* text, int length) {
 
 void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const char* text, uint32_t flags) {
   text_flags = flags;
-  FlagWord<WindowStyle> remembered = style_flags;
+  FlagWord<WindowStyle> remembered = state_words().style;
   WindowBase* resolved = WindowBase::is_alive(owner_window) ? WindowBase::root_owner_get(owner_window) : nullptr;
-  while (WindowBase::is_alive(resolved) && (resolved->is_closing() || !resolved->hwnd)) resolved = resolved->owner;
-  if (!WindowBase::is_alive(resolved) || !resolved->hwnd) resolved = nullptr;
+  while (WindowBase::is_alive(resolved) && (resolved->is_closing() || !resolved->hwnd())) resolved = resolved->owner();
+  if (!WindowBase::is_alive(resolved) || !resolved->hwnd()) resolved = nullptr;
   // The flags act on the editbox.
   Editbox& e = text_control;
   if (flags & kTextWindowCentred) e.text_box.alignment_set(TextBox::kAlignCentre);
@@ -167,7 +167,7 @@ void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const
   if (flags & kTextWindowExitButton) exit_button_add();
   if (flags & (kTextWindowCopyButton | kTextWindowSaveAsButton | kTextWindowPrintButton | kTextWindowExitButton))
     menu_button_add();
-  size_applied = true;
+  window_placement().size_applied = true;
   if (!create(remembered.without(WindowStyle::Show | WindowStyle::ShowFront))) return;
   window_main_role_release(this);
   if (!resolved && native_text_get().is_empty() && title_text) caption_native_set(title_text);
@@ -175,8 +175,8 @@ void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const
   if (!WindowBase::is_alive(this)) return;
   relayout_now();
   if (!WindowBase::is_alive(this)) return;
-  if ((flags & kTextWindowOwnerFront) && WindowBase::is_alive(owner)) {
-    if (owner->is_minimized()) owner->restore_and_activate();
+  if ((flags & kTextWindowOwnerFront) && WindowBase::is_alive(owner())) {
+    if (owner()->is_minimized()) owner()->restore_and_activate();
     bring_to_front();
     activate_window();
   } else if (remembered.has(WindowStyle::ShowFront)) {
@@ -187,7 +187,7 @@ void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const
 }
 
 int32_t TextWindow::run_loop() {
-  exit_code = 0;
+  window_identity().exit_code = 0;
   if (window_system_is_headless()) {
     // Nobody can read it: the text goes to standard output.
     String wide, utf8;
@@ -195,14 +195,14 @@ int32_t TextWindow::run_loop() {
     if (wide.length) wide_to_multibyte(wide.w_str(), INT_MAX, &utf8, CP_UTF8, nullptr, 0);
     std::fprintf(stdout, "%s\n", utf8.c_str());
     std::fflush(stdout);
-    if (hwnd && !is_closing()) close(0);
-    return exit_code;
+    if (hwnd() && !is_closing()) close(0);
+    return window_identity().exit_code;
   }
   message_queue_pump_without_input();
   if (!WindowBase::is_alive(this)) return 0;
-  if (hwnd && !is_closing()) message_loop_run();
+  if (hwnd() && !is_closing()) message_loop_run();
   if (!WindowBase::is_alive(this)) return 0;
-  return exit_code;
+  return window_identity().exit_code;
 }
 
 int32_t TextWindow::show(WindowBase* owner_window, const char* title_text, const char* text, uint32_t flags) {
@@ -213,7 +213,7 @@ int32_t TextWindow::show(WindowBase* owner_window, const char* title_text, const
 int TextWindow::min_height_get() { return 4 * std::max(1, text_control.line_height_ensure()); }
 
 void TextWindow::height_fit() {
-  if (!hwnd) return;
+  if (!hwnd()) return;
   int needed = text_control.lines_height_get(std::max(1, text_control.line_count()));
   int now = text_control.rect_get().height();
   int difference = needed - now;
@@ -228,7 +228,7 @@ void TextWindow::height_fit() {
 }
 
 void TextWindow::size_initial() {
-  if (!hwnd) return;
+  if (!hwnd()) return;
   Rect work = work_area_get();
   int frame_w = frame_horizontal_get(), frame_h = frame_vertical_get();
   int g = gap_get();
@@ -318,7 +318,7 @@ void TextWindow::command(int id) {
   }
   for (ButtonControl* b : buttons) {
     if (b->commands.main == id && id != kCommandNone && !text_command_is_action(id)) {
-      exit_code = id;
+      window_identity().exit_code = id;
       close(0);
       return;
     }
@@ -333,7 +333,7 @@ bool TextWindow::button_pressed(ButtonControl* button) {
         command(b->commands.main);
         return true;
       }
-      exit_code = b->commands.main;
+      window_identity().exit_code = b->commands.main;
       close(0);
       return true;
     }
@@ -362,7 +362,7 @@ bool TextWindow::mouse_button_hook(int x, int y, int32_t mouse_flags) {
 bool TextWindow::key_down_hook(int32_t key, int32_t key_flags) {
   int32_t modifiers = key_flags & kKeyFlagModifiers;
   if (key == kKeyEsc && modifiers == 0) {
-    exit_code = -1;
+    window_identity().exit_code = -1;
     close(0);
     return true;
   }

@@ -85,7 +85,7 @@ class BalloonHelpTest : public WindowTest {
   }
   HWND balloon_hwnd() {
     BalloonWindow* b = balloon_window_get();
-    return b ? b->hwnd : nullptr;
+    return b ? b->hwnd() : nullptr;
   }
 
   std::unique_ptr<PaintLogWindow> window_;
@@ -105,20 +105,20 @@ TEST_F(BalloonHelpTest, RestingOnAControlShowsItsTextInTheTooltipWindowAfterTheT
   ASSERT_TRUE(balloon_is_shown());
   BalloonWindow* b = balloon_window_get();
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->window_kind, kWindowKindBalloon);
-  EXPECT_STREQ(b->class_name.c_str(), "Tarnwick Balloon Help");
+  EXPECT_EQ(b->window_identity().kind, kWindowKindBalloon);
+  EXPECT_STREQ(b->window_identity().class_name.c_str(), "Tarnwick Balloon Help");
   char cls[64] = {};
-  GetClassNameA(b->hwnd, cls, sizeof cls);
+  GetClassNameA(b->hwnd(), cls, sizeof cls);
   EXPECT_STREQ(cls, "Tarnwick Balloon Help");
-  EXPECT_TRUE(IsWindowVisible(b->hwnd));
+  EXPECT_TRUE(IsWindowVisible(b->hwnd()));
   EXPECT_EQ(balloon_text_utf8(), "Saves the file.");
   ASSERT_NE(b->title_part, nullptr);
   ASSERT_NE(b->hotkey_part, nullptr);
   EXPECT_EQ(balloon_control_get(), control_.get());
   EXPECT_EQ(balloon_requester_get(), window_.get());
   // Never activated, never focused: the window that asked keeps both.
-  EXPECT_EQ(GetActiveWindow(), window_->hwnd);
-  EXPECT_NE(GetFocus(), b->hwnd);
+  EXPECT_EQ(GetActiveWindow(), window_->hwnd());
+  EXPECT_NE(GetFocus(), b->hwnd());
   // Placed beside the control, outside it, and big enough for its text.
   Rect frame;
   ASSERT_TRUE(b->screen_rect_get(&frame));
@@ -161,7 +161,7 @@ TEST_F(BalloonHelpTest, TheBalloonGoesWhenThePointerLeavesOnAKeyAndOnAClickWitho
   user_input_mouse_button(0, false, x, y);
   controls_pump();
   EXPECT_FALSE(balloon_is_shown());
-  EXPECT_EQ(GetActiveWindow(), window_->hwnd);
+  EXPECT_EQ(GetActiveWindow(), window_->hwnd());
 }
 
 TEST_F(BalloonHelpTest, TheBalloonGoesWithItsControlAndWithItsWindow) {

@@ -280,7 +280,7 @@ TEST_F(ComboboxInputTest, ADialogsDependantFollowsAChoiceMadeWithKeys) {
   ASSERT_TRUE(d.layout_parse("combo { entries='Disabled,Optional,Required,Certified'; storage='index' };"
                              "edit { depend_combo=2 }",
                              nullptr, nullptr));
-  ASSERT_TRUE(d.create(d.style_flags.with(WindowStyle::KeepSize)));
+  ASSERT_TRUE(d.create(d.state_words().style.with(WindowStyle::KeepSize)));
   d.display();
   controls_pump();
   auto* box = dynamic_cast<Combobox*>(d.form.controls[0]);

@@ -77,7 +77,7 @@ TEST_F(CommandRoadTest, EachIdReachesTheHandlerThatTakesItOnce) {
     EXPECT_EQ(w.commands, c.window_commands);
     if (c.id > 0 && c.id != command_value(CommandId::None)) {
       EXPECT_EQ(w.control_commands, std::vector<int32_t>{c.id});
-      EXPECT_EQ(w.command_argument, 5);
+      EXPECT_EQ(w.command_state().argument, 5);
     }
   }
 }

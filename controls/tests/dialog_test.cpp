@@ -194,15 +194,15 @@ TEST_F(DialogTest, RunAnswersTheExitCodeOfWhatEndedIt) {
     std::function<void(ScriptedDialog&)> script;
     int32_t exit_code;
   } cases[] = {
-      {"OK", [](ScriptedDialog& d) { PostMessageW(d.hwnd, WM_COMMAND, kCommandOk, 0); }, Dialog::kExitOk},
-      {"Cancel", [](ScriptedDialog& d) { PostMessageW(d.hwnd, WM_COMMAND, kCommandCancel, 0); }, Dialog::kExitCancel},
+      {"OK", [](ScriptedDialog& d) { PostMessageW(d.hwnd(), WM_COMMAND, kCommandOk, 0); }, Dialog::kExitOk},
+      {"Cancel", [](ScriptedDialog& d) { PostMessageW(d.hwnd(), WM_COMMAND, kCommandCancel, 0); }, Dialog::kExitCancel},
       {"OK button",
        [](ScriptedDialog& d) { d.button_press(d.form.control_at(d.form.control_index(d.form.control_last()) - 1)); },
        Dialog::kExitOk},
       {"Escape",
        [](ScriptedDialog& d) {
-         d.state_flags2 |= kState2EscCloses;
-         PostMessageW(d.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+         d.state_words().flags2 |= kState2EscCloses;
+         PostMessageW(d.hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
        },
        Dialog::kExitEscape},
       {"Other button", [](ScriptedDialog& d) { d.button_press(d.form.control_at(1)); }, 2},
@@ -225,8 +225,8 @@ TEST_F(DialogTest, RunAnswersTheExitCodeOfWhatEndedIt) {
          d.refuse_ok = true;
          d.command(kCommandOk);
          EXPECT_FALSE(d.is_closing());
-         EXPECT_NE(d.hwnd, nullptr);
-         PostMessageW(d.hwnd, WM_COMMAND, kCommandCancel, 0);
+         EXPECT_NE(d.hwnd(), nullptr);
+         PostMessageW(d.hwnd(), WM_COMMAND, kCommandCancel, 0);
        },
        Dialog::kExitCancel},
   };
@@ -238,7 +238,7 @@ TEST_F(DialogTest, RunAnswersTheExitCodeOfWhatEndedIt) {
     d.script = c.script;
     EXPECT_EQ(d.run(nullptr, "Test"), c.exit_code);
     EXPECT_EQ(d.before_loop_runs, 1);
-    EXPECT_EQ(d.hwnd, nullptr);
+    EXPECT_EQ(d.hwnd(), nullptr);
   }
 }
 
@@ -262,7 +262,7 @@ TEST_F(DialogTest, ADialogOpensCentredInItsOwnersWorkArea) {
     Rect placed;
     d.script = [&](ScriptedDialog& shown) {
       shown.screen_rect_get(&placed);
-      PostMessageW(shown.hwnd, WM_COMMAND, kCommandCancel, 0);
+      PostMessageW(shown.hwnd(), WM_COMMAND, kCommandCancel, 0);
     };
     EXPECT_EQ(d.run(&owner, "Placed"), Dialog::kExitCancel);
     ASSERT_FALSE(placed.is_empty());
@@ -305,7 +305,7 @@ TEST_F(DialogTest, QuitOnEndLeavesTheWindowOpen) {
   d.quit_on_end = true;
   d.script = [](ScriptedDialog& dialog) { dialog.button_press(dialog.form.control_at(1)); };
   EXPECT_EQ(d.run(nullptr, nullptr), 2);
-  EXPECT_NE(d.hwnd, nullptr);
+  EXPECT_NE(d.hwnd(), nullptr);
   EXPECT_STREQ(d.form.results[1].c_str(), "X");
 }
 
@@ -387,8 +387,8 @@ TEST_F(DialogTest, InfoDialogEndsOnEscape) {
   ASSERT_NE(d.message, nullptr);
   EXPECT_EQ(d.form.arrange.size(), 1u);
   EXPECT_TRUE(d.escape_closes_get());
-  ASSERT_TRUE(d.create(d.style_flags.with(WindowStyle::KeepSize)));
-  PostMessageW(d.hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  ASSERT_TRUE(d.create(d.state_words().style.with(WindowStyle::KeepSize)));
+  PostMessageW(d.hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(d.modal_loop(), Dialog::kExitEscape);
 }
 

@@ -163,7 +163,7 @@ TEST_F(DocumentViewUnderX, DrawsHighlightsReportsLinkClicksAndScrolls) {
   // The first highlight in its kind's colour, the current one red, and the
   // text drawn over them.
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   Rect inner = view.rect_get();
   inner.deflate(view.border_px());
   const Rect a0 = view.document_rect_to_canvas(doc.alpha[0]), a1 = view.document_rect_to_canvas(doc.alpha[1]);
@@ -262,7 +262,7 @@ TEST_F(DocumentViewUnderX, TheFontSizeStepZoomsDrawingHighlightsAndLinks) {
   view.highlights_set({{doc.alpha[3], 1}}, 0);
   view.layout_apply();
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   // The highlight's last column red at `at`; where `not_at` ends nothing is
   // red (the picture is not one of an earlier state).
   auto painted = [&](const Rect& at, const Rect& not_at, std::string* image) {
@@ -339,7 +339,7 @@ TEST_F(DocumentViewUnderX, SelectsByDragCopiesAndChangesModes) {
 
   // A drag from "alpha" on line 1 to the middle of "beta" on line 2.
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   auto screen = [&](Point p) { return std::to_string(origin.x + p.x) + " " + std::to_string(origin.y + p.y); };
   // Step by step, each step waited for: the press, the move, the release.
   auto xdotool = [&](const std::string& args) {

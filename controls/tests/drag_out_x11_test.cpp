@@ -41,7 +41,7 @@ class DragOutX11Test : public X11WindowTest {
     XObserver::Id xid = x.find(title, x11_messages_pump);
     if (!xid || !x11_wait_until([&] { return x.viewable(xid); }, kX11WaitMs, x11_messages_pump)) return false;
     RECT r{};
-    GetWindowRect(w.hwnd, &r);
+    GetWindowRect(w.hwnd(), &r);
     target_ = std::make_unique<XTestDropTarget>(xvfb_.display, r.right + 60, 40, 260, 200, framed);
     if (!target_->start()) return false;
     return x11_wait_until([&] { return target_->viewable(); }, kX11WaitMs, x11_messages_pump);
@@ -57,7 +57,7 @@ class DragOutX11Test : public X11WindowTest {
     auto run = [xdotool](const std::string& args) { return std::system((xdotool + args + " >/dev/null 2>&1").c_str()); };
     ASSERT_EQ(run("mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) + " mousedown " + b), 0);
     // Buttons 1 and 3 are the window's 0 and 1.
-    ASSERT_TRUE(x11_wait_until([&] { return w.drag_pending_button == (button == 3 ? 1 : 0); }, kX11WaitMs,
+    ASSERT_TRUE(x11_wait_until([&] { return w.drag_pending().button == (button == 3 ? 1 : 0); }, kX11WaitMs,
                                x11_messages_pump))
         << "the press armed no drag";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -137,7 +137,7 @@ TEST_F(DragOutX11Test, EditboxTextGoesToAnotherProgramWhichDecidesCopyMoveOrNoth
                 source.text_origin().y + source.text_box.line_height_get() / 2);
     w.point_to_screen(press);
     RECT r{};
-    GetWindowRect(w.hwnd, &r);
+    GetWindowRect(w.hwnd(), &r);
     drag_out(w, 3, press, Point(r.right + 60 + 130, 140), c.shot);
 
     EXPECT_EQ(editbox_text(source), c.source_after);
@@ -214,7 +214,7 @@ TEST_F(DragOutX11Test, FileNamesGoAsAUriListAndALinkComesBackToTheSource) {
   Point press((row.left + row.right) / 2, (row.top + row.bottom) / 2);
   w.point_to_screen(press);
   RECT r{};
-  GetWindowRect(w.hwnd, &r);
+  GetWindowRect(w.hwnd(), &r);
   drag_out(w, 1, press, Point(r.right + 60 + 130, 140), "");
 
   const std::vector<XTestDropTarget::Drop> drops = target_->drops();

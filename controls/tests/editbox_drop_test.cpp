@@ -166,7 +166,7 @@ class EditboxDropTest : public InputTest {
   // a drag from another program or from inside the program ends; the
   // effect the target answered.
   DWORD drop(const std::vector<String>& paths, Point at) {
-    IDropTarget* target = drop_target_of(w.hwnd);
+    IDropTarget* target = drop_target_of(w.hwnd());
     EXPECT_NE(target, nullptr);
     if (!target) return DROPEFFECT_NONE;
     // The names, each ended by a zero character, and a final one.
@@ -246,7 +246,7 @@ TEST_F(EditboxDropTest, EveryDropModePutsItsTextWhereItSays) {
   // A window none of whose editboxes takes files is no drop target.
   Editbox plain;
   plain.window_set(&w);
-  EXPECT_NE(drop_target_of(w.hwnd), nullptr);  // the field's, still registered
+  EXPECT_NE(drop_target_of(w.hwnd()), nullptr);  // the field's, still registered
   EXPECT_FALSE(plain.files_accepted());
   EXPECT_FALSE(plain.files_drop(files, u"Drop Files", nullptr, nullptr, DropFlag::None));
   plain.window_set(nullptr);

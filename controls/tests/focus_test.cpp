@@ -177,21 +177,21 @@ TEST_F(FocusTest, DeactivationKeepsTheFocusForTheReactivationWhileTheControlLive
   place(&b);
   ASSERT_TRUE(a.focus_request());
   b.hot_set(true);
-  user_input_window_activated(w.hwnd, false);
+  user_input_window_activated(w.hwnd(), false);
   controls_pump();
   EXPECT_EQ(w.focused_control(), nullptr);
   EXPECT_FALSE(a.has_focus());
   EXPECT_EQ(w.focus_remembered(), &a);
   EXPECT_FALSE(b.hot_get());
-  user_input_window_activated(w.hwnd, true);
+  user_input_window_activated(w.hwnd(), true);
   controls_pump();
   EXPECT_EQ(w.focused_control(), &a);
 
   // Hidden while the window was inactive: nobody gets the focus back.
-  user_input_window_activated(w.hwnd, false);
+  user_input_window_activated(w.hwnd(), false);
   controls_pump();
   a.hidden_set(true);
-  user_input_window_activated(w.hwnd, true);
+  user_input_window_activated(w.hwnd(), true);
   controls_pump();
   EXPECT_EQ(w.focused_control(), nullptr);
 
@@ -199,10 +199,10 @@ TEST_F(FocusTest, DeactivationKeepsTheFocusForTheReactivationWhileTheControlLive
   auto* gone = new FocusProbe(&w.log, "gone");
   place(gone);
   ASSERT_TRUE(gone->focus_request());
-  user_input_window_activated(w.hwnd, false);
+  user_input_window_activated(w.hwnd(), false);
   controls_pump();
   delete gone;
-  user_input_window_activated(w.hwnd, true);
+  user_input_window_activated(w.hwnd(), true);
   controls_pump();
   EXPECT_EQ(w.focused_control(), nullptr);
   EXPECT_EQ(w.focus_remembered(), nullptr);

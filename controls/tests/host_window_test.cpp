@@ -27,10 +27,10 @@ class HostWindowTest : public WindowTest {};
 
 TEST_F(HostWindowTest, TheBackgroundIsPaintedOnlyWhereNoOpaqueControlCoversIt) {
   PaintLogWindow w;
-  w.background.set_solid_color(Color::from_word(kFirstBackground));
+  w.background().set_solid_color(Color::from_word(kFirstBackground));
   ASSERT_TRUE(w.create(kControlsTestStyle));
   controls_pump();
-  ASSERT_EQ(user_test_pixel(w.hwnd, 30, 30), kFirstBackground);
+  ASSERT_EQ(user_test_pixel(w.hwnd(), 30, 30), kFirstBackground);
 
   // Two overlapping controls that paint nothing: what lies under them
   // keeps the first background, the rest takes the second.
@@ -41,7 +41,7 @@ TEST_F(HostWindowTest, TheBackgroundIsPaintedOnlyWhereNoOpaqueControlCoversIt) {
   b.rect_set(Rect(30, 30, 59, 59));
   a.display_set(true);
   b.display_set(true);
-  w.background.set_solid_color(Color::from_word(kSecondBackground));
+  w.background().set_solid_color(Color::from_word(kSecondBackground));
   w.invalidate();
   controls_pump();
   struct Probe {
@@ -56,14 +56,14 @@ TEST_F(HostWindowTest, TheBackgroundIsPaintedOnlyWhereNoOpaqueControlCoversIt) {
   };
   for (const Probe& p : probes) {
     SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
-    EXPECT_EQ(user_test_pixel(w.hwnd, p.x, p.y), p.expected);
+    EXPECT_EQ(user_test_pixel(w.hwnd(), p.x, p.y), p.expected);
   }
   // A transparent control lets the background through.
   b.transparent_set(true);
   w.invalidate();
   controls_pump();
-  EXPECT_EQ(user_test_pixel(w.hwnd, 50, 50), kSecondBackground);
-  EXPECT_EQ(user_test_pixel(w.hwnd, 20, 20), kFirstBackground);
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 50, 50), kSecondBackground);
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 20, 20), kFirstBackground);
 }
 
 TEST(CoveredRegion, ARoundEndedControlCoversItsMiddleAndAClippedOneNothing) {
@@ -144,7 +144,7 @@ TEST_F(HostWindowTest, AWindowWithEveryClassPaintsClonesAndDestroysThemAll) {
     controls_pump();
     ASSERT_FALSE(w->paints.empty());
     // The button is drawn where it stands, over the window's background.
-    EXPECT_EQ(user_test_pixel(w->hwnd, 40, 5), 0x00E1E1E1u);  // ButtonBackground
+    EXPECT_EQ(user_test_pixel(w->hwnd(), 40, 5), 0x00E1E1E1u);  // ButtonBackground
     for (Control* c : every->all()) {
       SCOPED_TRACE(c->type_code());
       EXPECT_EQ(c->redraw_pending_get(), RedrawPending::None);
@@ -325,7 +325,7 @@ TEST_F(HostWindowTest, AnUnclippedControlHasOneHelperWindowWhichPaintsIt) {
   EXPECT_TRUE(c.in_unclipped());
   auto* helper_window = static_cast<UnclippedControlWindow*>(helper);
   EXPECT_EQ(helper_window->root_control_get(), &c);
-  EXPECT_EQ(helper_window->window_kind, 2);
+  EXPECT_EQ(helper_window->window_identity().kind, 2);
   c.paints = 0;
   c.invalidate();
   controls_pump();
@@ -347,9 +347,9 @@ TEST_F(HostWindowTest, OneOperationAtATimeAndItsEndDropsTheInputThatWaited) {
   ASSERT_TRUE(w.create(kControlsTestStyle));
   EXPECT_TRUE(w.operation_begin(108, 0));
   EXPECT_FALSE(w.operation_begin(100, 0));
-  PostMessageW(w.hwnd, WM_KEYDOWN, 'A', 0);
-  PostMessageW(w.hwnd, WM_LBUTTONDOWN, 0, 0);
-  PostMessageW(w.hwnd, WM_COMMAND, 1, 0);
+  PostMessageW(w.hwnd(), WM_KEYDOWN, 'A', 0);
+  PostMessageW(w.hwnd(), WM_LBUTTONDOWN, 0, 0);
+  PostMessageW(w.hwnd(), WM_COMMAND, 1, 0);
   EXPECT_EQ(w.operation_end(100), 0);  // not the running one: nothing changes
   EXPECT_EQ(w.current_operation(), 108);
   w.operation_end(108);

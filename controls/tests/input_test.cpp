@@ -95,7 +95,7 @@ TEST_F(InputTest, HoverEntersLeavesAndAsksForBalloonHelp) {
   c.window_set(&w);
   c.rect_set(Rect(2, 290, 200, 310));
   c.display_set(true);
-  SendMessageW(w.hwnd, WM_COMMAND, command_value(CommandId::DropListClosed), 0);
+  SendMessageW(w.hwnd(), WM_COMMAND, command_value(CommandId::DropListClosed), 0);
   EXPECT_EQ(w.log, (Log{"balloon entered c", "c enter"}));
   w.log.clear();
   // The pointer leaves the window: the hovered control leaves too.

@@ -161,7 +161,7 @@ class InputTest : public WindowTest {
   // capture brings it) with the buttons and keys held (MK_ bits).
   void move_message(Point p, WPARAM mk) {
     LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>(p.y & 0xFFFF) << 16) | (static_cast<uint32_t>(p.x) & 0xFFFF));
-    SendMessageW(w.hwnd, WM_MOUSEMOVE, mk, lparam);
+    SendMessageW(w.hwnd(), WM_MOUSEMOVE, mk, lparam);
   }
   // The primary button pressed or released where the pointer is.
   void pointer_button(bool down, Point p) {

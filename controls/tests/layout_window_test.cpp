@@ -91,7 +91,7 @@ struct FolderMeasures {
     FontDescriptor font;
     control_font_descriptor_fill(font);
     line = w.font_height_get(font);
-    border = w.control_border_thickness;
+    border = w.frame_layout().control_border_thickness;
     gap = w.gap_get();
     margin = font_units_to_pixels(0.09, &w);
   }
@@ -202,7 +202,7 @@ std::pair<int, int> ink_rows(Window& w, const Rect& r) {
   int first = -1, last = -1;
   for (int y = r.top; y <= r.bottom; ++y) {
     for (int x = r.left; x <= r.right; ++x) {
-      COLORREF c = user_test_pixel(w.hwnd, x, y);
+      COLORREF c = user_test_pixel(w.hwnd(), x, y);
       if (c == CLR_INVALID || GetRValue(c) + GetGValue(c) + GetBValue(c) >= 3 * 110) continue;
       if (first < 0) first = y;
       last = y;

@@ -283,8 +283,8 @@ TEST_F(PopupMenuTest, TheMenuPaintsItsRowsAndTheHighlight) {
     ASSERT_TRUE(m->item_rect_get(0, &first));
     ASSERT_TRUE(m->item_rect_get(4, &last));
     // Right of the label, left of the key text: only the row's fill.
-    row_first = user_test_pixel(m->hwnd, first.left + first.width() / 2, first.top + 1);
-    row_last = user_test_pixel(m->hwnd, last.left + last.width() / 2, last.top + 1);
+    row_first = user_test_pixel(m->hwnd(), first.left + first.width() / 2, first.top + 1);
+    row_last = user_test_pixel(m->hwnd(), last.left + last.width() / 2, last.top + 1);
     menu_popup_close_current();
   });
   owner.menu_popup_at(Point(100, 100), &menu, 0);
@@ -314,7 +314,7 @@ TEST_F(PopupMenuTest, ACheckedOptionShowsItsMarkUnlessDisabledWithTheEmptyBoxFla
       ASSERT_TRUE(m->item_rect_get(i, &r));
       int count = 0;
       for (int y = r.top; y <= r.bottom; ++y) {
-        for (int x = r.left; x < r.left + m->icon_column; ++x) count += user_test_pixel(m->hwnd, x, y) == mark;
+        for (int x = r.left; x < r.left + m->icon_column; ++x) count += user_test_pixel(m->hwnd(), x, y) == mark;
       }
       mark_pixels.push_back(count);
     }
@@ -798,7 +798,7 @@ class MenusRecentWindow : public PaintLogWindow {
   bool refuse = false;
   bool menu_item_deleting(Menu* menu, int index) override { return refuse; }
   int menu_item_deleted(Menu* menu, int index) override {
-    recent_entries.erase(recent_entries.begin() + (index - 1));
+    command_state().recent_entries.erase(command_state().recent_entries.begin() + (index - 1));
     return 0;
   }
 };
@@ -810,12 +810,12 @@ TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOff
   for (const char16_t* name : {u"alpha.txt", u"beta.txt", u"gamma.txt"}) {
     String entry;
     entry.assign_wide(name);
-    owner.recent_entries.push_back(entry);
+    owner.command_state().recent_entries.push_back(entry);
   }
   Menu menu;
   menu.option_add("&Open", 17001);
   for (int i = 0; i < 3; ++i) {
-    menu.option_add_wide(recent_file_label(i, owner.recent_entries[static_cast<size_t>(i)]).w_str(),
+    menu.option_add_wide(recent_file_label(i, owner.command_state().recent_entries[static_cast<size_t>(i)]).w_str(),
                          kCommandRecentFirst + i, nullptr, kMenuOptionDeletable | kMenuOptionRenamable);
   }
   auto entries = [&] {
@@ -868,7 +868,7 @@ TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOff
   EXPECT_EQ(after_open, all);
   EXPECT_EQ(after_refusal, all);
   EXPECT_EQ(after_delete, (std::vector<std::string>{"&Open 17001", "&1  beta.txt 11023", "&2  gamma.txt 11024"}));
-  EXPECT_EQ(owner.recent_entries.size(), 2u);
+  EXPECT_EQ(owner.command_state().recent_entries.size(), 2u);
   EXPECT_EQ(item_menu_of_entry, (std::vector<std::string>{"Delete\tDel", "Rename\tCtrl+R"}));
   EXPECT_FALSE(item_menu_of_open_shown);
   EXPECT_FALSE(menu_popup_is_open());

@@ -216,7 +216,7 @@ TEST_F(HeadlessMessagesTest, TextWindowsWriteTheirTextToStandardOutput) {
   // Left open on request; its text is the UTF-16 one.
   std::unique_ptr<TextWindow> open(text_window_show(nullptr, "Open", with_mark.data(), nullptr, kTextWindowReturnOpen));
   ASSERT_NE(open, nullptr);
-  EXPECT_NE(open->hwnd, nullptr);
+  EXPECT_NE(open->hwnd(), nullptr);
   String shown;
   open->text_control.text_get_wide(shown);
   EXPECT_EQ(u16_of(shown), u"\u0428\u0440\u0438\u0444\u0442 \u20AC");
@@ -298,7 +298,7 @@ TEST_F(MessagesTest, ButtonRowsAlignRightAndShareOneWidth) {
   for (int count = 1; count <= 4; ++count) {
     SCOPED_TRACE(count);
     auto w = messages_displayed(count, u"Shall the project be saved?", kMessageDefaultFirst);
-    ASSERT_NE(w->hwnd, nullptr);
+    ASSERT_NE(w->hwnd(), nullptr);
     const Rect first = w->buttons[0]->rect_get();
     for (ButtonControl* b : w->buttons) {
       EXPECT_TRUE(b->is_shown());
@@ -382,12 +382,12 @@ TEST_F(MessagesTest, TheTextWindowsMenuButtonOpensTheTextsMenu) {
   menu_popup_test_hook_set(nullptr);
   ASSERT_TRUE(WindowBase::is_alive(log.get()));
   EXPECT_FALSE(log->is_closing());
-  EXPECT_NE(log->exit_code, menu_command);
+  EXPECT_NE(log->window_identity().exit_code, menu_command);
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(opened_for, static_cast<Control*>(&log->text_control));
 
   log->key_route(kKeyEnter, 0);
-  EXPECT_EQ(log->exit_code, kCommandExit);
+  EXPECT_EQ(log->window_identity().exit_code, kCommandExit);
 }
 
 TEST_F(MessagesTest, ALongTextWrapsWithinItsWidthClass) {
@@ -487,15 +487,15 @@ TEST_F(MessagesTest, KeysCommandsAndTheirExitCodes) {
     w.yes_no_buttons_add();
     w.prepare(nullptr, c.flags, nullptr);
     w.display_wide(u"Keys", u"Press.");
-    ASSERT_NE(w.hwnd, nullptr);
+    ASSERT_NE(w.hwnd(), nullptr);
     if (c.command) {
       w.command(c.command);
     } else {
       w.key_route(c.key, c.key_flags);
     }
-    EXPECT_EQ(w.hwnd == nullptr || w.is_closing(), c.closes);
+    EXPECT_EQ(w.hwnd() == nullptr || w.is_closing(), c.closes);
     if (c.closes) {
-      EXPECT_EQ(w.exit_code, c.code);
+      EXPECT_EQ(w.window_identity().exit_code, c.code);
     }
   }
   // Escape presses Cancel in a box that cannot be closed.
@@ -506,7 +506,7 @@ TEST_F(MessagesTest, KeysCommandsAndTheirExitCodes) {
   three.prepare(nullptr, kMessageDefaultFirst, nullptr);
   three.display_wide(u"Keys", u"Press.");
   three.key_route(kKeyEsc, 0);
-  EXPECT_EQ(three.exit_code, 2);
+  EXPECT_EQ(three.window_identity().exit_code, 2);
   // Enter and Space press the focused default of a Yes/No/Cancel box (the
   // "Save changes?" question): Yes.
   for (int32_t key : {kKeyEnter, int32_t{' '}}) {
@@ -518,8 +518,8 @@ TEST_F(MessagesTest, KeysCommandsAndTheirExitCodes) {
     box.prepare(nullptr, kMessageDefaultFirst, nullptr);
     box.display_wide(u"Save changes?", u"Save the changes to the project?");
     box.key_route(key, 0);
-    EXPECT_TRUE(box.hwnd == nullptr || box.is_closing());
-    EXPECT_EQ(box.exit_code, 0);
+    EXPECT_TRUE(box.hwnd() == nullptr || box.is_closing());
+    EXPECT_EQ(box.window_identity().exit_code, 0);
   }
 }
 
@@ -546,9 +546,9 @@ TEST_F(MessagesTest, PendingOptionsEnableButtonsAndCloseInTime) {
     w.prepare(nullptr, c.flag, nullptr);
     w.display_wide(u"Soon", u"Closing by itself.");
     EXPECT_TRUE(w.pending_step(w.shown_tick + 29999));
-    EXPECT_NE(w.hwnd, nullptr);
+    EXPECT_NE(w.hwnd(), nullptr);
     EXPECT_FALSE(w.pending_step(w.shown_tick + 30000));
-    EXPECT_EQ(w.exit_code, c.code);
+    EXPECT_EQ(w.window_identity().exit_code, c.code);
   }
 }
 
@@ -626,11 +626,11 @@ TEST_F(MessagesTest, TheTextIsPaintedInItsArea) {
   Rect text = w->message.rect_get();
   ASSERT_FALSE(text.is_empty());
   EXPECT_TRUE(w->message.is_shown());
-  uint32_t background = user_test_pixel(w->hwnd, text.left, text.top);
+  uint32_t background = user_test_pixel(w->hwnd(), text.left, text.top);
   int ink = 0;
   for (int y = text.top; y <= text.bottom; ++y) {
     for (int x = text.left; x <= text.right; ++x) {
-      if (user_test_pixel(w->hwnd, x, y) != background) ++ink;
+      if (user_test_pixel(w->hwnd(), x, y) != background) ++ink;
     }
   }
   EXPECT_GT(ink, 20) << text.left << "," << text.top << " " << text.width() << "x" << text.height();

@@ -82,7 +82,7 @@ class CommandNotingWindow : public InputWindow {
  public:
   std::vector<std::pair<int, int32_t>> commands;
   void command(int id) override {
-    commands.emplace_back(id, command_argument);
+    commands.emplace_back(id, command_state().argument);
     InputWindow::command(id);
   }
 };

@@ -83,7 +83,7 @@ class ControlPaintTest : public WindowTest {
     bright.set_double(1.25);
     setting_store(kSettingFocusBrightness, bright, kSettingStoreNoBroadcast);
     window = std::make_unique<PaintLogWindow>();
-    window->background.set_solid_color(Color::from_rgb(250, 250, 250));
+    window->background().set_solid_color(Color::from_rgb(250, 250, 250));
     ASSERT_TRUE(window->create(kControlsTestStyle));
     window->client_size_set(Size(800, 640));
   }
@@ -227,7 +227,7 @@ class ControlPaintTest : public WindowTest {
     controls_pump();
   }
 
-  COLORREF pixel(int x, int y) { return user_test_pixel(window->hwnd, x, y); }
+  COLORREF pixel(int x, int y) { return user_test_pixel(window->hwnd(), x, y); }
 
   // The gallery's pixels, read from the window.
   int gallery_width() const { return kPaintCellLeft + 6 * (kPaintCellWidth + 8); }
@@ -424,14 +424,14 @@ COLORREF paint_caption_pixel(Window& w) {
   Canvas canvas;
   EXPECT_TRUE(canvas.memory_dc_create_screen());
   RECT r{};
-  GetWindowRect(w.hwnd, &r);
+  GetWindowRect(w.hwnd(), &r);
   HBITMAP bitmap = CreateCompatibleBitmap(canvas.hdc, r.right - r.left, r.bottom - r.top);
   HGDIOBJ old = SelectObject(canvas.hdc, bitmap);
   w.caption_paint(canvas);
   // Just left of the caption buttons the bar is bare.
-  const Rect& bar = w.caption_rect;
+  const Rect& bar = w.caption_state().rect;
   int leftmost = bar.right;
-  for (const Rect& b : w.caption_buttons)
+  for (const Rect& b : w.caption_state().buttons)
     if (!b.is_empty() && b.left > bar.left) leftmost = std::min(leftmost, b.left);
   COLORREF c = GetPixel(canvas.hdc, leftmost - 3, bar.top + 2);
   SelectObject(canvas.hdc, old);
@@ -450,7 +450,7 @@ TEST_F(ControlPaintTest, ASkinSwitchRepaintsTheControlsAndTheCaption) {
   const Color button_new = Color::from_rgb(200, 40, 40);
   const Color list_new = Color::from_rgb(30, 160, 60);
   const Color caption_new = Color::from_rgb(20, 30, 150);
-  window->active_mode = 2;  // shown active, whatever has the focus
+  window->caption_state().active_mode = 2;  // shown active, whatever has the focus
   ASSERT_FALSE(paint_near_colour(paint_caption_pixel(*window), caption_new));
 
   // A skin of the global folder (the test's own) that changes three

@@ -223,7 +223,7 @@ TEST_F(StatisticsTest, ReportsOpenInTheirWindowAndCopyTakesTheWholeReport) {
     bool closed = false;
   } seen;
   statistics_window_test_hook_set([&seen](StatisticsWindow& w) {
-    seen.title = w.title.c_str();
+    seen.title = w.window_identity().title.c_str();
     seen.copy = w.copy_button != nullptr;
     Rect frame;
     w.frame_rect_get(&frame);
@@ -243,7 +243,7 @@ TEST_F(StatisticsTest, ReportsOpenInTheirWindowAndCopyTakesTheWholeReport) {
     String clip;
     clipboard_unicode_text_get(&clip);
     seen.clipboard = stats_test_utf8(clip);
-    seen.closed = w.is_closing() || !w.hwnd;
+    seen.closed = w.is_closing() || !w.hwnd();
   });
   String expected_box, expected_combo, expected_table;
   box.statistics_text(expected_box);

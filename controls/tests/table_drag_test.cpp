@@ -206,7 +206,7 @@ TEST_F(TableDragTest, OnlyPressesThatDoNotOpenAnEditorArmADrag) {
     user_input_mouse_move(s.x, s.y);
     user_input_mouse_button(0, true, s.x, s.y);
     controls_pump();
-    EXPECT_EQ(w.drag_pending_button == 0, c.armed);
+    EXPECT_EQ(w.drag_pending().button == 0, c.armed);
     EXPECT_EQ(table.cell_editor != nullptr, c.column == 1);
     user_input_mouse_button(0, false, s.x, s.y);
     controls_pump();
@@ -350,7 +350,7 @@ TEST_F(TableDragTest, FilesDroppedOnAFileTableBecomeRowsAtTheDropRow) {
     ASSERT_TRUE(table.row_rect_get(0, one));
     const Point at = c.below_the_rows ? Point(60, 280) : Point(60, one.bottom - 2);
 
-    IDropTarget* target = drop_target_of(w.hwnd);
+    IDropTarget* target = drop_target_of(w.hwnd());
     ASSERT_NE(target, nullptr);
     String block;
     for (const String& p : c.dropped) {

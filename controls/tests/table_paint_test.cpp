@@ -80,7 +80,7 @@ class TablePaintTest : public InputTest {
     w.invalidate();
     controls_pump();
   }
-  COLORREF pixel(int x, int y) { return user_test_pixel(w.hwnd, x, y); }
+  COLORREF pixel(int x, int y) { return user_test_pixel(w.hwnd(), x, y); }
   Rect cell_of(int32_t line, int32_t column) {
     const int32_t left = table.inner_rect_get().left + table.column_offset(column);
     const int32_t top = table.line_top_get(line);

@@ -44,7 +44,7 @@ class TreePaintTest : public TreeTest {
     w.invalidate();
     controls_pump();
   }
-  COLORREF pixel(int x, int y) { return user_test_pixel(w.hwnd, x, y); }
+  COLORREF pixel(int x, int y) { return user_test_pixel(w.hwnd(), x, y); }
   Rect line_of(const char* path) { return tree.branch_line_rect_get(tree_at(tree, path)); }
   // The label part of a line: right of the furl box.
   Rect label_of(const char* path) {

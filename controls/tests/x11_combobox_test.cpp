@@ -55,8 +55,8 @@ TEST_F(X11ComboboxTest, AComboboxNearTheBottomOpensItsListAboveItselfInsideTheSc
   w.client_size_set(Size(300, 120));
   // The window's bottom edge near the screen's (600 high).
   RECT frame;
-  GetWindowRect(w.hwnd, &frame);
-  SetWindowPos(w.hwnd, nullptr, 100, 600 - (frame.bottom - frame.top) - 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  GetWindowRect(w.hwnd(), &frame);
+  SetWindowPos(w.hwnd(), nullptr, 100, 600 - (frame.bottom - frame.top) - 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
   Combobox box;
   box.window_set(&w);
@@ -84,7 +84,7 @@ TEST_F(X11ComboboxTest, AComboboxNearTheBottomOpensItsListAboveItselfInsideTheSc
   int lx = 0, ly = 0, lw = 0, lh = 0;
   ASSERT_TRUE(x.geometry(list_xid, &lx, &ly, &lw, &lh));
   POINT field{box.rect_get().left, box.rect_get().top};
-  ClientToScreen(w.hwnd, &field);
+  ClientToScreen(w.hwnd(), &field);
   // Above the field, inside the 800 x 600 screen.
   EXPECT_LE(ly + lh, field.y);
   EXPECT_GE(ly, 0);

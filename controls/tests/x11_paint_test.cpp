@@ -33,7 +33,7 @@ TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) 
   XObserver x(xvfb_.display);
   ASSERT_TRUE(x.connected());
   PaintLogWindow w;
-  w.background.set_solid_color(skin_element_color_get(kSkinWindowBackground));
+  w.background().set_solid_color(skin_element_color_get(kSkinWindowBackground));
   w.title_set("Pravix controls");
   ASSERT_TRUE(w.create(kControlsTestStyle));
   w.client_size_set(Size(420, 240));
@@ -78,7 +78,7 @@ TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) 
   ASSERT_NE(xid, 0u);
   ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, kX11WaitMs, x11_messages_pump)) << "not viewable";
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   auto screen = [&](int cx, int cy) { return x.pixel(origin.x + cx, origin.y + cy); };
 
   // The frame's colour on the left, right and bottom edges of each group
@@ -146,8 +146,8 @@ TEST_F(X11PaintTest, WindowsWithoutABackgroundOfTheirOwnShowTheSkins) {
   }
   x11_messages_pump();
   for (Window* w : std::initializer_list<Window*>{&plain, &dialog, &info}) {
-    SCOPED_TRACE(std::string(w->title.c_str()));
-    XObserver::Id xid = x.find(w->title.c_str(), x11_messages_pump);
+    SCOPED_TRACE(std::string(w->window_identity().title.c_str()));
+    XObserver::Id xid = x.find(w->window_identity().title.c_str(), x11_messages_pump);
     ASSERT_NE(xid, 0u);
     ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, 3000, x11_messages_pump));
     Rect client;

@@ -104,7 +104,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
 
   // ---- The services of ControlHost ----
   WindowBase* dialog_owner() override { return this; }
-  bool host_is_window() const override { return hwnd != nullptr; }
+  bool host_is_window() const override { return hwnd() != nullptr; }
   void host_point_from_screen(Point& point) const override { point_from_screen(point); }
   int host_client_width() const override { return client_width_get(); }
   void host_drag_arm(int32_t button, const Rect& rect, Control* control) override {
@@ -114,8 +114,10 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   bool host_render_screen_rect(Canvas* canvas, const Rect& screen_rect, uint32_t flags) override;
   bool host_status_text_show(const String& bytes) override;
   Canvas* host_canvas() override { return this; }
-  bool host_is_frozen() const override { return freeze_count > 0; }
-  void host_redraw_hold(bool on) override { freeze_count += on ? 1 : (freeze_count > 0 ? -1 : 0); }
+  bool host_is_frozen() const override { return window_guards().freeze_count > 0; }
+  void host_redraw_hold(bool on) override {
+    window_guards().freeze_count += on ? 1 : (window_guards().freeze_count > 0 ? -1 : 0);
+  }
   void host_invalidate(const Rect& rect, bool window_coordinates) override;
   int32_t host_relayout_request() override { return relayout_request(); }
   void host_update() override { update(); }
@@ -124,7 +126,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   bool host_is_scaled() const override { return anisotropic; }
   Point host_origin_get() const override { return origin_get(); }
   Point host_client_origin_screen_get() const override { return client_origin_screen_get(); }
-  int host_control_border_width() const override { return control_border_thickness; }
+  int host_control_border_width() const override { return frame_layout().control_border_thickness; }
   int host_border_thickness() const override { return border_thickness_get(); }
   int host_control_margin() const override { return control_margin_get(); }
   bool host_caret_create(int width, int height) override { return caret_create(width, height); }
@@ -141,8 +143,8 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   bool host_clipboard_text_set(const String& wide_text) override;
   void host_primary_text_set(const String& wide_text) override;
   bool host_primary_text_get(String* wide_text) override;
-  void host_command_argument_set(int32_t argument) override { command_argument = argument; }
-  int32_t host_command_argument_get() const override { return command_argument; }
+  void host_command_argument_set(int32_t argument) override { command_state().argument = argument; }
+  int32_t host_command_argument_get() const override { return command_state().argument; }
   bool host_command_send(int32_t id, int32_t argument) override;
   String host_help_file_get() const override { return help_file_; }
   String host_help_topic_get() const override { return help_topic_; }
@@ -201,7 +203,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   // Makes the inner client area `height` pixels high.
   void client_area_height_set(int height);
 
-  bool host_layout_ready() const override { return hwnd != nullptr && !is_closing(); }
+  bool host_layout_ready() const override { return hwnd() != nullptr && !is_closing(); }
   int host_gap_get() override { return gap_get(); }
 
   // ---- Setting changes and the window's texts (window/window_broadcasts.cpp) ----
@@ -222,7 +224,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   void help_set(const char* file, const char* topic);
 
   // ---- Keyboard focus ----
-  bool host_modal_open() const override { return WindowBase::is_alive(modal_child); }
+  bool host_modal_open() const override { return WindowBase::is_alive(window_links().modal_child); }
   bool host_focus_possible() const override;
   bool host_has_system_focus() const override { return has_focus(); }
   void host_menu_bar_mode_leave() override;

@@ -8,10 +8,10 @@ bool g_unclipped_class_registered = false;
 }  // namespace
 
 UnclippedControlWindow::UnclippedControlWindow(Control* root) : root_(root) {
-  window_kind = 2;
-  class_name = kUnclippedControlClass;
+  window_identity().kind = 2;
+  window_identity().class_name = kUnclippedControlClass;
   erase_skip_set(true);
-  frameless = true;
+  frame_layout().frameless = true;
 }
 
 void UnclippedControlWindow::host_invalidate(const Rect& rect, bool window_coordinates) {

@@ -83,7 +83,7 @@ void Window::host_scales_get(double* x, double* y) const {
 }
 
 void Window::host_tick_timer_set(bool on) {
-  if (!hwnd) return;
+  if (!hwnd()) return;
   if (on) {
     timer_set(kControlTickPeriodMs, kTimerControlTicks);
   } else {
@@ -119,7 +119,7 @@ void Window::host_cursor_show(ControlCursor cursor) {
 }
 
 MenuOption* Window::host_menu_popup(Menu* menu, Point screen_point, uint32_t flags, Control* control) {
-  return menu && hwnd ? menu_popup_at(screen_point, menu, flags, control) : nullptr;
+  return menu && hwnd() ? menu_popup_at(screen_point, menu, flags, control) : nullptr;
 }
 
 bool Window::menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) {
@@ -139,7 +139,7 @@ void Window::host_primary_text_set(const String& wide_text) { primary_text_set(w
 bool Window::host_primary_text_get(String* wide_text) { return primary_text_get(wide_text); }
 
 bool Window::host_command_send(int32_t id, int32_t argument) {
-  if (!hwnd) return false;
+  if (!hwnd()) return false;
   command_send(id, argument);
   return true;
 }
@@ -153,10 +153,10 @@ void Window::help_show() { host_help_show(help_file_, help_topic_, nullptr); }
 // ---- Unclipped helper windows ----
 
 ControlHost* Window::host_unclipped_open(Control* control) {
-  if (!hwnd || !unclipped_window_class_register()) return nullptr;
+  if (!hwnd() || !unclipped_window_class_register()) return nullptr;
   auto* helper = new UnclippedControlWindow(control);
-  helper->owner = this;
-  helper->parent_handle = hwnd;
+  helper->owner_link_set(this);
+  helper->window_links().parent_handle = hwnd();
   if (!helper->create(WindowStyle::Child)) {
     delete helper;
     return nullptr;
@@ -166,7 +166,7 @@ ControlHost* Window::host_unclipped_open(Control* control) {
 
 void Window::host_unclipped_place(Control* control, ControlHost* helper) {
   auto* window = static_cast<UnclippedControlWindow*>(helper);
-  if (!WindowBase::is_alive(window) || !window->hwnd) return;
+  if (!WindowBase::is_alive(window) || !window->hwnd()) return;
   Rect r = control->rect_unscaled_get();
   Point origin = origin_get();
   r.offset(-origin.x, -origin.y);
@@ -185,7 +185,7 @@ void Window::host_unclipped_close(Control* control, ControlHost* helper) {
 
 bool Window::host_render_screen_rect(Canvas* canvas, const Rect& screen_rect, uint32_t flags) {
   Rect frame;
-  if (!hwnd || !screen_rect_get(&frame)) return false;
+  if (!hwnd() || !screen_rect_get(&frame)) return false;
   // Flag 4: print quality, every text smoothed.
   const uint32_t render_flags = (flags & 4) ? 0x4 : 0;
   return render(canvas, frame.left - screen_rect.left, frame.top - screen_rect.top, render_flags);

@@ -34,7 +34,7 @@ void Window::host_balloon_entered(Control* control) {
 }
 
 bool Window::host_balloon_pending(Control* control, Point point) {
-  if (!control || is_closing() || !hwnd || balloon_help_disabled) return false;
+  if (!control || is_closing() || !hwnd() || window_switches().balloon_help_disabled) return false;
   if (balloon_control_get() == control && balloon_requester_get() == this &&
       (balloon_is_shown() || balloon_timer_running())) {
     return true;

@@ -67,7 +67,7 @@ void Window::text_write(OutputStream& stream) {
     Control* c = ref.get();
     if (c && c->is_shown()) c->text_write(stream);
   }
-  for (WindowBase* owned : owned_windows) {
+  for (WindowBase* owned : window_links().owned_windows) {
     if (!WindowBase::is_alive(owned)) continue;
     if (auto* dialog = dynamic_cast<Dialog*>(owned)) {
       for (Control* c : dialog->form.controls) {

@@ -21,13 +21,13 @@
 #include "window/tw_drag_drop.h"
 
 void Window::host_files_drop_want() {
-  if (!hwnd || control_drop_hwnd_ || is_closing()) return;
+  if (!hwnd() || control_drop_hwnd_ || is_closing()) return;
   bool wanted = false;
   for (Control* c = first_control(); c && !wanted; c = c->next()) wanted = c->accepts_drop();
   if (!wanted) return;
   if (!control_drop_) control_drop_ = std::make_unique<ControlDropTarget>(this);
   // Another target already there (the window's own) stays in charge.
-  if (RegisterDragDrop(hwnd, control_drop_.get()) == S_OK) control_drop_hwnd_ = hwnd;
+  if (RegisterDragDrop(hwnd(), control_drop_.get()) == S_OK) control_drop_hwnd_ = hwnd();
 }
 
 void Window::files_drop_revoke() {

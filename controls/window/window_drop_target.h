@@ -33,7 +33,7 @@ class Window::ControlDropTarget : public DropTarget {
   bool text_dropped(DropEvent& event, const String& text, const String& wide) override {
     return window_->control_drop_route(event, DropStage::Text, nullptr, &text, &wide);
   }
-  HWND window_handle() override { return WindowBase::is_alive(window_) ? window_->hwnd : nullptr; }
+  HWND window_handle() override { return WindowBase::is_alive(window_) ? window_->hwnd() : nullptr; }
 
  private:
   Window* window_;

@@ -9,11 +9,11 @@ void Window::activate(bool active) {
 }
 
 bool Window::host_focus_possible() const {
-  return hwnd && created && !is_closing() && IsWindowVisible(hwnd);
+  return hwnd() && window_identity().created && !is_closing() && IsWindowVisible(hwnd());
 }
 
 void Window::host_menu_bar_mode_leave() {
-  if (!(state_flags2 & kState2MenuBarKeyboard)) return;
-  state_flags2 &= ~kState2MenuBarKeyboard;
+  if (!(state_words().flags2 & kState2MenuBarKeyboard)) return;
+  state_words().flags2 &= ~kState2MenuBarKeyboard;
   nc_paint_if_needed();
 }

@@ -25,7 +25,7 @@ void Window::client_area_height_set(int height) {
 }
 
 int Window::controls_arrange_fit(FlagWord<ArrangeFlag> flags, std::span<const ControlPosition> entries) {
-  if (!hwnd) return -1;
+  if (!hwnd()) return -1;
   Rect inner = client_area_inner_get();
   rect_unscale(inner);
   // The status text keeps a strip along the bottom, under the content.

@@ -195,7 +195,7 @@ bool Window::control_button_dispatch(Control* c, const MouseEvent& canvas_event)
 // ---- Cursor ----
 
 bool Window::control_cursor_route(Point point) {
-  if (!hwnd || is_disabled() || !IsWindowVisible(hwnd)) return false;
+  if (!hwnd() || is_disabled() || !IsWindowVisible(hwnd())) return false;
   if (is_closing()) return true;
   for (const ControlRef& ref : mouse_list_snapshot(this)) {
     Control* c = ref.get();
@@ -209,7 +209,7 @@ bool Window::control_cursor_route(Point point) {
 
 int Window::set_cursor(int x, int y) {
   Point p(x, y);
-  if (hwnd) {
+  if (hwnd()) {
     Rect client;
     client_area_canvas_get(&client);
     point_scale(p);
@@ -261,7 +261,7 @@ void Window::mouse_leave_route() {
   hover_clear_all();
   if (!WindowBase::is_alive(this)) return;
   controls_unhot();
-  last_client_mouse = Point{INT32_MIN, INT32_MIN};
+  input_state().last_client_mouse = Point{INT32_MIN, INT32_MIN};
   host_balloon_window_left();
 }
 

@@ -38,16 +38,16 @@ class ControlPopupWindow : public UnclippedControlWindow {
 }  // namespace
 
 ControlHost* Window::host_popup_open(Control* control, const Rect& screen_rect) {
-  if (!hwnd || !control || !unclipped_window_class_register()) return nullptr;
+  if (!hwnd() || !control || !unclipped_window_class_register()) return nullptr;
   auto* popup = new ControlPopupWindow(control);
-  popup->owner = this;
-  popup->above_all = true;
+  popup->owner_link_set(this);
+  popup->window_switches().above_all = true;
   if (!popup->create(WindowStyle::Popup | WindowStyle::NoDropTarget | WindowStyle::KeepSize)) {
     delete popup;
     return nullptr;
   }
   popup->title_set("Drop-down list");
-  window_popup_mode_set(popup->hwnd, true);
+  window_popup_mode_set(popup->hwnd(), true);
   popup->frame_rect_set(screen_rect, 1);
   popup->show(true);
   popup->invalidate();
@@ -60,7 +60,7 @@ void Window::host_popup_close(Control* control, ControlHost* popup) {
   if (!WindowBase::is_alive(window)) return;
   window->root_forget();
   // The popup lets go of the pointer before it goes.
-  if (window->hwnd) window_popup_mode_set(window->hwnd, false);
+  if (window->hwnd()) window_popup_mode_set(window->hwnd(), false);
   delete window;
 }
 

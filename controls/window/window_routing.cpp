@@ -14,7 +14,7 @@
 void Window::paint(Canvas* canvas, const Rect& rect) {
   WindowBase::paint(canvas, rect);
   if (!WindowBase::is_alive(this) || !canvas) return;
-  if (!first_control() && window_kind != 2) return;
+  if (!first_control() && window_identity().kind != 2) return;
   Control* root = root_control_get();
   if (root) {
     controls_paint(*canvas);

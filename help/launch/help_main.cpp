@@ -110,6 +110,6 @@ int help_main(const String& line) {
   }
   message_queue_pump_without_input();
   if (!WindowBase::is_alive(window.get())) return 0;
-  if (window->hwnd && !window->is_closing()) window->message_loop_run();
+  if (window->hwnd() && !window->is_closing()) window->message_loop_run();
   return 0;
 }

@@ -304,7 +304,7 @@ bool help_document_print(HelpNavigator& navigator, WindowBase* owner) {
   HelpPrintSettings& s = navigator.settings.printer;
   HelpPrintJob job;
   job.navigator = &navigator;
-  job.owner = owner ? owner->hwnd : nullptr;
+  job.owner = owner ? owner->hwnd() : nullptr;
   job.owner_window = owner;
   job.document_name.assign_wide(u"KPX Document");
   job.margin_left = s.margin_left;

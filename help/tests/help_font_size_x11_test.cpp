@@ -128,7 +128,7 @@ TEST_F(HelpFontSizeUnderX, TheOptionsFontSizeZoomsTheTopicAndStaysWithTheDocumen
       std::stringstream bytes;
       bytes << in.rdbuf();
       RECT r{};
-      GetWindowRect(w.hwnd, &r);
+      GetWindowRect(w.hwnd(), &r);
       std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
       xwd_png_write(bytes.str(), r.left, r.top, r.right - 1, r.bottom - 1, (beside / "help_font_size.png").string());
     }

@@ -108,7 +108,7 @@ class HelpFrameUnderX : public X11WindowTest {
     std::stringstream bytes;
     bytes << in.rdbuf();
     RECT r{};
-    GetWindowRect(w.hwnd, &r);
+    GetWindowRect(w.hwnd(), &r);
     std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     xwd_png_write(bytes.str(), r.left, r.top, r.right - 1, r.bottom - 1, (beside / png).string());
   }
@@ -234,7 +234,7 @@ TEST_F(HelpFrameUnderX, TheViewsMenuOffersTheViewersCommandsFirst) {
   // A right click in the view after Next and a selection: Back is offered
   // now, and Locate selection in Index; the view's Copy follows the
   // separator. Choosing Back goes back.
-  SendMessageW(w.hwnd, WM_COMMAND, command_value(CommandId::SelectAll), 0);
+  SendMessageW(w.hwnd(), WM_COMMAND, command_value(CommandId::SelectAll), 0);
   ASSERT_EQ(w.viewer().selecting(), DocumentSelecting::Finished);
   g_choose = kHelpCommandBack;
   ASSERT_TRUE(until([&] { return click(w, w.viewer(), 3); }, [&] { return g_popups == 2 && n.current_topic() == 1; }));
@@ -362,7 +362,7 @@ TEST_F(HelpFrameUnderX, TheSelectionModeFromTheOptionsMenuStaysWithTheDocument) 
     ASSERT_TRUE(open(w, folder));
     HelpNavigator& n = w.viewer().navigator();
     ASSERT_GT(n.companion_path().length_wide(), 0);
-    SendMessageW(w.hwnd, WM_COMMAND, command_value(CommandId::SelectAll), 0);
+    SendMessageW(w.hwnd(), WM_COMMAND, command_value(CommandId::SelectAll), 0);
     ASSERT_EQ(w.viewer().selecting(), DocumentSelecting::Finished);
     Menu* modes = w.menu_bar_menu_find(command_value(CommandId::SelectionMode));
     ASSERT_NE(modes, nullptr);

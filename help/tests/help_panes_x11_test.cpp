@@ -176,7 +176,7 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   std::string image;
   bool coloured = false;
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   // The mark's document rectangle where the view shows it.
   Rect mark = w.viewer().document_rect_to_canvas(p.highlights()[0].rect);
   for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
@@ -193,7 +193,7 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   EXPECT_TRUE(coloured) << "the current mark is not drawn red";
   if (!image.empty()) {
     RECT r{};
-    GetWindowRect(w.hwnd, &r);
+    GetWindowRect(w.hwnd(), &r);
     // Beside the test program, for a look at what the test saw.
     std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     xwd_png_write(image, r.left, r.top, r.right - 1, r.bottom - 1, (beside / "help_panes_under_x.png").string());
@@ -201,20 +201,20 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
 
   // Switching the marks off and re-applying removes them.
   *p.highlight_switch() = false;
-  SendMessageW(w.hwnd, WM_COMMAND, kHelpCommandHighlightSwitch, 0);
+  SendMessageW(w.hwnd(), WM_COMMAND, kHelpCommandHighlightSwitch, 0);
   EXPECT_TRUE(w.viewer().highlights().empty());
 
   // On Rocks, Select all from the menu selects the topic's text, which is
   // also an index keyword: locating the selection in the index brings the
   // Index pane forward on it; Deselect from the menu drops the selection.
   ASSERT_TRUE(n.follow_hyperlink(String("toc:Rocks"), HelpGo::None));
-  SendMessageW(w.hwnd, WM_COMMAND, command_value(CommandId::SelectAll), 0);
+  SendMessageW(w.hwnd(), WM_COMMAND, command_value(CommandId::SelectAll), 0);
   ASSERT_EQ(w.viewer().selecting(), DocumentSelecting::Finished);
-  SendMessageW(w.hwnd, WM_COMMAND, kHelpCommandLocateIndex, 0);
+  SendMessageW(w.hwnd(), WM_COMMAND, kHelpCommandLocateIndex, 0);
   EXPECT_EQ(p.pane(), HelpPane::Index);
   ASSERT_GE(p.index_list.focus_get(), 0);
   EXPECT_EQ(std::string(p.index_list.entries[p.index_list.focus_get()].text.c_str()), "Rocks sit in the sun.");
-  SendMessageW(w.hwnd, WM_COMMAND, command_value(CommandId::SelectionClear), 0);
+  SendMessageW(w.hwnd(), WM_COMMAND, command_value(CommandId::SelectionClear), 0);
   EXPECT_EQ(w.viewer().selecting(), DocumentSelecting::None);
 
   // A search that finds nothing says so, in a box titled "Search".
@@ -267,7 +267,7 @@ TEST_F(HelpPanesUnderX, ThePrintCommandPrintsTheDocument) {
   ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
   x11_messages_pump();
   const int width = n.document.page_width;
-  SendMessageW(w.hwnd, WM_COMMAND, kHelpCommandPrint, 0);
+  SendMessageW(w.hwnd(), WM_COMMAND, kHelpCommandPrint, 0);
   print_options_hook_set(nullptr);
   tools_uninstall();
   std::string text = text_of_pdf(pdf);

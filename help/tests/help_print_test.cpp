@@ -305,7 +305,7 @@ TEST_F(HelpPrintPdf, PrintIsRefusedWithoutAChosenTopic) {
     help.topics->command_run(command_value(CommandId::UncheckAll), CommandRunFlag::None, 0);
     ASSERT_EQ(help.topics->selected_count(), 0);
     w.command(kCommandOk);
-    open_after = w.hwnd && !w.is_closing();
+    open_after = w.hwnd() && !w.is_closing();
   };
   EXPECT_FALSE(help_document_print(n, nullptr));
   EXPECT_TRUE(open_after) << "the window stays open";

@@ -70,11 +70,11 @@ void picture_then_click(Dialog& window, const std::string& title, int32_t comman
   x11_messages_pump();
   std::system(("xwd -root -silent -display " + g_display + " > '" + g_shot + "'").c_str());
   RECT r{};
-  GetWindowRect(window.hwnd, &r);
+  GetWindowRect(window.hwnd(), &r);
   std::ofstream(g_shot + ".rect") << r.left << " " << r.top << " " << r.right << " " << r.bottom;
   // Clicked again while the window is still on the display; if it never
   // goes, it is told to close so that the test fails instead of waiting.
-  HWND hwnd = window.hwnd;
+  HWND hwnd = window.hwnd();
   g_done = false;
   std::thread([at, hwnd, command, title] {
     const std::string x = "DISPLAY=" + g_display + " xdotool ";
@@ -135,7 +135,7 @@ TEST_F(HelpWindowUnderX, ThePrintWindowListsTheTopicsToChoose) {
       listed = help && help->topics && help->topics->entries.size() == 3 && help->hardlink_format;
       picture_then_click(o, "Print", kCommandCancel);
     });
-    SendMessageW(w.hwnd, WM_COMMAND, static_cast<WPARAM>(kHelpCommandPrint), 0);
+    SendMessageW(w.hwnd(), WM_COMMAND, static_cast<WPARAM>(kHelpCommandPrint), 0);
     print_options_hook_set(nullptr);
     EXPECT_TRUE(listed.load()) << "the Topics list with three topics and the hardlink format";
     EXPECT_TRUE(clicked_and_pictured("help_print_window_under_x.png"));
@@ -182,7 +182,7 @@ TEST_F(HelpWindowUnderX, TheIconAndTheAboutWindowFromTheHelpMenu) {
       }
       picture_then_click(about, "About", kCommandOk);
     });
-    SendMessageW(w.hwnd, WM_COMMAND, static_cast<WPARAM>(kHelpCommandAbout), 0);
+    SendMessageW(w.hwnd(), WM_COMMAND, static_cast<WPARAM>(kHelpCommandAbout), 0);
     help_about_hook_set(nullptr);
     EXPECT_TRUE(clicked_and_pictured("help_about_under_x.png"));
     EXPECT_EQ(buttons, (std::vector<std::string>{"OK", "https://www.example.com"}));
@@ -210,7 +210,7 @@ TEST_F(HelpWindowUnderX, KeysOnTheDisplayMoveThroughTopicsAndHistory) {
   ASSERT_EQ(n.current_topic(), 1);
   x11_messages_pump();
   RECT r{};
-  GetWindowRect(w.hwnd, &r);
+  GetWindowRect(w.hwnd(), &r);
   std::atomic<bool> typed{false};
   std::thread typist([&] {
     // On a bare X server a click gives the window the focus.

@@ -22,7 +22,7 @@ String field_text(HelpField& field) {
 }
 
 void message(HelpWindow* frame, const char* text) {
-  if (!frame || !frame->hwnd) return;
+  if (!frame || !frame->hwnd()) return;
   String wide_text, wide_title;
   multibyte_to_wide(text, INT_MAX, &wide_text, 1252);
   multibyte_to_wide("Search", INT_MAX, &wide_title, 1252);

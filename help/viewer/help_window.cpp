@@ -57,7 +57,7 @@ class HelpViewer::Screen : public HelpNavigator {
   void message(const String& text, const char* title) override {
     String wide_title;
     multibyte_to_wide(title, INT_MAX, &wide_title, 1252);
-    if (view_->frame_ && view_->frame_->hwnd) view_->frame_->message_box_wide(text.w_str(), wide_title.w_str());
+    if (view_->frame_ && view_->frame_->hwnd()) view_->frame_->message_box_wide(text.w_str(), wide_title.w_str());
   }
   void beep() override { MessageBeep(0); }
   // Laid out for the view's width; before the view has one, nothing is
@@ -83,7 +83,7 @@ class HelpViewer::Screen : public HelpNavigator {
   }
   void settings_loaded() override {
     // The window stands where it stood for this document.
-    if (view_->frame_ && view_->frame_->hwnd && !settings.window_position.is_empty())
+    if (view_->frame_ && view_->frame_->hwnd() && !settings.window_position.is_empty())
       view_->frame_->position_text_apply(settings.window_position.c_str());
     const int mode = settings.selection_mode;
     view_->selection_mode_set(mode >= 0 && mode <= 2 ? static_cast<DocumentSelectionMode>(mode)
@@ -273,7 +273,7 @@ constexpr NavButtonText kNavButtons[kHelpNavButtonCount] = {
 }  // namespace
 
 HelpWindow::HelpWindow() : viewer_(this), panes_(this, &viewer_) {
-  class_name = kHelpWindowClass;
+  window_identity().class_name = kHelpWindowClass;
   // The viewer's own icon, shown to the desktop.
   icon_set(&help_viewer_icon());
   size_fraction_set(0.8);

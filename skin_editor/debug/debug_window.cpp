@@ -178,7 +178,7 @@ void window_resize(Window& window) {
   Control* width_box = dialog.form.control_at(2);
   Control* height_box = dialog.form.control_at(4);
   // Proceed is the seventh control of the layout (exit code index + 1).
-  if (exit != 7 || !width_box || !height_box || !WindowBase::is_alive(&window) || !window.hwnd) return;
+  if (exit != 7 || !width_box || !height_box || !WindowBase::is_alive(&window) || !window.hwnd()) return;
   String w, h;
   width_box->text_get(w);
   height_box->text_get(h);
@@ -187,7 +187,7 @@ void window_resize(Window& window) {
   if (window.is_minimized()) window.restore_and_activate();
   Rect r;
   if (!window.screen_rect_get(&r)) return;
-  MoveWindow(window.hwnd, r.left, r.top, width, height, TRUE);
+  MoveWindow(window.hwnd(), r.left, r.top, width, height, TRUE);
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ int dialogs_reset(Window& window) {
     }
     for (const auto& [section, key] : doomed) removed += ini_key_delete(section.c_str(), key.c_str(), path) ? 1 : 0;
   }
-  if (WindowBase::is_alive(&window) && window.hwnd) window.default_position();
+  if (WindowBase::is_alive(&window) && window.hwnd()) window.default_position();
   return removed;
 }
 
@@ -229,22 +229,22 @@ bool saved_layout_key_is(const char* key) {
 }
 
 bool screenshots_take(Window& window) {
-  if (!WindowBase::is_alive(&window) || !window.hwnd) return false;
+  if (!WindowBase::is_alive(&window) || !window.hwnd()) return false;
   Rect was;
   if (!window.screen_rect_get(&was)) return false;
   // The skin is kept in a temporary skin file while the window is posed.
   String skin;
   if (!temp_file_with_extension(&skin, String(), "skin")) return false;
   skin_file_save(skin);
-  if (window.is_minimized() || window.is_maximized()) ShowWindow(window.hwnd, SW_RESTORE);
-  MoveWindow(window.hwnd, 0, 0, was.width(), was.height(), TRUE);
+  if (window.is_minimized() || window.is_maximized()) ShowWindow(window.hwnd(), SW_RESTORE);
+  MoveWindow(window.hwnd(), 0, 0, was.width(), was.height(), TRUE);
   window.debug_hooks().screenshots_prepare();
   message_queue_pump_without_input();
   if (WindowBase::is_alive(&window)) window.debug_hooks().screenshots_take();
   skin_file_load(skin, 0);
   file_delete(skin, 0);
-  if (!WindowBase::is_alive(&window) || !window.hwnd) return true;
-  MoveWindow(window.hwnd, was.left, was.top, was.width(), was.height(), TRUE);
+  if (!WindowBase::is_alive(&window) || !window.hwnd()) return true;
+  MoveWindow(window.hwnd(), was.left, was.top, was.width(), was.height(), TRUE);
   return true;
 }
 

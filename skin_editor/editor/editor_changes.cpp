@@ -78,7 +78,7 @@ void InterfaceEditorWindow::changes_discard() {
   skin_name_set(skin_name_at_launch_.c_str());
   skin_version_set(skin_version_at_launch_);
   skin_changed_broadcast();
-  if (WindowBase::is_alive(this) && hwnd) {
+  if (WindowBase::is_alive(this) && hwnd()) {
     setting_controls_load();
     refresh();
   }
@@ -109,7 +109,7 @@ bool InterfaceEditorWindow::may_close(uint32_t flags) {
 void InterfaceEditorWindow::refresh() {
   title_update();
   invalidate();
-  if (hwnd && IsWindowVisible(hwnd) && !IsIconic(hwnd)) frame_changed(false);
+  if (hwnd() && IsWindowVisible(hwnd()) && !IsIconic(hwnd())) frame_changed(false);
   control_dependencies_apply();
   previews_refresh();
 }
@@ -118,7 +118,7 @@ void InterfaceEditorWindow::broadcast(uint32_t code, int32_t argument) {
   previews_broadcast(code, argument);
   if (!WindowBase::is_alive(this)) return;
   ToolDialog::broadcast(code, argument);
-  if (!WindowBase::is_alive(this) || !hwnd) return;
+  if (!WindowBase::is_alive(this) || !hwnd()) return;
   // A setting that gates skin elements changes what the element list holds.
   if (code == kBroadcastSettingChanged && element_list_gated_by(argument)) element_list_fill();
   if (code == kBroadcastSkinChanged) {

@@ -94,9 +94,9 @@ void InterfaceEditorWindow::previews_broadcast(uint32_t code, int32_t argument) 
                                     static_cast<InterfacePreviewWindow*>(preview2_)}) {
     if (!p) continue;
     PreviewHostWindow* w = p->host_window();
-    if (WindowBase::is_alive(w) && w->hwnd) SendMessageW(w->hwnd, broadcast_message_get(), code, argument);
+    if (WindowBase::is_alive(w) && w->hwnd()) SendMessageW(w->hwnd(), broadcast_message_get(), code, argument);
   }
-  if (!WindowBase::is_alive(this) || !hwnd) return;
+  if (!WindowBase::is_alive(this) || !hwnd()) return;
   if (code == kBroadcastSkinElementChanged) {
     refresh();
     return;

@@ -72,13 +72,13 @@ bool editor_elsewhere_raised() {
 
 InterfaceEditorWindow::InterfaceEditorWindow() {
   title_set(kInterfaceEditorTitle);
-  class_name = kInterfaceEditorClass;
+  window_identity().class_name = kInterfaceEditorClass;
   settings_section = kEditorSection;
   settings_parts = ToolSettingsPart::ControlStates;
   arrange_flags = ArrangeFlag::None;
-  size_request.kind = 2;
-  size_request.factor_x = 0.85;
-  size_request.factor_y = 0.85;
+  window_placement().size_request.kind = 2;
+  window_placement().size_request.factor_x = 0.85;
+  window_placement().size_request.factor_y = 0.85;
   help_topic_set(String(kEditorHelpTopic));
 }
 
@@ -256,10 +256,10 @@ void InterfaceEditorWindow::before_loop() {
   // Both previews draw themselves afresh once the editor shows.
   for (InterfacePreviewWindow* p : {static_cast<InterfacePreviewWindow*>(preview1_),
                                     static_cast<InterfacePreviewWindow*>(preview2_)}) {
-    if (p && p->host_window() && p->host_window()->hwnd) p->host_window()->command_send(kPreviewCommandRefresh, 0);
+    if (p && p->host_window() && p->host_window()->hwnd()) p->host_window()->command_send(kPreviewCommandRefresh, 0);
   }
   if (g_editor_hook) g_editor_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) close(kCloseForced);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) close(kCloseForced);
 }
 
 void InterfaceEditorWindow::run(WindowBase* owner_window, int setting_index) {
@@ -274,8 +274,8 @@ void InterfaceEditorWindow::run(WindowBase* owner_window, int setting_index) {
 
 LRESULT InterfaceEditorWindow::string_message_wide(WPARAM id, const String& text) {
   if (id != kStringInterfaceEditorRaise) return ToolDialog::string_message_wide(id, text);
-  if (!hwnd || is_closing()) return 0;
-  if (IsIconic(hwnd)) ShowWindow(hwnd, SW_RESTORE);
+  if (!hwnd() || is_closing()) return 0;
+  if (IsIconic(hwnd())) ShowWindow(hwnd(), SW_RESTORE);
   bring_to_front();
   ++raise_requests_;
   return 1;

@@ -18,9 +18,9 @@ EffectDialogHook g_effect_dialog_hook = nullptr;
 // The hook runs first; headless, a dialog nobody answered ends cancelled.
 void effect_dialog_before_wait(Dialog& dialog) {
   if (g_effect_dialog_hook) g_effect_dialog_hook(dialog);
-  if (!WindowBase::is_alive(&dialog) || !dialog.hwnd || dialog.is_closing()) return;
+  if (!WindowBase::is_alive(&dialog) || !dialog.hwnd() || dialog.is_closing()) return;
   if (window_system_is_headless()) {
-    dialog.exit_code = Dialog::kExitCancel;
+    dialog.window_identity().exit_code = Dialog::kExitCancel;
     dialog.close(0);
   }
 }

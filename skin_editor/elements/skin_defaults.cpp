@@ -150,7 +150,7 @@ bool InterfaceEditorWindow::defaults_command(int id) {
     std::vector<std::pair<int, Var>> values{{kSettingShowSizeButtons, int_var(c.show_size_buttons)}};
     for (int i = 0; i < 6; ++i) values.emplace_back(kSettingBA_Close + i, int_var(c.glyphs[i]));
     defaults_settings_set(values);
-    if (hwnd) frame_changed(false);
+    if (hwnd()) frame_changed(false);
     return true;
   }
   for (const ScrollScheme& s : kScrollSchemes) {
@@ -217,10 +217,10 @@ void InterfaceEditorWindow::fonts_set_all() {
   setting_string_get(kSettingControlFontFace, &faces);
   font.face = FontBrowseEditbox::first_face(faces);
   FontPicker picker(FontPickerFlag::FaceOnly);
-  picker.owner = this;
+  picker.owner_link_set(this);
   picker.title_set("Set All Fonts");
   picker.description_set(u"This will set the Control Font, Caption Font, Menu Bar Font, and Menu Font.");
-  if (!picker.create(picker.style_flags.with(WindowStyle::KeepSize))) return;
+  if (!picker.create(picker.state_words().style.with(WindowStyle::KeepSize))) return;
   picker.font_set(font);
   if (picker.modal_loop() != Dialog::kExitOk) return;
   picker.font_get(font);

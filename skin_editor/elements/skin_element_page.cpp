@@ -157,7 +157,7 @@ void InterfaceEditorWindow::element_changed(int element, bool broadcast) {
   control_dependencies_apply();
   element_sample_update();
   invalidate();
-  if (hwnd && IsWindowVisible(hwnd) && !IsIconic(hwnd)) frame_changed(false);
+  if (hwnd() && IsWindowVisible(hwnd()) && !IsIconic(hwnd())) frame_changed(false);
   if (broadcast) ::settings_broadcast(kBroadcastSkinElementChanged, element);
 }
 

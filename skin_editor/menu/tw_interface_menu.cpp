@@ -92,9 +92,9 @@ Menu* interface_menu_build(MenuBar* bar) {
 }
 
 void preferences_menu_update(WindowBase* window) {
-  if (!WindowBase::is_alive(window) || !window->menu_bar) return;
-  for (int i = 0; i < window->menu_bar->count(); ++i) {
-    Menu* menu = window->menu_bar->at(i);
+  if (!WindowBase::is_alive(window) || !window->menu_strip().bar) return;
+  for (int i = 0; i < window->menu_strip().bar->count(); ++i) {
+    Menu* menu = window->menu_strip().bar->at(i);
     MenuOption* option = menu ? menu->submenu_find(kMenuInterfaceSettings) : nullptr;
     if (option && option->submenu) interface_settings_menu_update(option->submenu);
   }

@@ -33,7 +33,7 @@ Control* deepest_at(Control* control, Point point) {
 PreviewHostWindow::PreviewHostWindow(InterfacePreviewWindow& preview, const char* window_class, const char* title,
                                      bool active)
     : preview_(preview), active_(active) {
-  class_name = window_class;
+  window_identity().class_name = window_class;
   title_set(title);
   layout_flags_set(ArrangeFlag::None);
 }
@@ -87,7 +87,7 @@ bool PreviewHostWindow::nc_left_down(int x, int y) {
   InterfaceEditorWindow* e = editor();
   // Window coordinates of the screen point.
   RECT r{};
-  const bool placed = hwnd && GetWindowRect(hwnd, &r);
+  const bool placed = hwnd() && GetWindowRect(hwnd(), &r);
   const int wx = placed ? x - r.left : x;
   const int wy = placed ? y - r.top : y;
   const int code = hit_test_screen(x, y);
@@ -129,7 +129,7 @@ void PreviewHostWindow::command(int id) {
   if (preview_.hosted_command(id)) return;
   if (id == kPreviewCommandRefresh) {
     invalidate();
-    if (hwnd) frame_changed(false);
+    if (hwnd()) frame_changed(false);
     return;
   }
   // The samples are inert: their commands (the menu's options, the
@@ -183,7 +183,7 @@ bool InterfacePreviewWindow::frame_band_contains(Control* control, Point point) 
 
 int InterfacePreviewWindow::natural_height_get(int width) {
   PreviewHostWindow* w = host_window();
-  if (preferred_height != kHeightUnset || !w || !w->hwnd) return WindowedControl::natural_height_get(width);
+  if (preferred_height != kHeightUnset || !w || !w->hwnd()) return WindowedControl::natural_height_get(width);
   const Rect inner = w->client_area_inner_get();
   if (inner.width() <= 0 || inner.height() <= 0) return WindowedControl::natural_height_get(width);
   const int gap = w->host_gap_get();
@@ -197,5 +197,5 @@ int InterfacePreviewWindow::natural_height_get(int width) {
 
 void InterfacePreviewWindow::refresh() {
   PreviewHostWindow* w = host_window();
-  if (w && w->hwnd) w->command(kPreviewCommandRefresh);
+  if (w && w->hwnd()) w->command(kPreviewCommandRefresh);
 }

@@ -41,15 +41,15 @@ InterfacePreviewWindow2::InterfacePreviewWindow2()
                                  WindowStyle::ThinBorder) {}
 
 InterfacePreviewWindow2::~InterfacePreviewWindow2() {
-  if (balloon_ && balloon_->hwnd) balloon_->close(kCloseForced);
-  if (toolbar_ && toolbar_->hwnd) toolbar_->close(kCloseForced);
+  if (balloon_ && balloon_->hwnd()) balloon_->close(kCloseForced);
+  if (toolbar_ && toolbar_->hwnd()) toolbar_->close(kCloseForced);
 }
 
 void InterfacePreviewWindow2::build() {
   Window* w = host_window();
   toolbar_ = std::make_unique<Toolbar>();
   toolbar_->title_set("Toolbar");
-  toolbar_->child_id = kPreviewToolbarId;
+  toolbar_->window_identity().child_id = kPreviewToolbarId;
   ToolbarCore& core = toolbar_->core();
   core.picture_button_add(&g_picture_project_new, kPreviewCommandProjectNew, kToolGroupPlain, "New project", "New",
                           ToolItemFlag::None);
@@ -139,7 +139,7 @@ void InterfacePreviewWindow2::build() {
 }
 
 void InterfacePreviewWindow2::arranged() {
-  if (toolbar_ && toolbar_->hwnd && host_window()) toolbar_->fit_to_owner(host_window()->client_width_get());
+  if (toolbar_ && toolbar_->hwnd() && host_window()) toolbar_->fit_to_owner(host_window()->client_width_get());
   balloon_place_schedule(false);
 }
 
@@ -159,7 +159,7 @@ void InterfacePreviewWindow2::balloon_place_schedule(bool force) {
   if (force) balloon_forced_ = true;
   if (balloon_pending_) return;
   PreviewHostWindow* w = host_window();
-  if (!w || !w->hwnd) return;
+  if (!w || !w->hwnd()) return;
   balloon_pending_ = true;
   w->command_send(kPreviewCommandBalloonPlace, 0);
 }
@@ -168,19 +168,19 @@ void InterfacePreviewWindow2::balloon_place() {
   if (!balloon_pending_) return;
   balloon_pending_ = false;
   PreviewHostWindow* w = host_window();
-  if (!w || !w->hwnd || !radio_ || !radio_->has_rect()) return;
+  if (!w || !w->hwnd() || !radio_ || !radio_->has_rect()) return;
   w->update();
   if (!WindowBase::is_alive(w)) return;
   const Rect target = radio_->rect_screen_get();
-  if (balloon_forced_ || !balloon_ || !balloon_->hwnd) {
-    if (balloon_ && balloon_->hwnd) balloon_->close(kCloseForced);
+  if (balloon_forced_ || !balloon_ || !balloon_->hwnd()) {
+    if (balloon_ && balloon_->hwnd()) balloon_->close(kCloseForced);
     balloon_ = std::make_unique<BalloonWindow>();
     balloon_->kind = 1;
     balloon_->part_text_set(balloon_->title_part, String("Title"));
     balloon_->text_set(String("This is balloon help."));
     balloon_->part_text_set(balloon_->hotkey_part, String("Hotkey"));
-    balloon_->owner = w;
-    balloon_->parent_handle = w->hwnd;
+    balloon_->owner_link_set(w);
+    balloon_->window_links().parent_handle = w->hwnd();
     if (!balloon_->create(WindowStyle::Child | WindowStyle::Disabled | WindowStyle::NoDropTarget |
                           WindowStyle::KeepSize))
       return;
@@ -198,7 +198,7 @@ void InterfacePreviewWindow2::balloon_place() {
   Rect placed(target.right + 4, target.top, target.right + 4 + size.width - 1, target.top + size.height - 1);
   w->rect_screen_to_client(placed);
   balloon_->frame_rect_set(placed, 1);
-  if (!WindowBase::is_alive(balloon_.get()) || !balloon_->hwnd) return;
+  if (!WindowBase::is_alive(balloon_.get()) || !balloon_->hwnd()) return;
   // The parts go where the measure put them (below the stem when it
   // leaves the body's top).
   balloon_->shape_build(target);
@@ -210,7 +210,7 @@ void InterfacePreviewWindow2::caption_select() { select_pair(5, 7); }
 
 void InterfacePreviewWindow2::client_click(Point p) {
   PreviewHostWindow* w = host_window();
-  if (balloon_ && balloon_->hwnd && w) {
+  if (balloon_ && balloon_->hwnd() && w) {
     Rect r;
     if (balloon_->screen_rect_get(&r)) {
       w->rect_screen_to_client(r);
@@ -224,7 +224,7 @@ void InterfacePreviewWindow2::client_click(Point p) {
     select_pair(20, 90);
     return;
   }
-  if (toolbar_ && toolbar_->hwnd && w) {
+  if (toolbar_ && toolbar_->hwnd() && w) {
     Rect r;
     if (toolbar_->screen_rect_get(&r)) {
       w->rect_screen_to_client(r);

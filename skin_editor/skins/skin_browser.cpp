@@ -155,7 +155,7 @@ void SkinBrowserWindow::control_edit_ends(Control* control) {
 
 void SkinBrowserWindow::before_loop() {
   if (g_skin_browser_hook) g_skin_browser_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 void skin_browser_open(WindowBase* owner) { browser_run(owner, "Skin Browser", ""); }
@@ -166,7 +166,8 @@ bool skin_browser_tool_open(WindowBase* owner, int) {
 }
 
 void first_run_window_open(WindowBase* owner) {
-  if (WindowBase::is_alive(owner) && (!owner->hwnd || !IsWindowVisible(owner->hwnd) || owner->is_minimized())) owner = nullptr;
+  if (WindowBase::is_alive(owner) && (!owner->hwnd() || !IsWindowVisible(owner->hwnd()) || owner->is_minimized()))
+    owner = nullptr;
   browser_run(owner, "First-Run",
               "Please take a moment to choose a skin and font.\r\nThese can be changed later on the \"Interface\" "
               "menu.");

@@ -22,7 +22,7 @@ constexpr char kEditorSection[] = "ConfigEditor";
 constexpr char16_t kSkinFilter[] = u"Tarnwick Skins (*.SKIN)\0*.skin;*.SKIN\0";
 constexpr char16_t kSettingsFilter[] = u"Tarnwick Configuration Files (*.TWS)\0*.tws;*.TWS\0";
 
-HWND owner_hwnd(WindowBase* owner) { return WindowBase::is_alive(owner) ? owner->hwnd : nullptr; }
+HWND owner_hwnd(WindowBase* owner) { return WindowBase::is_alive(owner) ? owner->hwnd() : nullptr; }
 
 bool is_blank(const String& text) {
   for (int i = 0; i < text.length; ++i) {

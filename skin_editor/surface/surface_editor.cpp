@@ -536,8 +536,8 @@ void SurfaceEditorWindow::own_settings_exchange(VarStore& store) {
 
 void SurfaceEditorWindow::before_loop() {
   if (g_hook) g_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) {
-    exit_code = kExitCancel;
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) {
+    window_identity().exit_code = kExitCancel;
     close(0);
   }
 }

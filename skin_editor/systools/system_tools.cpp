@@ -146,7 +146,7 @@ void SystemToolsWindow::own_settings_exchange(VarStore& store) {
 
 void SystemToolsWindow::before_loop() {
   if (g_system_tools_hook) g_system_tools_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 void system_tools_open(WindowBase* owner) {

@@ -103,7 +103,7 @@ TEST_F(DebugWindowChecksTest, TakeScreenshotsPosesTheWindowAtTheCornerAndPutsItB
   dialog.form.editbox_add(LayoutFlag::NewRow);
   ASSERT_TRUE(dialog.create(WindowStyle::Caption | WindowStyle::SystemMenu));
   dialog.show(true);
-  MoveWindow(dialog.hwnd, 120, 90, 400, 300, TRUE);
+  MoveWindow(dialog.hwnd(), 120, 90, 400, 300, TRUE);
   Rect before;
   ASSERT_TRUE(dialog.screen_rect_get(&before));
   ASSERT_TRUE(screenshots_take(dialog));

@@ -45,7 +45,8 @@ class EditorFileCommandsTest : public EditorTest {
     path_to_wide(path_string(linux_path), &picked());
   }
   static std::string title_of(InterfaceEditorWindow& w) {
-    return w.title_wide.length_wide() > 0 ? editor_narrow(w.title_wide) : std::string(w.title.c_str());
+    return w.window_identity().title_wide.length_wide() > 0 ? editor_narrow(w.window_identity().title_wide)
+                                                            : std::string(w.window_identity().title.c_str());
   }
 };
 

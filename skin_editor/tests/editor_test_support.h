@@ -116,8 +116,8 @@ class EditorTest : public WindowTest {
     ASSERT_NE(c, nullptr);
     // The window is the active one again (as a click on it makes it), after
     // a message box took the activation.
-    SetForegroundWindow(w.hwnd);
-    SetFocus(w.hwnd);
+    SetForegroundWindow(w.hwnd());
+    SetFocus(w.hwnd());
     w.tree_pages()->focus_control(c);
     const Rect r = c->rect_get();
     const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |

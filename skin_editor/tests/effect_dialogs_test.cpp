@@ -39,7 +39,7 @@ std::string box_text(Control* c) {
 
 void answer_effect(Dialog& d) {
   auto& e = dynamic_cast<LightingEffectDialog&>(d);
-  script().titles.push_back(std::string(d.title.c_str()));
+  script().titles.push_back(std::string(d.window_identity().title.c_str()));
   script().start_colors.push_back(e.color_control()->color());
   script().close_disabled.push_back(d.close_disabled_get());
   std::vector<std::string> texts;
@@ -157,7 +157,7 @@ TEST_F(EffectDialogsTest, CancelAndAClipboardWithoutAColourChangeNothing) {
 TEST_F(EffectDialogsTest, AdjustColorsScalesWhatIsChecked) {
   effect_dialog_test_hook_set([](Dialog& d) {
     auto& a = dynamic_cast<ColorsAdjustDialog&>(d);
-    script().titles.push_back(std::string(d.title.c_str()));
+    script().titles.push_back(std::string(d.window_identity().title.c_str()));
     script().box_texts.push_back({box_text(a.luminosity_box()), box_text(a.saturation_box())});
     // The step buttons move by 0.05, two decimals, and stop at 9.9.
     a.saturation_box()->value_step_apply(a.saturation_box()->value_step);
@@ -185,7 +185,7 @@ TEST_F(EffectDialogsTest, AdjustColorsScalesWhatIsChecked) {
 TEST_F(EffectDialogsTest, AverageColorShowsTheSurfacesAverageInBothTextForms) {
   effect_dialog_test_hook_set([](Dialog& d) {
     auto& a = dynamic_cast<AverageColorDialog&>(d);
-    script().titles.push_back(std::string(d.title.c_str()));
+    script().titles.push_back(std::string(d.window_identity().title.c_str()));
     script().start_colors.push_back(a.color_control()->color());
     script().html = box_text(a.html_box());
     script().rgb = box_text(a.rgb_box());

@@ -42,7 +42,7 @@ std::string narrow16(const std::u16string& s) {
 
 std::string title_of(WindowBase& w) {
   char text[256] = {};
-  GetWindowTextA(w.hwnd, text, sizeof text);
+  GetWindowTextA(w.hwnd(), text, sizeof text);
   return text;
 }
 
@@ -67,7 +67,7 @@ TEST_F(InterfaceEditorTest, OpensOnceFromItsCommandAndClosesWithoutAskingWhenNot
     EXPECT_TRUE(owner_.is_disabled()) << "the owner waits while the editor is open";
     EXPECT_EQ(title_of(w), "Tarnwick Configuration");
     char class_name[128] = {};
-    GetClassNameA(w.hwnd, class_name, sizeof class_name);
+    GetClassNameA(w.hwnd(), class_name, sizeof class_name);
     EXPECT_STREQ(class_name, "Tarnwick Configuration");
     // A second request in this process returns at once.
     editor_step() = [&](InterfaceEditorWindow&) { ++nested; };

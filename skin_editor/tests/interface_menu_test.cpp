@@ -56,7 +56,7 @@ TEST_F(InterfaceMenuTest, PreferencesFollowTheSettings) {
   Menu* menu = interface_menu_build(bar);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(std::string(menu->title.c_str()), "&Interface");
-  window.menu_bar.reset(bar);
+  window.menu_strip().bar.reset(bar);
   ASSERT_TRUE(window.create(WindowStyle::Caption | WindowStyle::SystemMenu));
   MenuOption* preferences = menu->submenu_find(kMenuInterfaceSettings);
   ASSERT_TRUE(preferences && preferences->submenu);

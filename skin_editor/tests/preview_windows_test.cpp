@@ -69,8 +69,8 @@ class PreviewWindowsTest : public EditorTest {
     const int x = frame.left + window_point.x;
     const int y = frame.top + window_point.y;
     const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));
-    SendMessageW(w.hwnd, WM_NCLBUTTONDOWN, 2, at);
-    SendMessageW(w.hwnd, WM_NCLBUTTONUP, 2, at);
+    SendMessageW(w.hwnd(), WM_NCLBUTTONDOWN, 2, at);
+    SendMessageW(w.hwnd(), WM_NCLBUTTONUP, 2, at);
   }
 };
 
@@ -94,11 +94,11 @@ TEST_F(PreviewWindowsTest, EditorShowsBothPreviewsUnderItsHeadingAndSplitter) {
       SCOPED_TRACE(p.title);
       PreviewHostWindow* host = p.preview->host_window();
       ASSERT_NE(host, nullptr);
-      ASSERT_NE(host->hwnd, nullptr) << "the hosted window was not made";
-      EXPECT_TRUE(GetWindowLongW(host->hwnd, GWL_STYLE) & WS_CHILD);
-      EXPECT_EQ(GetParent(host->hwnd), w.hwnd);
-      EXPECT_STREQ(host->class_name.c_str(), p.window_class);
-      EXPECT_STREQ(host->title.c_str(), p.title);
+      ASSERT_NE(host->hwnd(), nullptr) << "the hosted window was not made";
+      EXPECT_TRUE(GetWindowLongW(host->hwnd(), GWL_STYLE) & WS_CHILD);
+      EXPECT_EQ(GetParent(host->hwnd()), w.hwnd());
+      EXPECT_STREQ(host->window_identity().class_name.c_str(), p.window_class);
+      EXPECT_STREQ(host->window_identity().title.c_str(), p.title);
       EXPECT_EQ(p.preview->type(), ControlType::EditorPreview);
       // Inside the group box, below the splitter, side by side.
       EXPECT_GT(p.preview->rect_get().top, w.preview_splitter()->rect_get().bottom);
@@ -118,8 +118,8 @@ TEST_F(PreviewWindowsTest, EditorShowsBothPreviewsUnderItsHeadingAndSplitter) {
     Toolbar* toolbar = w.preview2()->toolbar();
     ASSERT_NE(toolbar, nullptr);
     EXPECT_EQ(toolbar->core().item_count(), 7);
-    EXPECT_EQ(toolbar->child_id, kPreviewToolbarId);
-    EXPECT_STREQ(toolbar->title.c_str(), "Toolbar");
+    EXPECT_EQ(toolbar->window_identity().child_id, kPreviewToolbarId);
+    EXPECT_STREQ(toolbar->window_identity().title.c_str(), "Toolbar");
     EXPECT_GT(toolbar->core().toolbar_height(), 10);
     // Its buttons show their pictures at the item height once painted.
     toolbar->invalidate();
@@ -129,8 +129,8 @@ TEST_F(PreviewWindowsTest, EditorShowsBothPreviewsUnderItsHeadingAndSplitter) {
       EXPECT_GE(toolbar->core().item_at(i)->rect.width(), toolbar->core().item_height() / 2) << "button " << i;
     }
     // The first preview's menu bar: Menu1 to Menu9.
-    ASSERT_NE(w.preview1()->host_window()->menu_bar, nullptr);
-    EXPECT_EQ(w.preview1()->host_window()->menu_bar->count(), 9);
+    ASSERT_NE(w.preview1()->host_window()->menu_strip().bar, nullptr);
+    EXPECT_EQ(w.preview1()->host_window()->menu_strip().bar->count(), 9);
     // The sample tree holds "Sub branch 2-3" once under "Main branch 2",
     // which is its current branch.
     TreeControl* tree = w.preview1()->tree();
@@ -424,10 +424,10 @@ TEST_F(PreviewWindowsTest, MenuBarButtonSelectsButtonElementsAndStillScrolls) {
     later();
     w.element_select(0);
     later();
-    const int offset = host.menu_bar_scroll_offset;
+    const int offset = host.menu_strip().scroll_offset;
     frame_press(host, right);
     EXPECT_EQ(w.element_selected(), 23);
-    EXPECT_GT(host.menu_bar_scroll_offset, offset) << "the frame's own handling did not run";
+    EXPECT_GT(host.menu_strip().scroll_offset, offset) << "the frame's own handling did not run";
   });
 }
 
@@ -451,7 +451,7 @@ TEST_F(PreviewWindowsTest, PreviewsFollowTheSettings) {
     InterfacePreviewWindow2& p2 = *w.preview2();
     pump();
     ASSERT_NE(p2.balloon(), nullptr);
-    ASSERT_NE(p2.balloon()->hwnd, nullptr);
+    ASSERT_NE(p2.balloon()->hwnd(), nullptr);
     EXPECT_FALSE(p2.balloon_pending());
     Rect balloon;
     ASSERT_TRUE(p2.balloon()->screen_rect_get(&balloon));

@@ -53,8 +53,8 @@ class SkinElementPageTest : public EditorTest {
   static void select(InterfaceEditorWindow& w, int element) {
     SkinElementList* list = w.element_list();
     ASSERT_NE(list, nullptr);
-    SetForegroundWindow(w.hwnd);
-    SetFocus(w.hwnd);
+    SetForegroundWindow(w.hwnd());
+    SetFocus(w.hwnd());
     w.tree_pages()->focus_control(list);
     const int index = list->index_of_data(element);
     ASSERT_GE(index, 0) << element;
@@ -304,7 +304,7 @@ TEST_F(SkinElementPageTest, SetAllFontsPutsThePickedFaceIntoTheFourProportionalF
   static std::string title;
   font_picker_window_hook_set([](FontPicker& picker) {
     char text[128] = {};
-    GetWindowTextA(picker.hwnd, text, sizeof text);
+    GetWindowTextA(picker.hwnd(), text, sizeof text);
     title = text;
     picker.face->text_set("DejaVu Serif");
     picker.command(kCommandOk);

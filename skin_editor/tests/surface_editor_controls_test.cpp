@@ -209,11 +209,11 @@ TEST_F(SurfaceEditorControlsTest, AClickOnTheSampleRedrawsItWithoutItsEdges) {
     const Rect r = sample->rect_get();
     ASSERT_GT(r.width(), 2 * SurfacePreview::kClickInset);
     ASSERT_GT(r.height(), 2 * SurfacePreview::kClickInset);
-    UpdateWindow(e.hwnd);
-    ValidateRect(e.hwnd, nullptr);
+    UpdateWindow(e.hwnd());
+    ValidateRect(e.hwnd(), nullptr);
     press_on(e, sample);
     RECT dirty{};
-    ASSERT_TRUE(GetUpdateRect(e.hwnd, &dirty, FALSE));
+    ASSERT_TRUE(GetUpdateRect(e.hwnd(), &dirty, FALSE));
     const Rect inner = sample->click_redraw_rect();
     EXPECT_EQ(inner.left, r.left + SurfacePreview::kClickInset);
     EXPECT_EQ(inner.bottom, r.bottom - SurfacePreview::kClickInset);
@@ -238,7 +238,7 @@ TEST_F(SurfaceEditorControlsTest, ThePositionIsKeptUnderWindowPos) {
 TEST_F(SurfaceEditorControlsTest, TheColourPickerOfAColourOnlyElementIsNamedAfterIt) {
   static std::string title;
   color_picker_window_hook_set([](ColorPicker& picker) {
-    title = picker.title.c_str();
+    title = picker.window_identity().title.c_str();
     picker.command(kCommandCancel);
   });
   open_with([&](InterfaceEditorWindow& w) {

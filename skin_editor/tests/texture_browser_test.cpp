@@ -89,7 +89,7 @@ class TextureBrowserTest : public InputTest {
 
 TEST_F(TextureBrowserTest, ItemsSortByNameAndTheOpeningTextureIsCheckedAtTheTop) {
   texture_browser_test_hook_set([](StockTexturePicker& b) {
-    seen().title = b.title.c_str();
+    seen().title = b.window_identity().title.c_str();
     seen().checked = b.checked_index();
     for (int32_t i : {0, 1, 2, 39}) seen().positions.push_back(b.options()[static_cast<size_t>(i)].position);
     seen().top_gap = gap_below_top(b, 25);
@@ -152,7 +152,7 @@ TEST_F(TextureBrowserTest, CancelAndAnUncheckedOkChooseNothing) {
     static int32_t command;
     command = k.command;
     texture_browser_test_hook_set([](StockTexturePicker& b) {
-      seen().title = b.title.c_str();
+      seen().title = b.window_identity().title.c_str();
       b.command(command);
     });
     EXPECT_EQ(texture_browser_run(&w, k.selected, k.subtitle), k.expected);

@@ -24,9 +24,9 @@ StockTexturePicker::StockTexturePicker(const char* subtitle) : subtitle_(subtitl
   icon_set(&g_picture_image);
   settings_section = "StockTexturePicker";
   settings_parts = ToolSettingsPart::Position;
-  size_request.kind = 2;
-  size_request.factor_x = 0.8;
-  size_request.factor_y = 0.8;
+  window_placement().size_request.kind = 2;
+  window_placement().size_request.factor_x = 0.8;
+  window_placement().size_request.factor_y = 0.8;
   arrange_flags = ArrangeFlag::None;
   form.large_buttons = true;
 }
@@ -120,9 +120,9 @@ bool StockTexturePicker::key_down_hook(int32_t key, int32_t flags) {
 void StockTexturePicker::before_loop() {
   if (selected_on_open_ >= 0) option_reveal(selected_on_open_);
   if (g_texture_browser_hook) g_texture_browser_hook(*this);
-  if (!WindowBase::is_alive(this) || !hwnd || is_closing()) return;
+  if (!WindowBase::is_alive(this) || !hwnd() || is_closing()) return;
   if (window_system_is_headless()) {
-    exit_code = kExitCancel;
+    window_identity().exit_code = kExitCancel;
     close(0);
   }
 }

@@ -96,8 +96,8 @@ int about_buttons_add(WindowBase* owner, Dialog* about, const char* help_file, c
   int command = 0;
   if (update_index >= 0 && result == update_index + 1) command = kCommandUpdateCheck;
   if (contact_index >= 0 && result == contact_index + 1) command = kCommandFeedback;
-  if (command && owner && WindowBase::is_alive(owner) && owner->hwnd)
-    PostMessageW(owner->hwnd, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  if (command && owner && WindowBase::is_alive(owner) && owner->hwnd())
+    PostMessageW(owner->hwnd(), WM_COMMAND, static_cast<WPARAM>(command), 0);
   return result;
 }
 

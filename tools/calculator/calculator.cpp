@@ -170,19 +170,19 @@ void Calculator::menu_make() {
 
 bool Calculator::open(WindowBase* owner_window, FlagWord<CalculatorOption> options, double start, const char* title) {
   options_ = options;
-  if (!menu_bar) menu_make();
+  if (!menu_strip().bar) menu_make();
   title_set(title && *title ? title : "Calculator");
   // Owned (modal to the owner's root) unless free-standing; without a
   // caption only sizable.
-  style_flags.remove(WindowStyle::MaximizeBox);
+  state_words().style.remove(WindowStyle::MaximizeBox);
   if (options_.has(CalculatorOption::NoCaption)) {
-    style_flags.remove(WindowStyle::Caption);
-    style_flags.remove(WindowStyle::SystemMenu);
-    style_flags.remove(WindowStyle::MinimizeBox);
+    state_words().style.remove(WindowStyle::Caption);
+    state_words().style.remove(WindowStyle::SystemMenu);
+    state_words().style.remove(WindowStyle::MinimizeBox);
   }
-  if (options_.has(CalculatorOption::NotOwned)) style_flags.remove(WindowStyle::Modal);
-  owner = options_.has(CalculatorOption::NotOwned) || !owner_window ? nullptr : owner_window->root_owner();
-  if (!hwnd && !create(style_flags.with(WindowStyle::KeepSize))) return false;
+  if (options_.has(CalculatorOption::NotOwned)) state_words().style.remove(WindowStyle::Modal);
+  owner_link_set(options_.has(CalculatorOption::NotOwned) || !owner_window ? nullptr : owner_window->root_owner());
+  if (!hwnd() && !create(state_words().style.with(WindowStyle::KeepSize))) return false;
   engine_.start(start);
   display_refresh();
   // Nothing before the start value to go back to.
@@ -195,7 +195,7 @@ void Calculator::run() { modal_loop(); }
 void Calculator::before_loop() {
   if (g_calculator_hook) g_calculator_hook(*this);
   // Headless nobody can press a button: a calculator still open closes.
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 void Calculator::value_set(double value) {

@@ -89,7 +89,7 @@ void UnitConverterDialog::control_dependencies_apply() {
 
 void UnitConverterDialog::before_loop() {
   if (g_converter_hook) g_converter_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 UnitConverterHook unit_converter_hook_set(UnitConverterHook hook) {
@@ -107,8 +107,8 @@ void Calculator::units_convert() {
   UnitConverterDialog dialog(measurement_get());
   // Owned by the calculator itself (not the calculator's owner), so that
   // closing it gives the calculator back the front.
-  dialog.owner = this;
-  if (!dialog.create(dialog.style_flags.with(WindowStyle::KeepSize))) return;
+  dialog.owner_link_set(this);
+  if (!dialog.create(dialog.state_words().style.with(WindowStyle::KeepSize))) return;
   if (dialog.modal_loop() != Dialog::kExitOk) return;
   conversion_apply(dialog.measurement_chosen(), dialog.ratio_chosen());
 }

@@ -82,7 +82,7 @@ void Calendar::controls_make() {
 
 bool Calendar::open(WindowBase* owner_window, FlagWord<CalendarOption> options, const DateTime& date) {
   options_ = options;
-  owner = owner_window ? owner_window->root_owner() : nullptr;
+  owner_link_set(owner_window ? owner_window->root_owner() : nullptr);
   ButtonControl* middle = steps[2];
   if (options_.has(CalendarOption::CopyMode)) {
     middle->text_set("Copy");
@@ -92,16 +92,16 @@ bool Calendar::open(WindowBase* owner_window, FlagWord<CalendarOption> options, 
     middle->balloon_help_set("Store this date in the editbox associated with the calendar.", "", nullptr);
   }
   // Owned by the owner's root; sizable only when asked.
-  style_flags.remove(WindowStyle::MaximizeBox);
+  state_words().style.remove(WindowStyle::MaximizeBox);
   if (!options_.has(CalendarOption::Sizable)) {
-    style_flags.remove(WindowStyle::Sizable);
-    style_flags.add(WindowStyle::ThinBorder);
+    state_words().style.remove(WindowStyle::Sizable);
+    state_words().style.add(WindowStyle::ThinBorder);
   }
   DateTime start = date;
   if (start.date_is_invalid() || start.day_number == 0) start.set_today();
   date_ = DateTime::none();
   date_set(start);
-  if (!hwnd && !create(style_flags.with(WindowStyle::KeepSize))) return false;
+  if (!hwnd() && !create(state_words().style.with(WindowStyle::KeepSize))) return false;
   return true;
 }
 
@@ -109,7 +109,7 @@ void Calendar::run() { modal_loop(); }
 
 void Calendar::before_loop() {
   if (g_calendar_hook) g_calendar_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 void Calendar::date_set(const DateTime& date) {
@@ -139,7 +139,7 @@ void Calendar::display_refresh() {
     const bool pressed = day != 0 && day == date_.day;
     if (pressed != cell->is_pressed()) cell->pressed_set(pressed, 0);
   }
-  if (hwnd) {
+  if (hwnd()) {
     controls_mark_dirty();
     invalidate();
   }

@@ -119,7 +119,7 @@ class EnlargedWindow {
 }  // namespace
 
 bool window_image_render(WindowBase& window, Bitmap& image, uint32_t flags, double scale) {
-  if (!window.hwnd) return false;
+  if (!window.hwnd()) return false;
   // A minimised or hidden window is shown first.
   if (window.is_minimized()) window.restore_and_activate();
   window.show(true);

@@ -107,7 +107,7 @@ class CaptureDialog : public Dialog {
   }
   void before_loop() override {
     if (g_capture_hook) g_capture_hook(*this);
-    if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+    if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
   }
 
   RadioControl* copy = nullptr;

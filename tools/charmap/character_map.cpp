@@ -49,7 +49,7 @@ CharacterMap::CharacterMap() {
   help_file_set("tarnwick.kpxc");
   help_topic_set("character map");
   icon_set(&g_picture_character_map);
-  style_flags = kCharacterMapStyle;
+  state_words().style = kCharacterMapStyle;
 }
 
 CharacterMap::~CharacterMap() { dialog_clear(); }
@@ -113,15 +113,15 @@ bool CharacterMap::open(WindowBase* owner_window, FlagWord<CharacterMapOption> o
                         const String& face) {
   options_ = options;
   start_ = start;
-  owner = owner_window;
+  owner_link_set(owner_window);
   controls_make();
-  if (!hwnd && !create(style_flags.with(WindowStyle::KeepSize))) return false;
+  if (!hwnd() && !create(state_words().style.with(WindowStyle::KeepSize))) return false;
   // The settings read (the code page remembered, the position) and the
   // window shown before the choices below refill the buttons; without a
   // position of its own the window takes its preferred client size.
   display();
-  if (!WindowBase::is_alive(this) || !hwnd) return false;
-  if (!position_restored) client_size_set(client_size_preferred());
+  if (!WindowBase::is_alive(this) || !hwnd()) return false;
+  if (!window_placement().position_restored) client_size_set(client_size_preferred());
   if (font_face) {
     String chosen = face;
     if (chosen.is_empty()) control_font_face_get(&chosen);
@@ -158,7 +158,7 @@ int32_t CharacterMap::balloon_charset() const {
 
 bool CharacterMap::host_balloon_pending(Control* control, Point point) {
   const int32_t index = character_index_of(control);
-  if (index < 0 || balloon_help_disabled || is_closing() || !hwnd) {
+  if (index < 0 || window_switches().balloon_help_disabled || is_closing() || !hwnd()) {
     return ToolDialog::host_balloon_pending(control, point);
   }
   if (balloon_control_get() == control && balloon_requester_get() == this &&
@@ -211,7 +211,7 @@ void CharacterMap::buttons_fill() {
     button->font_choice_edit().face = face;
   }
   // One character each: the buttons keep their places.
-  if (hwnd) invalidate();
+  if (hwnd()) invalidate();
 }
 
 void CharacterMap::character_click(int32_t code) {
@@ -324,7 +324,7 @@ void CharacterMap::before_loop() {
     characters[start_ - kCharmapFirstCode]->focus_request();
   }
   if (g_character_map_hook) g_character_map_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 int32_t CharacterMap::run() {

@@ -177,16 +177,16 @@ void UnicodeCharacterMap::target_set(Editbox* editbox) {
 }
 
 bool UnicodeCharacterMap::open(WindowBase* owner_window, uint32_t start) {
-  owner = owner_window;
+  owner_link_set(owner_window);
   start_ = start;
-  if (!hwnd && !create(style_flags)) return false;
+  if (!hwnd() && !create(state_words().style)) return false;
   return true;
 }
 
 int32_t UnicodeCharacterMap::run() {
-  exit_code = 0;
+  window_identity().exit_code = 0;
   modal_loop();
-  return exit_code;
+  return window_identity().exit_code;
 }
 
 UnicodePage UnicodeCharacterMap::page() const {
@@ -322,7 +322,7 @@ void UnicodeCharacterMap::command(int id) {
       field->text_get_wide(text);
       if (text.length_wide() == 0) return;
       target_->text_insert(std::move(text), InsertFlag::Wide, InsertSelect::CaretAfter);
-      exit_code = 1;
+      window_identity().exit_code = 1;
       close(0);
       return;
     }
@@ -357,7 +357,7 @@ bool UnicodeCharacterMap::control_key_route(const KeyEvent& event) {
 
 bool UnicodeCharacterMap::settings_load_save(bool load, int reason) {
   if (no_state_exchange) return true;
-  if (!load && !hwnd) return false;
+  if (!load && !hwnd()) return false;
   IniStore store;
   store.file_set(unicode_settings_path());
   store.section_set(kUnicodeSection);
@@ -416,13 +416,13 @@ void UnicodeCharacterMap::before_loop() {
   }
   control_dependencies_apply();
   if (g_unicode_map_hook) g_unicode_map_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 int32_t unicode_character_map_run(WindowBase* owner, uint32_t start, Editbox* target) {
   UnicodeCharacterMap map;
   map.title_set("Unicode Character Map");
-  map.style_flags = kUnicodeMapStyle;
+  map.state_words().style = kUnicodeMapStyle;
   map.target_set(target);
   if (!map.open(owner, start)) return 0;
   return map.run();

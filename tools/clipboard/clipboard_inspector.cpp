@@ -518,7 +518,7 @@ void ClipboardInspector::before_loop() {
   listener_start();
   refresh();
   if (g_inspector_hook) g_inspector_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 ClipboardInspectorHook clipboard_inspector_hook_set(ClipboardInspectorHook hook) {

@@ -130,7 +130,7 @@ void CopyFilesDialog::own_settings_exchange(VarStore& store) {
 
 void CopyFilesDialog::before_loop() {
   if (g_copy_files_hook) g_copy_files_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 CopyFilesDialogHook copy_files_dialog_hook_set(CopyFilesDialogHook hook) {

@@ -53,7 +53,7 @@ void CopyFilesReportWindow::arrange_leading(ArrangeList& list) {
 
 void CopyFilesReportWindow::open(WindowBase* owner_window, const String& wide_report) {
   prepare(owner_window, "Copy Files", reinterpret_cast<const char*>(wide_report.w_str()), kTextWindowWide);
-  if (!WindowBase::is_alive(this) || !hwnd) return;
+  if (!WindowBase::is_alive(this) || !hwnd()) return;
   // The first size counted the text and the buttons: the window is made
   // wide enough for the banner and high enough for its row.
   Rect frame;
@@ -77,5 +77,5 @@ void copy_files_report_show(WindowBase* owner, Picture* icon, const String& wide
   window->open(owner, wide_report);
   if (!WindowBase::is_alive(window.get())) return;
   if (copy_report_test_hook()) copy_report_test_hook()(*window);
-  if (WindowBase::is_alive(window.get()) && window->hwnd && !window->is_closing()) window->run_loop();
+  if (WindowBase::is_alive(window.get()) && window->hwnd() && !window->is_closing()) window->run_loop();
 }

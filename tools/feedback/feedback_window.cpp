@@ -120,7 +120,7 @@ void FeedbackWindow::own_settings_exchange(VarStore& store) {
 
 void FeedbackWindow::before_loop() {
   if (g_feedback_hook) g_feedback_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 FeedbackWindowHook feedback_window_hook_set(FeedbackWindowHook hook) {

@@ -6,7 +6,7 @@
 bool tool_settings_exchange(WindowBase& window, const char* section, bool load, FlagWord<ToolSettingsPart> parts,
                             void (*own)(WindowBase& window, VarStore& store)) {
   if (!section || !*section) return false;
-  if (!load && !window.hwnd) return false;
+  if (!load && !window.hwnd()) return false;
   IniStore store;
   store.init_globals();
   if (!store.section_set(section)) return false;
@@ -27,6 +27,6 @@ bool ToolDialog::settings_load_save(bool load, int reason) {
 }
 
 void ToolDialog::closing() {
-  if (hwnd && !settings_save_suppressed) settings_load_save(false, 0);
+  if (hwnd() && !window_switches().settings_save_suppressed) settings_load_save(false, 0);
   Dialog::closing();
 }

@@ -212,7 +212,7 @@ void ImageControl::export_image() {
   if (path.is_empty()) flags |= kFileDialogDocuments;
   static const char16_t kFilter[] = u"Image Files (*.bmp;*.gif;*.jpg;*.png and others)\0*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff\0";
   ControlRef self(this);
-  if (!file_dialog(owner->hwnd, flags, &path, kFilter, u"bmp", kImageExportTitle) || path.is_empty()) return;
+  if (!file_dialog(owner->hwnd(), flags, &path, kFilter, u"bmp", kImageExportTitle) || path.is_empty()) return;
   if (!self.alive()) return;
   global_path_set("Bitmap", "SaveAsFilepath", path);
   export_to(path);

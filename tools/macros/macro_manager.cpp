@@ -194,7 +194,7 @@ void MacroManager::table_rows_count_changed(TableControl* source, int32_t old_co
 void MacroManager::before_loop() {
   table->feature_buttons_enable();
   if (g_macro_manager_hook) g_macro_manager_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 int32_t macro_manager_run(WindowBase* owner) {

@@ -296,7 +296,7 @@ bool FileBrowseEditbox::browse(uint32_t flags) {
   WindowBase* owner = report_window();
   ControlRef self(this);
   if (path_box_browse_before(*this, path) || !self.alive()) return false;
-  if (!file_dialog(owner ? owner->hwnd : nullptr, dialog_flags, &path, list.w_str(),
+  if (!file_dialog(owner ? owner->hwnd() : nullptr, dialog_flags, &path, list.w_str(),
                    extension_wide.length ? extension_wide.w_str() : nullptr, title_wide.w_str()) ||
       !self.alive()) {
     return false;

@@ -151,7 +151,7 @@ bool FileListEditbox::browse(uint32_t flags) {
   }
   const uint32_t dialog_flags = kFileDialogMultiple | kFileDialogFullPaths | kFileDialogLines | kFileDialogMustExist |
                                 kFileDialogNotRecent;
-  if (!file_dialog(owner ? owner->hwnd : nullptr, dialog_flags, &start, list.w_str(),
+  if (!file_dialog(owner ? owner->hwnd() : nullptr, dialog_flags, &start, list.w_str(),
                    extension.length ? extension.w_str() : nullptr,
                    title_wide.length ? title_wide.w_str() : u"Choose File") ||
       !self.alive()) {

@@ -161,7 +161,7 @@ void FolderBrowseEditbox::browse() {
     if (!directory_pick(owner, &start, title_wide.length ? title_wide.w_str() : nullptr) || !self.alive()) return;
     request.result = start;
   } else {
-    request.owner = owner ? owner->hwnd : nullptr;
+    request.owner = owner ? owner->hwnd() : nullptr;
     if (title_wide.length > 0) {
       request.title = title_wide;
     } else {

@@ -83,7 +83,7 @@ ColorPicker::ColorPicker() {
   help_file_set("tarnwick.kpxc");
   help_topic_set("color picker");
   icon_set(&g_picture_color_picker);
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   hotkey_add(kKeyF6, 0, kCommandColorBuildCopy);
   help_hotkey_add();
   controls_make();
@@ -162,13 +162,13 @@ bool ColorPicker::open(WindowBase* owner_window, FlagWord<ColorPickerFlag> flags
   title_set(text.c_str());
   if (is_tool()) {
     // A free-standing window: a minimise box, not modal to anyone.
-    style_flags.remove(WindowStyle::Modal);
-    style_flags.remove(WindowStyle::MaximizeBox);
-    owner = nullptr;
+    state_words().style.remove(WindowStyle::Modal);
+    state_words().style.remove(WindowStyle::MaximizeBox);
+    owner_link_set(nullptr);
   } else {
-    owner = owner_window ? owner_window->root_owner() : nullptr;
+    owner_link_set(owner_window ? owner_window->root_owner() : nullptr);
   }
-  if (!hwnd && !create(style_flags.with(WindowStyle::KeepSize))) return false;
+  if (!hwnd() && !create(state_words().style.with(WindowStyle::KeepSize))) return false;
   control_dependencies_apply();
   return true;
 }
@@ -178,7 +178,7 @@ void ColorPicker::after_create_complete() {
   opened_tick_ = tick_count_now();
   // What the user typed or clicked before the window came is not for it.
   host_input_discard();
-  if (hwnd) timer_set(kColorSamplePeriodMs, kTimerColorSample);
+  if (hwnd()) timer_set(kColorSamplePeriodMs, kTimerColorSample);
 }
 
 bool ColorPicker::run() {
@@ -191,7 +191,7 @@ bool ColorPicker::run() {
 void ColorPicker::before_loop() {
   if (g_window_hook) g_window_hook(*this);
   // Headless nobody can answer: a picker still open is cancelled.
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 // ---- Applying colours ----
@@ -266,7 +266,7 @@ void ColorPicker::color_changed() {
     }
   }
   updating_ = was;
-  if (hwnd) invalidate();
+  if (hwnd()) invalidate();
   control_dependencies_apply();
   if (changed) changed(color_);
 }
@@ -439,10 +439,10 @@ void ColorPicker::window_menu_extend(Menu* menu) {
 // window is minimised); a stored width is taken back when the picker opens.
 void ColorPicker::own_settings_exchange(VarStore& store) {
   int width = 0;
-  if (store.writing && hwnd && !IsIconic(hwnd)) width = client_size_get().width;
+  if (store.writing && hwnd() && !IsIconic(hwnd())) width = client_size_get().width;
   if (!store.writing || width > 0) store.int_exchange("ClientX", &width);
   store.bool_exchange("SampleOutside", &sample_outside_);
-  if (!store.writing && width > 0 && hwnd) {
+  if (!store.writing && width > 0 && hwnd()) {
     client_size_set(Size(std::max(width, kClientMinimumWidth), std::max(client_size_get().height, kClientMinimumHeight)));
   }
 }
@@ -454,13 +454,13 @@ void ColorPicker::timer(uint32_t id) {
     ToolDialog::timer(id);
     return;
   }
-  if (!hwnd || is_closing()) return;
+  if (!hwnd() || is_closing()) return;
   POINT p{0, 0};
   GetCursorPos(&p);
   SampleTick tick;
   tick.inside = is_under_cursor();
   tick.button_down = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
-  tick.foreground = GetForegroundWindow() == hwnd;
+  tick.foreground = GetForegroundWindow() == hwnd();
   tick.sample_outside = sample_outside_;
   if (!tick.inside && sample_outside_) {
     HDC screen = GetDC(nullptr);

@@ -22,7 +22,7 @@ DirectoryPicker::DirectoryPicker() {
   icon_set(&g_picture_picker);
   settings_section = "DirectoryPicker";
   settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options | ToolSettingsPart::ControlStates;
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   arrange_flags = ArrangeFlag::None;
   size_set(60, 32);
 
@@ -87,7 +87,7 @@ void DirectoryPicker::control_menu_extend(Control* control, Menu& menu) {
 
 void DirectoryPicker::before_loop() {
   if (g_directory_window_hook) g_directory_window_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 bool directory_pick(WindowBase* owner, String* wide_path, const char16_t* prompt) {
@@ -96,8 +96,8 @@ bool directory_pick(WindowBase* owner, String* wide_path, const char16_t* prompt
   if (window_system_is_headless() && !g_directory_window_hook) return false;
   DirectoryPicker picker;
   picker.prompt_set(prompt);
-  picker.owner = owner ? owner->root_owner() : nullptr;
-  if (!picker.create(picker.style_flags.with(WindowStyle::KeepSize))) return false;
+  picker.owner_link_set(owner ? owner->root_owner() : nullptr);
+  if (!picker.create(picker.state_words().style.with(WindowStyle::KeepSize))) return false;
   if (!wide_path->is_empty()) picker.tree->path_open(*wide_path);
   picker.states_refresh();
   if (picker.modal_loop() != Dialog::kExitOk) return false;

@@ -105,11 +105,11 @@ FilePicker::FilePicker() {
   help_topic_set("file picker");
   help_file_set("tarnwick.kpxc");
   help_hotkey_add();
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   arrange_flags = ArrangeFlag::None;
-  size_request.kind = 2;
-  size_request.factor_x = 0.8;
-  size_request.factor_y = 0.8;
+  window_placement().size_request.kind = 2;
+  window_placement().size_request.factor_x = 0.8;
+  window_placement().size_request.factor_y = 0.8;
 }
 
 FilePicker::~FilePicker() { dialog_clear(); }
@@ -278,8 +278,8 @@ void FilePicker::path_bar_folder_open(const String& wide_path) {
   String target = picker_drive(picker_wide(tree->path_get()));
   target.append_string(wide_path);
   path_bar_target_ = target;
-  if (hwnd) {
-    PostMessageW(hwnd, WM_COMMAND, kCommandPathBarFolder, 0);
+  if (hwnd()) {
+    PostMessageW(hwnd(), WM_COMMAND, kCommandPathBarFolder, 0);
   } else {
     tree->path_open(path_bar_target_);
   }
@@ -311,8 +311,8 @@ void FilePicker::table_refresh() {
             [](const FileInfo& a, const FileInfo& b) { return picker_wide(a.name) < picker_wide(b.name); });
   if (!flags_.has(FilePickerFlag::FillPending)) {
     flags_.add(FilePickerFlag::FillPending);
-    if (hwnd) {
-      PostMessageW(hwnd, WM_COMMAND, kCommandFileTableFill, 0);
+    if (hwnd()) {
+      PostMessageW(hwnd(), WM_COMMAND, kCommandFileTableFill, 0);
     } else {
       table_fill();
     }

@@ -162,7 +162,7 @@ void FilePicker::universal_time_toggle() {
 }
 
 void FilePicker::splitter_minimize() {
-  if (!hwnd || IsIconic(hwnd) || !splitter || !tree) return;
+  if (!hwnd() || IsIconic(hwnd()) || !splitter || !tree) return;
   const int available = client_size_get().width + 1 - splitter->natural_width_get();
   if (available <= 0) return;
   double fraction = static_cast<double>(tree->natural_width_get()) / available + 0.01;
@@ -230,7 +230,7 @@ bool FilePicker::table_cell_double_click(TableControl* clicked, int32_t row, int
   if (clicked != table || flags_.has(FilePickerFlag::Multiple)) {
     return ToolDialog::table_cell_double_click(clicked, row, column);
   }
-  if (hwnd) PostMessageW(hwnd, WM_COMMAND, kCommandOk, 0);
+  if (hwnd()) PostMessageW(hwnd(), WM_COMMAND, kCommandOk, 0);
   return true;
 }
 
@@ -268,7 +268,7 @@ void FilePicker::own_settings_exchange(VarStore& store) {
 
 void FilePicker::before_loop() {
   if (g_file_window_hook) g_file_window_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 bool file_picker_run_wide(WindowBase* owner, String* path, const char16_t* title, FlagWord<FilePickerFlag> flags,
@@ -278,8 +278,8 @@ bool file_picker_run_wide(WindowBase* owner, String* path, const char16_t* title
   FilePicker picker;
   picker.request_set(path, flags, patterns);
   if (title && *title) picker.title_set_wide(title);
-  picker.owner = owner ? owner->root_owner() : nullptr;
-  if (!picker.create(picker.style_flags.with(WindowStyle::KeepSize))) return false;
+  picker.owner_link_set(owner ? owner->root_owner() : nullptr);
+  if (!picker.create(picker.state_words().style.with(WindowStyle::KeepSize))) return false;
   picker.start_path_open();
   picker.path_field_update();
   return picker.modal_loop() == Dialog::kExitOk;

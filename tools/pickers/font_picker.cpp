@@ -72,7 +72,7 @@ FontPicker::FontPicker(FlagWord<FontPickerFlag> flags) : flags_(flags) {
   help_topic_set("font picker");
   help_file_set("tarnwick.kpxc");
   help_hotkey_add();
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
 
   form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth | layout_width_group(1), "Font face:")->text_style = 'b';
   face = form.drop_list_add(LayoutFlag::None);
@@ -212,7 +212,7 @@ void FontPicker::preview_update() {
 void FontPicker::control_edit_ends(Control* control) {
   ToolDialog::control_edit_ends(control);
   if (control == face || control == size) preview_update();
-  if (control == size && hwnd) relayout_request();
+  if (control == size && hwnd()) relayout_request();
 }
 
 void FontPicker::selection_change_ends(Control* control, int32_t reason) {
@@ -237,29 +237,29 @@ void FontPicker::command(int id) {
 
 void FontPicker::own_settings_exchange(VarStore& store) {
   if (store.writing) {
-    if (!hwnd || IsIconic(hwnd)) return;
+    if (!hwnd() || IsIconic(hwnd())) return;
     Size client = client_size_get();
     client_x_ = client.width;
     client_y_ = client.height;
   }
   store.int_exchange("ClientX", &client_x_);
   store.int_exchange("ClientY", &client_y_);
-  if (!store.writing && client_x_ > 0 && hwnd) {
+  if (!store.writing && client_x_ > 0 && hwnd()) {
     client_size_set(Size(std::max(client_x_, 200), std::max(client_y_, 100)));
   }
 }
 
 void FontPicker::before_loop() {
   if (g_font_window_hook) g_font_window_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 bool font_picker_run(WindowBase* owner, FontSpec& font, FlagWord<FontPickerFlag> flags) {
   if (g_font_answer_hook) return g_font_answer_hook(font, flags);
   if (window_system_is_headless() && !g_font_window_hook) return false;
   FontPicker picker(flags);
-  picker.owner = owner ? owner->root_owner() : nullptr;
-  if (!picker.create(picker.style_flags.with(WindowStyle::KeepSize))) return false;
+  picker.owner_link_set(owner ? owner->root_owner() : nullptr);
+  if (!picker.create(picker.state_words().style.with(WindowStyle::KeepSize))) return false;
   picker.font_set(font);
   if (picker.modal_loop() != Dialog::kExitOk) return false;
   picker.font_get(font);

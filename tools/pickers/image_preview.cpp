@@ -146,10 +146,10 @@ ImagePreview::ImagePreview() {
   icon_set(&g_picture_preview);
   settings_section = "PreviewImage";
   arrange_flags = ArrangeFlag::None;
-  size_request.kind = 2;
-  size_request.factor_x = 0.65;
-  size_request.factor_y = 0.65;
-  state_flags2 |= kState2EscCloses;
+  window_placement().size_request.kind = 2;
+  window_placement().size_request.factor_x = 0.65;
+  window_placement().size_request.factor_y = 0.65;
+  state_words().flags2 |= kState2EscCloses;
 
   const FlagWord<LayoutFlag> item = LayoutFlag::FixedWidth;
   // The frame's parts keep the hidden state a single image gives them.
@@ -241,14 +241,14 @@ void ImagePreview::frame_parts_show() {
                      static_cast<Control*>(frame_field), static_cast<Control*>(next)}) {
     if (c) c->hidden_set(hidden);
   }
-  if (hwnd) relayout_request();
+  if (hwnd()) relayout_request();
 }
 
 void ImagePreview::picture_save() {
   if (picture_.width <= 0) return;
   String path;
   const char16_t filter[] = u"Image Files (*.bmp;*.gif;*.jpg;*.png and others)\0*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff\0";
-  if (!file_dialog(hwnd, kFileDialogSave, &path, filter, u"png", u"Save Image")) return;
+  if (!file_dialog(hwnd(), kFileDialogSave, &path, filter, u"png", u"Save Image")) return;
   if (!picture_save_file(path.w_str(), picture_, 100, 0)) error_show("Failed to save image.", "Error");
 }
 
@@ -289,7 +289,7 @@ void ImagePreview::control_edit_ends(Control* control) {
 
 void ImagePreview::before_loop() {
   if (g_preview_window_hook) g_preview_window_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 bool image_preview_show(WindowBase* owner, const String& wide_path, const char16_t* title) {
@@ -297,8 +297,8 @@ bool image_preview_show(WindowBase* owner, const String& wide_path, const char16
   ImagePreview preview;
   if (!preview.load(wide_path)) return false;
   if (title && *title) preview.title_set_wide(title);
-  preview.owner = owner ? owner->root_owner() : nullptr;
-  if (!preview.create(preview.style_flags.with(WindowStyle::KeepSize))) return false;
+  preview.owner_link_set(owner ? owner->root_owner() : nullptr);
+  if (!preview.create(preview.state_words().style.with(WindowStyle::KeepSize))) return false;
   preview.modal_loop();
   return true;
 }

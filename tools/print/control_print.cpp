@@ -59,7 +59,7 @@ bool editbox_print(Editbox& editbox, int mode, uint32_t flags, const char16_t* t
     job.document_name.append_wide(title);
   else
     job.document_name = print_wide_of(product_identity().product_name.c_str());
-  job.owner = owner ? owner->hwnd : nullptr;
+  job.owner = owner ? owner->hwnd() : nullptr;
   job.dialog_flags = flags;
   job.text_mode = 2;
   job.fixed_pitch = editbox.fixed_pitch_get();
@@ -165,7 +165,7 @@ bool tree_print(TreeControl& tree, const char* source) {
   job.tree = &tree;
   std::string name = std::string(product_identity().product_name.c_str()) + " - Print Tree";
   job.document_name = print_wide_of(name.c_str());
-  job.owner = owner ? owner->hwnd : nullptr;
+  job.owner = owner ? owner->hwnd() : nullptr;
   job.text_font_face.clear_keep_buffer();
   job.text_font_size = 0;
   std::string path = source ? source : "";

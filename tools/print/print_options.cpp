@@ -463,7 +463,7 @@ bool PrintOptionsWindow::printer_choose() {
     return false;
   }
   print_target_set(target);
-  if (!job_.canvas.print_setup(hwnd, static_cast<int>(job_.dialog_flags & ~kPrintChooseOnly), nullptr, nullptr)) {
+  if (!job_.canvas.print_setup(hwnd(), static_cast<int>(job_.dialog_flags & ~kPrintChooseOnly), nullptr, nullptr)) {
     message_box("The printer could not be prepared.", "Unable To Print", 0, &g_picture_print);
     return false;
   }
@@ -473,19 +473,19 @@ bool PrintOptionsWindow::printer_choose() {
 void PrintOptionsWindow::before_loop() {
   states_refresh();
   if (g_options_hook) g_options_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 bool PrintOptionsWindow::run(WindowBase* owner, const char* section) {
   settings_section = section;
-  const bool untitled = title.is_empty() && title_wide.is_empty();
+  const bool untitled = window_identity().title.is_empty() && window_identity().title_wide.is_empty();
   int32_t exit = Dialog::run(owner, untitled ? "Print" : nullptr);
   return exit == kExitOk;
 }
 
 bool text_print(TextPrintJob& job, WindowBase* owner) {
   if (job.dialog_flags & kPrintChooseOnly) {
-    if (job.canvas.print_setup(owner ? owner->hwnd : nullptr, static_cast<int>(job.dialog_flags & ~kPrintChooseOnly),
+    if (job.canvas.print_setup(owner ? owner->hwnd() : nullptr, static_cast<int>(job.dialog_flags & ~kPrintChooseOnly),
                                nullptr, nullptr))
       return true;
     if (owner) owner->message_box("No printer could be prepared.", "Unable To Print", 0, &g_picture_print);
@@ -504,8 +504,8 @@ bool text_print(TextPrintJob& job, WindowBase* owner) {
 bool image_print(PrintOptionsWindow& window, WindowBase* owner) {
   PrintJob& job = window.job();
   if (job.dialog_flags & kPrintChooseOnly)
-    return job.canvas.print_setup(owner ? owner->hwnd : nullptr, static_cast<int>(job.dialog_flags & ~kPrintChooseOnly),
-                                  nullptr, nullptr);
+    return job.canvas.print_setup(owner ? owner->hwnd() : nullptr,
+                                  static_cast<int>(job.dialog_flags & ~kPrintChooseOnly), nullptr, nullptr);
   if (!window.run(owner, "PrintImage")) return false;
   window.job_fill();
   return true;
@@ -518,7 +518,7 @@ bool image_print_run(WindowBase* owner, PrintOptionsWindow& window, const char* 
   window.title_set(title);
   job->document_name.clear_keep_buffer();
   if (title_text) multibyte_to_wide(title_text, text_length(title_text), &job->document_name, 1252);
-  job->owner = owner ? owner->hwnd : nullptr;
+  job->owner = owner ? owner->hwnd() : nullptr;
   job->dialog_flags &= ~(kPrintDefaultPrinter | kPrintChooseOnly);
   if (window.preview) window.preview->hidden_set(preview_mode != 1);
   for (;;) {

@@ -57,7 +57,7 @@ PrintPreview::PrintPreview(PrintJob& job, PreviewVariant variant, PageRenderer r
 }
 
 PrintPreview::~PrintPreview() {
-  if (toolbar_.hwnd) toolbar_.close(kCloseForced);
+  if (toolbar_.hwnd()) toolbar_.close(kCloseForced);
   dialog_clear();
 }
 
@@ -112,7 +112,7 @@ void PrintPreview::PreviewToolbar::control_edit_ends(Control* control) {
 
 void PrintPreview::after_create_complete() {
   ToolDialog::after_create_complete();
-  if (!hwnd || !toolbar_.create(this, 0)) return;
+  if (!hwnd() || !toolbar_.create(this, 0)) return;
   toolbar_.show();
   toolbar_.fit_to_owner(client_width_get());
   client_area_dirty_set();
@@ -121,12 +121,12 @@ void PrintPreview::after_create_complete() {
 
 // The toolbar keeps its strip across the top; the view takes what is left.
 void PrintPreview::size_changed(int width, int height) {
-  if (toolbar_.hwnd) toolbar_.fit_to_owner(client_width_get());
+  if (toolbar_.hwnd()) toolbar_.fit_to_owner(client_width_get());
   ToolDialog::size_changed(width, height);
 }
 
 void PrintPreview::client_size_hook() {
-  if (toolbar_.hwnd) toolbar_.fit_to_owner(client_width_get());
+  if (toolbar_.hwnd()) toolbar_.fit_to_owner(client_width_get());
   ToolDialog::client_size_hook();
 }
 
@@ -296,7 +296,7 @@ void PrintPreview::own_settings_exchange(VarStore& store) {
   }
   if (store.bool_exchange("Outline", &outline) && !store.writing) job_.show_margins = outline;
   toolbar_.core().settings_exchange(store, "Toolbar", 0);
-  if (!store.writing && toolbar_.hwnd) {
+  if (!store.writing && toolbar_.hwnd()) {
     toolbar_.core().layout_pending_set();
     toolbar_.fit_to_owner(client_width_get());
     toolbar_.invalidate();
@@ -305,7 +305,7 @@ void PrintPreview::own_settings_exchange(VarStore& store) {
 
 void PrintPreview::before_loop() {
   if (g_preview_hook) g_preview_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 bool PrintPreview::run(WindowBase* owner) {
@@ -371,7 +371,7 @@ class PageRangeDialog : public Dialog {
     return true;
   }
   void before_loop() override {
-    if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+    if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
   }
   static int32_t value(Editbox* box) {
     std::string text = preview_field_text(box);

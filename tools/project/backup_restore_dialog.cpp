@@ -33,7 +33,7 @@ BackupRestoreDialog::BackupRestoreDialog(BackupRestoreWindow& model) : model_(mo
   size_fraction_set(0.8);
   settings_section = "Backup";
   settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options;
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   table = form.table_add(LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
   table->column_add("Filename", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 2.5);
   table->column_add("Date", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 2.2);
@@ -184,7 +184,7 @@ BackupTargetHook backup_target_hook_set(BackupTargetHook hook) {
 
 BackupTargetDialog::BackupTargetDialog(const String& question, const String& offered) {
   size_fraction_set(0.5);
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   form.text_add_wide(LayoutFlag::NewRow, question.w_str());
   form.text_add(LayoutFlag::NewRow | LayoutFlag::NaturalWidth, "Target:");
   target_field = form.file_field_add_wide(LayoutFlag::None);

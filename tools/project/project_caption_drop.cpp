@@ -7,7 +7,7 @@
 #include "window/tw_caption.h"
 
 bool ProjectWindow::CaptionDropTarget::on_caption(int32_t x, int32_t y) const {
-  return WindowBase::is_alive(window_) && window_->hwnd && window_->hit_test_screen(x, y) == kHitCaption;
+  return WindowBase::is_alive(window_) && window_->hwnd() && window_->hit_test_screen(x, y) == kHitCaption;
 }
 
 void ProjectWindow::CaptionDropTarget::drag_entered(DropEvent& event) {
@@ -29,7 +29,9 @@ bool ProjectWindow::CaptionDropTarget::files_dropped(DropEvent& event, Collectio
   return true;
 }
 
-HWND ProjectWindow::CaptionDropTarget::window_handle() { return WindowBase::is_alive(window_) ? window_->hwnd : nullptr; }
+HWND ProjectWindow::CaptionDropTarget::window_handle() {
+  return WindowBase::is_alive(window_) ? window_->hwnd() : nullptr;
+}
 
 void ProjectWindow::caption_files_dropped(const std::vector<String>& wide_paths) {
   if (wide_paths.size() > 1) {

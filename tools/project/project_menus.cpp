@@ -99,10 +99,10 @@ void ProjectWindow::string_command(const String& path) {
   if (!WindowBase::is_alive(this)) return;
   if (answer == 1) {
     // Names are compared exactly: Linux holds "a.dulm" and "A.dulm" apart.
-    for (size_t i = 0; i < recent_entries.size(); ++i) {
-      const String& entry = recent_entries[i];
+    for (size_t i = 0; i < command_state().recent_entries.size(); ++i) {
+      const String& entry = command_state().recent_entries[i];
       if (entry.equals(missing)) {
-        recent_entries.erase(recent_entries.begin() + static_cast<std::ptrdiff_t>(i));
+        command_state().recent_entries.erase(command_state().recent_entries.begin() + static_cast<std::ptrdiff_t>(i));
         break;
       }
     }

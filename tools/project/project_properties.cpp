@@ -184,7 +184,7 @@ void ProjectPropertiesDialog::command(int id) {
       store();
       break;
     case kCommandExit: {
-      if (texts_unchanged() || !hwnd || !IsWindowVisible(hwnd)) {
+      if (texts_unchanged() || !hwnd() || !IsWindowVisible(hwnd())) {
         Dialog::command(kCommandCancel);
         return;
       }

@@ -88,7 +88,7 @@ bool ProjectWindow::project_save_ask() {
   if (project_options & kProjectWindowBatch) return true;
   if (!loaded || project_upgrade_refused() || !project_changed()) return true;
   if (auto_save_project && !path_is_blank_w(project_path.w_str())) return project_save(0);
-  if (hwnd) restore_and_activate();
+  if (hwnd()) restore_and_activate();
   String text;
   text.assign_wide(u"Save the changes to ");
   if (project_path.is_empty()) {
@@ -148,6 +148,6 @@ bool ProjectWindow::project_keys_exchange(VarStore& store, uint32_t flags) {
   // Every control named by a project key exchanges its value under that
   // name (a load puts the others back at their defaults).
   controls_restore(store, kUnsetInt);
-  if (hwnd && !store.writing) invalidate();
+  if (hwnd() && !store.writing) invalidate();
   return document_exchange(store);
 }

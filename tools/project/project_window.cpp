@@ -47,7 +47,7 @@ bool ProjectWindow::project_new() {
   last_open_project.free();
   project_no_upgrade = false;
   project_reset_derived();
-  if (hwnd) invalidate();
+  if (hwnd()) invalidate();
   bound_controls_reset();
   project_path_set(String(), true);
   path_to_wide(product_version, &project_version_original);
@@ -77,7 +77,7 @@ int ProjectWindow::project_open_path(const String& path, uint32_t flags) {
 }
 
 int ProjectWindow::project_open_prompt() {
-  if (!hwnd) return kProjectOpenFailed;
+  if (!hwnd()) return kProjectOpenFailed;
   for (;;) {
     String chosen = project_dir;
     if (!project_path_prompt(false, u"Open Project", &chosen) || path_is_blank_w(chosen.w_str()))
@@ -96,7 +96,7 @@ int ProjectWindow::project_close(uint32_t flags) {
   if (!(flags & kProjectCloseKeepLoaded)) loaded_state_changed(false);
   if (!(flags & kProjectCloseNoHistory) && record_file_history) history_add(project_path);
   store_close();
-  if (hwnd) invalidate();
+  if (hwnd()) invalidate();
   bound_controls_reset();
   information_clear();
   project_path_set(String(), false);
@@ -239,7 +239,7 @@ bool ProjectWindow::project_path_prompt(bool save, const char16_t* title, String
   }
   std::u16string list = name.empty() || patterns.empty() ? std::u16string() : name + u'\0' + patterns + u'\0';
   list.push_back(u'\0');
-  return file_dialog(hwnd, flags, path, list.c_str(), file_extension.w_str(), title) && !path->is_empty();
+  return file_dialog(hwnd(), flags, path, list.c_str(), file_extension.w_str(), title) && !path->is_empty();
 }
 
 // ---- Window ----
@@ -301,12 +301,12 @@ void ProjectWindow::command(int id) {
       int32_t state;
       if (loaded) {
         state = 15;
-        if (!hwnd) state -= 8;
+        if (!hwnd()) state -= 8;
         if (project_is_empty_test()) state -= 6;
       } else {
-        state = hwnd ? 12 : 4;
+        state = hwnd() ? 12 : 4;
       }
-      command_result = state;
+      command_state().result = state;
       return;
     }
     default:
@@ -317,21 +317,21 @@ void ProjectWindow::command(int id) {
 
 void ProjectWindow::after_create_complete() {
   Window::after_create_complete();
-  if (!hwnd) return;
+  if (!hwnd()) return;
   // Project files dropped on the caption open; another instance may hand
   // over a project path.
   if (!caption_drop_) caption_drop_ = std::make_unique<CaptionDropTarget>(this);
-  drag_drop_register(hwnd, caption_drop_.get());
+  drag_drop_register(hwnd(), caption_drop_.get());
   project_string_messages_install();
 }
 
 void ProjectWindow::closing() {
-  if (hwnd && caption_drop_) drag_drop_revoke(hwnd);
+  if (hwnd() && caption_drop_) drag_drop_revoke(hwnd());
   Window::closing();
 }
 
 void ProjectWindow::first_idle() {
-  if (hwnd) invalidate();
+  if (hwnd()) invalidate();
   if (loaded && !project_is_empty_test()) return;
   if (auto_open_project && !(project_options & kProjectWindowBatch) && !path_is_blank_w(last_open_project.w_str())) {
     if (project_open_path(last_open_project, kProjectQuiet) == kProjectOpened) return;

@@ -82,7 +82,8 @@ void StoredProjectWindow::project_dir_default_ensure() {
 void StoredProjectWindow::globals_keys_exchange(VarStore& store, uint32_t globals_flags) {
   if (!globals_exchange_allowed()) return;
   if (store.writing) has_run = true;
-  if (!(globals_flags & kGlobalsNoPosition) && (store.writing || hwnd)) position_exchange(store, "MainWindowPosition");
+  if (!(globals_flags & kGlobalsNoPosition) && (store.writing || hwnd()))
+    position_exchange(store, "MainWindowPosition");
   options_exchange(store);
   store.bool_exchange("HasRun", &has_run);
   // The stored value is the writing product's; a read one replaces it.
@@ -97,19 +98,19 @@ void StoredProjectWindow::globals_keys_exchange(VarStore& store, uint32_t global
   store.bool_exchange("RecordFileHistory", &record_file_history);
   store.bool_exchange("FullPathOnCaption", &full_path_on_caption);
   if (record_file_history) {
-    int count = static_cast<int>(recent_entries.size());
+    int count = static_cast<int>(command_state().recent_entries.size());
     store.int_exchange("RecentProjectCount", &count);
     if (!store.writing) {
-      recent_entries.clear();
+      command_state().recent_entries.clear();
       if (count < 0) count = 0;
       if (count > kProjectHistoryMax) count = kProjectHistoryMax;
     }
     for (int i = 0; i < count; ++i) {
       String key("RecentProject");
       key.append_int(i);
-      String entry = store.writing ? recent_entries[static_cast<size_t>(i)] : String();
+      String entry = store.writing ? command_state().recent_entries[static_cast<size_t>(i)] : String();
       if (store.wide_string_exchange(key.c_str(), &entry) && !store.writing && !entry.is_empty())
-        recent_entries.push_back(entry);
+        command_state().recent_entries.push_back(entry);
     }
   }
   globals_exchange_derived(store);

@@ -272,7 +272,7 @@ void StoredProjectWindow::after_create_complete() {
   ProjectWindow::after_create_complete();
   globals_transfer(true, 0);
   caption_update();
-  if (hwnd) PostMessageW(hwnd, WM_COMMAND, kCommandProjectFirstIdle, 0);
+  if (hwnd()) PostMessageW(hwnd(), WM_COMMAND, kCommandProjectFirstIdle, 0);
 }
 
 void StoredProjectWindow::closing() {
@@ -289,7 +289,7 @@ bool StoredProjectWindow::window_end() {
   for (;;) {
     if (globals_transfer(false, 0)) return true;
     if (framework_is_shutting_down()) return false;
-    if (hwnd) restore_and_activate();
+    if (hwnd()) restore_and_activate();
     String text;
     text.assign_wide(u"Failed to save the global settings for ");
     text.append_string(caption_base);

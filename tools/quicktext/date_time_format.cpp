@@ -118,7 +118,7 @@ void DateTimeFormatDialog::own_settings_exchange(VarStore& store) {
 
 void DateTimeFormatDialog::before_loop() {
   if (g_date_time_hook) g_date_time_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 DateTimeFormatDialogHook date_time_format_dialog_hook_set(DateTimeFormatDialogHook hook) {

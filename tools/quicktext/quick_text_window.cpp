@@ -72,7 +72,7 @@ bool QuickTextWindow::ok_veto() {
 
 void QuickTextWindow::before_loop() {
   if (g_quick_text_hook) g_quick_text_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 QuickTextWindowHook quick_text_window_hook_set(QuickTextWindowHook hook) {

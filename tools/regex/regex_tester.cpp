@@ -149,7 +149,7 @@ void RegexTesterWindow::own_settings_exchange(VarStore& store) {
 
 void RegexTesterWindow::before_loop() {
   if (g_regex_tester_hook) g_regex_tester_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 void regex_tester_run(WindowBase* owner) {

@@ -77,9 +77,9 @@ RemoteFolderPicker::RemoteFolderPicker(FTP_ClientBase& ftp) {
   settings_section = "FTP_DirectoryPicker";
   settings_parts = ToolSettingsPart::Position;
   arrange_flags = ArrangeFlag::None;
-  size_request.kind = 2;
-  size_request.factor_x = 0.5;
-  size_request.factor_y = 0.85;
+  window_placement().size_request.kind = 2;
+  window_placement().size_request.factor_x = 0.5;
+  window_placement().size_request.factor_y = 0.85;
 
   prompt = form.text_add_large("");
   tree = new RemoteFolderTree(ftp);
@@ -99,7 +99,7 @@ RemoteFolderPicker::RemoteFolderPicker(FTP_ClientBase& ftp) {
   ButtonControl* cancel = form.button_add_picture(LayoutFlag::None, "Cancel", &g_picture_cancel);
   cancel->commands.main = kCommandCancel;
   cancel->font_choice_edit().scale = 1.175;
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   focus_default_set(ok);
 }
 
@@ -197,16 +197,16 @@ bool RemoteFolderPicker::button_pressed(ButtonControl* button) {
 void RemoteFolderPicker::before_loop() {
   if (!g_picker_hook) {
     // Nobody can answer a window headless: cancelled at once.
-    if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+    if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
     return;
   }
   const int32_t code = g_picker_hook(*this);
-  if (WindowBase::is_alive(this) && hwnd && !is_closing()) command(code == kExitOk ? kCommandOk : kCommandCancel);
+  if (WindowBase::is_alive(this) && hwnd() && !is_closing()) command(code == kExitOk ? kCommandOk : kCommandCancel);
 }
 
 bool RemoteFolderPicker::run(WindowBase* owner_window, const String& initial_path) {
-  owner = owner_window ? owner_window->root_owner() : nullptr;
-  if (!create(style_flags)) return false;
+  owner_link_set(owner_window ? owner_window->root_owner() : nullptr);
+  if (!create(state_words().style)) return false;
   display();
   message_queue_pump_without_input();
   if (!tree->branch_populate(nullptr)) {

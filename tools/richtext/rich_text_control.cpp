@@ -381,7 +381,7 @@ void RichTextControl::save_as() {
   String path = rich_save_path();
   uint32_t flags = kFileDialogSave | (path.is_empty() ? kFileDialogDocuments : 0);
   ControlRef self(this);
-  if (!file_dialog(owner->hwnd, flags, &path, kFilter, u"rtf", u"Save as") || path.is_empty()) return;
+  if (!file_dialog(owner->hwnd(), flags, &path, kFilter, u"rtf", u"Save as") || path.is_empty()) return;
   if (!self.alive()) return;
   rich_save_path() = path;
   save_to(path);

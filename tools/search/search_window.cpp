@@ -152,8 +152,8 @@ bool SearchReplaceWindow::setup(WindowBase* owner_window, SearchSettings& settin
   if (settings.replace) icon_set(&g_picture_replace);
   if (title) title_set_wide(title);
   controls_fill();
-  owner = owner_window ? owner_window->root_owner() : nullptr;
-  return hwnd || create(style_flags.with(WindowStyle::KeepSize));
+  owner_link_set(owner_window ? owner_window->root_owner() : nullptr);
+  return hwnd() || create(state_words().style.with(WindowStyle::KeepSize));
 }
 
 void SearchReplaceWindow::controls_fill() {
@@ -344,7 +344,7 @@ void SearchReplaceWindow::settings_take() {
 
 void SearchReplaceWindow::before_loop() {
   if (g_search_window_hook) g_search_window_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 void search_state_take(const SearchSettings& settings, SearchState& state) {

@@ -92,7 +92,7 @@ void CsvImportWindow::import_rows_fill(const std::vector<String>& wide_fields, c
 
 void CsvImportWindow::before_loop() {
   if (g_csv_import_hook) g_csv_import_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
 std::vector<int32_t> CsvImportWindow::mapping() const {

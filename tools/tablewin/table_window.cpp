@@ -99,19 +99,19 @@ void TableWindow::controls_arrange() {
 }
 
 bool TableWindow::open(WindowBase* owner_window, const char* title) {
-  owner = owner_window ? owner_window->root_owner() : nullptr;
+  owner_link_set(owner_window ? owner_window->root_owner() : nullptr);
   if (title) title_set(title);
   controls_arrange();
   result_ = -1;
-  if (!hwnd && !create(style_flags)) return false;
+  if (!hwnd() && !create(state_words().style)) return false;
   return true;
 }
 
 int32_t TableWindow::run(int32_t first_row, FlagWord<TableWindowRunFlag> flags) {
-  if (!hwnd) return -1;
+  if (!hwnd()) return -1;
   result_ = -1;
   display();
-  if (!WindowBase::is_alive(this) || !hwnd) return -1;
+  if (!WindowBase::is_alive(this) || !hwnd()) return -1;
   if (table_fill == TableFill::ByWindow) table->rows_loaded();
   if (flags.has(TableWindowRunFlag::RestoreFocusCell) && kept_row_ >= 0 && kept_row_ < table->row_count()) {
     table->cell_edit(kept_row_, kept_column_, CellEditFlag::FocusOnly | CellEditFlag::ClampColumn);
@@ -177,7 +177,7 @@ bool TableWindow::table_cell_double_click(TableControl* source, int32_t row, int
 
 bool TableWindow::settings_load_save(bool load, int reason) {
   if (settings_file.is_empty() || settings_section.is_empty()) return false;
-  if (!load && (!settings_loaded_ || !hwnd)) return false;
+  if (!load && (!settings_loaded_ || !hwnd())) return false;
   IniStore store;
   store.file_set(settings_file);
   if (!store.section_set(settings_section.c_str())) return false;

@@ -128,7 +128,7 @@ TEST_F(AboutTest, TheButtonsFollowTheAddressesAndHandTheirCommandToTheOwner) {
     PaintLogWindow owner;
     ASSERT_TRUE(owner.create(kControlsTestStyle));
     AboutScriptedDialog about;
-    about.state_flags2 |= kState2EscCloses;
+    about.state_words().flags2 |= kState2EscCloses;
     std::vector<std::string> buttons;
     about.script = [&](AboutScriptedDialog& d) {
       ButtonControl* pressed = nullptr;
@@ -146,7 +146,7 @@ TEST_F(AboutTest, TheButtonsFollowTheAddressesAndHandTheirCommandToTheOwner) {
     };
     int result = about_buttons_add(&owner, &about, nullptr, nullptr);
     EXPECT_EQ(buttons, c.buttons);
-    EXPECT_EQ(about.hwnd, nullptr);  // closed before the command runs
+    EXPECT_EQ(about.hwnd(), nullptr);  // closed before the command runs
     auto handed = [&owner] {
       int seen = 0;
       for (int id : owner.commands)

@@ -49,9 +49,9 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
 
   BusyWindow* busy = busy_open(&owner, "Connecting", "Connecting to ftp.example.com...", BusyFlag::None, nullptr);
   ASSERT_NE(busy, nullptr);
-  ASSERT_NE(busy->hwnd, nullptr);
-  EXPECT_TRUE(IsWindowVisible(busy->hwnd));
-  EXPECT_EQ(busy->owner, &owner);
+  ASSERT_NE(busy->hwnd(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(busy->hwnd()));
+  EXPECT_EQ(busy->owner(), &owner);
   // A small box around its one line, not the window system's default size.
   const Size size = busy->client_size_get();
   EXPECT_LT(size.width, 600) << size.width << "x" << size.height;
@@ -86,7 +86,7 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
     return found;
   };
   POINT origin{0, 0};
-  ClientToScreen(busy->hwnd, &origin);
+  ClientToScreen(busy->hwnd(), &origin);
   // The X server shows the painting a moment after it was made.
   std::string image;
   bool shown = false;
@@ -125,8 +125,8 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   x11_messages_pump();
   ProgressWindow* w = progress_open(&owner, "Replicate", "Uploading files", nullptr, kProgressLargeHeading);
   ASSERT_NE(w, nullptr);
-  ASSERT_NE(w->hwnd, nullptr);
-  EXPECT_TRUE(IsWindowVisible(w->hwnd));
+  ASSERT_NE(w->hwnd(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(w->hwnd()));
   std::atomic<bool> stopped{false};
   std::atomic<bool> done{false};
   std::thread worker([&] {

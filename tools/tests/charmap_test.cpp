@@ -391,8 +391,8 @@ TEST_F(CharacterMapWindowTest, OpensAtTheStoredClientWidthAndCodePageAndStoresTh
     map_act() = [&](CharacterMap& m) {
       opened_width = m.client_size_get().width;
       cyrillic = button_text(m.characters[0xC0 - 32]);
-      maximize_box = m.style_flags.has(WindowStyle::MaximizeBox);
-      icon = m.icon_picture;
+      maximize_box = m.state_words().style.has(WindowStyle::MaximizeBox);
+      icon = m.caption_state().icon_picture;
       m.command(kCommandCancel);
     };
     character_map_run(nullptr, 0,
@@ -499,8 +499,8 @@ TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReope
   Picture* icon = nullptr;
   FlagWord<WindowStyle> style;
   unicode_act() = [&](UnicodeCharacterMap& m) {
-    icon = m.icon_picture;
-    style = m.style_flags;
+    icon = m.caption_state().icon_picture;
+    style = m.state_words().style;
     ascii_selected = m.filter->entry_is_selected(0);
     hex = m.characters->show_hex;
     page = m.page();

@@ -76,7 +76,7 @@ TEST_F(CharacterGridUnderX, AClickFocusesTheCellItIsDrawnAndADoubleClickInserts)
   EXPECT_EQ(grid.focused_char(), latin[static_cast<size_t>(index)]);
 
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   const std::string shot = root_ + "/grid.xwd";
   const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
   std::string image;

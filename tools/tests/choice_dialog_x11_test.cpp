@@ -61,7 +61,7 @@ Point choice_centre(const Rect& r) { return Point((r.left + r.right) / 2, (r.top
 void choice_click(Dialog& d, Point p, uint32_t& time) {
   time += 2000;
   d.button_message(0, true, MK_LBUTTON, choice_lparam(p), time);
-  if (WindowBase::is_alive(&d) && d.hwnd) d.button_message(0, false, 0, choice_lparam(p), time + 50);
+  if (WindowBase::is_alive(&d) && d.hwnd()) d.button_message(0, false, 0, choice_lparam(p), time + 50);
 }
 
 // A window the steps left open is cancelled, so that no test waits.
@@ -71,7 +71,7 @@ bool& choice_left_open() {
 }
 
 void choice_end_if_open(Dialog& dialog) {
-  if (!WindowBase::is_alive(&dialog) || !dialog.hwnd || dialog.is_closing()) return;
+  if (!WindowBase::is_alive(&dialog) || !dialog.hwnd() || dialog.is_closing()) return;
   choice_left_open() = true;
   dialog.command(kCommandCancel);
 }
@@ -98,7 +98,7 @@ void choice_steps(Dialog& dialog) {
   plan.extra_buttons = d.extra.size();
   uint32_t time = 100000;
   for (const auto& [step, index] : plan.steps) {
-    if (!WindowBase::is_alive(&dialog) || !dialog.hwnd || dialog.is_closing()) return;
+    if (!WindowBase::is_alive(&dialog) || !dialog.hwnd() || dialog.is_closing()) return;
     switch (step) {
       case ChoiceStep::ClickEntry:
         choice_click(d, choice_centre(d.list->entry_rect(index)), time);
@@ -108,7 +108,7 @@ void choice_steps(Dialog& dialog) {
         choice_click(d, p, time);
         time += 100;
         d.button_message(0, true, MK_LBUTTON, choice_lparam(p), time);
-        if (WindowBase::is_alive(&dialog) && dialog.hwnd) d.button_message(0, false, 0, choice_lparam(p), time + 50);
+        if (WindowBase::is_alive(&dialog) && dialog.hwnd()) d.button_message(0, false, 0, choice_lparam(p), time + 50);
         break;
       }
       case ChoiceStep::ClickOk:
@@ -120,9 +120,7 @@ void choice_steps(Dialog& dialog) {
       case ChoiceStep::ClickCancel:
         d.command(kCommandCancel);
         break;
-      case ChoiceStep::CloseBox:
-        SendMessageW(d.hwnd, WM_CLOSE, 0, 0);
-        break;
+      case ChoiceStep::CloseBox: SendMessageW(d.hwnd(), WM_CLOSE, 0, 0); break;
       case ChoiceStep::Key:
         d.key_route(index, 0);
         break;
@@ -148,7 +146,7 @@ class ChoiceDialogUnderX : public X11WindowTest {
       choice_dialog_hook_set(previous_);
       form_act() = nullptr;
       EXPECT_FALSE(choice_left_open()) << "the steps left the window open";
-      if (WindowBase::is_alive(&owner) && owner.hwnd) owner.close(0);
+      if (WindowBase::is_alive(&owner) && owner.hwnd()) owner.close(0);
     }
     X11WindowTest::TearDown();
   }
@@ -300,7 +298,7 @@ TEST_F(ChoiceDialogUnderX, APromptTakesTheTypedValueAndTheNumberPromptKeepsItsRa
 
     choice_click(d, choice_centre(d.ok->rect_get()), time);
     // Out of range (at most 10) the window stays open, the value focused.
-    ok_states.push_back(WindowBase::is_alive(&d) && d.hwnd && !d.is_closing());
+    ok_states.push_back(WindowBase::is_alive(&d) && d.hwnd() && !d.is_closing());
     if (!ok_states.back()) return;
     d.key_route(kKeyBackspace, 0);
     choice_click(d, choice_centre(d.ok->rect_get()), time);

@@ -221,7 +221,7 @@ TEST_F(ClipboardInspectorTest, CsvBecomesATableAndABurstOfChangesRefreshesOnce) 
 // Data dropped through the window's drop target at a canvas point, as a drag
 // from another program or from inside this one ends; the effect answered.
 DWORD ci_drop(ClipboardInspector& i, DataObject& data, Point at) {
-  IDropTarget* target = drop_target_of(i.hwnd);
+  IDropTarget* target = drop_target_of(i.hwnd());
   EXPECT_NE(target, nullptr);
   if (!target) return DROPEFFECT_NONE;
   i.point_client_to_screen(at);
@@ -315,7 +315,7 @@ TEST_F(ClipboardInspectorTest, SizeTableSelectionAndTheWheelZoomOverThePicturePa
     const Rect frame = i.current_rect_get();
     EXPECT_GT(frame.width(), area.width() * 7 / 10);
     EXPECT_LE(frame.width(), area.width());
-    EXPECT_EQ(i.icon_picture, &g_picture_clipboard_inspect);
+    EXPECT_EQ(i.caption_state().icon_picture, &g_picture_clipboard_inspect);
 
     // The table picks several rows and has its row button.
     ASSERT_TRUE(i.format_select(csv));

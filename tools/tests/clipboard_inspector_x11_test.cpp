@@ -83,7 +83,7 @@ TEST_F(ClipboardInspectorUnderX, ThePictureOnTheClipboardIsShownInItsPane) {
       x11_messages_pump();
       message_queue_pump_for(50);
       origin = POINT{0, 0};
-      ClientToScreen(i.hwnd, &origin);
+      ClientToScreen(i.hwnd(), &origin);
       if (std::system(xwd.c_str()) != 0) continue;
       std::ifstream in(shot, std::ios::binary);
       std::stringstream s;
@@ -118,7 +118,7 @@ std::string inspector_x11_shot(ClipboardInspector& i, POINT* origin) {
   x11_messages_pump();
   message_queue_pump_for(200);
   *origin = POINT{0, 0};
-  ClientToScreen(i.hwnd, origin);
+  ClientToScreen(i.hwnd(), origin);
   if (std::system(xwd.c_str()) != 0) return std::string();
   std::ifstream in(shot, std::ios::binary);
   std::stringstream s;

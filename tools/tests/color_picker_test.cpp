@@ -366,7 +366,7 @@ TEST_F(ColorPickerTest, TheFrameworkCommandOpensTheToolPicker) {
     start = p.color_get();
     accept_enabled = p.accept->is_enabled();
     p.command(kCommandOk);
-    still_open_after_ok = p.hwnd != nullptr && !p.is_closing();
+    still_open_after_ok = p.hwnd() != nullptr && !p.is_closing();
     p.command(kCommandCancel);
   };
   owner.command_send(kCommandColourPicker, 0);

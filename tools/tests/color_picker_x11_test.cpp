@@ -97,7 +97,7 @@ TEST_F(ColorPickerUnderX, CommandOpensThePickerAndAClickOnTheMapPicksItsColour) 
     PickerRun& r = *g_run;
     const Rect map = p.map->rect_get();
     POINT origin{0, 0};
-    ClientToScreen(p.hwnd, &origin);
+    ClientToScreen(p.hwnd(), &origin);
     const int side = map.width();
     const Point rel(side / 4, side / 3);
     r.click = Point(origin.x + map.left + rel.x, origin.y + map.top + rel.y);
@@ -105,7 +105,7 @@ TEST_F(ColorPickerUnderX, CommandOpensThePickerAndAClickOnTheMapPicksItsColour) 
     const double last = side - 1;
     r.expected = Color::from_hsl(rel.x / last, (last - rel.y) / last, 0.5);
     RECT wr;
-    GetWindowRect(p.hwnd, &wr);
+    GetWindowRect(p.hwnd(), &wr);
     r.window_rect = Rect(wr.left, wr.top, wr.right - 1, wr.bottom - 1);
     const uint32_t opened = p.opened_tick_get();
     p.changed = [&r](Color c) {
@@ -118,7 +118,7 @@ TEST_F(ColorPickerUnderX, CommandOpensThePickerAndAClickOnTheMapPicksItsColour) 
       ReleaseDC(nullptr, screen);
       r.picked = true;
     };
-    HWND picker = p.hwnd;
+    HWND picker = p.hwnd();
     r.driver = std::thread([&r, opened, picker] {
       // The map takes clicks once its quiet time after opening has passed.
       while (tick_count_now() - opened < kColorMapQuietMs) std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -139,7 +139,7 @@ TEST_F(ColorPickerUnderX, CommandOpensThePickerAndAClickOnTheMapPicksItsColour) 
       PostMessageW(picker, WM_COMMAND, kCommandCancel, 0);
     });
   });
-  SendMessageW(owner.hwnd, WM_COMMAND, kCommandColourPicker, 0);
+  SendMessageW(owner.hwnd(), WM_COMMAND, kCommandColourPicker, 0);
   if (run.driver.joinable()) run.driver.join();
   g_run = nullptr;
 
@@ -177,7 +177,7 @@ TEST_F(ColorPickerUnderX, TheFontPickerShowsItsPreview) {
     // The picture is for looking at: give the window time to paint.
     message_queue_pump_for(700);
     RECT wr;
-    GetWindowRect(p.hwnd, &wr);
+    GetWindowRect(p.hwnd(), &wr);
     window_rect = Rect(wr.left, wr.top, wr.right - 1, wr.bottom - 1);
     if (std::system(shot_command.c_str()) == 0) {
       std::ifstream in(shot_file, std::ios::binary);

@@ -348,7 +348,7 @@ TEST_F(FolderDialogTest, ALayoutDialogWithAFolderBoxRunsAndReadsBack) {
       box->path_set("C:\\srv\\www");
       static_cast<CheckboxControl*>(dialog.form.control_find("minify"))->checked_set(false);
       dialog.values_collect();
-      PostMessageW(dialog.hwnd, WM_COMMAND, c.command, 0);
+      PostMessageW(dialog.hwnd(), WM_COMMAND, c.command, 0);
     };
     EXPECT_EQ(d.run(nullptr, "Folders"), c.exit_code);
     String path;

@@ -55,7 +55,7 @@ void photo_take(WindowBase& w) {
   // The picture is for looking at: give the window time to paint.
   message_queue_pump_for(700);
   RECT wr;
-  GetWindowRect(w.hwnd, &wr);
+  GetWindowRect(w.hwnd(), &wr);
   photo().window = Rect(wr.left, wr.top, wr.right - 1, wr.bottom - 1);
   photo().image.clear();
   if (std::system(photo().command.c_str()) == 0) {

@@ -359,7 +359,7 @@ TEST_F(PrintTest, PrintChecksTheFieldsFirst) {
       w.pdf_path->text_set(path.c_str());
       c.edit(w);
       w.command(kCommandOk);
-      stayed = WindowBase::is_alive(&w) && w.hwnd && !w.is_closing();
+      stayed = WindowBase::is_alive(&w) && w.hwnd() && !w.is_closing();
       w.command(kCommandCancel);
     };
     boxes_seen().clear();
@@ -600,7 +600,7 @@ TEST_F(PrintTest, TheTextWindowsPrintAndSaveAsButtonsKeepItOpen) {
   EXPECT_NE(wide.find(u"first line\r\nsecond line"), std::u16string::npos);
 
   press(exit);
-  EXPECT_EQ(log->exit_code, kCommandExit);
+  EXPECT_EQ(log->window_identity().exit_code, kCommandExit);
 }
 
 // The window menu's Print (11139): the window's image through the print
@@ -612,7 +612,7 @@ TEST_F(PrintTest, TheWindowsPrintCommandPrintsItsImage) {
   std::string title;
   std::string path = pdf_;
   options_act() = [&title, path](PrintOptionsWindow& window) {
-    title = window.title.c_str();
+    title = window.window_identity().title.c_str();
     window.printer->entry_choose(0);
     window.pdf_path->text_set(path.c_str());
     if (window.preview) window.preview->checked_set(false);

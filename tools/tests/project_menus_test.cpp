@@ -223,31 +223,31 @@ TEST_F(ProjectMenusTest, TheOptionsAreCheckItemsOverTheGlobalsAndTheirCommandsAc
   MenuOption* record = menu->find(kCommandRecordFileHistory);
   ASSERT_TRUE(record->is_check_item());
   EXPECT_TRUE(record->checked_get());
-  w.recent_entries.push_back(menus_wide(path("old.dulm")));
+  w.command_state().recent_entries.push_back(menus_wide(path("old.dulm")));
   record->checked_set(false);
   EXPECT_FALSE(w.record_file_history);
   // Recording turned off clears the history.
   w.command(kCommandRecordFileHistory);
-  EXPECT_TRUE(w.recent_entries.empty());
+  EXPECT_TRUE(w.command_state().recent_entries.empty());
 
   // The caption follows "Full path on caption" at once.
   project_file_make("site", u"a");
   ASSERT_EQ(w.project_open_path(menus_wide(path("site.dulm")), 0), kProjectOpened);
   menu->find(kCommandFullPathOnCaption)->checked_set(false);
   w.command(kCommandFullPathOnCaption);
-  EXPECT_EQ(menus_units(w.title_wide), u"Pravix - site.dulm");
+  EXPECT_EQ(menus_units(w.window_identity().title_wide), u"Pravix - site.dulm");
 }
 
 TEST_F(ProjectMenusTest, TheDocumentStateQueryAndSaveWithoutAProject) {
   MenusProjectWindow w;
   w.command(kCommandDocumentState);
-  EXPECT_EQ(w.command_result, 4);  // no project, no native window
+  EXPECT_EQ(w.command_state().result, 4);  // no project, no native window
   ASSERT_TRUE(w.project_new());
   w.command(kCommandDocumentState);
-  EXPECT_EQ(w.command_result, 15 - 8 - 6);  // an empty project without a native window
+  EXPECT_EQ(w.command_state().result, 15 - 8 - 6);  // an empty project without a native window
   w.host.text_set_wide(u"ftp.example.com");
   w.command(kCommandDocumentState);
-  EXPECT_EQ(w.command_result, 15 - 8);
+  EXPECT_EQ(w.command_state().result, 15 - 8);
   // Close without Shift starts a new, empty project in its place (the
   // changes are not saved).
   user_test_message_box_answer_set([](const std::u16string&, const std::u16string&, UINT) { return IDNO; });
@@ -344,7 +344,7 @@ TEST_F(ProjectMenusTest, EscapeClosesAtOnceWithoutChangesAndAsksWithThem) {
       if (c.edit) d.title->text_set_wide(u"After");
       // Escape is the dialog's hot key for its close command.
       d.key_down_message(VK_ESCAPE);
-      still_open_after_escape = WindowBase::is_alive(&d) && d.hwnd && !d.is_closing();
+      still_open_after_escape = WindowBase::is_alive(&d) && d.hwnd() && !d.is_closing();
       if (still_open_after_escape) d.command(kCommandCancel);
     };
     w.properties_show();
@@ -366,13 +366,13 @@ TEST_F(ProjectMenusTest, ThePropertiesDialogComesBackWhereItWasLeft) {
   ASSERT_EQ(w->project_open_path(menus_wide(path("site.dulm")), 0), kProjectOpened);
   project_properties_hook_set(menus_properties_hook);
   g_menus_properties_script = [&](ProjectPropertiesDialog& d) {
-    SetWindowPos(d.hwnd, nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(d.hwnd(), nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     d.command(kCommandCancel);
   };
   w->command(kCommandProjectProperties);
   RECT seen{0, 0, 0, 0};
   g_menus_properties_script = [&](ProjectPropertiesDialog& d) {
-    GetWindowRect(d.hwnd, &seen);
+    GetWindowRect(d.hwnd(), &seen);
     d.command(kCommandCancel);
   };
   w->command(kCommandProjectProperties);
@@ -411,7 +411,7 @@ TEST_F(ProjectMenusTest, AChosenRecentProjectOpensAndAMissingOneCanBeRemoved) {
   MenusProjectWindow w;
   const String missing = menus_wide(path("gone.dulm"));
   const String other_case = menus_wide(path("GONE.dulm"));
-  w.recent_entries = {missing, other_case};
+  w.command_state().recent_entries = {missing, other_case};
   static std::vector<std::u16string> messages;
   static int choice;
   messages.clear();
@@ -424,11 +424,11 @@ TEST_F(ProjectMenusTest, AChosenRecentProjectOpensAndAMissingOneCanBeRemoved) {
   w.string_command(missing);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], u"The file \"" + menus_units(path_for_person(missing)) + u"\" does not exist.");
-  EXPECT_EQ(w.recent_entries.size(), 2u);
+  EXPECT_EQ(w.command_state().recent_entries.size(), 2u);
   choice = 1;  // Remove: only the exact name goes
   w.string_command(missing);
-  ASSERT_EQ(w.recent_entries.size(), 1u);
-  EXPECT_EQ(menus_units(w.recent_entries[0]), menus_units(other_case));
+  ASSERT_EQ(w.command_state().recent_entries.size(), 1u);
+  EXPECT_EQ(menus_units(w.command_state().recent_entries[0]), menus_units(other_case));
   // A project that exists opens.
   w.string_command(menus_wide(path("site.dulm")));
   EXPECT_TRUE(w.loaded);
@@ -505,7 +505,7 @@ TEST_F(ProjectMenusTest, TheDropTargetTakesFilesOnTheCaptionOnly) {
   ASSERT_TRUE(w.create(kControlsTestStyle));
   controls_pump();
   RECT frame{};
-  ASSERT_TRUE(GetWindowRect(w.hwnd, &frame));
+  ASSERT_TRUE(GetWindowRect(w.hwnd(), &frame));
   // A point of the caption, and one well inside the client area.
   const int x = (frame.left + frame.right) / 2;
   POINTL caption{x, INT_MIN};
@@ -563,9 +563,9 @@ class ProjectMessagesTest : public ProjectMenusTest {
   std::unique_ptr<MenusProjectWindow> receiver() {
     framework_window_class_register_wide("Pravix Window Class", nullptr, -1);
     auto w = std::make_unique<MenusProjectWindow>();
-    w->class_name = "Pravix Window Class";
+    w->window_identity().class_name = "Pravix Window Class";
     w->create(kControlsTestStyle);
-    EXPECT_NE(w->hwnd, nullptr);
+    EXPECT_NE(w->hwnd(), nullptr);
     EXPECT_TRUE(single_instance_claim(kMenusTestClass));
     return w;
   }

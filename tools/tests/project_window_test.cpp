@@ -123,7 +123,8 @@ TEST_F(ProjectDocument, SaveAndReopenKeepTheValuesAndNoFileHoldsThePasswordInCle
     EXPECT_TRUE(w->loaded);
     EXPECT_EQ(folder_names(), std::vector<std::string>{"site.dulm"});
     // The caption shows the path as a person reads it.
-    EXPECT_EQ(w->title_wide.w_str(), std::u16string(u"Pravix - ") + path_for_person(linux_path_to_windows(path("site.dulm"))));
+    EXPECT_EQ(w->window_identity().title_wide.w_str(),
+              std::u16string(u"Pravix - ") + path_for_person(linux_path_to_windows(path("site.dulm"))));
     // An edit, saved again, gives a backup of the older file.
     w->host.text_set_wide(u"ftp2.example.com");
     EXPECT_TRUE(w->project_save(0));
@@ -155,8 +156,8 @@ TEST_F(ProjectDocument, SaveAndReopenKeepTheValuesAndNoFileHoldsThePasswordInCle
   EXPECT_FALSE(again->project_creation_date.date_is_invalid());
   EXPECT_FALSE(again->project_changed());
   // The history holds the project, newest first.
-  ASSERT_FALSE(again->recent_entries.empty());
-  EXPECT_EQ(std::u16string(again->recent_entries[0].w_str()), linux_path_to_windows(project));
+  ASSERT_FALSE(again->command_state().recent_entries.empty());
+  EXPECT_EQ(std::u16string(again->command_state().recent_entries[0].w_str()), linux_path_to_windows(project));
 }
 
 TEST_F(ProjectDocument, OpeningAddsTheExtensionAndReportsWhatIsNoProject) {
@@ -342,7 +343,7 @@ TEST_F(ProjectDocument, TheGlobalsFileKeepsTheWindowsSettingsPrivately) {
   EXPECT_EQ(std::string(w->globals_version.c_str()), "2.0");
   EXPECT_EQ(std::u16string(w->last_open_project.w_str()), linux_path_to_windows(path("site.dulm")));
   EXPECT_EQ(std::u16string(w->project_dir.w_str()), linux_path_to_windows(folder_) + u"\\");
-  ASSERT_EQ(w->recent_entries.size(), 1u);
+  ASSERT_EQ(w->command_state().recent_entries.size(), 1u);
   // The first idle moment reopens the last project.
   w->command(kCommandProjectFirstIdle);
   EXPECT_TRUE(w->loaded);
@@ -423,10 +424,10 @@ TEST_F(ProjectDocument, TheHistoryMovesAPathToTheFrontAndKeepsThirty) {
   for (int i = 0; i < 35; ++i) w->history_add(project_test_wide(path(("p" + std::to_string(i) + ".dulm").c_str())));
   w->history_add(project_test_wide(path("p20.dulm")));
   w->history_add(String());
-  ASSERT_EQ(w->recent_entries.size(), static_cast<size_t>(kProjectHistoryMax));
-  EXPECT_EQ(std::u16string(w->recent_entries[0].w_str()), linux_path_to_windows(path("p20.dulm")));
-  EXPECT_EQ(std::u16string(w->recent_entries[1].w_str()), linux_path_to_windows(path("p34.dulm")));
-  EXPECT_EQ(std::u16string(w->recent_entries.back().w_str()), linux_path_to_windows(path("p5.dulm")));
+  ASSERT_EQ(w->command_state().recent_entries.size(), static_cast<size_t>(kProjectHistoryMax));
+  EXPECT_EQ(std::u16string(w->command_state().recent_entries[0].w_str()), linux_path_to_windows(path("p20.dulm")));
+  EXPECT_EQ(std::u16string(w->command_state().recent_entries[1].w_str()), linux_path_to_windows(path("p34.dulm")));
+  EXPECT_EQ(std::u16string(w->command_state().recent_entries.back().w_str()), linux_path_to_windows(path("p5.dulm")));
 }
 
 }  // namespace

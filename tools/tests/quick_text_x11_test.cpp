@@ -98,7 +98,7 @@ TEST_F(QuickTextUnderX, TheSnippetsAreDrawnAndTheChosenOneInserted) {
       x11_messages_pump();
       message_queue_pump_for(50);
       origin = POINT{0, 0};
-      ClientToScreen(q.hwnd, &origin);
+      ClientToScreen(q.hwnd(), &origin);
       if (std::system(xwd.c_str()) != 0) continue;
       std::ifstream in(shot, std::ios::binary);
       std::stringstream s;

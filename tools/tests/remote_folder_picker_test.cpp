@@ -44,7 +44,7 @@ LPARAM picker_lparam(const Rect& r) {
 void picker_click(RemoteFolderPicker& p, ButtonControl* button) {
   const Rect r = button->rect_get();
   p.button_message(0, true, MK_LBUTTON, picker_lparam(r), 1000);
-  if (WindowBase::is_alive(&p) && p.hwnd) p.button_message(0, false, 0, picker_lparam(r), 1050);
+  if (WindowBase::is_alive(&p) && p.hwnd()) p.button_message(0, false, 0, picker_lparam(r), 1050);
 }
 
 // What the hook saw and did, for the test body.

@@ -158,7 +158,7 @@ TEST_F(RichTextUnderX, ADocumentAndADumpAreDrawnAndALinkOpensOnlyAsAWebAddress) 
   const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
   std::string image;
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   bool drawn = false;
   for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
        !drawn && std::chrono::steady_clock::now() < end;) {
@@ -242,7 +242,7 @@ TEST_F(RichTextUnderX, ADraggedSelectionIsDrawnAndCtrlCCopiesItsWords) {
   ASSERT_NE(from, nullptr);
   ASSERT_NE(to, nullptr);
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   const int top = rich.rect_get().top + rich.border_px();
   auto screen = [&](const RichTextControl::Piece* p) {
     return std::to_string(origin.x + (p->rect.left + p->rect.right) / 2) + " " +
@@ -445,7 +445,7 @@ TEST_F(RichTextUnderX, TypedTextAndTheCaretAreDrawn) {
   // A click at the end of "Hello" gives the control the focus and the caret.
   const RichTextControl::Piece& hello = rich.pieces().at(0);
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   const int top = rich.rect_get().top + rich.border_px();
   const std::string click = "DISPLAY=" + xvfb_.display + " timeout 60 xdotool mousemove --sync " +
                             std::to_string(origin.x + hello.rect.right + 2) + " " +

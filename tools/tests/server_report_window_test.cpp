@@ -58,8 +58,8 @@ TEST_F(ServerReportWindowTest, TheLogShowsWithTheStatusLineUnderItInItsKindsColo
     SCOPED_TRACE(cases[i].status);
     std::unique_ptr<TextWindow> w(server_report_window_open(report_made(cases[i].status, cases[i].kind)));
     ASSERT_NE(w, nullptr);
-    ASSERT_NE(w->hwnd, nullptr);
-    EXPECT_STREQ(w->title.c_str(), "Test Server");
+    ASSERT_NE(w->hwnd(), nullptr);
+    EXPECT_STREQ(w->window_identity().title.c_str(), "Test Server");
     EXPECT_STREQ(w->help_topic().c_str(), "ftp");
     String log;
     w->text_control.text_get_wide(log);
@@ -135,7 +135,7 @@ TEST_F(ServerReportWindowTest, HelpAsksForAssistanceWithTheLogInTheMessage) {
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].text, u"Please enter your email address so that we can help you.");
   // The report stays open for the user.
-  EXPECT_NE(w->hwnd, nullptr);
+  EXPECT_NE(w->hwnd(), nullptr);
 
   // Without failures (no Help asked for) there is no such button.
   std::unique_ptr<TextWindow> plain(server_report_window_open(report_made("Success", StatusKind::kSuccess)));

@@ -79,7 +79,7 @@ TEST_F(CsvImportWindowTest, NamesArePresetAndTheMappingIsApplied) {
     offered = choices_of(w);
     preset = w.mapping();
     reset_enabled = w.check_box()->is_enabled();
-    title = w.title.c_str();
+    title = w.window_identity().title.c_str();
     for (int32_t row = 0; row < w.table->row_count(); ++row) imported_names.push_back(cell(*w.table, row, 0));
     // "Other" goes into Size, "size" is not imported.
     w.table->cell_choice_set(1, 1, 1);
@@ -190,7 +190,7 @@ struct ActingTableWindow : TableWindow {
   std::function<void(TableWindow&)> act;
   void before_loop() override {
     if (act) act(*this);
-    if (WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+    if (WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
   }
 };
 
@@ -251,7 +251,7 @@ struct CountingTableWindow : TableWindow {
   CountingTableWindow() : TableWindow(new CountingTable()) { counting = static_cast<CountingTable*>(table); }
   void before_loop() override {
     if (act) act(*this);
-    if (WindowBase::is_alive(this) && hwnd && !is_closing()) command(kCommandCancel);
+    if (WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
   }
 };
 

@@ -613,7 +613,7 @@ TEST_F(ToolbarCustomizeTest, TheRowsStepWithinTheirRangeAndTheDialogKeepsItsSect
 
   EXPECT_TRUE(customize([](CustomizeToolbarDialog& d) {
     // The dialog's picture, the scale of OK and Cancel.
-    EXPECT_EQ(d.icon_picture, &g_picture_customize);
+    EXPECT_EQ(d.caption_state().icon_picture, &g_picture_customize);
     int scaled = 0;
     for (Control* c : d.form.controls) {
       auto* b = dynamic_cast<ButtonControl*>(c);

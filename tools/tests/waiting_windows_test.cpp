@@ -64,7 +64,7 @@ class WaitingWindows : public WindowTest {
 TEST_F(WaitingWindows, AWorkerPostsTenThousandFractionsThrottledAndAbortStopsIt) {
   ProgressWindow* w = progress_open(nullptr, "Copying", "Copying files", nullptr, kProgressLargeHeading);
   ASSERT_NE(w, nullptr);
-  ASSERT_NE(w->hwnd, nullptr);
+  ASSERT_NE(w->hwnd(), nullptr);
   EXPECT_EQ(waiting_text(w->heading), u"Copying files");
   const uint32_t start = g_waiting_now;
   std::atomic<int> last_sent{0};
@@ -177,7 +177,7 @@ TEST_F(WaitingWindows, AbortWithConfirmationAsksAndResumeGoesOn) {
   // A close request is an abort request too; the window stays.
   EXPECT_FALSE(w->close(0));
   EXPECT_TRUE(progress_is_cancelled());
-  EXPECT_NE(w->hwnd, nullptr);
+  EXPECT_NE(w->hwnd(), nullptr);
   // progress_step asks when Abort was pressed just now.
   progress_cancelled_set(false);
   answer = 0;
@@ -197,7 +197,7 @@ TEST_F(WaitingWindows, WithoutAWindowTheGlobalFunctionsDoNothing) {
   ProgressWindow never;
   never.cancelled_set(true);
   EXPECT_TRUE(never.cancelled());
-  EXPECT_EQ(never.hwnd, nullptr);
+  EXPECT_EQ(never.hwnd(), nullptr);
   // A second window replaces the first.
   ProgressWindow* first = progress_open(nullptr, "T", "first", nullptr, 0);
   ProgressWindow* second = progress_open(nullptr, "T", "second", nullptr, 0);
@@ -226,7 +226,7 @@ TEST_F(WaitingWindows, HeadlessTheConsoleShowsTheProgressAndItsCancelCounts) {
 TEST_F(WaitingWindows, HeadlessABusyWindowShowsNothingAndTheAbortPromptResumes) {
   BusyWindow* busy = busy_open(nullptr, "Connecting", "Connecting...", BusyFlag::AbortButton, nullptr);
   ASSERT_NE(busy, nullptr);
-  EXPECT_EQ(busy->hwnd, nullptr);
+  EXPECT_EQ(busy->hwnd(), nullptr);
   EXPECT_EQ(std::u16string(busy->text_get().w_str()), u"Connecting...");
   busy->text_set("Listing...");
   EXPECT_EQ(std::u16string(busy->text_get().w_str()), u"Listing...");

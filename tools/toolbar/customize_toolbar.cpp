@@ -44,7 +44,7 @@ CustomizeToolbarDialog::CustomizeToolbarDialog(ToolbarCore& core) : core_(core) 
   icon_set(&g_picture_customize);
   settings_section = "CustomizeToolbar";
   settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options;
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   table = form.table_add(LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
   table->column_add("Command", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 4);
   table->column_add_check("Visible", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);

@@ -379,12 +379,14 @@ void ToolbarCore::layout() {
           break;
         case ToolItemKind::Combobox:
         case ToolItemKind::Slider: {
-          const int edit_h = control_height_for_font(&canvas, FontDescriptor(), window_->control_border_thickness);
+          const int edit_h =
+              control_height_for_font(&canvas, FontDescriptor(), window_->frame_layout().control_border_thickness);
           item_h = std::min(item_height_,
                             std::max(edit_h, static_cast<int>(item_height_ * (appearance == 1 ? 0.6 : 0.7))));
-          w = static_cast<int>(item->width_chars *
-                               (item_h - 2 * window_->control_border_thickness - font_units_to_pixels(0.18, &canvas)) *
-                               0.4);
+          w = static_cast<int>(
+              item->width_chars *
+              (item_h - 2 * window_->frame_layout().control_border_thickness - font_units_to_pixels(0.18, &canvas)) *
+              0.4);
           if (appearance == 1) extra = p + 1;
           break;
         }

@@ -26,7 +26,7 @@ void ToolbarCore::command_to_window(int32_t command) {
 uint32_t ToolbarCore::now() const { return window_ ? window_->host_clock_now() : tick_count_deadline(0); }
 
 bool ToolbarCore::owner_is_visible() const {
-  return window_ && window_->hwnd && shown && !window_->is_minimized_or_owner_minimized();
+  return window_ && window_->hwnd() && shown && !window_->is_minimized_or_owner_minimized();
 }
 
 void ToolbarCore::timer_start() {

@@ -131,7 +131,7 @@ class ToolbarPainter {
 
 void ToolbarCore::paint(Canvas& canvas) {
   if (!window_) return;
-  if (&canvas == window_ && (!window_->hwnd || !shown || window_->is_minimized_or_owner_minimized())) return;
+  if (&canvas == window_ && (!window_->hwnd() || !shown || window_->is_minimized_or_owner_minimized())) return;
   layout_if_pending();
   if (!no_background) {
     if (const Surface* surface = skin_element_get(kSkinToolbarBackground)) {

@@ -8,11 +8,11 @@
 // ---- The core's window side ----
 
 void Toolbar::Core::timer_start_op(uint32_t period_ms) {
-  if (toolbar_.hwnd) toolbar_.timer_set(period_ms, kToolbarTimer);
+  if (toolbar_.hwnd()) toolbar_.timer_set(period_ms, kToolbarTimer);
 }
 
 void Toolbar::Core::timer_stop_op() {
-  if (toolbar_.hwnd) toolbar_.timer_kill(kToolbarTimer);
+  if (toolbar_.hwnd()) toolbar_.timer_kill(kToolbarTimer);
 }
 
 void Toolbar::Core::toolbar_changed() { toolbar_.command(kToolbarCommandChanged); }
@@ -20,7 +20,7 @@ void Toolbar::Core::toolbar_changed() { toolbar_.command(kToolbarCommandChanged)
 void Toolbar::Core::command_to_window(int32_t command) { toolbar_.dispatch(command); }
 
 bool Toolbar::Core::popup_active() const {
-  WindowBase* owner = toolbar_.owner;
+  WindowBase* owner = toolbar_.owner();
   return toolbar_.popup_running() || (WindowBase::is_alive(owner) && owner->popup_running());
 }
 
@@ -31,8 +31,8 @@ bool Toolbar::Core::popup_active() const {
 void toolbar_class_register() { framework_window_class_register(Toolbar::kClassName, nullptr, 0); }
 
 Toolbar::Toolbar() : core_(*this) {
-  class_name = kClassName;
-  frameless = true;
+  window_identity().class_name = kClassName;
+  frame_layout().frameless = true;
   core_.window_bind(this);
   core_.tips_disabled = &balloon_disabled;
 }
@@ -42,8 +42,8 @@ Toolbar::~Toolbar() { detach(); }
 bool Toolbar::create(WindowBase* owner_window, int top) {
   detach();
   if (!WindowBase::is_alive(owner_window)) return false;
-  owner = owner_window;
-  parent_handle = owner_window->hwnd;
+  owner_link_set(owner_window);
+  window_links().parent_handle = owner_window->hwnd();
   core_.top_offset = top;
   core_.layout_pending_set();
   toolbar_class_register();
@@ -51,7 +51,7 @@ bool Toolbar::create(WindowBase* owner_window, int top) {
 }
 
 void Toolbar::detach() {
-  if (WindowBase::is_alive(owner)) owner->client_area_release(this);
+  if (WindowBase::is_alive(owner())) owner()->client_area_release(this);
   core_.shown = false;
 }
 
@@ -67,25 +67,25 @@ bool Toolbar::show() {
 }
 
 int Toolbar::fit_to_owner(int width) {
-  if (!core_.shown || !WindowBase::is_alive(owner) || owner->is_minimized()) return 0;
+  if (!core_.shown || !WindowBase::is_alive(owner()) || owner()->is_minimized()) return 0;
   // The top of what the owner leaves without this strip.
-  owner->client_area_release(this);
+  owner()->client_area_release(this);
   Rect area;
-  owner->client_area_get(&area);
+  owner()->client_area_get(&area);
   core_.top_offset = area.top;
   core_.metrics_update();
   const int height = core_.toolbar_height();
   Rect strip(0, core_.top_offset, width - 1, core_.top_offset + height - 1);
   core_.rect_set(Rect(0, 0, width - 1, height - 1));
   frame_rect_set(strip, 1);
-  owner->client_area_reserve(this, strip);
+  owner()->client_area_reserve(this, strip);
   last_width_ = width;
   return height;
 }
 
 void Toolbar::refit() {
-  if (!WindowBase::is_alive(owner)) return;
-  fit_to_owner(owner->client_width_get());
+  if (!WindowBase::is_alive(owner())) return;
+  fit_to_owner(owner()->client_width_get());
   core_.layout_pending_set();
   invalidate();
 }
@@ -100,22 +100,22 @@ void Toolbar::dispatch(int id) {
     case kToolbarCommandRearrange:
       // The owner makes room for the strip and lays itself out below it.
       refit();
-      if (WindowBase::is_alive(owner)) owner->command(kCommandClientSizeHook);
+      if (WindowBase::is_alive(owner())) owner()->command(kCommandClientSizeHook);
       return;
     case kToolbarCommandChanged:
       refit();
-      if (WindowBase::is_alive(owner)) owner->command(id);
+      if (WindowBase::is_alive(owner())) owner()->command(id);
       return;
     case kToolbarCommandCustomize:
     case kToolbarCommandShow:
-      if (WindowBase::is_alive(owner)) owner->command(id);
+      if (WindowBase::is_alive(owner())) owner()->command(id);
       return;
     default: break;
   }
   if (common_command(id)) return;
   // An item's command goes to the owner, whose window it serves.
-  if (WindowBase::is_alive(owner) && id != kToolbarCommandNone) {
-    owner->command(id);
+  if (WindowBase::is_alive(owner()) && id != kToolbarCommandNone) {
+    owner()->command(id);
     return;
   }
   Window::command(id);
@@ -130,7 +130,7 @@ void Toolbar::paint(Canvas* canvas, const Rect& rect) {
 }
 
 bool Toolbar::key(int32_t key, int32_t flags) {
-  if ((flags & kKeyFlagAlt) && WindowBase::is_alive(owner)) return owner->key(key, flags);
+  if ((flags & kKeyFlagAlt) && WindowBase::is_alive(owner())) return owner()->key(key, flags);
   return Window::key(key, flags);
 }
 
@@ -184,7 +184,7 @@ void Toolbar::timer(uint32_t id) {
   // The hot item goes once the pointer has left the strip (a repeat still
   // running keeps the timer).
   Point screen;
-  const bool over = hwnd && core_.shown && host_cursor_screen_get(&screen) && client_screen_contains(screen);
+  const bool over = hwnd() && core_.shown && host_cursor_screen_get(&screen) && client_screen_contains(screen);
   if (!over && !core_.armed_item_get()) core_.hot_clear();
 }
 

@@ -31,7 +31,7 @@ BusyWindow::BusyWindow() { created_tick = tick_count_deadline(0); }
 BusyWindow::~BusyWindow() {
   if (g_busy == this) g_busy = nullptr;
   if (wait_cursor_held) wait_cursor_end();
-  if (hwnd) close(0);
+  if (hwnd()) close(0);
 }
 
 void BusyWindow::show(WindowBase* owner_window, const char* title_text, const char* text_8, FlagWord<BusyFlag> flags) {
@@ -47,7 +47,7 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
   bool take_focus = !root || root->has_focus();
   busy_flags = flags;
   if (title_text && *title_text) title_set_wide(title_text);
-  if (hwnd) {
+  if (hwnd()) {
     text_set_wide(text_w);
     return;
   }
@@ -98,13 +98,13 @@ void BusyWindow::text_set_wide(const char16_t* text_w) {
   next.assign_wide(text_w ? text_w : u"");
   if (next.equals(text_wide_)) return;
   text_wide_ = next;
-  if (!hwnd) return;
+  if (!hwnd()) return;
   text.text_set_wide(text_wide_.w_str());
   refit();
 }
 
 void BusyWindow::refit() {
-  if (!hwnd) return;
+  if (!hwnd()) return;
   int margin = font_units_to_pixels(kBusyMarginUnits, this);
   int width = static_cast<int>(text.natural_width_get() * text_scale_x) + 2 * margin;
   int height = static_cast<int>(text.natural_height_get(width) * text_scale_y) + 2 * margin;
@@ -132,7 +132,7 @@ void BusyWindow::refit() {
   }
 }
 
-int BusyWindow::run() { return hwnd ? message_loop_run() : 0; }
+int BusyWindow::run() { return hwnd() ? message_loop_run() : 0; }
 
 void BusyWindow::abort_request() {
   if (aborting) return;
@@ -157,7 +157,7 @@ void BusyWindow::command(int id) {
 void BusyWindow::timer(uint32_t id) {
   if (id == kTimerBusyDelay) {
     timer_kill(kTimerBusyDelay);
-    if (hwnd && (!IsWindowVisible(hwnd) || is_iconic())) WindowBase::show(true);
+    if (hwnd() && (!IsWindowVisible(hwnd()) || is_iconic())) WindowBase::show(true);
     if (wait_cursor_held) {
       wait_cursor_end();
       wait_cursor_held = false;

@@ -32,7 +32,7 @@ ChoiceDialogHook choice_dialog_hook_set(ChoiceDialogHook hook) {
 ChoiceDialog::ChoiceDialog(ChoiceWindow& model) : model_(model) {
   size_set(model.width_units > 0 ? model.width_units : 85.0, model.height_units > 0 ? model.height_units : 19.0);
   if (!model.help_topic.is_empty()) help_topic_set(model.help_topic);
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   // The window's own settings are not kept between runs.
   no_state_exchange = true;
   if (!model.prompt.is_empty()) heading = form.text_add_wide(LayoutFlag::NewRow, model.prompt.w_str());

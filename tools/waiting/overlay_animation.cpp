@@ -30,7 +30,7 @@ void OverlayAnimation::paint(Canvas& canvas, uint32_t now) {
 }
 
 void OverlayAnimation::step() {
-  if (WindowBase::is_alive(window) && window->hwnd) window->invalidate_client_rect(rect);
+  if (WindowBase::is_alive(window) && window->hwnd()) window->invalidate_client_rect(rect);
 }
 
 void OverlayAnimation::tick(uint32_t now) {

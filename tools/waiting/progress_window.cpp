@@ -103,8 +103,8 @@ void ProgressWindow::show_wide(WindowBase* owner_window, const char16_t* title_t
                                 WindowStyle::Sizable | WindowStyle::CloseDisabled | WindowStyle::Unicode;
   if (root) style.add(WindowStyle::Modal);
   if (!create(style)) return;
-  handle_for_threads_.store(hwnd);
-  bool hidden_owner = root && (root->is_iconic() || !IsWindowVisible(root->hwnd));
+  handle_for_threads_.store(hwnd());
+  bool hidden_owner = root && (root->is_iconic() || !IsWindowVisible(root->hwnd()));
   if (hidden_owner) {
     restore_and_activate();
   } else {
@@ -158,7 +158,7 @@ bool ProgressWindow::fraction_set(double x) {
     }
     return cancelled();
   }
-  if (!hwnd) {
+  if (!hwnd()) {
     bar.fraction = x < 0 ? 0 : x > 1 ? 1 : x;
     return cancelled();
   }
@@ -185,7 +185,7 @@ bool ProgressWindow::fraction_set(double x) {
     remaining_clear();
   }
   if (g_progress_console && window_system_is_headless()) g_progress_console->fraction_set(x);
-  for (int i = 0; i < kProgressPumpMax && hwnd && message_queue_pump_one(nullptr); ++i) {
+  for (int i = 0; i < kProgressPumpMax && hwnd() && message_queue_pump_one(nullptr); ++i) {
   }
   redrawing = false;
   return cancelled();
@@ -231,13 +231,13 @@ void ProgressWindow::remaining_update(uint32_t elapsed) {
   path_to_wide(seconds, &wide);
   text.append_string(wide);
   remaining_line.text_set_wide(text.w_str());
-  if (!remaining_visible && hwnd) relayout_request();
+  if (!remaining_visible && hwnd()) relayout_request();
   remaining_visible = true;
 }
 
 void ProgressWindow::remaining_clear() {
   remaining_line.text_set_wide(u"");
-  if (remaining_visible && hwnd) relayout_request();
+  if (remaining_visible && hwnd()) relayout_request();
   remaining_visible = false;
   remaining_shown = 0x7FFFFFFF;
 }
@@ -261,7 +261,7 @@ void ProgressWindow::text_set_wide(const String& text) {
   text_line.text_get_wide(current);
   if (current.equals(text)) return;
   text_line.text_set_wide(text.w_str());
-  if (hwnd) {
+  if (hwnd()) {
     invalidate();
     relayout_request();
   }
@@ -285,7 +285,7 @@ void ProgressWindow::heading_set_wide(const String& text) {
   heading.text_get_wide(current);
   if (current.equals(text)) return;
   heading.text_set_wide(text.w_str());
-  if (hwnd) {
+  if (hwnd()) {
     invalidate();
     relayout_request();
   }
@@ -294,7 +294,7 @@ void ProgressWindow::heading_set_wide(const String& text) {
 }
 
 void ProgressWindow::text_lines_set(int lines) {
-  if (hwnd) relayout_request();
+  if (hwnd()) relayout_request();
 }
 
 bool ProgressWindow::progress_report(uint64_t done, uint64_t total) {
@@ -328,7 +328,7 @@ void ProgressWindow::command(int id) {
     return;
   }
   if (id == kCommandProgressFraction) {
-    fraction_set(static_cast<double>(static_cast<uint32_t>(command_argument)) / kProgressFractionScale);
+    fraction_set(static_cast<double>(static_cast<uint32_t>(command_state().argument)) / kProgressFractionScale);
     return;
   }
   Window::command(id);
@@ -354,7 +354,7 @@ bool ProgressWindow::may_close(uint32_t close_flags) {
 void ProgressWindow::close_for_delete() {
   deleting_ = true;
   handle_for_threads_.store(nullptr);
-  if (hwnd) close(0);
+  if (hwnd()) close(0);
 }
 
 void ProgressWindow::end_session() {
@@ -427,7 +427,7 @@ void progress_text_format(const char* format, ...) {
 
 bool progress_fraction_set(double fraction) { return g_progress && g_progress->fraction_set(fraction); }
 
-bool progress_is_cancelled() { return g_progress && g_progress->hwnd && g_progress->cancelled(); }
+bool progress_is_cancelled() { return g_progress && g_progress->hwnd() && g_progress->cancelled(); }
 
 void progress_cancelled_set(bool cancelled) {
   if (g_progress) g_progress->cancelled_set(cancelled);

@@ -24,7 +24,7 @@ constexpr int32_t kOptionGroup = 1;
 
 OptionForm::OptionForm(OptionChoiceWindow& model) : model_(model) {
   size_set(85.0, 19.0);
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   no_state_exchange = true;
   if (!model.prompt.is_empty()) prompt = form.text_add_wide(LayoutFlag::NewRow, model.prompt.w_str());
   for (size_t i = 0; i < model.captions.size(); ++i) {
@@ -62,7 +62,7 @@ void OptionForm::before_loop() { choice_dialog_hook_run(*this); }
 
 PromptForm::PromptForm(PromptDialog& model) : model_(model) {
   size_set(85.0, 19.0);
-  state_flags2 |= kState2EscCloses;
+  state_words().flags2 |= kState2EscCloses;
   no_state_exchange = true;
   if (!model.prompt.is_empty()) prompt = form.text_add_wide(LayoutFlag::NewRow, model.prompt.w_str());
   value = form.editbox_add_wide(LayoutFlag::NewRow);

@@ -90,7 +90,7 @@ bool text_speak(WindowBase* owner, const char16_t* text) {
   }
   SpeechWindow window;
   window.show_wide(owner, u"Speak", u"Speaking...", BusyFlag::AbortAtOnce | BusyFlag::KeepClose);
-  if (window.hwnd) {
+  if (window.hwnd()) {
     window.run();
   } else {
     // Nobody sees a window: the text is spoken to its end.

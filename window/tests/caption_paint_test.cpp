@@ -69,17 +69,17 @@ TEST_F(CaptionIconTest, IconHandlesAreDrawnAtTheIconRectanglesSize) {
   ASSERT_NE(icon, nullptr);
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
-  ULONG_PTR class_icon = GetClassLongPtrW(w.hwnd, GCLP_HICON);
+  ULONG_PTR class_icon = GetClassLongPtrW(w.hwnd(), GCLP_HICON);
   struct Case {
     const char* name;
     int kind;
   } cases[] = {{"icon handle", 2}, {"class icon", 1}};
   for (const Case& c : cases) {
-    w.icon_kind = c.kind;
-    w.icon_handle = c.kind == 2 ? icon : nullptr;
-    if (c.kind == 1) SetClassLongPtrW(w.hwnd, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+    w.caption_state().icon_kind = c.kind;
+    w.caption_state().icon_handle = c.kind == 2 ? icon : nullptr;
+    if (c.kind == 1) SetClassLongPtrW(w.hwnd(), GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
     CaptionPicture picture(w);
-    const Rect r = w.icon_rect;
+    const Rect r = w.caption_state().icon_rect;
     ASSERT_GT(r.width(), 8) << c.name;  // stretched from 8 pixels
     int y = (r.top + r.bottom) / 2;
     EXPECT_TRUE(reddish(picture.at(r.left + r.width() / 8 + 1, y))) << c.name;
@@ -90,14 +90,15 @@ TEST_F(CaptionIconTest, IconHandlesAreDrawnAtTheIconRectanglesSize) {
     COLORREF beside = picture.at(r.right + 3, y);
     EXPECT_FALSE(bluish(beside) || reddish(beside)) << c.name;
   }
-  SetClassLongPtrW(w.hwnd, GCLP_HICON, static_cast<LONG_PTR>(class_icon));
+  SetClassLongPtrW(w.hwnd(), GCLP_HICON, static_cast<LONG_PTR>(class_icon));
 
   // Without an icon there is no icon rectangle and nothing is drawn.
-  w.icon_kind = 2;
-  w.icon_handle = nullptr;
+  w.caption_state().icon_kind = 2;
+  w.caption_state().icon_handle = nullptr;
   {
     CaptionPicture picture(w);
-    COLORREF c = picture.at((w.icon_rect.left + w.icon_rect.right) / 2, (w.icon_rect.top + w.icon_rect.bottom) / 2);
+    COLORREF c = picture.at((w.caption_state().icon_rect.left + w.caption_state().icon_rect.right) / 2,
+                            (w.caption_state().icon_rect.top + w.caption_state().icon_rect.bottom) / 2);
     EXPECT_FALSE(bluish(c) || reddish(c));
   }
   EXPECT_TRUE(DestroyIcon(icon));
@@ -107,8 +108,8 @@ TEST_F(CaptionIconTest, APulsingIconNarrowsAndShowsItsOtherSide) {
   HICON icon = two_colour_icon();
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
-  w.icon_kind = 2;
-  w.icon_handle = icon;
+  w.caption_state().icon_kind = 2;
+  w.caption_state().icon_handle = icon;
   struct Case {
     const char* name;
     double phase;
@@ -122,11 +123,11 @@ TEST_F(CaptionIconTest, APulsingIconNarrowsAndShowsItsOtherSide) {
       {"narrowed and mirrored", 0.4, true, false, true},
   };
   for (const Case& c : cases) {
-    w.state_flags |= kStatePulsingIcon;
-    w.pulse_phase = c.phase;
-    w.pulse_mirrored = c.mirrored;
+    w.state_words().flags |= kStatePulsingIcon;
+    w.caption_state().pulse_phase = c.phase;
+    w.caption_state().pulse_mirrored = c.mirrored;
     CaptionPicture picture(w);
-    const Rect r = w.icon_rect;
+    const Rect r = w.caption_state().icon_rect;
     int y = (r.top + r.bottom) / 2;
     int inward = static_cast<int>(c.phase * 0.5 * r.width() + 0.5);
     int left = r.left + inward, right = r.right - inward, width = right - left + 1;
@@ -137,7 +138,7 @@ TEST_F(CaptionIconTest, APulsingIconNarrowsAndShowsItsOtherSide) {
     COLORREF outer = picture.at(r.left + 1, y);
     EXPECT_EQ(!reddish(outer) && !bluish(outer), c.narrowed) << c.name;
   }
-  w.state_flags &= ~kStatePulsingIcon;
+  w.state_words().flags &= ~kStatePulsingIcon;
   DestroyIcon(icon);
 }
 
@@ -145,7 +146,7 @@ TEST_F(CaptionIconTest, ThePulseTimerRisesToEightTenthsFlipsAndFallsBack) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
   w.icon_pulse_set(true);
-  EXPECT_TRUE(w.state_flags & kStatePulsingIcon);
+  EXPECT_TRUE(w.state_words().flags & kStatePulsingIcon);
   struct Tick {
     double phase;
     bool rising;
@@ -161,38 +162,38 @@ TEST_F(CaptionIconTest, ThePulseTimerRisesToEightTenthsFlipsAndFallsBack) {
   for (size_t i = 0; i < expected.size(); ++i) {
     g_now += kIconPulsePeriodMs;
     message_queue_pump();
-    EXPECT_NEAR(w.pulse_phase, expected[i].phase, 1e-9) << "tick " << i + 1;
-    EXPECT_EQ(w.pulse_rising, expected[i].rising) << "tick " << i + 1;
-    EXPECT_EQ(w.pulse_mirrored, expected[i].mirrored) << "tick " << i + 1;
+    EXPECT_NEAR(w.caption_state().pulse_phase, expected[i].phase, 1e-9) << "tick " << i + 1;
+    EXPECT_EQ(w.caption_state().pulse_rising, expected[i].rising) << "tick " << i + 1;
+    EXPECT_EQ(w.caption_state().pulse_mirrored, expected[i].mirrored) << "tick " << i + 1;
   }
   // Stopped: the next tick ends the timer and leaves the phase alone.
   w.icon_pulse_set(false);
-  EXPECT_FALSE(w.state_flags & kStatePulsingIcon);
+  EXPECT_FALSE(w.state_words().flags & kStatePulsingIcon);
   g_now += kIconPulsePeriodMs;
   message_queue_pump();
-  EXPECT_NEAR(w.pulse_phase, 0.2, 1e-9);
-  EXPECT_FALSE(KillTimer(w.hwnd, kTimerIconPulse));  // already gone
+  EXPECT_NEAR(w.caption_state().pulse_phase, 0.2, 1e-9);
+  EXPECT_FALSE(KillTimer(w.hwnd(), kTimerIconPulse));  // already gone
   g_now += 10 * kIconPulsePeriodMs;
   message_queue_pump();
-  EXPECT_NEAR(w.pulse_phase, 0.2, 1e-9);
+  EXPECT_NEAR(w.caption_state().pulse_phase, 0.2, 1e-9);
 }
 
 TEST_F(CaptionIconTest, TheFrameIsCopiedFromOffScreenAroundTheClientArea) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
-  w.active_mode = 2;
+  w.caption_state().active_mode = 2;
   ASSERT_TRUE(w.nc_paint());
   // The client area painted blue; the frame painted again over it.
-  HDC client = GetDC(w.hwnd);
+  HDC client = GetDC(w.hwnd());
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
   RECT all{0, 0, 4000, 4000};
   FillRect(client, &all, blue);
-  ReleaseDC(w.hwnd, client);
+  ReleaseDC(w.hwnd(), client);
   DeleteObject(blue);
-  HDC whole = GetWindowDC(w.hwnd);
+  HDC whole = GetWindowDC(w.hwnd());
   ASSERT_NE(whole, nullptr);
-  const Rect inside = w.client_rect_window;
-  const Rect caption = w.caption_rect;
+  const Rect inside = w.frame_layout().client_rect_window;
+  const Rect caption = w.caption_state().rect;
   // Black first, so that only what the frame painting copies shows.
   HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   RECT strip{caption.left, caption.top, caption.right + 1, caption.bottom + 1};
@@ -204,25 +205,25 @@ TEST_F(CaptionIconTest, TheFrameIsCopiedFromOffScreenAroundTheClientArea) {
     bool painted;
   } cases[] = {{"frozen", 1, false, false}, {"frameless", 0, true, false}, {"painted", 0, false, true}};
   for (const Case& c : cases) {
-    w.freeze_count = c.freeze;
-    w.frameless = c.frameless;
-    w.caption_look = 0;
+    w.window_guards().freeze_count = c.freeze;
+    w.frame_layout().frameless = c.frameless;
+    w.caption_state().look = 0;
     EXPECT_EQ(w.nc_paint(), c.painted) << c.name;
     COLORREF title = GetPixel(whole, caption.left + 2, caption.top + 1);
     EXPECT_EQ(title != RGB(0, 0, 0), c.painted) << c.name;
-    EXPECT_EQ(w.caption_look, c.painted ? 1 : 0) << c.name;
+    EXPECT_EQ(w.caption_state().look, c.painted ? 1 : 0) << c.name;
     // The client area keeps its own picture.
     EXPECT_EQ(GetPixel(whole, inside.left + 5, inside.top + 5), RGB(0, 0, 255)) << c.name;
     EXPECT_EQ(GetPixel(whole, inside.right - 1, inside.bottom - 1), RGB(0, 0, 255)) << c.name;
   }
   // A frameless window's caption is never refreshed.
-  ShowWindow(w.hwnd, SW_SHOW);
-  w.frameless = true;
+  ShowWindow(w.hwnd(), SW_SHOW);
+  w.frame_layout().frameless = true;
   EXPECT_FALSE(w.caption_refresh());
-  EXPECT_EQ(w.caption_look, 1);
-  w.frameless = false;
+  EXPECT_EQ(w.caption_state().look, 1);
+  w.frame_layout().frameless = false;
   EXPECT_TRUE(w.caption_refresh());
-  ReleaseDC(w.hwnd, whole);
+  ReleaseDC(w.hwnd(), whole);
 }
 
 }  // namespace

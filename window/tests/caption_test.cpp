@@ -239,7 +239,7 @@ TEST_F(CaptionTest, HitTestOfAWindowFollowsItsFrameAndCaption) {
   // Without a close button its place belongs to the maximize button.
   w.close_disabled_set(true);
   EXPECT_EQ(w.hit_test(close.x, close.y), kHitMaximize);
-  w.state_flags |= kStateMovedByAnyPoint;
+  w.state_words().flags |= kStateMovedByAnyPoint;
   EXPECT_EQ(w.hit_test(close.x, close.y), kHitWholeWindow);
 }
 
@@ -258,8 +258,8 @@ TEST_F(CaptionTest, InjectedMouseHoversAndClicksTheCaptionButtons) {
   Point maximize = w.screen_point_of_hit(kHitMaximize);
   user_input_mouse_move(maximize.x, maximize.y);
   messages_dispatch();
-  EXPECT_EQ(w.hover_kind, kHitMaximize);
-  EXPECT_TRUE(w.state_flags & kStateHoverTracking);
+  EXPECT_EQ(w.caption_state().hover_kind, kHitMaximize);
+  EXPECT_TRUE(w.state_words().flags & kStateHoverTracking);
   user_input_mouse_button(0, true, maximize.x, maximize.y);
   user_input_mouse_button(0, false, maximize.x, maximize.y);
   messages_dispatch();
@@ -269,7 +269,7 @@ TEST_F(CaptionTest, InjectedMouseHoversAndClicksTheCaptionButtons) {
   user_input_mouse_button(0, true, close.x, close.y);
   user_input_mouse_button(0, false, close.x, close.y);
   messages_dispatch();
-  EXPECT_EQ(w.hwnd, nullptr);
+  EXPECT_EQ(w.hwnd(), nullptr);
 }
 
 // A picture still to load, given to a window before it is made, is decoded
@@ -293,9 +293,9 @@ TEST_F(CaptionTest, AnIconPictureGivenBeforeTheWindowIsMadeIsDecodedWhenItIsMade
     EXPECT_EQ(picture.pixels.width, 0);
     ASSERT_TRUE(w.create(kFramedStyle));
     EXPECT_EQ(picture.source_id, -1);
-    EXPECT_EQ(w.icon_kind, c.kind);
-    EXPECT_EQ(w.icon_picture, c.kind == 3 ? &picture : nullptr);
-    EXPECT_EQ(SendMessageW(w.hwnd, WM_GETICON, ICON_SMALL, 0) != 0, c.kind == 3);
+    EXPECT_EQ(w.caption_state().icon_kind, c.kind);
+    EXPECT_EQ(w.caption_state().icon_picture, c.kind == 3 ? &picture : nullptr);
+    EXPECT_EQ(SendMessageW(w.hwnd(), WM_GETICON, ICON_SMALL, 0) != 0, c.kind == 3);
     w.close(0);
     messages_dispatch();
   }
@@ -308,7 +308,7 @@ TEST_F(CaptionTest, AnIconPictureGivenBeforeTheWindowIsMadeIsDecodedWhenItIsMade
   w.icon_set(nullptr);
   ASSERT_TRUE(w.create(kFramedStyle));
   EXPECT_EQ(picture.source_id, 2158);
-  EXPECT_EQ(w.icon_picture, nullptr);
+  EXPECT_EQ(w.caption_state().icon_picture, nullptr);
 }
 
 TEST_F(CaptionTest, ButtonsOfferedFollowTheWindowsFlagsAndTitleAndIconAreKept) {
@@ -323,36 +323,36 @@ TEST_F(CaptionTest, ButtonsOfferedFollowTheWindowsFlagsAndTitleAndIconAreKept) {
       {"close disabled", [](FramedWindow& w) { w.close_disabled_set(true); }, 2},
       {"not maximizable", [](FramedWindow& w) { w.maximizable_set(false); }, 2},
       {"minimize disabled", [](FramedWindow& w) { w.minimize_disabled_set(true); }, 2},
-      {"fixed", [](FramedWindow& w) { w.state_flags |= kStateFixed; }, 1},
+      {"fixed", [](FramedWindow& w) { w.state_words().flags |= kStateFixed; }, 1},
   };
   for (const Case& c : cases) {
     w.close_disabled_set(false);
     w.maximizable_set(true);
     w.minimize_disabled_set(false);
-    w.state_flags &= ~kStateFixed;
+    w.state_words().flags &= ~kStateFixed;
     c.change(w);
     EXPECT_EQ(w.caption_button_count(), c.buttons) << c.name;
   }
   w.maximizable_set(false);
-  EXPECT_TRUE(w.state_flags2 & kState2NotMaximizable);
+  EXPECT_TRUE(w.state_words().flags2 & kState2NotMaximizable);
   EXPECT_FALSE(w.maximize(true, kMaximizeSilent));
 
   w.title_set_with_note(u"Project", u"notes.dulm");
-  EXPECT_EQ(std::u16string(w.title_wide.w_str()), u"Project - notes.dulm");
+  EXPECT_EQ(std::u16string(w.window_identity().title_wide.w_str()), u"Project - notes.dulm");
   w.title_set_with_note(u"Project", u"");
-  EXPECT_EQ(std::u16string(w.title_wide.w_str()), u"Project");
+  EXPECT_EQ(std::u16string(w.window_identity().title_wide.w_str()), u"Project");
 
   Picture empty;
-  EXPECT_EQ(w.icon_kind, 1) << "a new window shows its class icon";
+  EXPECT_EQ(w.caption_state().icon_kind, 1) << "a new window shows its class icon";
   w.icon_set(&empty);
-  EXPECT_EQ(w.icon_kind, 1) << "an empty picture leaves the class icon";
+  EXPECT_EQ(w.caption_state().icon_kind, 1) << "an empty picture leaves the class icon";
   EXPECT_FALSE(w.icon_send());
   w.icon_set(&g_picture_framework);
-  EXPECT_EQ(w.icon_kind, 3);
+  EXPECT_EQ(w.caption_state().icon_kind, 3);
   EXPECT_TRUE(w.icon_send());
-  EXPECT_NE(SendMessageW(w.hwnd, WM_GETICON, ICON_SMALL, 0), 0);
+  EXPECT_NE(SendMessageW(w.hwnd(), WM_GETICON, ICON_SMALL, 0), 0);
   w.icon_set(nullptr);
-  EXPECT_EQ(w.icon_kind, 0);
+  EXPECT_EQ(w.caption_state().icon_kind, 0);
 }
 
 struct ButtonCase {
@@ -372,15 +372,15 @@ TEST_P(CaptionButtonTest, ButtonsActOnAQuickReleaseOverThemselves) {
   Point down = w.screen_point_of_hit(c.press);
   Point up = w.screen_point_of_hit(c.release);
   EXPECT_TRUE(w.nc_left_down(down.x, down.y));
-  EXPECT_EQ(w.pressed_kind, c.press);
+  EXPECT_EQ(w.caption_state().pressed_kind, c.press);
   test_clock_advance(c.delay);
   EXPECT_TRUE(w.nc_left_up(up.x, up.y));
-  std::string outcome = !w.hwnd                 ? "closed"
-                        : IsIconic(w.hwnd)      ? "minimized"
-                        : w.is_maximized()      ? "maximized"
-                                                : "open";
+  std::string outcome = !w.hwnd()            ? "closed"
+                        : IsIconic(w.hwnd()) ? "minimized"
+                        : w.is_maximized()   ? "maximized"
+                                             : "open";
   EXPECT_EQ(outcome, c.outcome);
-  EXPECT_EQ(w.pressed_kind, 0);
+  EXPECT_EQ(w.caption_state().pressed_kind, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -412,8 +412,8 @@ TEST_F(CaptionTest, DoubleClicksOnTheFrameMaximizeByTheirPlace) {
     if (at.y < 0) at.y = before.height() + at.y;
     EXPECT_TRUE(w.nc_left_double(before.left + at.x, before.top + at.y)) << c.name;
     EXPECT_TRUE(w.is_maximized()) << c.name;
-    EXPECT_EQ(w.maximize_mode, c.mode) << c.name;
-    EXPECT_EQ(w.restore_rect, before) << c.name;
+    EXPECT_EQ(w.window_placement().maximize_mode, c.mode) << c.name;
+    EXPECT_EQ(w.window_placement().restore_rect, before) << c.name;
     Rect work = w.work_area_get();
     Rect now = w.screen_rect();
     if (c.mode & kMaximizeVertical) {
@@ -446,23 +446,23 @@ TEST_F(CaptionTest, AMaximizedWindowShowsTheArrowOverItsBordersAndIgnoresDrags) 
 TEST_F(CaptionTest, PaintingDrawsTheHoveredCloseButtonAndRefreshRepaints) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
-  w.active_mode = 2;
+  w.caption_state().active_mode = 2;
   Rect r = w.screen_rect();
   Canvas canvas;
   ASSERT_TRUE(canvas.memory_dc_create_screen());
   HBITMAP bitmap = CreateCompatibleBitmap(canvas.hdc, r.width(), r.height());
   HGDIOBJ old = SelectObject(canvas.hdc, bitmap);
   w.caption_paint(canvas);
-  EXPECT_EQ(w.caption_look, 1);
-  Rect close = w.caption_buttons[kCaptionButtonClose];
+  EXPECT_EQ(w.caption_state().look, 1);
+  Rect close = w.caption_state().buttons[kCaptionButtonClose];
   ASSERT_FALSE(close.is_empty());
   // Off the cross, a fifth into the button: the caption shows through the
   // transparent button until the mouse is over it.
   int x = close.left + close.width() / 5, y = close.top + close.height() / 2;
   COLORREF idle = GetPixel(canvas.hdc, x, y);
-  COLORREF caption = GetPixel(canvas.hdc, w.caption_rect.left + 2, y);
+  COLORREF caption = GetPixel(canvas.hdc, w.caption_state().rect.left + 2, y);
   EXPECT_EQ(idle, caption);
-  w.hover_kind = kHitClose;
+  w.caption_state().hover_kind = kHitClose;
   w.caption_paint(canvas);
   COLORREF hot = GetPixel(canvas.hdc, x, y);
   EXPECT_NE(hot, idle);
@@ -473,10 +473,10 @@ TEST_F(CaptionTest, PaintingDrawsTheHoveredCloseButtonAndRefreshRepaints) {
   DeleteObject(bitmap);
 
   // A refresh asks for the caption again and the command repaints it.
-  w.caption_look = 1;
-  ShowWindow(w.hwnd, SW_SHOW);
+  w.caption_state().look = 1;
+  ShowWindow(w.hwnd(), SW_SHOW);
   EXPECT_TRUE(w.caption_refresh());
-  EXPECT_EQ(w.caption_look, 1);
+  EXPECT_EQ(w.caption_state().look, 1);
 }
 
 }  // namespace

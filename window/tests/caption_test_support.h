@@ -39,7 +39,7 @@ class FramedWindow : public WindowBase {
 
   Rect screen_rect() {
     RECT r{};
-    GetWindowRect(hwnd, &r);
+    GetWindowRect(hwnd(), &r);
     return Rect{r.left, r.top, r.right - 1, r.bottom - 1};
   }
   // The screen point in the middle of the place of a hit code.

@@ -29,7 +29,7 @@ void drag_pump() {
 
 Point origin_of(const WindowBase& w) {
   POINT p{0, 0};
-  ClientToScreen(w.hwnd, &p);
+  ClientToScreen(w.hwnd(), &p);
   return Point{p.x, p.y};
 }
 
@@ -135,7 +135,7 @@ TEST_F(DragDropTest, APressBecomesADragOutsideItsRectangleAfter200Ms) {
       drag_pump();
     }
     EXPECT_EQ(w.begun, c.begun);
-    EXPECT_EQ(w.drag_pending_button, -1 + (c.begun.empty() && !c.release_first && !c.armed.is_empty()));
+    EXPECT_EQ(w.drag_pending().button, -1 + (c.begun.empty() && !c.release_first && !c.armed.is_empty()));
     user_input_mouse_button(0, false, o.x, o.y);
     drag_pump();
     g_drag_now += 5000;
@@ -150,9 +150,9 @@ TEST_F(DragDropTest, TheLoopCarriesTheDataToTheWindowUnderThePointerWithItsImage
   target_window.frame_rect_set(Rect(400, 50, 599, 249), 1);
   drag_pump();
   NotingTarget target;
-  target.handle = target_window.hwnd;
+  target.handle = target_window.hwnd();
   target.answer = DROPEFFECT_MOVE;
-  ASSERT_EQ(RegisterDragDrop(target_window.hwnd, &target), S_OK);
+  ASSERT_EQ(RegisterDragDrop(target_window.hwnd(), &target), S_OK);
 
   DragData data;
   data.part_add(kDragFormatText, String("dragged"));
@@ -165,7 +165,7 @@ TEST_F(DragDropTest, TheLoopCarriesTheDataToTheWindowUnderThePointerWithItsImage
   target.on_drop = [&] {
     WindowBase* image = drag_image_window_get();
     ASSERT_NE(image, nullptr);
-    image_shown = IsWindowVisible(image->hwnd);
+    image_shown = IsWindowVisible(image->hwnd());
     image->screen_rect_get(&image_seen);
   };
   Point inside = origin_of(target_window);
@@ -195,7 +195,7 @@ TEST_F(DragDropTest, TheLoopCarriesTheDataToTheWindowUnderThePointerWithItsImage
   EXPECT_EQ(image_seen.right - image_seen.left + 1, 40);
   EXPECT_FALSE(drag_is_running());
   EXPECT_EQ(drag_image_window_get(), nullptr);
-  EXPECT_EQ(RevokeDragDrop(target_window.hwnd), S_OK);
+  EXPECT_EQ(RevokeDragDrop(target_window.hwnd()), S_OK);
 }
 
 TEST_F(DragDropTest, TheLoopRefusesWithoutEffectsFormatsOrPermissionAndWhileOneRuns) {
@@ -216,14 +216,14 @@ TEST_F(DragDropTest, TheLoopRefusesWithoutEffectsFormatsOrPermissionAndWhileOneR
   ASSERT_TRUE(w.create(kDragPlain));
   drag_pump();
   NotingTarget target;
-  target.handle = w.hwnd;
+  target.handle = w.hwnd();
   bool nested = true;
   target.on_enter = [&] {
     DragData again;
     again.part_add(kDragFormatText, String("y"));
     nested = drag_run(again, nullptr);
   };
-  ASSERT_EQ(RegisterDragDrop(w.hwnd, &target), S_OK);
+  ASSERT_EQ(RegisterDragDrop(w.hwnd(), &target), S_OK);
   Point at = origin_of(w);
   at.x += 15;
   at.y += 15;
@@ -237,7 +237,7 @@ TEST_F(DragDropTest, TheLoopRefusesWithoutEffectsFormatsOrPermissionAndWhileOneR
   EXPECT_TRUE(drag_run(text, nullptr));
   user.join();
   EXPECT_FALSE(nested);
-  EXPECT_EQ(RevokeDragDrop(w.hwnd), S_OK);
+  EXPECT_EQ(RevokeDragDrop(w.hwnd()), S_OK);
 }
 
 // What the drop menu's test door chooses: the option with the text, or

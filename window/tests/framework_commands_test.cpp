@@ -85,8 +85,8 @@ TEST_F(FrameworkCommands, ZoomKeysChangeTheFontSizeAndDropWaitingKeys) {
     double size;
   } cases[] = {{11121, 10.5}, {11121, 11}, {11122, 10.5}};
   for (const Case& c : cases) {
-    PostMessageW(window_.hwnd, WM_KEYDOWN, 'A', 0);
-    PostMessageW(window_.hwnd, WM_USER + 3, 0, 0);
+    PostMessageW(window_.hwnd(), WM_KEYDOWN, 'A', 0);
+    PostMessageW(window_.hwnd(), WM_USER + 3, 0, 0);
     EXPECT_EQ(window_.command_send(c.command, 0), 1);
     EXPECT_DOUBLE_EQ(control_font_size_get(), c.size);
     MSG msg;

@@ -83,7 +83,7 @@ TEST_F(GeometryTest, ClientSizeAndHeightMoveTheFrameByTheDifference) {
   w.client_height_set(100);
   EXPECT_EQ(w.client_size_get(), Size(250, 100));
   // A fixed window keeps its height.
-  w.state_flags |= kStateFixed;
+  w.state_words().flags |= kStateFixed;
   w.client_height_set(300);
   EXPECT_EQ(w.client_height_get(), 100);
 }
@@ -207,145 +207,145 @@ TEST_F(GeometryTest, OwnerLinks) {
   ASSERT_TRUE(b.create(kGeometryPlain));
   ASSERT_TRUE(child.create(kGeometryPlain));
   child.parent_set(&a);
-  EXPECT_EQ(child.owner, &a);
-  EXPECT_EQ(child.parent_handle, a.hwnd);
-  EXPECT_EQ(a.owned_windows, std::vector<WindowBase*>{&child});
+  EXPECT_EQ(child.owner(), &a);
+  EXPECT_EQ(child.window_links().parent_handle, a.hwnd());
+  EXPECT_EQ(a.window_links().owned_windows, std::vector<WindowBase*>{&child});
   EXPECT_FALSE(a.owned_add(&child));
   // A dead new owner leaves every link as it was.
   auto* dead = new GeometryWindow;
   delete dead;
   child.parent_set(dead);
-  EXPECT_EQ(child.owner, &a);
-  EXPECT_EQ(child.parent_handle, a.hwnd);
+  EXPECT_EQ(child.owner(), &a);
+  EXPECT_EQ(child.window_links().parent_handle, a.hwnd());
   child.parent_set(&child);
-  EXPECT_EQ(child.owner, &a);
+  EXPECT_EQ(child.owner(), &a);
   // Moving to another owner.
   child.parent_set(&b);
-  EXPECT_TRUE(a.owned_windows.empty());
-  EXPECT_EQ(b.owned_windows, std::vector<WindowBase*>{&child});
+  EXPECT_TRUE(a.window_links().owned_windows.empty());
+  EXPECT_EQ(b.window_links().owned_windows, std::vector<WindowBase*>{&child});
   EXPECT_EQ(child.root_get(), &b);
   EXPECT_EQ(WindowBase::root_owner_get(&child), &b);
-  EXPECT_EQ(WindowBase::root_owner_handle_get(&child), b.hwnd);
+  EXPECT_EQ(WindowBase::root_owner_handle_get(&child), b.hwnd());
   EXPECT_EQ(WindowBase::root_owner_get(nullptr), nullptr);
   EXPECT_EQ(WindowBase::root_owner_handle_get(nullptr), nullptr);
   // A dead owner met on the way up is unlinked.
-  b.owner = dead;
+  b.owner_link_set(dead);
   EXPECT_EQ(WindowBase::root_owner_get(&child), &b);
-  EXPECT_EQ(b.owner, nullptr);
+  EXPECT_EQ(b.owner(), nullptr);
   // owned_remove clears the modal-child and related-window links.
-  b.modal_child = &child;
-  b.related_window = &child;
+  b.window_links().modal_child = &child;
+  b.window_links().related_window = &child;
   EXPECT_TRUE(b.owned_remove(&child));
-  EXPECT_EQ(b.modal_child, nullptr);
-  EXPECT_EQ(b.related_window, nullptr);
+  EXPECT_EQ(b.window_links().modal_child, nullptr);
+  EXPECT_EQ(b.window_links().related_window, nullptr);
   EXPECT_FALSE(b.owned_remove(&child));
 }
 
 TEST_F(GeometryTest, MinimizedAndHiddenFollowTheOwnerChain) {
   GeometryWindow owner, owned;
   ASSERT_TRUE(owner.create(kGeometryPlain | WindowStyle::Show));
-  owned.owner = &owner;
+  owned.owner_link_set(&owner);
   ASSERT_TRUE(owned.create(kGeometryPlain | WindowStyle::Show));
   EXPECT_FALSE(owned.is_minimized());
   EXPECT_FALSE(owned.owner_hidden());
-  owner.state_flags |= kStateMinimized;
+  owner.state_words().flags |= kStateMinimized;
   EXPECT_TRUE(owner.is_minimized());
   EXPECT_TRUE(owned.is_minimized());
   EXPECT_TRUE(owned.owner_hidden());
   // A menu or balloon window stops the walk.
-  owned.window_kind = 1;
+  owned.window_identity().kind = 1;
   EXPECT_FALSE(owned.is_minimized());
-  owned.window_kind = 0;
-  owner.state_flags &= ~kStateMinimized;
-  ShowWindow(owner.hwnd, SW_HIDE);
+  owned.window_identity().kind = 0;
+  owner.state_words().flags &= ~kStateMinimized;
+  ShowWindow(owner.hwnd(), SW_HIDE);
   EXPECT_FALSE(owned.is_minimized());
   EXPECT_TRUE(owned.owner_hidden());
   // Activating a window whose owner is hidden minimizes it (with its owner
   // chain) instead.
   EXPECT_TRUE(owned.activate_window());
   EXPECT_TRUE(owned.is_minimized());
-  EXPECT_NE(GetActiveWindow(), owned.hwnd);
+  EXPECT_NE(GetActiveWindow(), owned.hwnd());
 }
 
 TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
   GeometryWindow owner, modal, other;
   ASSERT_TRUE(other.create(kGeometryPlain | WindowStyle::Show));
   ASSERT_TRUE(owner.create(kGeometryPlain));
-  EXPECT_FALSE(IsWindowVisible(owner.hwnd));
+  EXPECT_FALSE(IsWindowVisible(owner.hwnd()));
   // Showing does not activate; the first showing runs the layout that
   // waited since the creation.
   EXPECT_TRUE(owner.show(true));
   EXPECT_EQ(owner.layouts, 1);
   EXPECT_FALSE(owner.show(true));
   EXPECT_EQ(owner.layouts, 1);
-  EXPECT_TRUE(IsWindowVisible(owner.hwnd));
-  EXPECT_NE(GetActiveWindow(), owner.hwnd);
+  EXPECT_TRUE(IsWindowVisible(owner.hwnd()));
+  EXPECT_NE(GetActiveWindow(), owner.hwnd());
   // The show lock refuses.
-  owner.lock_show = 1;
+  owner.window_locks().show = 1;
   EXPECT_FALSE(owner.show(false));
-  EXPECT_TRUE(IsWindowVisible(owner.hwnd));
-  owner.lock_show = 0;
+  EXPECT_TRUE(IsWindowVisible(owner.hwnd()));
+  owner.window_locks().show = 0;
   EXPECT_TRUE(owner.show(false));  // it was visible
-  EXPECT_FALSE(IsWindowVisible(owner.hwnd));
+  EXPECT_FALSE(IsWindowVisible(owner.hwnd()));
   // Bringing to front shows the window and activates its modal child.
-  modal.owner = &owner;
+  modal.owner_link_set(&owner);
   ASSERT_TRUE(modal.create(kGeometryPlain | WindowStyle::Modal));
-  EXPECT_EQ(owner.modal_child, &modal);
+  EXPECT_EQ(owner.window_links().modal_child, &modal);
   EXPECT_TRUE(owner.bring_to_front());
-  EXPECT_TRUE(IsWindowVisible(owner.hwnd));
-  EXPECT_TRUE(IsWindowVisible(modal.hwnd));
-  EXPECT_EQ(GetActiveWindow(), modal.hwnd);
+  EXPECT_TRUE(IsWindowVisible(owner.hwnd()));
+  EXPECT_TRUE(IsWindowVisible(modal.hwnd()));
+  EXPECT_EQ(GetActiveWindow(), modal.hwnd());
   EXPECT_EQ(owner.show_up_owner_chain(), &modal);
   // The z-order lock stops it.
-  owner.lock_z_order = 1;
+  owner.window_locks().z_order = 1;
   EXPECT_FALSE(owner.bring_to_front());
   EXPECT_FALSE(owner.restore_and_activate());
   EXPECT_FALSE(owner.activate_window());
   EXPECT_FALSE(owner.foreground_take());
-  owner.lock_z_order = 0;
+  owner.window_locks().z_order = 0;
   // The activation lock only asks.
   modal.close(kCloseForced);
   other.activate_native();
-  ASSERT_EQ(GetActiveWindow(), other.hwnd);
-  owner.lock_activate = 1;
+  ASSERT_EQ(GetActiveWindow(), other.hwnd());
+  owner.window_locks().activate = 1;
   owner.activate_native();
-  EXPECT_EQ(GetActiveWindow(), other.hwnd);
-  owner.lock_activate = 0;
+  EXPECT_EQ(GetActiveWindow(), other.hwnd());
+  owner.window_locks().activate = 0;
   EXPECT_TRUE(owner.activate_by_kind(1));
-  EXPECT_EQ(GetActiveWindow(), owner.hwnd);
-  EXPECT_EQ(GetFocus(), owner.hwnd);
+  EXPECT_EQ(GetActiveWindow(), owner.hwnd());
+  EXPECT_EQ(GetFocus(), owner.hwnd());
   EXPECT_TRUE(owner.has_focus());
   EXPECT_TRUE(owner.has_focus_within());
   EXPECT_FALSE(owner.activate_by_kind(4));
   // show_chain with false hides the window after its modal children.
   owner.show_chain(false);
-  EXPECT_FALSE(IsWindowVisible(owner.hwnd));
+  EXPECT_FALSE(IsWindowVisible(owner.hwnd()));
 }
 
 TEST_F(GeometryTest, RestoreAndActivateBringsAMinimizedWindowBack) {
   GeometryWindow w;
   ASSERT_TRUE(w.create(kGeometryPlain | WindowStyle::Show));
-  ShowWindow(w.hwnd, SW_MINIMIZE);
+  ShowWindow(w.hwnd(), SW_MINIMIZE);
   ASSERT_TRUE(w.is_minimized());
   // Minimized: containment queries answer false.
   Rect r;
   w.screen_rect_get(&r);
   EXPECT_FALSE(w.screen_contains(Point(r.left + 1, r.top + 1)));
   EXPECT_TRUE(w.restore_and_activate());
-  EXPECT_FALSE(IsIconic(w.hwnd));
-  EXPECT_EQ(GetActiveWindow(), w.hwnd);
+  EXPECT_FALSE(IsIconic(w.hwnd()));
+  EXPECT_EQ(GetActiveWindow(), w.hwnd());
   w.screen_rect_get(&r);
   EXPECT_TRUE(w.screen_contains(Point(r.left + 1, r.top + 1)));
   EXPECT_FALSE(w.screen_contains(Point(r.right + 1, r.top)));
   EXPECT_TRUE(w.client_contains(Point(0, 0)));
   EXPECT_TRUE(w.under_point(Point(r.left + 1, r.top + 1)));
   // The menu bar strip only when the window has one.
-  w.menu_bar_rect = Rect(4, 30, 100, 49);
+  w.menu_strip().rect = Rect(4, 30, 100, 49);
   EXPECT_FALSE(w.menu_bar_contains(Point(10, 40)));
-  w.menu_bar_shown = true;
+  w.menu_strip().shown = true;
   EXPECT_TRUE(w.menu_bar_contains(Point(10, 40)));
   EXPECT_FALSE(w.menu_bar_contains(Point(10, 50)));
-  w.menu_bar_shown = false;
+  w.menu_strip().shown = false;
 }
 
 TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
@@ -354,30 +354,30 @@ TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
   SetFocus(nullptr);
   EXPECT_FALSE(w.caret_create(2, 14));
   EXPECT_FALSE(w.caret_show(true));  // no caret
-  EXPECT_EQ(w.state_flags & (kStateCaretCreated | kStateCaretShown), 0u);
-  SetFocus(w.hwnd);
+  EXPECT_EQ(w.state_words().flags & (kStateCaretCreated | kStateCaretShown), 0u);
+  SetFocus(w.hwnd());
   ASSERT_TRUE(w.has_focus());
   EXPECT_FALSE(w.caret_create(-1, 14));
   EXPECT_TRUE(w.caret_place(Rect(10, 20, 11, 33)));
-  EXPECT_EQ(w.state_flags & (kStateCaretCreated | kStateCaretShown), kStateCaretCreated | kStateCaretShown);
-  EXPECT_EQ(w.caret_size, Size(2, 14));
+  EXPECT_EQ(w.state_words().flags & (kStateCaretCreated | kStateCaretShown), kStateCaretCreated | kStateCaretShown);
+  EXPECT_EQ(w.input_state().caret_size, Size(2, 14));
   POINT p{};
   ASSERT_TRUE(GetCaretPos(&p));
   EXPECT_EQ(p.x, 10);
   EXPECT_EQ(p.y, 20);
   EXPECT_FALSE(w.caret_show(true));  // already shown
   EXPECT_TRUE(w.caret_show(false));
-  EXPECT_EQ(w.state_flags & kStateCaretShown, 0u);
+  EXPECT_EQ(w.state_words().flags & kStateCaretShown, 0u);
   // Forgotten and restored at the same place.
   w.caret_move(30, 5);
   w.caret_forget();
-  EXPECT_EQ(w.caret_position, Point(30, 5));
+  EXPECT_EQ(w.input_state().caret_position, Point(30, 5));
   EXPECT_TRUE(w.caret_restore());
   ASSERT_TRUE(GetCaretPos(&p));
   EXPECT_EQ(p.x, 30);
   EXPECT_EQ(p.y, 5);
   w.caret_destroy();
-  EXPECT_EQ(w.state_flags & (kStateCaretCreated | kStateCaretShown), 0u);
+  EXPECT_EQ(w.state_words().flags & (kStateCaretCreated | kStateCaretShown), 0u);
   EXPECT_FALSE(w.caret_restore());
 }
 
@@ -393,10 +393,10 @@ TEST_F(GeometryTest, StyleWrappersAndNativeText) {
   w.title_set("Caption");
   EXPECT_EQ(std::string(w.native_text_get().c_str()), "Caption");
   // The native caption follows only while the framework draws the frame.
-  w.custom_frame = false;
+  w.frame_layout().custom = false;
   w.caption_native_set("Other");
   EXPECT_EQ(std::string(w.native_text_get().c_str()), "Caption");
-  w.custom_frame = true;
+  w.frame_layout().custom = true;
   w.caption_native_set("Other");
   EXPECT_EQ(std::string(w.native_text_get().c_str()), "Other");
   EXPECT_NE(w.timer_set(50, 7), 0u);
@@ -417,10 +417,10 @@ TEST_F(GeometryTest, TransparencyWithoutLayeredWindowsLeavesTheStyleAlone) {
   ASSERT_TRUE(w.create(kGeometryPlain));
   uint32_t before = w.ex_style_get();
   w.transparency_set(0.0);
-  EXPECT_EQ(w.transparency_percent, 0);
+  EXPECT_EQ(w.fade_state().transparency_percent, 0);
   EXPECT_EQ(w.ex_style_get() & WS_EX_LAYERED, before & WS_EX_LAYERED);
   w.transparency_set(0.254);
-  EXPECT_EQ(w.transparency_percent, 25);
+  EXPECT_EQ(w.fade_state().transparency_percent, 25);
   if (!w.transparency_supported()) {
     EXPECT_EQ(w.ex_style_get() & WS_EX_LAYERED, 0u);
   }
@@ -448,7 +448,7 @@ TEST_F(GeometryTest, WorkAreaComesFromTheWindowsMonitorOrItsOwner) {
   Rect primary;
   primary_work_area_get(&primary);
   EXPECT_EQ(owner.work_area_get(), primary);
-  owned.owner = &owner;
+  owned.owner_link_set(&owner);
   EXPECT_EQ(owned.work_area_get(), primary);  // no native window: the owner's
   EXPECT_EQ(owned.owner_work_area_get(), primary);
   GeometryWindow alone;

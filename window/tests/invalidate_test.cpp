@@ -21,7 +21,7 @@ class LayoutWindow : public ProbeWindow {
   void command(int id) override {
     commands.push_back(id);
     if (id == kCommandRelayout && defer) {
-      command_result = 1;  // lays out later
+      command_state().result = 1;  // lays out later
       return;
     }
     WindowBase::command(id);
@@ -57,9 +57,9 @@ TEST_F(InvalidateTest, RequestsBeforeTheWindowLaysOutGiveOneLayout) {
   w.defer = false;
   EXPECT_EQ(w.relayout_request(), 0);
   EXPECT_EQ(w.layouts, 2);
-  EXPECT_EQ(w.state_flags & kStateRelayoutPending, 0u);
+  EXPECT_EQ(w.state_words().flags & kStateRelayoutPending, 0u);
   // A hidden window lays out without arranging or invalidating.
-  ShowWindow(w.hwnd, SW_HIDE);
+  ShowWindow(w.hwnd(), SW_HIDE);
   w.relayout_request();
   EXPECT_EQ(w.layouts, 3);
   EXPECT_EQ(w.arranges, 2);
@@ -73,71 +73,72 @@ TEST_F(InvalidateTest, RequestsBeforeTheWindowLaysOutGiveOneLayout) {
 TEST_F(InvalidateTest, InvalidationOnlyWhenPaintingCanHappen) {
   LayoutWindow w;
   ASSERT_TRUE(w.create(kInvalidateBare | WindowStyle::Show));
-  UpdateWindow(w.hwnd);
-  ASSERT_EQ(w.state_flags2 & kState2PaintPending, 0u);
+  UpdateWindow(w.hwnd());
+  ASSERT_EQ(w.state_words().flags2 & kState2PaintPending, 0u);
   struct Case {
     const char* name;
     void (*set)(LayoutWindow&);
     void (*undo)(LayoutWindow&);
   };
   const Case refusing[] = {
-      {"hidden", [](LayoutWindow& x) { ShowWindow(x.hwnd, SW_HIDE); },
-       [](LayoutWindow& x) { ShowWindow(x.hwnd, SW_SHOWNA); }},
-      {"minimized", [](LayoutWindow& x) { ShowWindow(x.hwnd, SW_MINIMIZE); },
-       [](LayoutWindow& x) { ShowWindow(x.hwnd, SW_RESTORE); }},
-      {"painting", [](LayoutWindow& x) { x.paint_guard = true; }, [](LayoutWindow& x) { x.paint_guard = false; }},
+      {"hidden", [](LayoutWindow& x) { ShowWindow(x.hwnd(), SW_HIDE); },
+       [](LayoutWindow& x) { ShowWindow(x.hwnd(), SW_SHOWNA); }},
+      {"minimized", [](LayoutWindow& x) { ShowWindow(x.hwnd(), SW_MINIMIZE); },
+       [](LayoutWindow& x) { ShowWindow(x.hwnd(), SW_RESTORE); }},
+      {"painting", [](LayoutWindow& x) { x.window_guards().paint = true; },
+       [](LayoutWindow& x) { x.window_guards().paint = false; }},
   };
   for (const Case& c : refusing) {
     SCOPED_TRACE(c.name);
     c.set(w);
-    ValidateRect(w.hwnd, nullptr);
+    ValidateRect(w.hwnd(), nullptr);
     EXPECT_FALSE(w.can_invalidate());
     w.invalidate();
     w.invalidate_client_rect(Rect(0, 0, 9, 9));
-    EXPECT_EQ(w.state_flags2 & kState2PaintPending, 0u);
-    EXPECT_TRUE(update_rect(w.hwnd).is_empty());
+    EXPECT_EQ(w.state_words().flags2 & kState2PaintPending, 0u);
+    EXPECT_TRUE(update_rect(w.hwnd()).is_empty());
     c.undo(w);
-    UpdateWindow(w.hwnd);
+    UpdateWindow(w.hwnd());
   }
   // A visible window: the whole client area, once until it is painted.
-  ValidateRect(w.hwnd, nullptr);
+  ValidateRect(w.hwnd(), nullptr);
   Rect client;
   w.client_rect_get(&client);
   w.invalidate();
-  EXPECT_NE(w.state_flags2 & kState2PaintPending, 0u);
-  EXPECT_EQ(update_rect(w.hwnd), client);
-  ValidateRect(w.hwnd, nullptr);
+  EXPECT_NE(w.state_words().flags2 & kState2PaintPending, 0u);
+  EXPECT_EQ(update_rect(w.hwnd()), client);
+  ValidateRect(w.hwnd(), nullptr);
   w.invalidate();
-  EXPECT_TRUE(update_rect(w.hwnd).is_empty());
-  w.state_flags2 &= ~kState2PaintPending;
+  EXPECT_TRUE(update_rect(w.hwnd()).is_empty());
+  w.state_words().flags2 &= ~kState2PaintPending;
   // Parts of it are cut to the adjusted client area; paint pending stays
   // clear.
   int bar = 0;
   w.client_area_reserve(&bar, Rect(0, 0, client.right, 29));
-  UpdateWindow(w.hwnd);
-  w.state_flags2 &= ~kState2PaintPending;
-  ValidateRect(w.hwnd, nullptr);
+  UpdateWindow(w.hwnd());
+  w.state_words().flags2 &= ~kState2PaintPending;
+  ValidateRect(w.hwnd(), nullptr);
   w.invalidate_client_rect(Rect(0, 0, 50, 50));
-  EXPECT_EQ(update_rect(w.hwnd), Rect(0, 30, 50, 50));
-  EXPECT_EQ(w.state_flags2 & kState2PaintPending, 0u);
-  ValidateRect(w.hwnd, nullptr);
+  EXPECT_EQ(update_rect(w.hwnd()), Rect(0, 30, 50, 50));
+  EXPECT_EQ(w.state_words().flags2 & kState2PaintPending, 0u);
+  ValidateRect(w.hwnd(), nullptr);
   w.invalidate_client_rect(Rect(0, 0, 50, 20));  // wholly inside the bar
   w.invalidate_client_rect(Rect(10, 40, 5, 50));  // empty
-  EXPECT_TRUE(update_rect(w.hwnd).is_empty());
+  EXPECT_TRUE(update_rect(w.hwnd()).is_empty());
   // Canvas rectangles lose the canvas origin first.
   w.origin_set(Point(100, 100));
   w.invalidate_scaled_rect(Rect(110, 140, 119, 149));
-  EXPECT_EQ(update_rect(w.hwnd), Rect(10, 40, 19, 49));
-  ValidateRect(w.hwnd, nullptr);
+  EXPECT_EQ(update_rect(w.hwnd()), Rect(10, 40, 19, 49));
+  ValidateRect(w.hwnd(), nullptr);
   w.invalidate_rect(Rect(120, 150, 129, 159));
-  EXPECT_EQ(update_rect(w.hwnd), Rect(20, 50, 29, 59));
+  EXPECT_EQ(update_rect(w.hwnd()), Rect(20, 50, 29, 59));
   w.origin_restore();
 }
 
 TEST_F(InvalidateTest, WindowRegionFollowsTheRegionKind) {
   LayoutWindow w;
   ASSERT_TRUE(w.create(kInvalidateFramed | WindowStyle::Show));
-  ASSERT_GT(w.frame_border, 0);
+  ASSERT_GT(w.frame_layout().border, 0);
   w.frame_rect_set(Rect(100, 100, 499, 399), 1);
   Rect r;
   w.window_rect_get(&r);
@@ -150,7 +151,7 @@ TEST_F(InvalidateTest, WindowRegionFollowsTheRegionKind) {
   const Case cases[] = {{2, true, true, true}, {3, true, false, false}, {5, true, false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    w.region_kind = c.kind;
+    w.frame_layout().region_kind = c.kind;
     EXPECT_EQ(w.shape_apply(), c.applied);
     HRGN region = w.region_get(nullptr);
     ASSERT_NE(region, nullptr);
@@ -160,12 +161,12 @@ TEST_F(InvalidateTest, WindowRegionFollowsTheRegionKind) {
     EXPECT_FALSE(PtInRegion(region, r.right + 1, r.bottom / 2));
     DeleteObject(region);
     // The same shape again is left alone: no redraw is asked.
-    ValidateRect(w.hwnd, nullptr);
+    ValidateRect(w.hwnd(), nullptr);
     EXPECT_TRUE(w.shape_apply());
-    EXPECT_TRUE(update_rect(w.hwnd).is_empty());
+    EXPECT_TRUE(update_rect(w.hwnd()).is_empty());
   }
   // A rounded window that is maximized gets a plain rectangle.
-  w.region_kind = 3;
+  w.frame_layout().region_kind = 3;
   ASSERT_TRUE(w.maximize(true, 0));
   ASSERT_TRUE(w.shape_apply());
   w.window_rect_get(&r);
@@ -174,10 +175,10 @@ TEST_F(InvalidateTest, WindowRegionFollowsTheRegionKind) {
   EXPECT_TRUE(PtInRegion(region, r.right, r.bottom));
   DeleteObject(region);
   // No region for kinds 0 and 1 of a native frame.
-  w.region_kind = 1;
+  w.frame_layout().region_kind = 1;
   EXPECT_FALSE(w.shape_apply());
   // The kind a frame gives: the "Corners" setting for the custom frame.
-  w.region_kind = 0;
+  w.frame_layout().region_kind = 0;
   EXPECT_EQ(w.region_kind_get(), 3);
   LayoutWindow bare;
   ASSERT_TRUE(bare.create(kInvalidateBare));
@@ -192,37 +193,37 @@ TEST_F(InvalidateTest, SizingAndMovingProposals) {
   // Below the minimum: grown, answered TRUE; a proposal that respects it is
   // left alone and answered FALSE.
   RECT proposal{100, 100, 150, 150};
-  EXPECT_EQ(SendMessageW(w.hwnd, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposal)), TRUE);
+  EXPECT_EQ(SendMessageW(w.hwnd(), WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposal)), TRUE);
   EXPECT_EQ(proposal.right, 300);
   EXPECT_EQ(proposal.bottom, 250);
-  EXPECT_EQ(SendMessageW(w.hwnd, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposal)), FALSE);
+  EXPECT_EQ(SendMessageW(w.hwnd(), WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposal)), FALSE);
   EXPECT_EQ(proposal.right, 300);
   // Moving to a rectangle while sizing changes the proposal, not the window.
   w.move_in_sizing = true;
   Rect before;
   w.screen_rect_get(&before);
   RECT moved{10, 20, 250, 250};
-  EXPECT_EQ(SendMessageW(w.hwnd, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&moved)), TRUE);
+  EXPECT_EQ(SendMessageW(w.hwnd(), WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&moved)), TRUE);
   EXPECT_EQ(moved.right, 410);
   EXPECT_EQ(moved.bottom, 320);
   Rect after;
   w.screen_rect_get(&after);
   EXPECT_EQ(after, before);
-  EXPECT_EQ(w.sizing_proposal, nullptr);
+  EXPECT_EQ(w.frame_layout().sizing_proposal, nullptr);
   w.move_in_sizing = false;
   // A window that is not fixed moves where it is dragged.
   RECT drag{0, 0, 400, 300};
-  EXPECT_EQ(SendMessageW(w.hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&drag)), FALSE);
+  EXPECT_EQ(SendMessageW(w.hwnd(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&drag)), FALSE);
   EXPECT_EQ(drag.left, 0);
   // A fixed window stays on its fixed rectangle.
   w.fixed_rect_set(Rect(50, 60, 449, 359));
-  EXPECT_EQ(SendMessageW(w.hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&drag)), TRUE);
+  EXPECT_EQ(SendMessageW(w.hwnd(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&drag)), TRUE);
   EXPECT_EQ(drag.left, 50);
   EXPECT_EQ(drag.top, 60);
   EXPECT_EQ(drag.right, 450);
   EXPECT_EQ(drag.bottom, 360);
   RECT size{50, 60, 600, 600};
-  EXPECT_EQ(SendMessageW(w.hwnd, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&size)), TRUE);
+  EXPECT_EQ(SendMessageW(w.hwnd(), WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&size)), TRUE);
   EXPECT_EQ(size.right, 450);
   // A maximized window keeps its maximized rectangle.
   LayoutWindow big;
@@ -230,7 +231,7 @@ TEST_F(InvalidateTest, SizingAndMovingProposals) {
   ASSERT_TRUE(big.maximize(true, 0));
   Rect maximized = big.maximized_rect_get(0);
   RECT any{0, 0, 10, 10};
-  EXPECT_EQ(SendMessageW(big.hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&any)), TRUE);
+  EXPECT_EQ(SendMessageW(big.hwnd(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&any)), TRUE);
   EXPECT_EQ(Rect(any.left, any.top, any.right - 1, any.bottom - 1), maximized);
 }
 
@@ -243,7 +244,7 @@ TEST_F(InvalidateTest, CustomFrameLeavesTheClientAreaInsideItsFrame) {
   w.client_rect_get(&client);
   EXPECT_EQ(client.width(), 400 - w.frame_horizontal_get());
   EXPECT_EQ(client.height(), 300 - w.frame_vertical_get());
-  EXPECT_EQ(w.client_rect_window,
+  EXPECT_EQ(w.frame_layout().client_rect_window,
             Rect(w.frame_left_get(), w.frame_top_get(), 399 - w.frame_left_get(), 299 - w.frame_bottom_get()));
   EXPECT_GT(w.frame_top_get(), w.frame_bottom_get());  // the caption
   EXPECT_EQ(w.nonclient_size_get(), Size(w.frame_horizontal_get(), w.frame_vertical_get()));
@@ -279,7 +280,7 @@ TEST_F(InvalidateTest, FrameBorderOfCustomFrameWindows) {
   constexpr COLORREF kWhite = 0xFFFFFF;
   LayoutWindow bare;
   ASSERT_TRUE(bare.create(kInvalidateBare | WindowStyle::Show));
-  EXPECT_EQ(bare.frame_border, 0);
+  EXPECT_EQ(bare.frame_layout().border, 0);
   {
     BorderShot shot(bare, kFrameBorderRender);
     EXPECT_EQ(shot.at(0, 0), kWhite);
@@ -287,8 +288,8 @@ TEST_F(InvalidateTest, FrameBorderOfCustomFrameWindows) {
   LayoutWindow w;
   ASSERT_TRUE(w.create(kInvalidateFramed | WindowStyle::Show));
   w.frame_rect_set(Rect(100, 100, 499, 399), 1);
-  ASSERT_GT(w.frame_border, 0);
-  w.region_kind = 2;
+  ASSERT_GT(w.frame_layout().border, 0);
+  w.frame_layout().region_kind = 2;
   w.shape_apply();
   {
     BorderShot shot(w, 0);
@@ -331,7 +332,7 @@ TEST_F(InvalidateTest, MonitorOfAWindowAndMovingToAnother) {
     owner.frame_rect_set(Rect(900, 100, 1199, 299), 1);
     EXPECT_EQ(owner.monitor_index_get(), 1);
     // A window without a rectangle asks its owner.
-    owned.owner = &owner;
+    owned.owner_link_set(&owner);
     EXPECT_EQ(owned.monitor_index_get(), 1);
     owned.monitor_rect_get(&r);
     EXPECT_EQ(r, Rect(1000, 0, 1999, 799));

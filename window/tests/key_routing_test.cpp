@@ -101,7 +101,7 @@ TEST_F(KeyRoutingTest, KeystrokesReachTheWindowAsFrameworkKeys) {
     SCOPED_TRACE(c.name);
     KeyWindow w;
     ASSERT_TRUE(w.create(kRoutingPlain));
-    SetFocus(w.hwnd);
+    SetFocus(w.hwnd());
     type(c.strokes);
     EXPECT_EQ(w.log, c.expected);
     EXPECT_FALSE(key_alt_code_is_typing());
@@ -113,7 +113,7 @@ TEST_F(KeyRoutingTest, KeystrokesReachTheWindowAsFrameworkKeys) {
 TEST_F(KeyRoutingTest, KeysReadTheModifiersOfTheirOwnMoment) {
   KeyWindow w;
   ASSERT_TRUE(w.create(kRoutingPlain));
-  SetFocus(w.hwnd);
+  SetFocus(w.hwnd());
   pump();
   user_input_key(VK_CONTROL, true, 0);
   user_input_key('B', true, 2);
@@ -130,7 +130,7 @@ TEST_F(KeyRoutingTest, KeysReadTheModifiersOfTheirOwnMoment) {
 TEST_F(KeyRoutingTest, AltCodeBeingTypedIsKnownUntilAltGoesUp) {
   KeyWindow w;
   ASSERT_TRUE(w.create(kRoutingPlain));
-  SetFocus(w.hwnd);
+  SetFocus(w.hwnd());
   type({{VK_NUMLOCK, true}, {VK_NUMLOCK, false}, {VK_MENU, true}, {VK_NUMPAD0 + 6, true}, {VK_NUMPAD0 + 6, false},
         {VK_NUMPAD0 + 6, true}});
   EXPECT_TRUE(key_alt_code_is_typing());
@@ -181,10 +181,10 @@ TEST_F(KeyRoutingTest, BuiltInWindowKeys) {
     KeyWindow w;
     w.hook_takes_f2 = true;
     ASSERT_TRUE(w.create(kRoutingPlain));
-    w.state_flags |= c.state;
-    w.state_flags2 |= c.state2;
+    w.state_words().flags |= c.state;
+    w.state_words().flags2 |= c.state2;
     EXPECT_EQ(w.key_route(c.key, c.flags), c.handled);
-    EXPECT_EQ(w.hwnd == nullptr, c.closed);
+    EXPECT_EQ(w.hwnd() == nullptr, c.closed);
     std::vector<std::string> keys;
     for (const std::string& line : w.log)
       if (line.rfind("key ", 0) == 0 || line.rfind("hook ", 0) == 0) keys.push_back(line);
@@ -207,7 +207,7 @@ TEST_F(KeyRoutingTest, CtrlKeypadPlusAndMinusChangeTheControlFontSize) {
 TEST_F(KeyRoutingTest, ClosingWindowsAndTheInputLockTakeNoKeys) {
   KeyWindow w;
   ASSERT_TRUE(w.create(kRoutingPlain));
-  SetFocus(w.hwnd);
+  SetFocus(w.hwnd());
   ASSERT_TRUE(input_lock_acquire());
   last_input_tick_set(0);
   last_activity_tick_set(0);
@@ -216,12 +216,12 @@ TEST_F(KeyRoutingTest, ClosingWindowsAndTheInputLockTakeNoKeys) {
   EXPECT_TRUE(w.log.empty());
   EXPECT_NE(last_input_tick_get(), 0u);  // the keys still count as input
   EXPECT_NE(last_activity_tick_get(), 0u);
-  w.state_flags |= kStateClosing;
+  w.state_words().flags |= kStateClosing;
   EXPECT_FALSE(w.key_route('a', 0));
   EXPECT_TRUE(w.key_down_message(VK_HOME));
   EXPECT_TRUE(w.key_up_message(VK_HOME));
   EXPECT_TRUE(w.sys_key_up_message(VK_MENU));
-  w.state_flags &= ~kStateClosing;
+  w.state_words().flags &= ~kStateClosing;
   EXPECT_FALSE(w.sys_key_up_message(VK_MENU));
   EXPECT_TRUE(w.log.empty());
 }
@@ -254,7 +254,7 @@ TEST_F(KeyRoutingTest, HotkeysOfTheWindowComeBeforeTheGlobalOnesAndTheWindowKeys
   // Alt+F4 as a hotkey is the window's, not the close key.
   ASSERT_TRUE(w.hotkey_add(kKeyF4, kKeyFlagAlt, 4545));
   EXPECT_TRUE(w.key_route(kKeyF4, kKeyFlagAlt));
-  EXPECT_NE(w.hwnd, nullptr);
+  EXPECT_NE(w.hwnd(), nullptr);
   EXPECT_EQ(w.commands.back(), 4545);
   EXPECT_TRUE(w.log.empty());
   key_bindings_clear();
@@ -264,15 +264,15 @@ TEST_F(KeyRoutingTest, WindowKeysActOnTheWindow) {
   KeyWindow w;
   ASSERT_TRUE(w.create(kRoutingPlain | WindowStyle::MinimizeBox | WindowStyle::MaximizeBox | WindowStyle::Sizable));
   RECT before;
-  GetWindowRect(w.hwnd, &before);
+  GetWindowRect(w.hwnd(), &before);
   EXPECT_TRUE(w.key_route(kKeyF6, kKeyFlagShift));  // 5 % larger
   RECT after;
-  GetWindowRect(w.hwnd, &after);
+  GetWindowRect(w.hwnd(), &after);
   EXPECT_GT(after.right - after.left, before.right - before.left);
   EXPECT_TRUE(w.key_route(kKeyF5, kKeyFlagCtrl | kKeyFlagAlt));  // the window's image onto the clipboard
   EXPECT_TRUE(clipboard_format_available(CF_DIB));
   EXPECT_TRUE(w.key_route(kKeyF6, kKeyFlagCtrl));
-  EXPECT_TRUE(IsIconic(w.hwnd));
+  EXPECT_TRUE(IsIconic(w.hwnd()));
   EXPECT_TRUE(w.log.empty());
 }
 
@@ -287,12 +287,12 @@ TEST_F(KeyRoutingTest, CloseKeysOfAnEmbeddedPaneCancelTheOwnersModes) {
   Owner owner;
   ASSERT_TRUE(owner.create(kRoutingPlain));
   Pane pane;
-  pane.owner = &owner;
+  pane.owner_link_set(&owner);
   ASSERT_TRUE(pane.create(kRoutingPlain));
   EXPECT_TRUE(pane.key_route(kKeyF4, kKeyFlagAlt));
   EXPECT_TRUE(pane.key_route(kKeyF4, kKeyFlagCtrl));
   EXPECT_EQ(owner.cancels, 2);
-  EXPECT_NE(pane.hwnd, nullptr);
+  EXPECT_NE(pane.hwnd(), nullptr);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(KeyboardHookTest, WindowsDownMinimizesTheFocusedWindowAtMostOncePer250Ms)
   ASSERT_TRUE(keyboard_hook_installed());
   HookWindow w;
   ASSERT_TRUE(w.create(kHookPlain));
-  SetFocus(w.hwnd);
+  SetFocus(w.hwnd());
   pump();
   w.commands.clear();
   struct Step {
@@ -86,7 +86,7 @@ TEST_F(KeyboardHookTest, WindowsDownMinimizesTheFocusedWindowAtMostOncePer250Ms)
 TEST_F(KeyboardHookTest, AClaimedFunctionKeyReachesTheFrameworkWindowFromANativeChild) {
   HookWindow w;
   ASSERT_TRUE(w.create(kHookPlain));
-  HWND child = make_window(WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, w.hwnd);
+  HWND child = make_window(WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, w.hwnd());
   ASSERT_NE(child, nullptr);
   SetFocus(child);
   pump();

@@ -212,7 +212,7 @@ TEST_F(MenuWindowTest, TheHookChoosesOrCancelsAndTheOwnerHearsTheChoice) {
     EXPECT_EQ(menu_popup_current(), w);
     EXPECT_EQ(menu_popup_deepest(), w);
     EXPECT_EQ(w->highlighted, 0);  // the first selectable option
-    EXPECT_TRUE(w->owner->popup_running());
+    EXPECT_TRUE(w->owner()->popup_running());
     w->choose(menu_window_option_named(w, "Second"));
   });
   MenuOption* chosen = owner.menu_popup_at(Point(40, 40), &menu, 0);
@@ -260,7 +260,7 @@ TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
     owner.focus_take();
     ASSERT_TRUE(owner.caret_create(2, 12)) << c.name;
     owner.caret_move(5, 6);
-    if (c.minimized) owner.state_flags |= kStateMinimized;
+    if (c.minimized) owner.state_words().flags |= kStateMinimized;
     Menu menu;
     menu.option_add("Only", 17001);
     bool caret_during = !c.caret_during;
@@ -273,7 +273,7 @@ TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
     owner.menu_popup_at(Point(40, 40), &menu, c.flags);
     EXPECT_EQ(caret_during, c.caret_during) << c.name;
     // Afterwards the caret is back where it was.
-    owner.state_flags &= ~kStateMinimized;
+    owner.state_words().flags &= ~kStateMinimized;
     POINT after{};
     EXPECT_TRUE(GetCaretPos(&after)) << c.name;
     EXPECT_EQ(after.x, 5) << c.name;
@@ -289,7 +289,7 @@ TEST_F(MenuWindowTest, ASecondPopupOfTheSameWindowIsRefusedWhileTheFirstRuns) {
   MenuOption* inner = reinterpret_cast<MenuOption*>(1);
   bool first_still_open = false;
   menu_window_steps().push_back([&](MenuWindow* w) {
-    inner = w->owner->menu_popup_at(Point(10, 10), &menu, 0);
+    inner = w->owner()->menu_popup_at(Point(10, 10), &menu, 0);
     first_still_open = menu_popup_current() == w;
     w->choose(menu_window_option_named(w, "Only"));
   });
@@ -318,7 +318,7 @@ TEST_F(MenuWindowTest, AnExceptionInsideThePopupLeavesNoWindowAndNoMarks) {
   menu.option_add("Only", 17001);
   int windows = user_window_count();
   menu_window_steps().push_back([](MenuWindow* w) {
-    EXPECT_NE(w->hwnd, nullptr);
+    EXPECT_NE(w->hwnd(), nullptr);
     throw std::runtime_error("out of the loop");
   });
   EXPECT_THROW(owner.menu_popup_at(Point(40, 40), &menu, 0), std::runtime_error);
@@ -365,11 +365,11 @@ TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   w.nc_paint();  // lays the titles out
   EXPECT_GT(w.menu_bar_menu_get(0)->rectangle.width(), 1);
-  EXPECT_EQ(w.menu_bar_hit_test(Point(w.menu_bar_menu_get(1)->rectangle.left + 1, w.menu_bar_rect.top + 1)), 1);
+  EXPECT_EQ(w.menu_bar_hit_test(Point(w.menu_bar_menu_get(1)->rectangle.left + 1, w.menu_strip().rect.top + 1)), 1);
 
   // Left from the first title opens the last; right from the last the first.
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(-1); });
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(+1); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(-1); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(+1); });
   menu_window_steps().push_back([](MenuWindow* m) { m->choose(menu_window_option_named(m, "&Open")); });
   EXPECT_TRUE(w.menu_bar_open(0));
   EXPECT_EQ(menu_window_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
@@ -381,7 +381,7 @@ TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
   menu_window_seen().clear();
   bool closed = false;
   menu_window_steps().push_back([&](MenuWindow* m) {
-    EXPECT_TRUE(m->owner->menu_bar_open_hotkey('e'));
+    EXPECT_TRUE(m->owner()->menu_bar_open_hotkey('e'));
     closed = !menu_popup_is_open();
   });
   EXPECT_TRUE(w.menu_bar_open_hotkey('E'));
@@ -401,8 +401,8 @@ TEST_F(MenuWindowTest, TheKeyboardPassesAMenuWhoseItemsAreAllDisabled) {
   edit->enable(17201, false);
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   w.nc_paint();
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(+1); });
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner->menu_bar_step(-1); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(+1); });
+  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(-1); });
   menu_window_steps().push_back([](MenuWindow* m) { m->menu_close(); });
   EXPECT_TRUE(w.menu_bar_open(0));
   EXPECT_EQ(menu_window_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
@@ -411,9 +411,9 @@ TEST_F(MenuWindowTest, TheKeyboardPassesAMenuWhoseItemsAreAllDisabled) {
   EXPECT_TRUE(w.menu_bar_open_hotkey('E'));
   EXPECT_TRUE(menu_window_seen().empty());
   EXPECT_TRUE(w.menu_bar_keyboard_mode_get());
-  EXPECT_EQ(w.menu_bar_selected, 1);
+  EXPECT_EQ(w.menu_strip().selected, 1);
   w.key_route(kKeyRight, 0);
-  EXPECT_EQ(w.menu_bar_selected, 2);
+  EXPECT_EQ(w.menu_strip().selected, 2);
   menu_window_steps().push_back([](MenuWindow* m) { m->choose(menu_window_option_named(m, "&Zoom")); });
   w.key_route(kKeyDown, 0);
   EXPECT_EQ(w.commands, std::vector<int>{17301});
@@ -425,9 +425,9 @@ TEST_F(MenuWindowTest, KeyboardModeSelectsTheFirstTitleAndDownOpensIt) {
   w.nc_paint();
   w.menu_bar_keyboard_mode_toggle();
   EXPECT_TRUE(w.menu_bar_keyboard_mode_get());
-  EXPECT_EQ(w.menu_bar_selected, 0);
+  EXPECT_EQ(w.menu_strip().selected, 0);
   EXPECT_FALSE(w.key_route(kKeyRight, 0));
-  EXPECT_EQ(w.menu_bar_selected, 1);
+  EXPECT_EQ(w.menu_strip().selected, 1);
   menu_window_steps().push_back([](MenuWindow* m) { m->choose(menu_window_option_named(m, "&Copy")); });
   w.key_route(kKeyDown, 0);
   EXPECT_EQ(w.commands, std::vector<int>{17201});
@@ -442,23 +442,23 @@ TEST_F(MenuWindowTest, KeyboardModeSelectsTheFirstTitleAndDownOpensIt) {
 TEST_F(MenuWindowTest, ScrollingTheBarStopsAtItsEnds) {
   MenuWindowBar w;
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
-  w.state_flags2 |= kState2MenuBarOverflow;
-  w.menu_bar_scroll_limit = 120;
+  w.state_words().flags2 |= kState2MenuBarOverflow;
+  w.menu_strip().scroll_limit = 120;
   w.menu_bar_scroll(-100000);
-  EXPECT_EQ(w.menu_bar_scroll_offset, 0);
+  EXPECT_EQ(w.menu_strip().scroll_offset, 0);
   w.menu_bar_scroll(100000);
-  EXPECT_EQ(w.menu_bar_scroll_offset, 120);
+  EXPECT_EQ(w.menu_strip().scroll_offset, 120);
   w.menu_bar_scroll(-20);
-  EXPECT_EQ(w.menu_bar_scroll_offset, 100);
+  EXPECT_EQ(w.menu_strip().scroll_offset, 100);
   // Without overflow the row does not scroll.
-  w.state_flags2 &= ~kState2MenuBarOverflow;
+  w.state_words().flags2 &= ~kState2MenuBarOverflow;
   w.menu_bar_scroll(-20);
-  EXPECT_EQ(w.menu_bar_scroll_offset, 100);
+  EXPECT_EQ(w.menu_strip().scroll_offset, 100);
 }
 
 TEST_F(MenuWindowTest, TheWindowMenuOfTheBarIsBuiltWhenItOpens) {
   MenuWindowBar w;
-  w.menu_bar->window_menu_add();
+  w.menu_strip().bar->window_menu_add();
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   w.nc_paint();
   std::vector<std::string> shown;

@@ -63,7 +63,7 @@ void mouse_pump() {
 
 Point client_origin(const WindowBase& w) {
   POINT p{0, 0};
-  ClientToScreen(w.hwnd, &p);
+  ClientToScreen(w.hwnd(), &p);
   return Point{p.x, p.y};
 }
 
@@ -142,7 +142,7 @@ TEST_F(MouseInputTest, MovesAreDeduplicatedRecordedAndStartHoverTracking) {
   MouseWindow w;
   ASSERT_TRUE(w.create(kMousePlain));
   Point o = client_origin(w);
-  EXPECT_FALSE(w.state_flags & kStateHoverTracking);
+  EXPECT_FALSE(w.state_words().flags & kStateHoverTracking);
   user_input_mouse_move(o.x + 20, o.y + 30);
   mouse_pump();
   g_mouse_now += 10;
@@ -152,8 +152,8 @@ TEST_F(MouseInputTest, MovesAreDeduplicatedRecordedAndStartHoverTracking) {
   user_input_mouse_move(o.x + 60, o.y + 30);
   mouse_pump();
   EXPECT_EQ(w.calls, (std::vector<std::string>{"move 20,30 0", "move 60,30 0"}));
-  EXPECT_TRUE(w.state_flags & kStateHoverTracking);
-  EXPECT_EQ(w.last_client_mouse, (Point{60, 30}));
+  EXPECT_TRUE(w.state_words().flags & kStateHoverTracking);
+  EXPECT_EQ(w.input_state().last_client_mouse, (Point{60, 30}));
   EXPECT_EQ(last_mouse_move_time_get(), g_mouse_now);
 }
 
@@ -168,7 +168,7 @@ TEST_F(MouseInputTest, TheInputLockDropsButtonsAndMovesButKeepsTheHistory) {
   mouse_pump();
   input_lock_release();
   EXPECT_TRUE(w.calls.empty());
-  EXPECT_EQ(w.last_client_mouse, (Point{5, 5}));
+  EXPECT_EQ(w.input_state().last_client_mouse, (Point{5, 5}));
   EXPECT_EQ(last_mouse_move_time_get(), g_mouse_now);
 }
 
@@ -213,11 +213,11 @@ TEST_F(MouseInputTest, WheelTurnsGoToOwnedWindowsUnderThePointerFirst) {
   MouseWindow owner;
   ASSERT_TRUE(owner.create(kMousePlain));
   MouseWindow tool;
-  tool.owner = &owner;
+  tool.owner_link_set(&owner);
   ASSERT_TRUE(tool.create(kMousePlain));
   RECT r;
-  ASSERT_TRUE(GetWindowRect(tool.hwnd, &r));
-  SetFocus(owner.hwnd);
+  ASSERT_TRUE(GetWindowRect(tool.hwnd(), &r));
+  SetFocus(owner.hwnd());
   int inside_x = (r.left + r.right) / 2, inside_y = (r.top + r.bottom) / 2;
 
   user_input_mouse_wheel(inside_x, inside_y, -WHEEL_DELTA, false);
@@ -241,10 +241,10 @@ TEST_F(MouseInputTest, WheelTurnsGoToOwnedWindowsUnderThePointerFirst) {
 
   // A window with a modal child ignores the wheel.
   owner.calls.clear();
-  owner.modal_child = &tool;
-  EXPECT_EQ(SendMessageW(owner.hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(inside_x, inside_y)), 1);
+  owner.window_links().modal_child = &tool;
+  EXPECT_EQ(SendMessageW(owner.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(inside_x, inside_y)), 1);
   EXPECT_TRUE(owner.calls.empty());
-  owner.modal_child = nullptr;
+  owner.window_links().modal_child = nullptr;
 }
 
 }  // namespace

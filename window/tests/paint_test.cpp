@@ -31,7 +31,7 @@ class PaintWindow : public ProbeWindow {
   bool render_again = false;
   bool nested_render = true;
   std::vector<Rect> painted;
-  PaintWindow() { background.set_solid_color(Color::from_word(kBackground)); }
+  PaintWindow() { background().set_solid_color(Color::from_word(kBackground)); }
   void paint(Canvas* canvas, const Rect& rect) override {
     ++paints;
     painted.push_back(rect);
@@ -44,8 +44,8 @@ class PaintWindow : public ProbeWindow {
 };
 
 void paint_now(WindowBase& w) {
-  InvalidateRect(w.hwnd, nullptr, FALSE);
-  UpdateWindow(w.hwnd);
+  InvalidateRect(w.hwnd(), nullptr, FALSE);
+  UpdateWindow(w.hwnd());
 }
 
 class PaintTest : public WindowTest {};
@@ -55,11 +55,11 @@ TEST_F(PaintTest, BackgroundThenContentThroughTheBackBuffer) {
   ASSERT_TRUE(w.create(kPaintPlain));
   paint_now(w);
   ASSERT_GE(w.paints, 1);
-  EXPECT_EQ(user_test_pixel(w.hwnd, 2, 2), kBackground);
-  EXPECT_EQ(user_test_pixel(w.hwnd, 8, 8), kMark);
-  EXPECT_TRUE(w.state_flags2 & kState2Painted);
-  EXPECT_FALSE(w.state_flags2 & kState2PaintPending);
-  EXPECT_FALSE(w.paint_guard);
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 2, 2), kBackground);
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 8, 8), kMark);
+  EXPECT_TRUE(w.state_words().flags2 & kState2Painted);
+  EXPECT_FALSE(w.state_words().flags2 & kState2PaintPending);
+  EXPECT_FALSE(w.window_guards().paint);
   EXPECT_NE(back_buffer_get().hdc_get(), nullptr);
   EXPECT_NE(paint_pipeline::back_buffer_last_use_get(), 0u);
 }
@@ -68,15 +68,15 @@ TEST_F(PaintTest, WithEraseSkippedTheBackgroundStaysAsItWas) {
   PaintWindow w;
   ASSERT_TRUE(w.create(kPaintPlain));
   paint_now(w);
-  ASSERT_EQ(user_test_pixel(w.hwnd, 2, 2), kBackground);
-  w.background.set_solid_color(Color::from_word(0x00FFFFFF));
+  ASSERT_EQ(user_test_pixel(w.hwnd(), 2, 2), kBackground);
+  w.background().set_solid_color(Color::from_word(0x00FFFFFF));
   w.erase_skip_set(true);
   EXPECT_TRUE(w.erase_skip_get());
   paint_now(w);
-  EXPECT_EQ(user_test_pixel(w.hwnd, 2, 2), kBackground);
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 2, 2), kBackground);
   w.erase_skip_set(false);
   paint_now(w);
-  EXPECT_EQ(user_test_pixel(w.hwnd, 2, 2), 0x00FFFFFFu);
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 2, 2), 0x00FFFFFFu);
 }
 
 TEST_F(PaintTest, OnlyTheUpdateRectangleIsPainted) {
@@ -85,8 +85,8 @@ TEST_F(PaintTest, OnlyTheUpdateRectangleIsPainted) {
   paint_now(w);
   w.painted.clear();
   RECT part{40, 30, 60, 50};
-  InvalidateRect(w.hwnd, &part, FALSE);
-  UpdateWindow(w.hwnd);
+  InvalidateRect(w.hwnd(), &part, FALSE);
+  UpdateWindow(w.hwnd());
   ASSERT_EQ(w.painted.size(), 1u);
   // Grown by one pixel on every side for the edges of anti-aliased shapes.
   EXPECT_EQ(w.painted[0], (Rect{39, 29, 60, 50}));
@@ -97,20 +97,20 @@ TEST_F(PaintTest, AFrozenWindowAndAPendingLayoutPaintNothing) {
   ASSERT_TRUE(w.create(kPaintPlain));
   paint_now(w);
   int paints = w.paints;
-  w.freeze_count = 1;
+  w.window_guards().freeze_count = 1;
   paint_now(w);
   EXPECT_EQ(w.paints, paints);
   EXPECT_GE(w.frozen_paints, 1);
-  w.freeze_count = 0;
+  w.window_guards().freeze_count = 0;
 
   // A pending layout runs instead of the paint; the paint follows with the
   // next WM_PAINT.
-  w.state_flags |= kStateRelayoutPending;
-  InvalidateRect(w.hwnd, nullptr, FALSE);
-  SendMessageW(w.hwnd, WM_PAINT, 0, 0);
-  EXPECT_FALSE(w.state_flags & kStateRelayoutPending);
+  w.state_words().flags |= kStateRelayoutPending;
+  InvalidateRect(w.hwnd(), nullptr, FALSE);
+  SendMessageW(w.hwnd(), WM_PAINT, 0, 0);
+  EXPECT_FALSE(w.state_words().flags & kStateRelayoutPending);
   EXPECT_EQ(w.paints, paints);
-  UpdateWindow(w.hwnd);
+  UpdateWindow(w.hwnd());
   EXPECT_GT(w.paints, paints);
 }
 
@@ -120,7 +120,7 @@ TEST_F(PaintTest, TheBackBufferIsReleasedThirtySecondsAfterItsLastUse) {
   ASSERT_TRUE(w.create(kPaintPlain));
   paint_now(w);
   ASSERT_NE(back_buffer_get().hdc_get(), nullptr);
-  EXPECT_TRUE(w.state_flags2 & kState2BackBufferTimer);
+  EXPECT_TRUE(w.state_words().flags2 & kState2BackBufferTimer);
   uint32_t used = paint_pipeline::back_buffer_last_use_get();
   g_paint_now = used + 29999;
   w.timer_dispatch(kTimerBackBufferRelease);
@@ -128,24 +128,24 @@ TEST_F(PaintTest, TheBackBufferIsReleasedThirtySecondsAfterItsLastUse) {
   g_paint_now = used + 30000;
   w.timer_dispatch(kTimerBackBufferRelease);
   EXPECT_EQ(back_buffer_get().hdc_get(), nullptr);
-  EXPECT_FALSE(w.state_flags2 & kState2BackBufferTimer);
+  EXPECT_FALSE(w.state_words().flags2 & kState2BackBufferTimer);
   EXPECT_EQ(paint_pipeline::back_buffer_last_use_get(), 0u);
   // The next paint makes it again.
   paint_now(w);
   EXPECT_NE(back_buffer_get().hdc_get(), nullptr);
-  EXPECT_EQ(user_test_pixel(w.hwnd, 8, 8), kMark);
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 8, 8), kMark);
   paint_pipeline::back_buffer_clock_set(nullptr);
 }
 
 TEST_F(PaintTest, WithoutTheBackBufferTheWindowPaintsDirectly) {
   PaintWindow w;
   ASSERT_TRUE(w.create(kPaintPlain));
-  w.state_flags2 |= kState2Composited;
+  w.state_words().flags2 |= kState2Composited;
   EXPECT_FALSE(w.back_buffer_prepare(Size(10, 10)));
   paint_now(w);
-  EXPECT_EQ(user_test_pixel(w.hwnd, 2, 2), kBackground);
-  EXPECT_EQ(user_test_pixel(w.hwnd, 8, 8), kMark);
-  w.state_flags2 &= ~kState2Composited;
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 2, 2), kBackground);
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 8, 8), kMark);
+  w.state_words().flags2 &= ~kState2Composited;
   EXPECT_FALSE(w.back_buffer_prepare(Size(0, 10)));
 }
 
@@ -156,19 +156,19 @@ TEST_F(PaintTest, RenderingDrawsTheWindowAndItsVisibleOwnedWindowsIntoACanvas) {
   PaintWindow owner;
   ASSERT_TRUE(owner.create(kPaintPlain));
   PaintWindow shown;
-  shown.owner = &owner;
-  shown.background.set_solid_color(Color::from_word(0x0000FF00));
+  shown.owner_link_set(&owner);
+  shown.background().set_solid_color(Color::from_word(0x0000FF00));
   ASSERT_TRUE(shown.create(kPaintPlain));
   PaintWindow minimized;
-  minimized.owner = &owner;
-  minimized.background.set_solid_color(Color::from_word(0x00FF0000));
+  minimized.owner_link_set(&owner);
+  minimized.background().set_solid_color(Color::from_word(0x00FF0000));
   ASSERT_TRUE(minimized.create(kPaintPlain));
-  ShowWindow(minimized.hwnd, SW_MINIMIZE);
+  ShowWindow(minimized.hwnd(), SW_MINIMIZE);
   // The shown owned window at an offset of (30, 20) from its owner, over
   // the owner's caption: owned windows are drawn after their owner's frame.
   RECT r;
-  GetWindowRect(owner.hwnd, &r);
-  SetWindowPos(shown.hwnd, nullptr, r.left + 30, r.top + 20, 120, 120, SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowRect(owner.hwnd(), &r);
+  SetWindowPos(shown.hwnd(), nullptr, r.left + 30, r.top + 20, 120, 120, SWP_NOZORDER | SWP_NOACTIVATE);
   int width = r.right - r.left, height = r.bottom - r.top;
 
   BitmapCanvas canvas;
@@ -177,17 +177,17 @@ TEST_F(PaintTest, RenderingDrawsTheWindowAndItsVisibleOwnedWindowsIntoACanvas) {
   int paints = minimized.paints;
   ASSERT_TRUE(owner.render(&canvas, 10, 10, 0));
   POINT o{0, 0};
-  ClientToScreen(owner.hwnd, &o);
+  ClientToScreen(owner.hwnd(), &o);
   int cx = 10 + o.x - r.left, cy = 10 + o.y - r.top;  // the owner's client origin in the canvas
   EXPECT_EQ(paint_canvas_pixel(canvas, cx + 8, cy + 8), kMark);
   EXPECT_EQ(paint_canvas_pixel(canvas, cx + 2, cy + 2), kBackground);
   EXPECT_EQ(minimized.paints, paints);  // left out
   POINT so{0, 0};
-  ClientToScreen(shown.hwnd, &so);
+  ClientToScreen(shown.hwnd(), &so);
   int sx = 10 + so.x - r.left, sy = 10 + so.y - r.top;
   EXPECT_EQ(paint_canvas_pixel(canvas, sx + 8, sy + 8), kMark);
   EXPECT_EQ(paint_canvas_pixel(canvas, sx + 2, sy + 2), 0x0000FF00u);
-  EXPECT_FALSE(owner.state_flags2 & kState2Rendering);
+  EXPECT_FALSE(owner.state_words().flags2 & kState2Rendering);
   EXPECT_FALSE(input_lock_is_held());
 }
 
@@ -202,15 +202,15 @@ TEST_F(PaintTest, ASecondRenderingDuringARenderingAnswersFalse) {
   // Done: the guard is free again, and closing windows render nothing.
   w.render_again = false;
   EXPECT_TRUE(w.render(&canvas, 0, 0, 0));
-  w.state_flags |= kStateClosing;
+  w.state_words().flags |= kStateClosing;
   EXPECT_FALSE(w.render(&canvas, 0, 0, 0));
-  w.state_flags &= ~kStateClosing;
+  w.state_words().flags &= ~kStateClosing;
 }
 
 // A large black "W" on white.
 class PaintTextWindow : public ProbeWindow {
  public:
-  PaintTextWindow() { background.set_solid_color(Color::from_word(0x00FFFFFF)); }
+  PaintTextWindow() { background().set_solid_color(Color::from_word(0x00FFFFFF)); }
   void paint(Canvas* canvas, const Rect& rect) override {
     canvas->font_push_spec("DejaVu Sans", 24, 0, false);
     canvas->text_color_set(0);
@@ -244,7 +244,7 @@ TEST_F(PaintTest, WindowTextFollowsTheSmoothingSetting) {
     paint_now(w);
     std::set<COLORREF> colours;
     for (int y = 4; y < 40; ++y)
-      for (int x = 4; x < 40; ++x) colours.insert(user_test_pixel(w.hwnd, x, y));
+      for (int x = 4; x < 40; ++x) colours.insert(user_test_pixel(w.hwnd(), x, y));
     EXPECT_EQ(colours.size() > 2, c.smooth) << c.setting << ": " << colours.size() << " colours";
     EXPECT_TRUE(colours.count(0)) << c.setting;
   }

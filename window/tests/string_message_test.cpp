@@ -58,12 +58,12 @@ TEST_F(StringMessageTest, ShortTextsTravelInTheAtomLongOnesInAFileTheReceiverDel
   for (Case c : {Case{0}, Case{1}, Case{253}, Case{254}, Case{5000}}) {
     std::string text;
     for (int i = 0; i < c.chars; ++i) text.push_back(static_cast<char>(i % 2 ? '\xe9' : 'a' + i % 26));
-    ASSERT_TRUE(window_string_post(w.hwnd, 11592, String(text.data(), static_cast<int>(text.size()))));
+    ASSERT_TRUE(window_string_post(w.hwnd(), 11592, String(text.data(), static_cast<int>(text.size()))));
     std::u16string wide_text;
     for (int i = 0; i < c.chars; ++i) wide_text.push_back(i % 3 ? u'\u20ac' : u'x');
     String wide;
     wide.assign_wide(wide_text.c_str(), static_cast<int>(wide_text.size()));
-    ASSERT_TRUE(window_string_post_wide(w.hwnd, 11063, wide));
+    ASSERT_TRUE(window_string_post_wide(w.hwnd(), 11063, wide));
     pump();
     ASSERT_EQ(w.narrow.size(), 1u) << c.chars;
     EXPECT_EQ(w.narrow[0].first, 11592u);
@@ -93,13 +93,13 @@ TEST_F(StringMessageTest, TheLongTextsFileIsGoneOnceHandled) {
   std::string path;
   ASSERT_TRUE(windows_path_to_linux(wide_path.w_str(), &path, false));
   ATOM atom = GlobalAddAtomW(name.c_str());
-  EXPECT_EQ(SendMessageW(w.hwnd, string_message_number(false), 3, atom), 77);
+  EXPECT_EQ(SendMessageW(w.hwnd(), string_message_number(false), 3, atom), 77);
   ASSERT_EQ(w.narrow.size(), 1u);
   EXPECT_EQ(w.narrow[0].second, "the text");
   EXPECT_NE(access(path.c_str(), F_OK), 0);
   // A file that cannot be read ends the message with 0, atom deleted.
   atom = GlobalAddAtomW(name.c_str());
-  EXPECT_EQ(SendMessageW(w.hwnd, string_message_number(false), 3, atom), 0);
+  EXPECT_EQ(SendMessageW(w.hwnd(), string_message_number(false), 3, atom), 0);
   EXPECT_EQ(GlobalFindAtomW(name.c_str()), 0);
   EXPECT_EQ(w.narrow.size(), 1u);
 }
@@ -136,7 +136,7 @@ TEST_F(StringMessageTest, AMessageCannotNameAnotherFile) {
     for (bool wide : {false, true}) {
       ATOM atom = GlobalAddAtomW(name.c_str());
       ASSERT_NE(atom, 0);
-      EXPECT_EQ(SendMessageW(w.hwnd, string_message_number(wide), 3, atom), 0);
+      EXPECT_EQ(SendMessageW(w.hwnd(), string_message_number(wide), 3, atom), 0);
       EXPECT_EQ(GlobalFindAtomW(name.c_str()), 0);
     }
     EXPECT_EQ(access(victim.c_str(), F_OK), 0);
@@ -180,18 +180,18 @@ TEST_F(StringMessageTest, AtomsThatAreNotStringMessagesAreDroppedAndTheWindowNot
   ASSERT_NE(narrow, 0u);
   ASSERT_NE(wide, narrow);
   ATOM other = GlobalAddAtomW(u"?marker");
-  EXPECT_EQ(SendMessageW(w.hwnd, narrow, 1, other), 0);
+  EXPECT_EQ(SendMessageW(w.hwnd(), narrow, 1, other), 0);
   EXPECT_EQ(GlobalFindAtomW(u"?marker"), 0);                // deleted all the same
-  EXPECT_EQ(SendMessageW(w.hwnd, wide, 1, 0xC123), 0);      // no such atom
-  EXPECT_EQ(SendMessageW(w.hwnd, wide, 1, 0x12345678), 0);  // not an atom at all
+  EXPECT_EQ(SendMessageW(w.hwnd(), wide, 1, 0xC123), 0);    // no such atom
+  EXPECT_EQ(SendMessageW(w.hwnd(), wide, 1, 0x12345678), 0);  // not an atom at all
   EXPECT_TRUE(w.narrow.empty());
   EXPECT_TRUE(w.wide.empty());
   // lParam 0: an empty text.
-  EXPECT_EQ(SendMessageW(w.hwnd, wide, 9, 0), 78);
+  EXPECT_EQ(SendMessageW(w.hwnd(), wide, 9, 0), 78);
   ASSERT_EQ(w.wide.size(), 1u);
   EXPECT_TRUE(w.wide[0].second.empty());
   // A post to a window that is gone fails and leaves no atom behind.
-  HWND gone = w.hwnd;
+  HWND gone = w.hwnd();
   w.close(0);
   EXPECT_FALSE(window_string_post(gone, 1, String("x")));
   ATOM probe = GlobalAddAtomW(u"probe");

@@ -104,21 +104,21 @@ TEST_F(TrayIconTest, TheWindowGoesToTheTrayAndComesBackByAClick) {
   TrayWindow w;
   w.title_set("Tray owner");
   ASSERT_TRUE(w.create(kFramedStyle));
-  w.tray_icon_data = &red;
-  w.minimize_to_tray = true;
+  w.tray_state().icon = &red;
+  w.window_switches().minimize_to_tray = true;
   // A tip past 127 characters shows its first 127.
   std::u16string long_tip(200, u'x');
   long_tip[0] = u'T';
-  w.tray_tip.assign_wide(long_tip.c_str());
+  w.tray_state().tip.assign_wide(long_tip.c_str());
   x11_messages_pump();
 
   // The minimize command goes to the tray: the window is hidden and the
   // icon docks.
   w.command_send(kCommandMinimize, 0);
   ASSERT_TRUE(wait([&] { return tray_->docked() == 1; })) << "the icon did not dock";
-  EXPECT_EQ(w.tray_icon_state, kTrayIconOwnStatic);
+  EXPECT_EQ(w.tray_state().icon_state, kTrayIconOwnStatic);
   EXPECT_TRUE(w.minimized_flag_get());
-  EXPECT_FALSE(IsWindowVisible(w.hwnd));
+  EXPECT_FALSE(IsWindowVisible(w.hwnd()));
   std::string tip = tray_->icon_name(0);
   EXPECT_EQ(tip.size(), 127u);
   EXPECT_EQ(tip.substr(0, 2), "Tx");
@@ -138,8 +138,8 @@ TEST_F(TrayIconTest, TheWindowGoesToTheTrayAndComesBackByAClick) {
 
   // A left click restores the window and takes the icon out.
   ASSERT_TRUE(click_icon(0, 1));
-  EXPECT_TRUE(wait([&] { return tray_->docked() == 0 && IsWindowVisible(w.hwnd); })) << "not restored";
-  EXPECT_EQ(w.tray_icon_state, 0);
+  EXPECT_TRUE(wait([&] { return tray_->docked() == 0 && IsWindowVisible(w.hwnd()); })) << "not restored";
+  EXPECT_EQ(w.tray_state().icon_state, 0);
   EXPECT_FALSE(w.minimized_flag_get());
   w.close(0);
 }
@@ -154,11 +154,12 @@ TEST_F(TrayIconTest, AfterTheTrayRestartsTheIconComesBack) {
   not_in_tray.title_set("Not in the tray");
   ASSERT_TRUE(in_tray.create(kFramedStyle));
   ASSERT_TRUE(not_in_tray.create(kFramedStyle));
-  in_tray.tray_icon_data = &red;
-  in_tray.minimize_to_tray = true;
-  not_in_tray.tray_icon_data = &green;
+  in_tray.tray_state().icon = &red;
+  in_tray.window_switches().minimize_to_tray = true;
+  not_in_tray.tray_state().icon = &green;
   ASSERT_TRUE(in_tray.minimize_to_tray_guarded(0));
-  ASSERT_TRUE(wait([&] { return tray_->docked() == 1; })) << tray_->docked() << " state " << in_tray.tray_icon_state;
+  ASSERT_TRUE(wait([&] { return tray_->docked() == 1; }))
+      << tray_->docked() << " state " << in_tray.tray_state().icon_state;
 
   tray_->stop();
   ASSERT_TRUE(tray_->start());
@@ -166,8 +167,8 @@ TEST_F(TrayIconTest, AfterTheTrayRestartsTheIconComesBack) {
   EXPECT_TRUE(wait([&] { return tray_->docked() == 1; })) << "the icon did not come back";
   x11_wait_until([] { return false; }, 300, x11_messages_pump);
   EXPECT_EQ(tray_->docked(), 1);
-  EXPECT_EQ(in_tray.tray_icon_state, kTrayIconOwnStatic);
-  EXPECT_EQ(not_in_tray.tray_icon_state, 0);
+  EXPECT_EQ(in_tray.tray_state().icon_state, kTrayIconOwnStatic);
+  EXPECT_EQ(not_in_tray.tray_state().icon_state, 0);
 
   // A new static icon while in the tray replaces the one shown at once.
   int cx = 0, cy = 0;
@@ -211,11 +212,11 @@ TEST_F(TrayIconTest, AnAnimatedIconStepsItsFramesOnTheTimer) {
   // icon is the frame's picture.
   EXPECT_TRUE(wait([&] { return x.pixel(cx, cy) == 0x00FF00u; }));
   EXPECT_TRUE(wait([&] { return x.pixel(cx, cy) == 0xFF0000u; }));
-  EXPECT_TRUE(w.icon_picture == &red || w.icon_picture == &green);
+  EXPECT_TRUE(w.caption_state().icon_picture == &red || w.caption_state().icon_picture == &green);
   // The last animated icon out: the timer stops.
   EXPECT_TRUE(w.tray_icon_remove_animated(3));
   EXPECT_TRUE(wait([&] { return tray_->docked() == 0; }));
-  EXPECT_TRUE(w.tray_animated.empty());
+  EXPECT_TRUE(w.tray_state().animated.empty());
   w.close(0);
 }
 
@@ -225,12 +226,12 @@ TEST_F(TrayIconTest, WithoutATrayTheWindowMinimizesNormally) {
   TrayWindow w;
   w.title_set("No tray");
   ASSERT_TRUE(w.create(kFramedStyle));
-  w.tray_icon_data = &red;
-  w.minimize_to_tray = true;
+  w.tray_state().icon = &red;
+  w.window_switches().minimize_to_tray = true;
   EXPECT_FALSE(w.minimize_to_tray_guarded(0));
-  EXPECT_EQ(w.tray_icon_state, 0);
+  EXPECT_EQ(w.tray_state().icon_state, 0);
   EXPECT_TRUE(w.minimized_flag_get());
-  EXPECT_TRUE(IsIconic(w.hwnd));
+  EXPECT_TRUE(IsIconic(w.hwnd()));
   w.close(0);
 }
 
@@ -243,16 +244,16 @@ TEST_F(TrayIconTest, AModalWindowTakesItsOwnersTraySettingsAndSendsItToTheTray) 
   TrayWindow owner;
   owner.title_set("Tray owner");
   ASSERT_TRUE(owner.create(kFramedStyle));
-  owner.tray_icon_data = &red;
-  owner.tray_animation = &spinner;
-  owner.minimize_to_tray = true;
+  owner.tray_state().icon = &red;
+  owner.tray_state().animation = &spinner;
+  owner.window_switches().minimize_to_tray = true;
   TrayWindow modal;
   modal.title_set("Modal");
-  modal.owner = &owner;
+  modal.owner_link_set(&owner);
   ASSERT_TRUE(modal.create(kFramedStyle | WindowStyle::Modal));
-  EXPECT_EQ(modal.tray_icon_data, &red);
-  EXPECT_EQ(modal.tray_animation, &spinner);
-  EXPECT_TRUE(modal.minimize_to_tray);
+  EXPECT_EQ(modal.tray_state().icon, &red);
+  EXPECT_EQ(modal.tray_state().animation, &spinner);
+  EXPECT_TRUE(modal.window_switches().minimize_to_tray);
   x11_messages_pump();
 
   // From the modal window the owner goes to the tray, the modal chain with
@@ -264,18 +265,18 @@ TEST_F(TrayIconTest, AModalWindowTakesItsOwnersTraySettingsAndSendsItToTheTray) 
   ASSERT_TRUE(tray_->icon_centre(0, &cx, &cy));
   EXPECT_TRUE(wait([&] { return x.pixel(cx, cy) == 0xFF0000u; })) << std::hex << x.pixel(cx, cy);
   shot("tray_modal_owner_docked", x);
-  EXPECT_EQ(owner.tray_icon_state, kTrayIconOwnStatic);
-  EXPECT_FALSE(IsWindowVisible(owner.hwnd));
-  EXPECT_FALSE(IsWindowVisible(modal.hwnd));
+  EXPECT_EQ(owner.tray_state().icon_state, kTrayIconOwnStatic);
+  EXPECT_FALSE(IsWindowVisible(owner.hwnd()));
+  EXPECT_FALSE(IsWindowVisible(modal.hwnd()));
   ASSERT_TRUE(click_icon(0, 1));
-  EXPECT_TRUE(wait([&] { return tray_->docked() == 0 && IsWindowVisible(modal.hwnd); })) << "not restored";
+  EXPECT_TRUE(wait([&] { return tray_->docked() == 0 && IsWindowVisible(modal.hwnd()); })) << "not restored";
 
   // A window that is not modal keeps its own settings.
   TrayWindow plain;
-  plain.owner = &modal;
+  plain.owner_link_set(&modal);
   ASSERT_TRUE(plain.create(kFramedStyle));
-  EXPECT_EQ(plain.tray_icon_data, nullptr);
-  EXPECT_FALSE(plain.minimize_to_tray);
+  EXPECT_EQ(plain.tray_state().icon, nullptr);
+  EXPECT_FALSE(plain.window_switches().minimize_to_tray);
   plain.close(0);
   modal.close(0);
   owner.close(0);

@@ -68,7 +68,7 @@ TEST_F(WindowAnimationTest, OneTimerStepsEachAnimationAtItsOwnInterval) {
   EXPECT_EQ(slow.id(), 1);
   EXPECT_EQ(fast.id(), 2);
   EXPECT_EQ(w.animation_get(2), &fast);
-  EXPECT_EQ(w.animations_stepping, 2);
+  EXPECT_EQ(w.animation_registry().stepping, 2);
 
   // The timer runs at min(120, 50): the second registration left it so.
   advance(49);
@@ -93,7 +93,7 @@ TEST_F(WindowAnimationTest, OneTimerStepsEachAnimationAtItsOwnInterval) {
   fast.stop();
   EXPECT_EQ(slow.id(), 0);
   EXPECT_EQ(w.animation_get(2), nullptr);
-  EXPECT_EQ(w.animations_stepping, 0);
+  EXPECT_EQ(w.animation_registry().stepping, 0);
   int still_ticks = still.ticks;
   advance(200);
   EXPECT_EQ(still.ticks, still_ticks);
@@ -125,7 +125,7 @@ TEST_F(WindowAnimationTest, AClickOnAnAnimationSendsItsCommand) {
   EXPECT_EQ(w.animation_at(Point{20, 20}), &button);
   EXPECT_EQ(w.animation_at(Point{45, 20}), nullptr);
   POINT origin{0, 0};
-  ClientToScreen(w.hwnd, &origin);
+  ClientToScreen(w.hwnd(), &origin);
   struct Case {
     int x, y;
     std::vector<int> commands;
@@ -143,7 +143,7 @@ TEST_F(WindowAnimationTest, AClickOnAnAnimationSendsItsCommand) {
     advance(20);
     EXPECT_EQ(w.commands, c.commands);
     if (!c.commands.empty()) {
-      EXPECT_EQ(w.command_argument, 7);
+      EXPECT_EQ(w.command_state().argument, 7);
     }
     advance(1500);  // no double click with the next case
   }

@@ -51,12 +51,12 @@ class CommandWindow : public WindowBase {
   // covers the whole window).
   std::vector<std::string> menu_texts() {
     Rect r;
-    ::window_rect_get(hwnd, &r);
-    uint32_t saved = state_flags2;
-    state_flags2 |= kState2ClientRightClickMenu;
+    ::window_rect_get(hwnd(), &r);
+    uint32_t saved = state_words().flags2;
+    state_words().flags2 |= kState2ClientRightClickMenu;
     shown.clear();
     window_menu_open(r.left + 2, r.top + 1, false);
-    state_flags2 = saved;
+    state_words().flags2 = saved;
     return shown;
   }
 };
@@ -83,7 +83,7 @@ TEST_F(WindowTest, CommandSendSkipsNoCommandAndUnfilteredSendsAnything) {
   EXPECT_EQ(w.command_send(0, 0), 0);
   EXPECT_TRUE(w.commands.empty());
   w.command_send(12001, 5);
-  EXPECT_EQ(w.command_argument, 5);
+  EXPECT_EQ(w.command_state().argument, 5);
   w.command_send_unfiltered(0, 0);
   w.command_send_unfiltered(kCommandNone, 0);
   EXPECT_EQ(w.commands, (std::vector<int>{12001, 0, kCommandNone}));
@@ -95,13 +95,13 @@ TEST_F(WindowTest, CommandSendSkipsNoCommandAndUnfilteredSendsAnything) {
 
   // A posted command runs later, in the parent.
   ProbeWindow child;
-  child.owner = &w;
+  child.owner_link_set(&w);
   ASSERT_TRUE(child.create(kCommandsPlain));
   EXPECT_TRUE(child.parent_command_post(12002, 9));
   EXPECT_EQ(w.commands.size(), 3u);
   message_queue_pump();
   EXPECT_EQ(w.commands.back(), 12002);
-  EXPECT_EQ(w.command_argument, 9);
+  EXPECT_EQ(w.command_state().argument, 9);
 }
 
 // ---- Hotkeys and key bindings ----
@@ -114,11 +114,11 @@ TEST_F(WindowTest, HotkeysTakeValidCommandsOnlyAndKeepKeyAndFlagsApart) {
   } cases[] = {{0, false}, {1, true}, {18025, true}, {18026, false}, {-3, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    w.hotkeys.clear();
+    w.command_state().hotkeys.clear();
     EXPECT_EQ(w.hotkey_add('Q', 0, c.command), c.accepted);
     EXPECT_EQ(w.hotkey_lookup('Q', 0), c.accepted ? c.command : 0);
   }
-  w.hotkeys.clear();
+  w.command_state().hotkeys.clear();
   ASSERT_TRUE(w.hotkey_add('A', 2, 12000));
   ASSERT_TRUE(w.hotkey_add('A', 0, 12001));
   EXPECT_EQ(w.hotkey_lookup('A', 2), 12000);
@@ -163,10 +163,10 @@ TEST_F(WindowTest, OkCancelAndExitCloseTheWindowWithTheirExitCodes) {
     SCOPED_TRACE(c.command);
     CommandWindow w;
     ASSERT_TRUE(w.create(kCommandsPlain));
-    w.exit_code = 7;
+    w.window_identity().exit_code = 7;
     w.command_send(c.command, 0);
-    EXPECT_EQ(w.hwnd, nullptr);
-    EXPECT_EQ(w.exit_code, c.exit_code);
+    EXPECT_EQ(w.hwnd(), nullptr);
+    EXPECT_EQ(w.window_identity().exit_code, c.exit_code);
     queue_drain();
   }
 }
@@ -193,7 +193,7 @@ TEST_F(WindowTest, OptionCommandsSaveAndBroadcastOnlyWhenTheWindowMay) {
   // No settings-broadcast message: nothing is written.
   w.command_send(11079, 0);
   EXPECT_TRUE(w.log.empty());
-  w.settings_broadcast_message = RegisterWindowMessageA("Command Test Saved");
+  w.command_state().settings_broadcast_message = RegisterWindowMessageA("Command Test Saved");
   for (int command : {11079, 11531, 11225, 11529, 11177}) {
     SCOPED_TRACE(command);
     w.log.clear();
@@ -201,10 +201,10 @@ TEST_F(WindowTest, OptionCommandsSaveAndBroadcastOnlyWhenTheWindowMay) {
     w.command_send(command, 0);
     EXPECT_EQ(w.log, std::vector<std::string>{"save 80"});
     ASSERT_EQ(heard().broadcasts.size(), 1u);
-    EXPECT_EQ(heard().broadcasts[0].message, w.settings_broadcast_message);
+    EXPECT_EQ(heard().broadcasts[0].message, w.command_state().settings_broadcast_message);
     EXPECT_EQ(heard().broadcasts[0].wparam, GetCurrentProcessId());
   }
-  w.settings_save_suppressed = true;
+  w.window_switches().settings_save_suppressed = true;
   w.log.clear();
   w.command_send(11079, 0);
   EXPECT_TRUE(w.log.empty());
@@ -214,9 +214,9 @@ TEST_F(WindowTest, AboveAllCommandFollowsTheWindowsFlag) {
   CommandWindow w;
   ASSERT_TRUE(w.create(kCommandsPlain));
   for (bool on : {true, false}) {
-    w.above_all = on;
+    w.window_switches().above_all = on;
     w.command_send(11177, 0);
-    EXPECT_EQ((GetWindowLongW(w.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on);
+    EXPECT_EQ((GetWindowLongW(w.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0, on);
   }
 }
 
@@ -252,10 +252,10 @@ TEST_F(WindowTest, ShutdownSimulationArrangeAndHelpReachTheirOperations) {
   w.command_send(11501, 0);
   EXPECT_EQ(w.log, (std::vector<std::string>{"query_end_session", "end_session"}));
   w.log.clear();
-  w.state_flags2 |= kState2ArrangePending;
+  w.state_words().flags2 |= kState2ArrangePending;
   w.command_send(11532, 0);
   EXPECT_EQ(w.log, std::vector<std::string>{"arrange"});
-  EXPECT_EQ(w.state_flags2 & kState2ArrangePending, 0u);
+  EXPECT_EQ(w.state_words().flags2 & kState2ArrangePending, 0u);
   w.log.clear();
   w.command_send(11377, 0);
   EXPECT_EQ(w.log, std::vector<std::string>{"help"});
@@ -310,8 +310,8 @@ TEST_F(WindowTest, WindowMenuOfANormalWindowInOrder) {
                                        "E&xit\tCtrl+F4"};
   EXPECT_EQ(w.menu_texts(), expected);
   // The key texts of the size items can be switched off.
-  w.minimize_key_off = 1;
-  w.resize_keys_off = 1;
+  w.input_state().minimize_key_off = 1;
+  w.input_state().resize_keys_off = 1;
   std::vector<std::string> texts = w.menu_texts();
   EXPECT_TRUE(contains(texts, "M&inimize window"));
   EXPECT_TRUE(contains(texts, "&Enlarge window"));
@@ -370,8 +370,8 @@ TEST_F(WindowTest, SizeCommandsMinimizeRestoreAndScale) {
 TEST_F(WindowTest, MinimizedWindowMenuOffersUnminimizeAndNoImageRefreshOrOptions) {
   CommandWindow w;
   ASSERT_TRUE(w.create(kCommandsPlain | WindowStyle::Show));
-  ShowWindow(w.hwnd, SW_MINIMIZE);
-  ASSERT_TRUE(IsIconic(w.hwnd));
+  ShowWindow(w.hwnd(), SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(w.hwnd()));
   std::vector<std::string> texts = w.menu_texts();
   EXPECT_TRUE(contains(texts, "&Unminimize window"));
   for (const char* absent : {"Ca&pture window image\tPrtSc", "Re&fresh window\tAlt+F5", "Above all",
@@ -399,8 +399,8 @@ TEST_F(WindowTest, WindowMenuFlagsDecideItemsAndTheExitKeyText) {
     SCOPED_TRACE(std::to_string(c.state) + " " + std::to_string(c.state2));
     CommandWindow w;
     ASSERT_TRUE(w.create(kCommandsPlain));
-    w.state_flags |= c.state;
-    w.state_flags2 |= c.state2;
+    w.state_words().flags |= c.state;
+    w.state_words().flags2 |= c.state2;
     std::vector<std::string> texts = w.menu_texts();
     if (c.present) {
       EXPECT_TRUE(contains(texts, c.present));
@@ -415,7 +415,7 @@ TEST_F(WindowTest, WindowMenuFlagsDecideItemsAndTheExitKeyText) {
 TEST_F(WindowTest, OptionItemsAreSortedWithTheWindowsOwnUnlessAskedNotTo) {
   CommandWindow w;
   ASSERT_TRUE(w.create(kCommandsPlain));
-  w.edge_gap_applicable = true;
+  w.window_switches().edge_gap_applicable = true;
   w.extra_options = {"Zebra", "Autosave"};
   auto options_of = [](const std::vector<std::string>& texts) {
     // The items between the last two separators.
@@ -432,7 +432,7 @@ TEST_F(WindowTest, OptionItemsAreSortedWithTheWindowsOwnUnlessAskedNotTo) {
   };
   EXPECT_EQ(options_of(w.menu_texts()), (std::vector<std::string>{"Above all", "Autosave", "Balloon help disabled",
                                                                   "Edge gap disabled", "Zebra"}));
-  w.state_flags2 |= kState2MenuOptionsUnsorted;
+  w.state_words().flags2 |= kState2MenuOptionsUnsorted;
   EXPECT_EQ(options_of(w.menu_texts()), (std::vector<std::string>{"Above all", "Balloon help disabled",
                                                                   "Edge gap disabled", "Zebra", "Autosave"}));
 }
@@ -448,26 +448,27 @@ TEST_F(WindowTest, OpeningLeavesTheWindowsOwnMenuAsItWasAndRefusesReentry) {
   EXPECT_EQ(texts.front(), "Own item");
   EXPECT_GT(texts.size(), 5u);
   EXPECT_FALSE(w.reentry_answer);
-  ASSERT_EQ(w.window_menu.count(), 1);
-  EXPECT_STREQ(w.window_menu.at(0)->text_get(), "Own item");
-  EXPECT_EQ(w.state_flags & kStateWindowMenuOpen, 0u);
+  ASSERT_EQ(w.command_state().window_menu.count(), 1);
+  EXPECT_STREQ(w.command_state().window_menu.at(0)->text_get(), "Own item");
+  EXPECT_EQ(w.state_words().flags & kStateWindowMenuOpen, 0u);
 }
 
 TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {
   CommandWindow w;
   ASSERT_TRUE(w.create(kCommandsPlain | WindowStyle::Show));
   POINT p{5, 5};
-  ClientToScreen(w.hwnd, &p);
+  ClientToScreen(w.hwnd(), &p);
   EXPECT_FALSE(w.window_menu_open(p.x, p.y, false));
   EXPECT_TRUE(w.shown.empty());
   // A right click on the caption opens it.
   Rect frame;
   ASSERT_TRUE(w.screen_rect_get(&frame));
   ASSERT_GT(w.caption_height_get(), 0);
-  SendMessageW(w.hwnd, WM_NCRBUTTONUP, HTCAPTION, MAKELPARAM(frame.left + 40, frame.top + w.frame_border + 2));
+  SendMessageW(w.hwnd(), WM_NCRBUTTONUP, HTCAPTION,
+               MAKELPARAM(frame.left + 40, frame.top + w.frame_layout().border + 2));
   EXPECT_FALSE(w.shown.empty());
   w.shown.clear();
-  w.state_flags2 |= kState2ClientRightClickMenu;
+  w.state_words().flags2 |= kState2ClientRightClickMenu;
   EXPECT_TRUE(w.window_menu_open(p.x, p.y, false));
   EXPECT_FALSE(w.shown.empty());
   // A right click in the client area: the same rule, and no menu while a
@@ -479,21 +480,21 @@ TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {
   } cases[] = {{kState2ClientRightClickMenu, 0, true}, {kState2ClientRightClickMenu, 0x8, true},
                {kState2ClientRightClickMenu, 0x1, false}, {kState2ClientRightClickMenu, 0x2, false},
                {kState2ClientRightClickMenu, 0x4, false}, {0, 0, false}};
-  uint32_t saved = w.state_flags2;
+  uint32_t saved = w.state_words().flags2;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    w.state_flags2 = (saved & ~kState2ClientRightClickMenu) | c.state2;
+    w.state_words().flags2 = (saved & ~kState2ClientRightClickMenu) | c.state2;
     w.shown.clear();
     w.right_click(5, 5, c.flags);
     EXPECT_EQ(!w.shown.empty(), c.opens);
   }
-  w.state_flags2 = saved;
+  w.state_words().flags2 = saved;
   // A window with a modal child never opens it.
   ProbeWindow child;
-  w.modal_child = &child;
+  w.window_links().modal_child = &child;
   w.shown.clear();
   EXPECT_FALSE(w.window_menu_open(p.x, p.y, false));
-  w.modal_child = nullptr;
+  w.window_links().modal_child = nullptr;
   EXPECT_FALSE(CommandWindow().window_menu_open(0, 0, true));
 }
 

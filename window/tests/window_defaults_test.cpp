@@ -64,7 +64,7 @@ TEST_F(WindowDefaultsTest, MovingAndSizingReevaluateTheFrameAndLayOutAgain) {
   DefaultsWindow w;
   ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
   w.commands.clear();
-  SendMessageW(w.hwnd, WM_MOVE, 0, MAKELPARAM(40, 50));
+  SendMessageW(w.hwnd(), WM_MOVE, 0, MAKELPARAM(40, 50));
   EXPECT_EQ(w.commands, std::vector<int>{kCommandNcMouseMove});
 
   w.commands.clear();
@@ -72,13 +72,13 @@ TEST_F(WindowDefaultsTest, MovingAndSizingReevaluateTheFrameAndLayOutAgain) {
   w.size_changed(300, 200);
   EXPECT_TRUE(w.seen(kCommandRelayout));
   EXPECT_EQ(w.layouts, 1);
-  EXPECT_FALSE(w.state_flags & kStateRelayoutPending);
+  EXPECT_FALSE(w.state_words().flags & kStateRelayoutPending);
 
   // Through WM_SIZE as the window manager sends it.
   w.commands.clear();
   RECT r;
-  GetWindowRect(w.hwnd, &r);
-  SetWindowPos(w.hwnd, nullptr, 0, 0, r.right - r.left + 30, r.bottom - r.top + 20, SWP_NOMOVE | SWP_NOZORDER);
+  GetWindowRect(w.hwnd(), &r);
+  SetWindowPos(w.hwnd(), nullptr, 0, 0, r.right - r.left + 30, r.bottom - r.top + 20, SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_TRUE(w.seen(kCommandRelayout));
 }
 
@@ -97,7 +97,7 @@ TEST_F(WindowDefaultsTest, ShowWindowReasonsReachShowChanged) {
                         {7, 0}};
   for (const Case& c : cases) {
     w.shows.clear();
-    SendMessageW(w.hwnd, WM_SHOWWINDOW, TRUE, c.status);
+    SendMessageW(w.hwnd(), WM_SHOWWINDOW, TRUE, c.status);
     ASSERT_EQ(w.shows.size(), 1u) << c.status;
     EXPECT_TRUE(w.shows[0].first);
     EXPECT_EQ(w.shows[0].second, c.reason) << c.status;
@@ -108,78 +108,78 @@ TEST_F(WindowDefaultsTest, OwnedWindowsAreHiddenWhileTheirOwnerIsMinimized) {
   DefaultsWindow owner;
   ASSERT_TRUE(owner.create(kFramed | WindowStyle::Show));
   DefaultsWindow shown, hidden;
-  shown.owner = &owner;
-  hidden.owner = &owner;
+  shown.owner_link_set(&owner);
+  hidden.owner_link_set(&owner);
   ASSERT_TRUE(shown.create(kFramed | WindowStyle::Show));
   ASSERT_TRUE(hidden.create(kFramed));
   shown.shows.clear();
   hidden.shows.clear();
-  ShowWindow(owner.hwnd, SW_MINIMIZE);
+  ShowWindow(owner.hwnd(), SW_MINIMIZE);
   EXPECT_EQ(shown.shows, (std::vector<std::pair<bool, int>>{{false, 3}}));
-  EXPECT_FALSE(IsWindowVisible(shown.hwnd));
-  ShowWindow(owner.hwnd, SW_RESTORE);
+  EXPECT_FALSE(IsWindowVisible(shown.hwnd()));
+  ShowWindow(owner.hwnd(), SW_RESTORE);
   EXPECT_EQ(shown.shows, (std::vector<std::pair<bool, int>>{{false, 3}, {true, 4}}));
-  EXPECT_TRUE(IsWindowVisible(shown.hwnd));
+  EXPECT_TRUE(IsWindowVisible(shown.hwnd()));
   // A window hidden before stays hidden and hears nothing.
   EXPECT_TRUE(hidden.shows.empty());
-  EXPECT_FALSE(IsWindowVisible(hidden.hwnd));
+  EXPECT_FALSE(IsWindowVisible(hidden.hwnd()));
 }
 
 TEST_F(WindowDefaultsTest, HidingClearsTheCaptionStatesAndMenuBarKeyboardMode) {
   DefaultsWindow w;
   ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
-  w.pressed_kind = kHitClose;
-  w.hover_kind = kHitMaximize;
-  w.state_flags2 |= kState2MenuBarKeyboard;
+  w.caption_state().pressed_kind = kHitClose;
+  w.caption_state().hover_kind = kHitMaximize;
+  w.state_words().flags2 |= kState2MenuBarKeyboard;
   w.shows.clear();
-  ShowWindow(w.hwnd, SW_HIDE);
+  ShowWindow(w.hwnd(), SW_HIDE);
   ASSERT_EQ(w.shows, (std::vector<std::pair<bool, int>>{{false, 0}}));
-  EXPECT_EQ(w.pressed_kind, 0);
-  EXPECT_EQ(w.hover_kind, 0);
-  EXPECT_FALSE(w.state_flags2 & kState2MenuBarKeyboard);
-  EXPECT_FALSE(IsWindowVisible(w.hwnd));  // the default answer lets the hiding go on
+  EXPECT_EQ(w.caption_state().pressed_kind, 0);
+  EXPECT_EQ(w.caption_state().hover_kind, 0);
+  EXPECT_FALSE(w.state_words().flags2 & kState2MenuBarKeyboard);
+  EXPECT_FALSE(IsWindowVisible(w.hwnd()));  // the default answer lets the hiding go on
 }
 
 TEST_F(WindowDefaultsTest, AWindowShownWhileMinimizedRestoresItsRoot) {
   DefaultsWindow root;
   ASSERT_TRUE(root.create(kFramed | WindowStyle::Show));
   DefaultsWindow owned;
-  owned.owner = &root;
+  owned.owner_link_set(&root);
   ASSERT_TRUE(owned.create(kFramed));
   root.commands.clear();
   // Shown while not minimized: nothing for the root.
-  ShowWindow(owned.hwnd, SW_SHOWNA);
+  ShowWindow(owned.hwnd(), SW_SHOWNA);
   EXPECT_FALSE(root.seen(kCommandRestoreSilently));
-  ShowWindow(owned.hwnd, SW_HIDE);
+  ShowWindow(owned.hwnd(), SW_HIDE);
 
-  root.state_flags |= kStateMinimized;
-  ShowWindow(owned.hwnd, SW_SHOWNA);
+  root.state_words().flags |= kStateMinimized;
+  ShowWindow(owned.hwnd(), SW_SHOWNA);
   EXPECT_TRUE(root.seen(kCommandRestoreSilently));
-  root.state_flags &= ~kStateMinimized;
+  root.state_words().flags &= ~kStateMinimized;
 }
 
 TEST_F(WindowDefaultsTest, TheUsersMoveSetsTheSizeMoveFlagUntilThePointerComesBack) {
   DefaultsWindow w;
   ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
   RECT r;
-  GetWindowRect(w.hwnd, &r);
+  GetWindowRect(w.hwnd(), &r);
   // The system's move of a caption drag: the window is told at its start,
   // and at its end when the next pointer input arrives.
-  SendMessageW(w.hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(r.left + 20, r.top + 5));
-  EXPECT_TRUE(w.in_size_move);
+  SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(r.left + 20, r.top + 5));
+  EXPECT_TRUE(w.window_guards().in_size_move);
   user_input_mouse_button(0, false, r.left + 20, r.top + 5);
-  EXPECT_FALSE(w.in_size_move);
+  EXPECT_FALSE(w.window_guards().in_size_move);
   message_queue_pump();
 
   // Sizing from an edge, ended by a pointer move.
-  SendMessageW(w.hwnd, WM_SYSCOMMAND, SC_SIZE | WMSZ_RIGHT, MAKELPARAM(r.right - 1, r.top + 40));
-  EXPECT_TRUE(w.in_size_move);
+  SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_SIZE | WMSZ_RIGHT, MAKELPARAM(r.right - 1, r.top + 40));
+  EXPECT_TRUE(w.window_guards().in_size_move);
   user_input_mouse_move(r.right + 10, r.top + 40);
-  EXPECT_FALSE(w.in_size_move);
+  EXPECT_FALSE(w.window_guards().in_size_move);
   message_queue_pump();
   // Input without a move in progress tells nobody anything.
   user_input_mouse_move(r.left + 5, r.top + 5);
-  EXPECT_FALSE(w.in_size_move);
+  EXPECT_FALSE(w.window_guards().in_size_move);
   message_queue_pump();
 }
 
@@ -191,12 +191,12 @@ TEST_F(WindowDefaultsTest, TheEndOfAMoveReshapesOnlyALayeredWindow) {
   for (const Case c : {Case{4, 1}, Case{2, 0}}) {
     DefaultsWindow w;
     ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
-    w.region_kind = c.region_kind;
+    w.frame_layout().region_kind = c.region_kind;
     w.layered_shapes = 0;
-    SendMessageW(w.hwnd, WM_ENTERSIZEMOVE, 0, 0);
-    EXPECT_TRUE(w.in_size_move);
-    SendMessageW(w.hwnd, WM_EXITSIZEMOVE, 0, 0);
-    EXPECT_FALSE(w.in_size_move);
+    SendMessageW(w.hwnd(), WM_ENTERSIZEMOVE, 0, 0);
+    EXPECT_TRUE(w.window_guards().in_size_move);
+    SendMessageW(w.hwnd(), WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_FALSE(w.window_guards().in_size_move);
     EXPECT_EQ(w.layered_shapes, c.shapes) << c.region_kind;
   }
 }
@@ -206,27 +206,27 @@ TEST_F(WindowDefaultsTest, TheSessionEndIsRefusedOnlyWhileTheNoShutdownFlagIsSet
   ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
   no_shutdown_set(true);
   EXPECT_TRUE(no_shutdown_get());
-  EXPECT_EQ(SendMessageW(w.hwnd, WM_QUERYENDSESSION, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(w.hwnd(), WM_QUERYENDSESSION, 0, 0), 0);
   EXPECT_FALSE(session_ending_get());
   no_shutdown_set(false);
-  EXPECT_EQ(SendMessageW(w.hwnd, WM_QUERYENDSESSION, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(w.hwnd(), WM_QUERYENDSESSION, 0, 0), 1);
   EXPECT_TRUE(session_ending_get());
   EXPECT_TRUE(framework_is_stopping());
   // The session goes on after all.
-  EXPECT_EQ(SendMessageW(w.hwnd, WM_ENDSESSION, FALSE, 0), 0);
+  EXPECT_EQ(SendMessageW(w.hwnd(), WM_ENDSESSION, FALSE, 0), 0);
   EXPECT_FALSE(session_ending_get());
-  EXPECT_NE(w.hwnd, nullptr);
+  EXPECT_NE(w.hwnd(), nullptr);
 
   // The session ends: the window closes with the stored exit code.
-  w.end_session_exit_code = 7;
-  SendMessageW(w.hwnd, WM_ENDSESSION, TRUE, 0);
-  EXPECT_EQ(w.hwnd, nullptr);
-  EXPECT_EQ(w.exit_code, 7);
+  w.window_identity().end_session_exit_code = 7;
+  SendMessageW(w.hwnd(), WM_ENDSESSION, TRUE, 0);
+  EXPECT_EQ(w.hwnd(), nullptr);
+  EXPECT_EQ(w.window_identity().exit_code, 7);
   EXPECT_TRUE(session_ending_get());
   // The flag is program-wide: a fresh window clears it on WM_ENDSESSION(false).
   DefaultsWindow other;
   ASSERT_TRUE(other.create(kFramed));
-  SendMessageW(other.hwnd, WM_ENDSESSION, FALSE, 0);
+  SendMessageW(other.hwnd(), WM_ENDSESSION, FALSE, 0);
   EXPECT_FALSE(session_ending_get());
 }
 
@@ -234,21 +234,21 @@ TEST_F(WindowDefaultsTest, ChangedSystemSettingsRefreshTheWindowAndItsOwnedWindo
   DefaultsWindow owner;
   ASSERT_TRUE(owner.create(kFramed | WindowStyle::Show));
   DefaultsWindow first, second;
-  first.owner = &owner;
-  second.owner = &owner;
+  first.owner_link_set(&owner);
+  second.owner_link_set(&owner);
   ASSERT_TRUE(first.create(kFramed | WindowStyle::Show));
   ASSERT_TRUE(second.create(kFramed | WindowStyle::Show));
   owner.reenter_settings = true;
-  SendMessageW(owner.hwnd, WM_WININICHANGE, 0, 0);
+  SendMessageW(owner.hwnd(), WM_WININICHANGE, 0, 0);
   EXPECT_EQ(owner.settings_changes, 2);  // the second one from inside the first
   EXPECT_EQ(owner.taskbar_calls, 1);
   EXPECT_EQ(first.settings_changes, 1);
   EXPECT_EQ(second.settings_changes, 1);
   EXPECT_EQ(first.taskbar_calls, 1);
-  EXPECT_FALSE(owner.settings_change_guard);
+  EXPECT_FALSE(owner.window_guards().settings_change);
   // The guard is free again for the next change.
   owner.reenter_settings = false;
-  SendMessageW(owner.hwnd, WM_DISPLAYCHANGE, 0, 0);
+  SendMessageW(owner.hwnd(), WM_DISPLAYCHANGE, 0, 0);
   EXPECT_EQ(owner.taskbar_calls, 2);
   EXPECT_EQ(second.settings_changes, 2);
 }
@@ -257,28 +257,28 @@ TEST_F(WindowDefaultsTest, BroadcastsRefreshWhatTheirSettingAsks) {
   DefaultsWindow w;
   ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
   // The appearance changed.
-  SendMessageW(w.hwnd, broadcast_message_get(), 0x46053173, 0);
+  SendMessageW(w.hwnd(), broadcast_message_get(), 0x46053173, 0);
   EXPECT_EQ(w.appearance_changes, 1);
   // The skin file changed: the settings are read again, then the same.
-  SendMessageW(w.hwnd, broadcast_message_get(), 0x46053172, 0);
+  SendMessageW(w.hwnd(), broadcast_message_get(), 0x46053172, 0);
   EXPECT_EQ(w.appearance_changes, 2);
 
   // Anti-aliasing applied: fonts, relayout and metrics.
   w.commands.clear();
   w.metrics_changes = 0;
-  SendMessageW(w.hwnd, broadcast_message_get(), 0x46053175, kSettingAntialias3);
+  SendMessageW(w.hwnd(), broadcast_message_get(), 0x46053175, kSettingAntialias3);
   EXPECT_TRUE(w.seen(kCommandRelayout));
   EXPECT_EQ(w.metrics_changes, 1);
 
   // Corners applied: the window's region follows the setting.
   HRGN region = CreateRectRgn(0, 0, 0, 0);
-  ASSERT_NE(GetWindowRgn(w.hwnd, region), RGN_ERROR);
+  ASSERT_NE(GetWindowRgn(w.hwnd(), region), RGN_ERROR);
   EXPECT_FALSE(PtInRegion(region, 0, 0));  // rounded
   Var square;
   square.set_int(2);
   setting_store(kSettingCorners, square, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
-  SendMessageW(w.hwnd, broadcast_message_get(), 0x46053175, kSettingCorners);
-  ASSERT_NE(GetWindowRgn(w.hwnd, region), RGN_ERROR);
+  SendMessageW(w.hwnd(), broadcast_message_get(), 0x46053175, kSettingCorners);
+  ASSERT_NE(GetWindowRgn(w.hwnd(), region), RGN_ERROR);
   EXPECT_TRUE(PtInRegion(region, 0, 0));
   DeleteObject(region);
 
@@ -287,10 +287,10 @@ TEST_F(WindowDefaultsTest, BroadcastsRefreshWhatTheirSettingAsks) {
   rounded.set_int(0);
   setting_store(kSettingCorners, rounded, kSettingStoreNoBroadcast);
   setting_store(kSettingCorners, square, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
-  SendMessageW(w.hwnd, broadcast_message_get(), kBroadcastSettingChanged, kSettingCorners);
+  SendMessageW(w.hwnd(), broadcast_message_get(), kBroadcastSettingChanged, kSettingCorners);
   EXPECT_EQ(setting_int_get(kSettingCorners), 0);
   region = CreateRectRgn(0, 0, 0, 0);
-  ASSERT_NE(GetWindowRgn(w.hwnd, region), RGN_ERROR);
+  ASSERT_NE(GetWindowRgn(w.hwnd(), region), RGN_ERROR);
   EXPECT_FALSE(PtInRegion(region, 0, 0));
   DeleteObject(region);
 }
@@ -338,9 +338,9 @@ TEST_F(WindowDefaultsTest, RenderingWhitensTheFrameCornersOutsideTheWindowsShape
     setting_store(kSettingCorners, value, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
     RenderWindow w;
     ASSERT_TRUE(w.create(kFramed | WindowStyle::Show));
-    ASSERT_GT(w.frame_border, 0);
+    ASSERT_GT(w.frame_layout().border, 0);
     RECT r;
-    GetWindowRect(w.hwnd, &r);
+    GetWindowRect(w.hwnd(), &r);
     int width = r.right - r.left, height = r.bottom - r.top;
     BitmapCanvas canvas;
     ASSERT_TRUE(canvas.bitmap_create_dib(Size(width + 20, height + 20), 24, nullptr));

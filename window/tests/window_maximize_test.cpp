@@ -163,10 +163,10 @@ TEST_F(MaximizeTest, FullMaximizeIsNativeAndRestoresTheRectangle) {
   Rect before = w.screen_rect();
   ASSERT_TRUE(w.maximize_toggle(kMaximizeByUser | kMaximizeSilent));
   EXPECT_TRUE(w.is_fully_maximized());
-  EXPECT_TRUE(IsZoomed(w.hwnd));
+  EXPECT_TRUE(IsZoomed(w.hwnd()));
   EXPECT_EQ(std::string(w.position_text_get().c_str()), std::string("max ") + position_text_format(before, 0).c_str());
   ASSERT_TRUE(w.maximize_toggle(kMaximizeByUser | kMaximizeSilent));
-  EXPECT_FALSE(IsZoomed(w.hwnd));
+  EXPECT_FALSE(IsZoomed(w.hwnd()));
   EXPECT_EQ(w.screen_rect(), before);
 }
 
@@ -207,7 +207,7 @@ TEST_F(MaximizeTest, PositionTextRestoresStateAndRectangle) {
     EXPECT_EQ(w.current_rect_get(), (Rect{10, 20, 810, 620})) << c.text;
     EXPECT_EQ(w.is_maximized(), c.mode != 0) << c.text;
     if (c.mode) {
-      EXPECT_EQ(w.maximize_mode, c.mode) << c.text;
+      EXPECT_EQ(w.window_placement().maximize_mode, c.mode) << c.text;
     }
   }
 }
@@ -216,18 +216,18 @@ TEST_F(MaximizeTest, MinimizeFollowsTheOwnerChainAndRestores) {
   FramedWindow owner;
   ASSERT_TRUE(owner.create(kFramedStyle));
   FramedWindow owned;
-  owned.owner = &owner;
+  owned.owner_link_set(&owner);
   ASSERT_TRUE(owned.create(kFramedStyle));
   // Minimize to the tray is on but there is no tray icon data: the window
   // minimizes normally.
-  owned.minimize_to_tray = true;
+  owned.window_switches().minimize_to_tray = true;
   EXPECT_FALSE(owned.tray_minimize_allowed());
   EXPECT_TRUE(owned.minimize(true, kMaximizeSilent));
-  EXPECT_TRUE(IsIconic(owner.hwnd));
+  EXPECT_TRUE(IsIconic(owner.hwnd()));
   EXPECT_TRUE(owner.minimized_flag_get());
   EXPECT_EQ(owner.events, (std::vector<std::string>{"minimized"}));
   EXPECT_TRUE(owned.minimize(false, kMaximizeSilent));  // restores the owner
-  EXPECT_FALSE(IsIconic(owner.hwnd));
+  EXPECT_FALSE(IsIconic(owner.hwnd()));
   EXPECT_FALSE(owner.minimized_flag_get());
   EXPECT_EQ(owner.events, (std::vector<std::string>{"minimized", "restored"}));
 }
@@ -239,7 +239,7 @@ TEST_F(MaximizeTest, AMaximizeWhileAMinimizeRunsIsRefused) {
   EXPECT_TRUE(w.minimize(true, kMaximizeSilent));
   EXPECT_FALSE(w.maximize_answer);
   EXPECT_FALSE(w.is_framework_maximized());
-  EXPECT_EQ(w.min_max_guard, 0);
+  EXPECT_EQ(w.window_guards().min_max, 0);
   EXPECT_TRUE(w.no_min_max_running());
 }
 
@@ -259,17 +259,18 @@ TEST_F(MaximizeTest, DefaultPositionIsHalfTheWorkAreaAndKnownAsSuch) {
   w.maximize(true, kMaximizeSilent | kMaximizeRight);
   Rect restore = w.current_rect_get();
   w.close(kCloseForced);
-  EXPECT_EQ(std::string(w.saved_position_text.c_str()),
+  EXPECT_EQ(std::string(w.window_placement().saved_position_text.c_str()),
             std::string("right ") + position_text_format(restore, 0).c_str());
-  EXPECT_EQ(std::string(w.position_text_or_saved_get().c_str()), std::string(w.saved_position_text.c_str()));
+  EXPECT_EQ(std::string(w.position_text_or_saved_get().c_str()),
+            std::string(w.window_placement().saved_position_text.c_str()));
 }
 
 TEST_F(MaximizeTest, MinimumSizeGrowsASmallerWindowAndCenteringKeepsIt) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
   Rect work = w.work_area_get();
-  w.fixed_rect = Rect{0, 0, -1, -1};
-  MoveWindow(w.hwnd, 100, 100, 200, 100, TRUE);
+  w.window_placement().fixed_rect = Rect{0, 0, -1, -1};
+  MoveWindow(w.hwnd(), 100, 100, 200, 100, TRUE);
   w.min_size_set(Size{300, INT_MIN});
   EXPECT_EQ(w.screen_rect(), (Rect{100, 100, 399, 199}));
   w.center(Size{10, 5});  // clamped to the minimum width and 10 pixels high
@@ -311,7 +312,7 @@ TEST_F(MaximizeTest, PositionsAreStoredAndLoadedThroughASettingsStore) {
   // Moved, it stores its position text, which another window takes over;
   // a vertical half keeps its mode word.
   w.maximize(true, kMaximizeSilent | kMaximizeVertical);
-  Rect restore = w.restore_rect;
+  Rect restore = w.window_placement().restore_rect;
   w.order.clear();
   w.state_exchange(store);
   EXPECT_EQ(w.order, (std::vector<std::string>{"options store", "controls store"}));
@@ -322,9 +323,9 @@ TEST_F(MaximizeTest, PositionsAreStoredAndLoadedThroughASettingsStore) {
   store.writing = false;
   again.state_exchange(store);
   EXPECT_EQ(again.order, (std::vector<std::string>{"options load", "controls load"}));
-  EXPECT_TRUE(again.position_restored);
-  EXPECT_EQ(again.maximize_mode, kMaximizeSilent | kMaximizeVertical);
-  EXPECT_EQ(again.restore_rect, restore);
+  EXPECT_TRUE(again.window_placement().position_restored);
+  EXPECT_EQ(again.window_placement().maximize_mode, kMaximizeSilent | kMaximizeVertical);
+  EXPECT_EQ(again.window_placement().restore_rect, restore);
 
   // Under another name; a missing or unusable value restores nothing.
   store.writing = true;
@@ -332,7 +333,7 @@ TEST_F(MaximizeTest, PositionsAreStoredAndLoadedThroughASettingsStore) {
   EXPECT_TRUE(store.writing);
   EXPECT_FALSE(again.position_load(store, "Absent"));
   EXPECT_FALSE(store.writing) << "loading switches the store to reading";
-  EXPECT_FALSE(again.position_restored);
+  EXPECT_FALSE(again.window_placement().position_restored);
   Var bad;
   bad.set_cstr("10,20,5,620");
   store.writing = true;
@@ -345,7 +346,7 @@ TEST_F(MaximizeTest, PositionsAreStoredAndLoadedThroughASettingsStore) {
   NameValueList closed;
   EXPECT_TRUE(w.position_store(closed, nullptr));
   EXPECT_EQ(std::string(closed.get(String("WindowPosition"))->text.c_str()),
-            std::string(w.saved_position_text.c_str()));
+            std::string(w.window_placement().saved_position_text.c_str()));
   EXPECT_FALSE(w.position_load(closed, nullptr));
   StateWindow never;
   NameValueList empty;

@@ -43,13 +43,13 @@ DWORD options_test_ticks() { return g_options_ticks; }
 
 TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparency) {
   WindowBase w;
-  w.above_all = true;
-  w.balloon_help_disabled = true;
-  w.minimize_to_tray = true;
-  w.edge_gap_applicable = true;
-  w.edge_gap_disabled = true;
-  w.transparency_allowed = true;
-  w.transparency_percent = 30;
+  w.window_switches().above_all = true;
+  w.window_switches().balloon_help_disabled = true;
+  w.window_switches().minimize_to_tray = true;
+  w.window_switches().edge_gap_applicable = true;
+  w.window_switches().edge_gap_disabled = true;
+  w.fade_state().transparency_allowed = true;
+  w.fade_state().transparency_percent = 30;
 
   NameValueList store;
   store.writing = true;
@@ -62,15 +62,15 @@ TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparen
   EXPECT_FALSE(store.get_string("MinimizeToTray", &text));
 
   WindowBase back;
-  back.edge_gap_applicable = true;
-  back.transparency_allowed = true;
+  back.window_switches().edge_gap_applicable = true;
+  back.fade_state().transparency_allowed = true;
   store.writing = false;
   ASSERT_TRUE(back.options_exchange(store));
-  EXPECT_TRUE(back.above_all);
-  EXPECT_TRUE(back.balloon_help_disabled);
-  EXPECT_TRUE(back.edge_gap_disabled);
-  EXPECT_EQ(back.transparency_percent, 30);
-  EXPECT_DOUBLE_EQ(back.transparency_shown, 0.3);
+  EXPECT_TRUE(back.window_switches().above_all);
+  EXPECT_TRUE(back.window_switches().balloon_help_disabled);
+  EXPECT_TRUE(back.window_switches().edge_gap_disabled);
+  EXPECT_EQ(back.fade_state().transparency_percent, 30);
+  EXPECT_DOUBLE_EQ(back.fade_state().transparency_shown, 0.3);
 
   // Read: the tray option is taken even where it could not be written; a
   // transparency out of 0..99 becomes 0.
@@ -78,18 +78,18 @@ TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparen
   stored.set_value("MinimizeToTray", options_bool(true));
   stored.set_value("Transparency", options_int(150));
   WindowBase read;
-  read.transparency_allowed = true;
-  read.transparency_percent = 20;
+  read.fade_state().transparency_allowed = true;
+  read.fade_state().transparency_percent = 20;
   ASSERT_TRUE(read.options_exchange(stored));
-  EXPECT_TRUE(read.minimize_to_tray);
-  EXPECT_EQ(read.transparency_percent, 0);
+  EXPECT_TRUE(read.window_switches().minimize_to_tray);
+  EXPECT_EQ(read.fade_state().transparency_percent, 0);
   stored.set_value("Transparency", options_int(-5));
   ASSERT_TRUE(read.options_exchange(stored));
-  EXPECT_EQ(read.transparency_percent, 0);
+  EXPECT_EQ(read.fade_state().transparency_percent, 0);
 
   // A window without the options leaves their keys alone both ways.
   WindowBase bare;
-  bare.state_flags2 |= kState2MenuNoAboveAllItem | kState2MenuNoBalloonItem;
+  bare.state_words().flags2 |= kState2MenuNoAboveAllItem | kState2MenuNoBalloonItem;
   NameValueList written;
   written.writing = true;
   bare.options_exchange(written);
@@ -99,10 +99,10 @@ TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparen
   EXPECT_FALSE(written.get_string("Transparency", &text));
   store.writing = false;
   bare.options_exchange(store);
-  EXPECT_FALSE(bare.above_all);
-  EXPECT_FALSE(bare.balloon_help_disabled);
-  EXPECT_FALSE(bare.edge_gap_disabled);
-  EXPECT_EQ(bare.transparency_percent, 0);
+  EXPECT_FALSE(bare.window_switches().above_all);
+  EXPECT_FALSE(bare.window_switches().balloon_help_disabled);
+  EXPECT_FALSE(bare.window_switches().edge_gap_disabled);
+  EXPECT_EQ(bare.fade_state().transparency_percent, 0);
 }
 
 TEST(WindowFade, TheFadeFollowsTSquared) {
@@ -135,34 +135,34 @@ TEST_F(WindowOptionsTest, AFadeKeepsItsStateHeadlessAndEndsAtTheWindowsOwnTransp
   tick_count_source_set(options_test_ticks);
   FadingWindow w;
   ASSERT_TRUE(w.create(kOptionsPlain));
-  w.transparency_percent = 20;
+  w.fade_state().transparency_percent = 20;
 
   EXPECT_FALSE(w.fade_in_start());
-  EXPECT_EQ(w.fade_kind, 1);
-  EXPECT_DOUBLE_EQ(w.transparency_shown, 1.0);
+  EXPECT_EQ(w.fade_state().kind, 1);
+  EXPECT_DOUBLE_EQ(w.fade_state().transparency_shown, 1.0);
   g_options_ticks += 200;  // half of 400 ms: a quarter of the change
   w.fade_step();
-  EXPECT_NEAR(w.transparency_shown, 1.0 + (0.2 - 1.0) * 0.25, 1e-9);
+  EXPECT_NEAR(w.fade_state().transparency_shown, 1.0 + (0.2 - 1.0) * 0.25, 1e-9);
   g_options_ticks += 200;
   w.fade_step();
-  EXPECT_EQ(w.fade_kind, 0);
-  EXPECT_DOUBLE_EQ(w.transparency_shown, 0.2);
+  EXPECT_EQ(w.fade_state().kind, 0);
+  EXPECT_DOUBLE_EQ(w.fade_state().transparency_shown, 0.2);
 
   // Fading out ends without coming back.
   EXPECT_FALSE(w.fade_out_start());
-  EXPECT_EQ(w.fade_kind, 2);
+  EXPECT_EQ(w.fade_state().kind, 2);
   g_options_ticks += 100;
   w.fade_step();
-  EXPECT_NEAR(w.transparency_shown, 1.0 + (0.2 - 1.0) * 0.75, 1e-9);
+  EXPECT_NEAR(w.fade_state().transparency_shown, 1.0 + (0.2 - 1.0) * 0.75, 1e-9);
   g_options_ticks += 150;
   w.fade_step();
-  EXPECT_EQ(w.fade_kind, 0);
-  EXPECT_GT(w.transparency_shown, 0.2);
+  EXPECT_EQ(w.fade_state().kind, 0);
+  EXPECT_GT(w.fade_state().transparency_shown, 0.2);
 
   // No duration: no fade at all.
   w.in_ms = 0;
   EXPECT_TRUE(w.fade_in_start());
-  EXPECT_EQ(w.fade_kind, 0);
+  EXPECT_EQ(w.fade_state().kind, 0);
   tick_count_source_set(nullptr);
   w.close(kCloseForced);
 }
@@ -173,27 +173,27 @@ TEST(WindowRecentFiles, OrderLimitAndExactComparison) {
   const char16_t* opens[] = {u"C:\\a.txt", u"C:\\b.txt", u"C:\\c.txt", u"C:\\a.txt", u"C:\\b.txt",
                              u"C:\\b.txt", u"C:\\c.txt", u"C:\\a.txt", u"C:\\c.txt", u"C:\\b.txt"};
   for (const char16_t* p : opens) EXPECT_TRUE(w.recent_file_add(options_wide(p), 0));
-  ASSERT_EQ(w.recent_entries.size(), 3u);
-  EXPECT_EQ(options_u16(w.recent_entries[0]), u"C:\\b.txt");
-  EXPECT_EQ(options_u16(w.recent_entries[1]), u"C:\\c.txt");
-  EXPECT_EQ(options_u16(w.recent_entries[2]), u"C:\\a.txt");
+  ASSERT_EQ(w.command_state().recent_entries.size(), 3u);
+  EXPECT_EQ(options_u16(w.command_state().recent_entries[0]), u"C:\\b.txt");
+  EXPECT_EQ(options_u16(w.command_state().recent_entries[1]), u"C:\\c.txt");
+  EXPECT_EQ(options_u16(w.command_state().recent_entries[2]), u"C:\\a.txt");
 
   // Names that differ only in case are two files here.
   EXPECT_TRUE(w.recent_file_add(options_wide(u"C:\\A.txt"), 0));
-  EXPECT_EQ(w.recent_entries.size(), 4u);
+  EXPECT_EQ(w.command_state().recent_entries.size(), 4u);
   EXPECT_TRUE(w.recent_file_remove(options_wide(u"C:\\A.txt")));
-  EXPECT_EQ(options_u16(w.recent_entries[2]), u"C:\\a.txt");
+  EXPECT_EQ(options_u16(w.command_state().recent_entries[2]), u"C:\\a.txt");
   EXPECT_FALSE(w.recent_file_remove(options_wide(u"C:\\B.TXT")));
 
   // Appending, and blanks refused; the empty-menu mark is cleared by an add.
-  w.state_flags |= kStateRecentFilesEmpty;
+  w.state_words().flags |= kStateRecentFilesEmpty;
   EXPECT_TRUE(w.recent_file_add(options_wide(u"C:\\z.txt"), kRecentFileAppend));
-  EXPECT_EQ(options_u16(w.recent_entries.back()), u"C:\\z.txt");
-  EXPECT_EQ(w.state_flags & kStateRecentFilesEmpty, 0u);
+  EXPECT_EQ(options_u16(w.command_state().recent_entries.back()), u"C:\\z.txt");
+  EXPECT_EQ(w.state_words().flags & kStateRecentFilesEmpty, 0u);
   EXPECT_FALSE(w.recent_file_add(options_wide(u"   "), 0));
   EXPECT_FALSE(w.recent_file_add(String(), 0));
   EXPECT_FALSE(w.recent_file_add(options_wide(u"C:\\no\\such\\file.txt"), kRecentFileIfExists));
-  EXPECT_EQ(w.recent_entries.size(), 4u);
+  EXPECT_EQ(w.command_state().recent_entries.size(), 4u);
 
   // 31 distinct paths keep the 30 most recent.
   w.recent_files_clear();
@@ -201,9 +201,10 @@ TEST(WindowRecentFiles, OrderLimitAndExactComparison) {
     std::u16string p = u"C:\\f" + std::u16string(1, static_cast<char16_t>(u'A' + i));
     w.recent_file_add(options_wide(p), 0);
   }
-  ASSERT_EQ(w.recent_entries.size(), 30u);
-  EXPECT_EQ(options_u16(w.recent_entries[0]), std::u16string(u"C:\\f") + static_cast<char16_t>(u'A' + 30));
-  EXPECT_EQ(options_u16(w.recent_entries[29]), u"C:\\fB");
+  ASSERT_EQ(w.command_state().recent_entries.size(), 30u);
+  EXPECT_EQ(options_u16(w.command_state().recent_entries[0]),
+            std::u16string(u"C:\\f") + static_cast<char16_t>(u'A' + 30));
+  EXPECT_EQ(options_u16(w.command_state().recent_entries[29]), u"C:\\fB");
   EXPECT_TRUE(w.recent_file_remove_at(29));
   EXPECT_FALSE(w.recent_file_remove_at(29));
 }
@@ -237,12 +238,12 @@ TEST(WindowRecentFiles, TheMenuGetsOneSeparatorAndNineItemsHoweverOftenBuilt) {
   menu.option_add("&Open", 11374);
   w.recent_files_menu_build(&menu);
   EXPECT_EQ(menu.count(), 1);
-  EXPECT_NE(w.state_flags & kStateRecentFilesEmpty, 0u);
+  EXPECT_NE(w.state_words().flags & kStateRecentFilesEmpty, 0u);
 
   for (int i = 0; i < 12; ++i) w.recent_file_add(options_wide(u"C:\\p" + std::u16string(1, u'a' + i)), 0);
   w.recent_files_menu_build(&menu);
   w.recent_files_menu_build(&menu);
-  EXPECT_EQ(w.state_flags & kStateRecentFilesEmpty, 0u);
+  EXPECT_EQ(w.state_words().flags & kStateRecentFilesEmpty, 0u);
   ASSERT_EQ(menu.count(), 1 + 1 + 9);
   EXPECT_TRUE(menu.is_separator(1));
   for (int i = 0; i < 9; ++i) {
@@ -258,7 +259,7 @@ TEST(WindowRecentFiles, TheMenuGetsOneSeparatorAndNineItemsHoweverOftenBuilt) {
     std::vector<std::u16string> opened;
     void string_command(const String& text) override { opened.push_back(options_u16(text)); }
   } opener;
-  opener.recent_entries = w.recent_entries;
+  opener.command_state().recent_entries = w.command_state().recent_entries;
   opener.command_message(kCommandRecentFirst + 1, 0);
   ASSERT_EQ(opener.opened.size(), 1u);
   EXPECT_EQ(opener.opened[0], u"C:\\pk");
@@ -267,7 +268,7 @@ TEST(WindowRecentFiles, TheMenuGetsOneSeparatorAndNineItemsHoweverOftenBuilt) {
   w.recent_files_clear();
   w.recent_files_menu_build(&menu);
   EXPECT_EQ(menu.index_of(kCommandRecentFirst), -1);
-  EXPECT_NE(w.state_flags & kStateRecentFilesEmpty, 0u);
+  EXPECT_NE(w.state_words().flags & kStateRecentFilesEmpty, 0u);
 }
 
 TEST(WindowRecentFiles, FileHistoryRoundTripsAndADamagedCountIsBounded) {
@@ -283,13 +284,13 @@ TEST(WindowRecentFiles, FileHistoryRoundTripsAndADamagedCountIsBounded) {
 
   WindowBase back;
   back.recent_file_add(options_wide(u"C:\\stale"), 0);
-  back.state_flags |= kStateRecentFilesEmpty;
+  back.state_words().flags |= kStateRecentFilesEmpty;
   store.writing = false;
   ASSERT_TRUE(back.recent_files_exchange(store));
-  ASSERT_EQ(back.recent_entries.size(), 2u);
-  EXPECT_EQ(options_u16(back.recent_entries[0]), u"C:\\home\\ann\\first.dulm");
-  EXPECT_EQ(options_u16(back.recent_entries[1]), u"C:\\home\\ann\\r\u00e9sum\u00e9.dulm");
-  EXPECT_EQ(back.state_flags & kStateRecentFilesEmpty, 0u);
+  ASSERT_EQ(back.command_state().recent_entries.size(), 2u);
+  EXPECT_EQ(options_u16(back.command_state().recent_entries[0]), u"C:\\home\\ann\\first.dulm");
+  EXPECT_EQ(options_u16(back.command_state().recent_entries[1]), u"C:\\home\\ann\\r\u00e9sum\u00e9.dulm");
+  EXPECT_EQ(back.state_words().flags & kStateRecentFilesEmpty, 0u);
 
   NameValueList damaged;
   damaged.set_value("FileHistoryCount", options_int(2000000000));
@@ -299,7 +300,7 @@ TEST(WindowRecentFiles, FileHistoryRoundTripsAndADamagedCountIsBounded) {
     damaged.set_cstr(key.c_str(), "C:\\x");
   }
   ASSERT_TRUE(back.recent_files_exchange(damaged));
-  EXPECT_EQ(back.recent_entries.size(), 30u);
+  EXPECT_EQ(back.command_state().recent_entries.size(), 30u);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(X11FrameTest, TheMinimizeButtonIconifiesTheWindowUnderAWindowManager) {
   EXPECT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateIconic && !x.viewable(xid); }, kX11WaitMs,
                              x11_messages_pump))
       << "WM_STATE " << x.wm_state(xid);
-  EXPECT_TRUE(IsIconic(w.hwnd));
+  EXPECT_TRUE(IsIconic(w.hwnd()));
   // A while later it is still down.
   x11_wait_until([] { return false; }, 300, x11_messages_pump);
   EXPECT_EQ(x.wm_state(xid), kWmStateIconic);
@@ -71,12 +71,12 @@ TEST_F(X11FrameTest, TheWindowFollowsTheDesktopsMinimizeAndRestore) {
   ASSERT_TRUE(x11_wait_until([&] { return x.wm_state(xid) == kWmStateNormal; }, kX11WaitMs, x11_messages_pump))
       << "WM_STATE " << x.wm_state(xid);
   ASSERT_TRUE(xdotool("windowminimize " + std::to_string(xid)));
-  EXPECT_TRUE(x11_wait_until([&] { return IsIconic(w.hwnd) != FALSE; }, kX11WaitMs, x11_messages_pump))
+  EXPECT_TRUE(x11_wait_until([&] { return IsIconic(w.hwnd()) != FALSE; }, kX11WaitMs, x11_messages_pump))
       << "WM_STATE " << x.wm_state(xid) << ", viewable " << x.viewable(xid);
   EXPECT_TRUE(w.is_minimized());
   ASSERT_TRUE(xdotool("windowactivate " + std::to_string(xid)));
-  EXPECT_TRUE(x11_wait_until([&] { return !IsIconic(w.hwnd) && x.viewable(xid); }, kX11WaitMs, x11_messages_pump))
-      << "WM_STATE " << x.wm_state(xid) << ", iconic " << (IsIconic(w.hwnd) != FALSE) << ", viewable "
+  EXPECT_TRUE(x11_wait_until([&] { return !IsIconic(w.hwnd()) && x.viewable(xid); }, kX11WaitMs, x11_messages_pump))
+      << "WM_STATE " << x.wm_state(xid) << ", iconic " << (IsIconic(w.hwnd()) != FALSE) << ", viewable "
       << x.viewable(xid);
   EXPECT_FALSE(w.is_minimized());
   EXPECT_EQ(x.wm_state(xid), kWmStateNormal);
@@ -87,7 +87,7 @@ class CountingWindow : public FramedWindow {
  public:
   int paints = 0;
   int size_changes = 0;
-  CountingWindow() { background.set_solid_color(Color::from_word(0x00336699)); }
+  CountingWindow() { background().set_solid_color(Color::from_word(0x00336699)); }
   void paint(Canvas* canvas, const Rect& rect) override { ++paints; }
   void size_changed(int width, int height) override {
     ++size_changes;
@@ -140,7 +140,7 @@ TEST_F(X11FrameTest, AMaximizedWindowShowsCaptionAndClientToTheScreensEdges) {
     EXPECT_NE(caption, kClient);
     EXPECT_NE(caption, 0u);
     RECT r;
-    GetWindowRect(w.hwnd, &r);
+    GetWindowRect(w.hwnd(), &r);
     EXPECT_EQ(r.left, -GetSystemMetrics(SM_CXFRAME));
     EXPECT_EQ(r.right, 800 + GetSystemMetrics(SM_CXFRAME));
     w.close(0);
@@ -156,7 +156,7 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
   CountingWindow w;
   w.title_set("Sized by code");
   ASSERT_TRUE(w.create(kFramedStyle));
-  ASSERT_TRUE(SetWindowPos(w.hwnd, nullptr, 10, 10, 760, 560, SWP_NOZORDER | SWP_NOACTIVATE));
+  ASSERT_TRUE(SetWindowPos(w.hwnd(), nullptr, 10, 10, 760, 560, SWP_NOZORDER | SWP_NOACTIVATE));
   XObserver::Id xid = x.find("Sized by code", x11_messages_pump);
   ASSERT_NE(xid, 0u);
   int gx = 0, gy = 0, gw = 0, gh = 0;
@@ -165,9 +165,9 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
       << gw << "x" << gh;
   // Its client area, far beyond the first size, in the window's colour.
   POINT corner{0, 0};
-  ClientToScreen(w.hwnd, &corner);
+  ClientToScreen(w.hwnd(), &corner);
   RECT client;
-  GetClientRect(w.hwnd, &client);
+  GetClientRect(w.hwnd(), &client);
   EXPECT_TRUE(
       x11_wait_until([&] { return x.pixel(corner.x + client.right - 3, corner.y + client.bottom - 3) == 0x996633; },
                      kX11WaitMs, x11_messages_pump));
@@ -175,7 +175,7 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
   // size back.
   x11_wait_until([] { return false; }, 300, x11_messages_pump);
   RECT now;
-  GetWindowRect(w.hwnd, &now);
+  GetWindowRect(w.hwnd(), &now);
   EXPECT_EQ(now.right - now.left, 760);
   EXPECT_EQ(now.bottom - now.top, 560);
   EXPECT_TRUE(x.geometry(xid, &gx, &gy, &gw, &gh) && gw == 760 && gh == 560) << gw << "x" << gh;

@@ -29,7 +29,7 @@ TEST_F(X11OptionsTest, TransparencyAndFadesReachTheCompositorsWindowOpacity) {
   XObserver x(xvfb_.display);
   ASSERT_TRUE(x.connected());
   X11FadingWindow w;
-  w.transparency_allowed = true;
+  w.fade_state().transparency_allowed = true;
   w.title_set("Options");
   ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
   XObserver::Id xid = x.find("Options", x11_messages_pump);
@@ -39,8 +39,8 @@ TEST_F(X11OptionsTest, TransparencyAndFadesReachTheCompositorsWindowOpacity) {
   // No compositor: the option is kept, nothing is set on the window.
   NameValueList half = x11_options_transparency(50);
   ASSERT_TRUE(w.options_exchange(half));
-  EXPECT_EQ(w.transparency_percent, 50);
-  EXPECT_DOUBLE_EQ(w.transparency_shown, 0.5);
+  EXPECT_EQ(w.fade_state().transparency_percent, 50);
+  EXPECT_DOUBLE_EQ(w.fade_state().transparency_shown, 0.5);
   x11_wait_until([] { return false; }, 200, x11_messages_pump);
   EXPECT_EQ(x.property_long(xid, property), -1);
 
@@ -81,38 +81,38 @@ TEST_F(X11OptionsTest, AWindowFadesInWhenFirstShownAfterItsCreation) {
   X11FadingWindow w;
   w.title_set("Fading");
   ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  EXPECT_EQ(w.fade_kind, 1);
+  EXPECT_EQ(w.fade_state().kind, 1);
   XObserver::Id xid = x.find("Fading", x11_messages_pump);
   ASSERT_NE(xid, 0u);
   // Fully opaque removes the property again; on its way there the window
   // was shown invisible first.
   long seen_first = x.property_long(xid, property);
-  EXPECT_TRUE(x11_wait_until([&] { return w.fade_kind == 0 && x.property_long(xid, property) == -1; }, kX11WaitMs,
-                             x11_messages_pump))
-      << "fade " << w.fade_kind << ", " << property << " " << x.property_long(xid, property);
+  EXPECT_TRUE(x11_wait_until([&] { return w.fade_state().kind == 0 && x.property_long(xid, property) == -1; },
+                             kX11WaitMs, x11_messages_pump))
+      << "fade " << w.fade_state().kind << ", " << property << " " << x.property_long(xid, property);
   EXPECT_NE(seen_first, 0x7FFFFFFF) << "the first showing was not under way to full opacity";
 
   w.show(false);
   w.show(true);
-  EXPECT_EQ(w.fade_kind, 0) << "showing again after hiding faded in";
+  EXPECT_EQ(w.fade_state().kind, 0) << "showing again after hiding faded in";
   EXPECT_EQ(x.property_long(xid, property), -1);
 
   // Created again: the next showing fades in once more.
   w.close(kCloseForced);
   ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::Show));
-  EXPECT_EQ(w.fade_kind, 1);
+  EXPECT_EQ(w.fade_state().kind, 1);
   w.fade_stop();
   w.close(kCloseForced);
 
   WindowBase plain;
   plain.title_set("Plain");
   ASSERT_TRUE(plain.create(WindowStyle::Caption | WindowStyle::Show));
-  EXPECT_EQ(plain.fade_kind, 0);
+  EXPECT_EQ(plain.fade_state().kind, 0);
   X11FadingWindow child;
-  child.owner = &plain;
-  child.parent_handle = plain.hwnd;
+  child.owner_link_set(&plain);
+  child.window_links().parent_handle = plain.hwnd();
   ASSERT_TRUE(child.create(WindowStyle::Child | WindowStyle::Show));
-  EXPECT_EQ(child.fade_kind, 0) << "a child window faded in";
+  EXPECT_EQ(child.fade_state().kind, 0) << "a child window faded in";
   child.close(kCloseForced);
   plain.close(kCloseForced);
 }

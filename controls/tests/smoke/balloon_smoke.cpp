@@ -28,7 +28,7 @@ class BalloonSmokeWindow : public Window {
   bool balloon_reported = false;
 
   BalloonSmokeWindow() {
-    background.set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(0x00336699));
     dulm.name_set("Dulm");
     dulm.text_set("Dulm");
     dulm.balloon_help_set(nullptr, "Dulms every page of the site.", nullptr);
@@ -52,8 +52,8 @@ class BalloonSmokeWindow : public Window {
     std::fflush(stdout);
     // Balloons show for the active window.
     activate_window();
-    SetTimer(hwnd, kBalloonSmokeClose, static_cast<UINT>(g_smoke_hold_ms), nullptr);
-    SetTimer(hwnd, kBalloonSmokeWatch, 50, nullptr);
+    SetTimer(hwnd(), kBalloonSmokeClose, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+    SetTimer(hwnd(), kBalloonSmokeWatch, 50, nullptr);
   }
 
   void timer(uint32_t id) override {
@@ -63,19 +63,19 @@ class BalloonSmokeWindow : public Window {
     }
     if (id == kBalloonSmokeWatch) {
       BalloonWindow* b = balloon_window_get();
-      if (!balloon_reported && balloon_is_shown() && b && b->hwnd) {
+      if (!balloon_reported && balloon_is_shown() && b && b->hwnd()) {
         balloon_reported = true;
         char cls[64] = {};
-        GetClassNameA(b->hwnd, cls, sizeof cls);
+        GetClassNameA(b->hwnd(), cls, sizeof cls);
         Rect r;
         b->screen_rect_get(&r);
-        std::printf("balloon %d %d %d %d %d %d %s\n", GetActiveWindow() == hwnd ? 1 : 0, GetFocus() == hwnd ? 1 : 0,
+        std::printf("balloon %d %d %d %d %d %d %s\n", GetActiveWindow() == hwnd() ? 1 : 0, GetFocus() == hwnd() ? 1 : 0,
                     r.left, r.top, r.width(), r.height(), cls);
         std::fflush(stdout);
         // The test looks at the balloon on the screen meanwhile; then the
         // window closes, long before the hold time (a limit for a loaded
         // machine) is up.
-        SetTimer(hwnd, kBalloonSmokeClose, 10000, nullptr);
+        SetTimer(hwnd(), kBalloonSmokeClose, 10000, nullptr);
       }
       return;
     }

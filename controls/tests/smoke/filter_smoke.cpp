@@ -30,7 +30,7 @@ class FilterSmokeWindow : public Window {
   bool reported = false;
 
   FilterSmokeWindow() {
-    background.set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(0x00336699));
     date.name_set("Date");
     amount.name_set("Amount");
   }
@@ -80,8 +80,8 @@ class FilterSmokeWindow : public Window {
                 display && *display ? "x11" : "headless");
     // The focus goes to the date field once the paint is over: a field
     // invalidated while its window paints would stay unpainted.
-    SetTimer(hwnd, kFilterFocusTimer, 10, nullptr);
-    SetTimer(hwnd, kFilterCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+    SetTimer(hwnd(), kFilterFocusTimer, 10, nullptr);
+    SetTimer(hwnd(), kFilterCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   bool window_key(const KeyEvent& event) override {
@@ -92,7 +92,7 @@ class FilterSmokeWindow : public Window {
 
   void timer(uint32_t id) override {
     if (id == kFilterFocusTimer) {
-      KillTimer(hwnd, kFilterFocusTimer);
+      KillTimer(hwnd(), kFilterFocusTimer);
       date.focus_request();
       say_point("date", date, true);
       say_point("amount", amount, false);

@@ -49,7 +49,7 @@ class InputSmokeWindow : public Window {
   bool reported = false;
 
   InputSmokeWindow() {
-    background.set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(0x00336699));
     input_folder.name_set("Input Folder");
     minify.name_set("Minify HTML");
     minify.text_set("Minify HTML");
@@ -100,7 +100,7 @@ class InputSmokeWindow : public Window {
     input_say("word %d %d", word.x, word.y);
     r = password.rect_screen_get();
     input_say("password %d %d", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    SetTimer(hwnd, kInputCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+    SetTimer(hwnd(), kInputCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   void command(int id) override {

@@ -33,7 +33,7 @@ class MenuSmokeWindow : public Window {
   bool reported = false;
 
   MenuSmokeWindow() {
-    background.set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(0x00336699));
     auto* bar = new MenuBar();
     Menu* file = bar->menu_add("&File");
     file->option_add("&Open", 17101);
@@ -70,7 +70,7 @@ class MenuSmokeWindow : public Window {
     say("file %d %d", (title.left + title.right) / 2, (title.top + title.bottom) / 2);
     Rect box = input_folder.rect_screen_get();
     say("box %d %d", (box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    SetTimer(hwnd, kCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+    SetTimer(hwnd(), kCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   static bool is_x11() {

@@ -33,7 +33,7 @@ int message_smoke_main() {
   box.cancel_button_add(1);
   box.prepare(nullptr, kMessageDefaultFirst | kMessageIconQuestion | kMessageNoSound, nullptr);
   box.display_wide(u"Pravix", u"Save the changes to the project before it closes?");
-  if (!box.hwnd) return 3;
+  if (!box.hwnd()) return 3;
   Rect text = box.message.rect_screen_get();
   const char* display = std::getenv("DISPLAY");
   std::printf("ready %d %d %d %d %s\n", text.left, text.top, text.right, text.bottom,

@@ -19,7 +19,7 @@ template <class SmokeWindow>
 int smoke_window_main() {
   if (!framework_startup(0)) return 2;
   SmokeWindow window;
-  window.exit_code = 5;
+  window.window_identity().exit_code = 5;
   window.title_set(SmokeWindow::kTitle);
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
   window.invalidate();

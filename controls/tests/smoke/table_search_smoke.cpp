@@ -39,7 +39,7 @@ class TableSearchSmokeWindow : public Window {
   bool reported = false;
 
   TableSearchSmokeWindow() {
-    background.set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(0x00336699));
     table.name_set("Fruit");
     table.table_options.add(TableOption::EnterEscapeCloseEditor);
     control_services_set(&services);
@@ -75,7 +75,7 @@ class TableSearchSmokeWindow : public Window {
     std::printf("cell %d %d\n", screen.left + (cell.left + cell.right) / 2 - own.left,
                 screen.top + (cell.top + cell.bottom) / 2 - own.top);
     std::fflush(stdout);
-    SetTimer(hwnd, kSearchCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+    SetTimer(hwnd(), kSearchCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   bool window_key(const KeyEvent& event) override {

@@ -28,7 +28,7 @@ class TableSmokeWindow : public Window {
   bool reported = false;
 
   TableSmokeWindow() {
-    background.set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(0x00336699));
     table.name_set("Files");
     table.table_options.add(TableOption::EnterEscapeCloseEditor | TableOption::EditorSelectsAll);
   }
@@ -70,7 +70,7 @@ class TableSmokeWindow : public Window {
     std::printf("divider %d %d\n", screen.left + header.right + 1 - own.left,
                 screen.top + (header.top + header.bottom) / 2 - own.top);
     std::fflush(stdout);
-    SetTimer(hwnd, kTableCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+    SetTimer(hwnd(), kTableCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   void table_cell_changed(TableControl* changed, int32_t row, int32_t column, const String&, uint32_t) override {

@@ -27,7 +27,7 @@ class TableSmokeWindow : public Window {
   bool reported = false;
 
   TableSmokeWindow() {
-    background.set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(0x00336699));
     table.name_set("Files");
     table.column_add("name", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
     table.column_add("size", ColumnFlag::SortNumeric, ColumnLayoutFlag::None, 1.0);
@@ -62,7 +62,7 @@ class TableSmokeWindow : public Window {
     const Rect on_screen = table.column_header_get(1)->rect_screen_get();
     std::printf("heading %d %d\n", (on_screen.left + on_screen.right) / 2, (on_screen.top + on_screen.bottom) / 2);
     std::fflush(stdout);
-    SetTimer(hwnd, kTableCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+    SetTimer(hwnd(), kTableCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   void table_sort_changed(TableControl* changed) override {

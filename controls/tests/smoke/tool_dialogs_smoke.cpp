@@ -43,7 +43,7 @@ class SmokeDialog : public D {
   using D::D;
   void timer(uint32_t id) override {
     if (id == kSmokeTimer) {
-      this->exit_code = -99;
+      this->window_identity().exit_code = -99;
       this->close(0);
       return;
     }

@@ -40,7 +40,7 @@ class TreeSmokeWindow : public Window {
   bool reported = false;
 
   TreeSmokeWindow() {
-    background.set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(0x00336699));
     tree.name_set("Folders");
     tree.collapsable_set(true);
     for (const char* path : {"Docs\\Notes\\Old", "Docs\\Plans", "Mail\\Inbox", "Zip"}) {
@@ -76,7 +76,7 @@ class TreeSmokeWindow : public Window {
     std::printf("furler %d %d\n", on_screen.left + (box.left + box.right) / 2 - own.left,
                 on_screen.top + (box.top + box.bottom) / 2 - own.top);
     std::fflush(stdout);
-    SetTimer(hwnd, kTreeCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+    SetTimer(hwnd(), kTreeCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   void tree_focus_changed(TreeControl* changed, TreeControlBranch*, int32_t) override {

@@ -61,19 +61,19 @@ class EditorSmokeWindow : public Window {
     if (reported) return;
     reported = true;
     RECT frame;
-    GetWindowRect(hwnd, &frame);
+    GetWindowRect(hwnd(), &frame);
     std::printf("ready %d %d %d %d\n", static_cast<int>(frame.left), static_cast<int>(frame.top),
                 static_cast<int>(frame.right - 1), static_cast<int>(frame.bottom - 1));
     group_report();
-    SetTimer(hwnd, kEditorSmokeCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
+    SetTimer(hwnd(), kEditorSmokeCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
   }
 
   // A stored font size: the layout follows at once; the report comes
   // after the window's pending work.
   void broadcast(uint32_t code, int32_t argument) override {
     Window::broadcast(code, argument);
-    if (code == kBroadcastSettingChanged && argument == kSettingControlFontSize && hwnd)
-      SetTimer(hwnd, kEditorSmokeReportTimer, 300, nullptr);
+    if (code == kBroadcastSettingChanged && argument == kSettingControlFontSize && hwnd())
+      SetTimer(hwnd(), kEditorSmokeReportTimer, 300, nullptr);
   }
 
   void command(int id) override {
@@ -84,14 +84,14 @@ class EditorSmokeWindow : public Window {
     Window::command(id);
     if (id == kCommandInterfaceEditor && WindowBase::is_alive(this)) {
       invalidate();
-      UpdateWindow(hwnd);
+      UpdateWindow(hwnd());
       std::printf("closed\n");
       std::fflush(stdout);
     }
   }
 
   void timer(uint32_t id) override {
-    KillTimer(hwnd, id);
+    KillTimer(hwnd(), id);
     if (id == kEditorSmokeReportTimer) {
       group_report();
       if (++group_reports >= 2) {
@@ -115,7 +115,7 @@ int editor_smoke_main() {
     if (!size) return;
     w.tree_pages()->focus_control(size);
     RECT r;
-    GetWindowRect(w.hwnd, &r);
+    GetWindowRect(w.hwnd(), &r);
     const Rect b = size->rect_screen_get();
     std::printf("editor %d %d %d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top),
                 static_cast<int>(r.right - 1), static_cast<int>(r.bottom - 1), (b.left + b.right) / 2,
@@ -123,7 +123,7 @@ int editor_smoke_main() {
     std::fflush(stdout);
   });
   EditorSmokeWindow window;
-  window.exit_code = 5;
+  window.window_identity().exit_code = 5;
   window.title_set("Pravix interface editor test");
   window.size_set(60, 12);
   window.hotkey_add(static_cast<uint32_t>(kKeyF1 + 1), 0, kCommandInterfaceEditor);

@@ -43,12 +43,12 @@ class ElementSmokeWindow : public Window {
     started = true;
     std::printf("ready\n");
     std::fflush(stdout);
-    SetTimer(hwnd, kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
+    SetTimer(hwnd(), kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
   }
 
   void timer(uint32_t id) override {
     if (id == kCloseTimer) {
-      KillTimer(hwnd, id);
+      KillTimer(hwnd(), id);
       if (InterfaceEditorWindow* editor = interface_editor_open_get()) editor->close(kCloseForced);
       close(kCloseForced);
       return;
@@ -67,7 +67,7 @@ class ElementSmokeWindow : public Window {
       std::printf("pasted\n");
       std::fflush(stdout);
       // Time for the test's photograph, then the editor closes.
-      SetTimer(hwnd, kCloseTimer, 10000, nullptr);
+      SetTimer(hwnd(), kCloseTimer, 10000, nullptr);
     }
   }
 };
@@ -89,17 +89,17 @@ int element_smoke_main() {
     const Rect client = list->rect_get();
     const Rect screen = list->rect_screen_get();
     RECT r;
-    GetWindowRect(w.hwnd, &r);
+    GetWindowRect(w.hwnd(), &r);
     std::printf("editor %d %d %d %d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top),
                 static_cast<int>(r.right - 1), static_cast<int>(r.bottom - 1),
                 screen.left + (row.left + row.right) / 2 - client.left,
                 screen.top + (row.top + row.bottom) / 2 - client.top, g_element);
     std::fflush(stdout);
-    SetTimer(g_window->hwnd, kLookTimer, 100, nullptr);
+    SetTimer(g_window->hwnd(), kLookTimer, 100, nullptr);
   });
   ElementSmokeWindow window;
   g_window = &window;
-  window.exit_code = 5;
+  window.window_identity().exit_code = 5;
   window.title_set("Pravix skin element test");
   window.size_set(40, 8);
   window.hotkey_add(static_cast<uint32_t>(kKeyF1 + 1), 0, kCommandInterfaceEditor);

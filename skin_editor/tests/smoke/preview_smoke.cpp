@@ -39,7 +39,7 @@ class PreviewSmokeWindow : public Window {
 
   void timer(uint32_t id) override {
     if (id == kCloseTimer) {
-      KillTimer(hwnd, id);
+      KillTimer(hwnd(), id);
       if (InterfaceEditorWindow* editor = interface_editor_open_get()) editor->close(kCloseForced);
       close(kCloseForced);
       return;
@@ -57,7 +57,7 @@ class PreviewSmokeWindow : public Window {
       pasted = true;
       std::printf("pasted\n");
       std::fflush(stdout);
-      SetTimer(hwnd, kCloseTimer, 10000, nullptr);
+      SetTimer(hwnd(), kCloseTimer, 10000, nullptr);
     }
   }
 };
@@ -78,17 +78,17 @@ int preview_smoke_main() {
     w.element_select(0);
     const Rect button = preview->regular_button()->rect_screen_get();
     RECT r;
-    GetWindowRect(w.hwnd, &r);
+    GetWindowRect(w.hwnd(), &r);
     std::printf("preview %d %d %d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top),
                 static_cast<int>(r.right - 1), static_cast<int>(r.bottom - 1), (button.left + button.right) / 2,
                 (button.top + button.bottom) / 2);
     std::fflush(stdout);
-    SetTimer(g_window->hwnd, kLookTimer, 100, nullptr);
-    SetTimer(g_window->hwnd, kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
+    SetTimer(g_window->hwnd(), kLookTimer, 100, nullptr);
+    SetTimer(g_window->hwnd(), kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
   });
   PreviewSmokeWindow window;
   g_window = &window;
-  window.exit_code = 5;
+  window.window_identity().exit_code = 5;
   window.title_set("Pravix preview test");
   window.size_set(40, 8);
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;

@@ -38,7 +38,7 @@ class FileSmokeWindow : public Window {
   bool reported = false;
 
   FileSmokeWindow() {
-    background.set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(0x00336699));
     const char* folder = std::getenv("PRAVIX_FILE_SMOKE_FOLDER");
     String wide;
     multibyte_to_wide(folder ? folder : "/", INT_MAX, &wide, 65001);
@@ -72,8 +72,8 @@ class FileSmokeWindow : public Window {
     std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
                 display && *display ? "x11" : "headless");
     std::fflush(stdout);
-    SetTimer(hwnd, kFileSmokeFocusTimer, 10, nullptr);
-    SetTimer(hwnd, kFileSmokeCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
+    SetTimer(hwnd(), kFileSmokeFocusTimer, 10, nullptr);
+    SetTimer(hwnd(), kFileSmokeCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
   }
 
   std::string shown() {
@@ -91,7 +91,7 @@ class FileSmokeWindow : public Window {
     }
     std::printf("chosen %s\n", shown().c_str());
     std::fflush(stdout);
-    SetTimer(hwnd, kFileSmokeChosenTimer, 1000, nullptr);
+    SetTimer(hwnd(), kFileSmokeChosenTimer, 1000, nullptr);
   }
 
   bool window_key(const KeyEvent& event) override {
@@ -102,7 +102,7 @@ class FileSmokeWindow : public Window {
 
   void timer(uint32_t id) override {
     if (id == kFileSmokeFocusTimer) {
-      KillTimer(hwnd, kFileSmokeFocusTimer);
+      KillTimer(hwnd(), kFileSmokeFocusTimer);
       file.focus_request();
       Rect r = file.rect_screen_get();
       std::printf("file %d %d\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -127,7 +127,7 @@ int file_smoke_main() {
   if (!framework_startup(0)) return 2;
   tools_install();
   FileSmokeWindow window;
-  window.exit_code = 5;
+  window.window_identity().exit_code = 5;
   window.title_set(FileSmokeWindow::kTitle);
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
   window.invalidate();

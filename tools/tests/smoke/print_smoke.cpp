@@ -50,7 +50,7 @@ void preview_report(PrintPreview& preview) {
     std::printf("item %d %d %d\n", static_cast<int>(command), middle.x, middle.y);
   }
   RECT r;
-  GetWindowRect(preview.hwnd, &r);
+  GetWindowRect(preview.hwnd(), &r);
   std::printf("preview %d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top),
               static_cast<int>(r.right - 1), static_cast<int>(r.bottom - 1));
   std::fflush(stdout);
@@ -76,8 +76,8 @@ class PrintSmokeWindow : public Window {
     Window::paint(canvas, rect);
     if (reported) return;
     reported = true;
-    SetTimer(hwnd, kPrintSmokeFocusTimer, 10, nullptr);
-    SetTimer(hwnd, kPrintSmokeCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
+    SetTimer(hwnd(), kPrintSmokeFocusTimer, 10, nullptr);
+    SetTimer(hwnd(), kPrintSmokeCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
   }
 
   bool control_key_route(const KeyEvent& event) override {
@@ -122,12 +122,12 @@ class PrintSmokeWindow : public Window {
 
   void timer(uint32_t id) override {
     if (id == kPrintSmokeFocusTimer && g_text_window) {
-      KillTimer(hwnd, kPrintSmokeFocusTimer);
+      KillTimer(hwnd(), kPrintSmokeFocusTimer);
       text_window_run();
       return;
     }
     if (id == kPrintSmokeFocusTimer) {
-      KillTimer(hwnd, kPrintSmokeFocusTimer);
+      KillTimer(hwnd(), kPrintSmokeFocusTimer);
       field.focus_request();
       Rect r = field.rect_screen_get();
       std::printf("field %d %d\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -149,14 +149,14 @@ int print_smoke_main() {
     w.pdf_path->text_set(g_pdf.c_str());
     if (w.preview) w.preview->checked_set(g_preview);
     RECT r;
-    GetWindowRect(w.hwnd, &r);
+    GetWindowRect(w.hwnd(), &r);
     std::printf("print %d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top),
                 static_cast<int>(r.right - 1), static_cast<int>(r.bottom - 1));
     std::fflush(stdout);
   });
   print_preview_hook_set(preview_report);
   PrintSmokeWindow window;
-  window.exit_code = 5;
+  window.window_identity().exit_code = 5;
   window.title_set("Pravix printing test");
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
   window.invalidate();

@@ -41,7 +41,7 @@ int g_hold_ms = 10000;
 
 void frame_report(const char* what, WindowBase& window, Control* button) {
   RECT r;
-  GetWindowRect(window.hwnd, &r);
+  GetWindowRect(window.hwnd(), &r);
   const Rect b = button->rect_screen_get();
   std::printf("%s %d %d %d %d %d %d\n", what, static_cast<int>(r.left), static_cast<int>(r.top),
               static_cast<int>(r.right - 1), static_cast<int>(r.bottom - 1), (b.left + b.right) / 2,
@@ -58,7 +58,7 @@ class ToolSmokeWindow : public Window {
   int tools_closed = 0;
 
   ToolSmokeWindow() {
-    background.set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(0x00336699));
     field.edit_options2.add(EditOption2::Calendar);
   }
 
@@ -80,8 +80,8 @@ class ToolSmokeWindow : public Window {
     std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
                 display && *display ? "x11" : "headless");
     std::fflush(stdout);
-    SetTimer(hwnd, kToolSmokeFocusTimer, 10, nullptr);
-    SetTimer(hwnd, kToolSmokeCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
+    SetTimer(hwnd(), kToolSmokeFocusTimer, 10, nullptr);
+    SetTimer(hwnd(), kToolSmokeCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
   }
 
   // The editbox's command ran a tool that has closed again.
@@ -111,7 +111,7 @@ class ToolSmokeWindow : public Window {
 
   void timer(uint32_t id) override {
     if (id == kToolSmokeFocusTimer) {
-      KillTimer(hwnd, kToolSmokeFocusTimer);
+      KillTimer(hwnd(), kToolSmokeFocusTimer);
       field.focus_request();
       Rect r = field.rect_screen_get();
       std::printf("field %d %d\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -163,7 +163,7 @@ int tool_smoke_main() {
   copy_files_report_test_hook_set([](CopyFilesReportWindow& w) { frame_report("report", w, w.buttons.front()); });
   ToolSmokeWindow window;
   window.field_file.assign_wide(u"C:\\etc\\hostname");
-  window.exit_code = 5;
+  window.window_identity().exit_code = 5;
   window.title_set(ToolSmokeWindow::kTitle);
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
   window.invalidate();

@@ -52,7 +52,7 @@ class ToolbarSmokeWindow : public Window {
   DrawerControl drawer;  // below the toolbar, for the eye
 
   ToolbarSmokeWindow() {
-    background.set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(0x00336699));
     ToolbarCore& c = toolbar.core();
     c.glyph_button_add(41, 201, kToolGroupToggle, "Show the page numbers.", "Numbers", ToolItemFlag::None);
     ToolItem* repeat = c.glyph_button_add(73, 202, kToolGroupPlain, "Show the previous page.", "Previous",
@@ -75,7 +75,7 @@ class ToolbarSmokeWindow : public Window {
     drawer.rect_set(Rect(10, toolbar.core().toolbar_height() + 10, 300, 150));
     drawer.display_set(true);
     drawer.select(2, DrawerSelectFlag::None);
-    SetTimer(hwnd, kToolbarCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+    SetTimer(hwnd(), kToolbarCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   void command(int id) override {

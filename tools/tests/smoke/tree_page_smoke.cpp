@@ -108,7 +108,7 @@ class TreePageSmokeWindow : public Window {
     bars.display_set(true);
     bars.rect_set(Rect(380, 240, 749, 449));
     bars.select(6, DrawerSelectFlag::None);
-    SetTimer(hwnd, kTreePageCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+    SetTimer(hwnd(), kTreePageCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   void paint(Canvas* canvas, const Rect& rect) override {

@@ -23,19 +23,19 @@ class InputWindow : public WindowBase {
  public:
   bool reported = false;
 
-  InputWindow() { background.set_solid_color(Color::from_word(0x00336699)); }
+  InputWindow() { background().set_solid_color(Color::from_word(0x00336699)); }
 
   void paint(Canvas* canvas, const Rect& rect) override {
     if (reported) return;
     reported = true;
     Rect client;
     Point origin;
-    ::client_rect_get(hwnd, &client);
-    client_origin_to_screen(hwnd, &origin);
+    ::client_rect_get(hwnd(), &client);
+    client_origin_to_screen(hwnd(), &origin);
     std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
                 user_presenter()->name());
     std::fflush(stdout);
-    SetTimer(hwnd, kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
+    SetTimer(hwnd(), kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
   }
 
   bool key(int32_t key, int32_t flags) override {
@@ -89,10 +89,10 @@ class InputWindow : public WindowBase {
 int input_main() {
   if (!framework_startup(0)) return 2;
   InputWindow window;
-  window.exit_code = 5;
+  window.window_identity().exit_code = 5;
   window.title_set("Pravix input test");
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
-  InvalidateRect(window.hwnd, nullptr, FALSE);
+  InvalidateRect(window.hwnd(), nullptr, FALSE);
   return window.message_loop_run();
 }
 

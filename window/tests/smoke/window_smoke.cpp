@@ -31,12 +31,12 @@ class SmokeWindow : public WindowBase {
     reported = true;
     Rect client;
     Point origin;
-    ::client_rect_get(hwnd, &client);
-    client_origin_to_screen(hwnd, &origin);
+    ::client_rect_get(hwnd(), &client);
+    client_origin_to_screen(hwnd(), &origin);
     std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
                 user_presenter()->name());
     std::fflush(stdout);
-    SetTimer(hwnd, kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
+    SetTimer(hwnd(), kCloseTimer, static_cast<UINT>(g_hold_ms), nullptr);
   }
 
   void timer(uint32_t id) override {
@@ -54,10 +54,10 @@ class SmokeWindow : public WindowBase {
 int smoke_main() {
   if (!framework_startup(0)) return 2;
   SmokeWindow window;
-  window.exit_code = 5;
+  window.window_identity().exit_code = 5;
   window.title_set("Pravix smoke test");
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
-  InvalidateRect(window.hwnd, nullptr, FALSE);
+  InvalidateRect(window.hwnd(), nullptr, FALSE);
   return window.message_loop_run();
 }
 
