@@ -11,7 +11,7 @@
 
 #include "draw/tw_canvas.h"
 
-struct KPXDocument;
+class KPXDocument;
 
 // The bytes of an 8-bit text, and a text with A-Z lower-cased (the anchor
 // keys' form).

@@ -11,7 +11,7 @@
 
 class Combobox;
 class Listbox;
-struct KPXDocument;
+class KPXDocument;
 
 class HelpPrintWindow : public PrintOptionsWindow {
  public:

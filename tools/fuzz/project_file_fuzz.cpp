@@ -79,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same bytes as the window's globals file.
   window.globals_path = wide;
   window.globals_transfer(true, 0);
-  if (window.recent_entries.size() > kProjectHistoryMax) std::abort();
+  if (window.command_state().recent_entries.size() > kProjectHistoryMax) std::abort();
   return 0;
 }
