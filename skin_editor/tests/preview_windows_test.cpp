@@ -186,7 +186,6 @@ TEST_F(PreviewWindowsTest, ClickOnEachSampleSelectsItsElement) {
         {"disabled editbox", &p1, 4, p1.disabled()[3], 8},
         {"drawer text", &p1, 4, p1.drawer_texts()[0], 1},
         {"path bar", &p1, 5, p1.path_bar(), 81},
-        {"editbox", &p1, 5, p1.editbox(), 54},
         {"window text", &p2, -1, p2.window_text(), 1},
         {"window text highlight", &p2, -1, p2.window_text_highlight(), 87},
         {"fixed-pitch editbox", &p2, -1, p2.fixed_editbox(), 54},
@@ -268,7 +267,8 @@ TEST_F(PreviewWindowsTest, ClickOnEachPartSelectsItsElement) {
          [&] { return middle_of(p1.tree()->caption.rect_get(*p1.tree())); }, 38},
         {"editbox caption", p1.host_window(), 5,
          [&] { return middle_of(p1.editbox()->caption.rect_get(*p1.editbox())); }, 84},
-        // The field below the caption keeps the editbox's own pair.
+        // The field below the caption keeps the editbox's own pair (the
+        // middle of the whole editbox may fall on its caption strip).
         {"editbox field", p1.host_window(), 5, [&] { return middle_of(p1.editbox()->inner_rect_get()); }, 54},
         {"drawer page", p1.host_window(), 0,
          [&] {
