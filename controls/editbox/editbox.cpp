@@ -41,6 +41,7 @@ Editbox::Editbox(const Editbox& other)
       pen(other.pen),
       hint(other.hint),
       label_justification(other.label_justification),
+      caption(other.caption),
       input_kind(other.input_kind),
       value_step_kind(other.value_step_kind),
       edit_options3(other.edit_options3),

@@ -58,7 +58,9 @@ int Editbox::label_width() {
 
 Rect& Editbox::rect_without_label(Rect& r) {
   r = rect_get();
-  if (r.is_empty() || editbox_text_blank(label)) return r;
+  if (r.is_empty()) return r;
+  r.top += caption.height_get(*this);
+  if (editbox_text_blank(label)) return r;
   if (edit_options.has(EditOption::LabelOnTop)) {
     r.top += label_height();
   } else {
@@ -115,7 +117,9 @@ int Editbox::natural_width_get() {
   return width;
 }
 
-int Editbox::natural_height_get(int width) { return lines_height_get(is_multi_line() ? height_lines : 1); }
+int Editbox::natural_height_get(int width) {
+  return lines_height_get(is_multi_line() ? height_lines : 1) + caption.height_get(*this);
+}
 
 int TextControl::natural_width_get() {
   Canvas* canvas = editbox_canvas(this);

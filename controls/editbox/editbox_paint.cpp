@@ -25,6 +25,7 @@ void Editbox::label_paint(Canvas& canvas) {
   }
   if (!visible) return;
   Rect r = rect_get();
+  r.top += caption.height_get(*this);  // the label stands below the caption strip
   int flags = Canvas::kTextKerning;
   if (edit_options.has(EditOption::LabelOnTop)) {
     r.bottom = r.top + label_height() - 1;
@@ -119,6 +120,7 @@ void Editbox::paint(Canvas& canvas, const LookState& look) {
   }();
 
   label_paint(canvas);
+  if (caption.height_get(*this) > 0) caption.paint(*this, canvas, caption.rect_get(*this), look.brightness);
 
   // Background, or the focus box of a transparent editbox.
   if (!look.transparent) {
@@ -171,4 +173,6 @@ void Editbox::covered_region_add(Region& region) {
   Rect field = inner_rect_get();
   field.deflate(-border_px());
   region_rect_add(region, field);
+  // The caption strip paints its own background.
+  if (caption.height_get(*this) > 0) region_rect_add(region, caption.rect_get(*this));
 }

@@ -21,6 +21,7 @@
 #include "controls/editbox/tw_editbox_flags.h"
 #include "controls/editbox/tw_text_tools.h"
 #include "controls/input/tw_keystroke.h"
+#include "controls/paint/tw_control_caption.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "draw/tw_margins.h"
 #include "draw/tw_surface_objects.h"
@@ -51,6 +52,9 @@ class Editbox : public Control, public EditText {
   // ---- Looks (controls/editbox/editbox_paint.cpp) ----
   String hint;  // UTF-16; shown in an empty editbox
   int32_t label_justification = 96;  // 96 left, 97 centred, 98 right
+  // The strip across the top (above the label and the field); none while
+  // its text is empty.
+  ControlCaption caption;
   // Painted over the inner rectangle when held; never shared with a copy.
   Brush overlay;
   bool paint_pending = false;  // cleared by each paint
@@ -696,7 +700,8 @@ class Editbox : public Control, public EditText {
   // The label's width in the control's font; 0 without a non-blank label
   // or a window.
   int label_width();
-  // The rectangle without the label's room (above or beside the field).
+  // The rectangle without the caption strip's and the label's room (the
+  // label above or beside the field).
   Rect& rect_without_label(Rect& r);
   // Divides the rectangle among the feature buttons, the scrollbars, the
   // leading picture and the text; false without a window or room.

@@ -2,7 +2,8 @@
 // selection by characters and by words (a press after a click), Shift
 // extending from the old caret, surrogate pairs and CR LF kept whole, the
 // double click on a word, on a line's trailing blanks and with Shift, and
-// the press that focuses; a pick-only combobox opens its list on a press.
+// the press that focuses; a pick-only combobox opens its list on a press;
+// a captioned editbox lays its field and text below the caption strip.
 #include <string>
 #include <vector>
 
@@ -124,6 +125,57 @@ TEST_F(EditboxMouseTest, DoubleClicksSelectAWordOrTheWholeLine) {
     click(p, time + 200, c.mk);
     time += 5000;
     EXPECT_EQ(selected_of(e), c.selected) << c.name;
+  }
+}
+
+// Each editbox is placed at its natural height beside an uncaptioned twin:
+// a caption adds its strip's height on top, moves the field and the text
+// down by exactly that much, and a click on the text still finds its
+// characters; an empty caption changes nothing.
+TEST_F(EditboxMouseTest, ACaptionedEditboxLaysItsTextBelowTheStrip) {
+  struct Case {
+    const char* name;
+    const char* caption;
+  };
+  const Case cases[] = {{"captioned", "Notes"}, {"no caption", ""}, {"label on top", "Notes"}};
+  uint32_t time = 10000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool label_on_top = std::string(c.name) == "label on top";
+    Editbox plain, captioned;
+    for (Editbox* e : {&plain, &captioned}) {
+      e->name_set("field");
+      e->window_set(&w);
+      if (label_on_top) {
+        e->label.assign_wide(u"Label");
+        e->edit_options.add(EditOption::LabelOnTop);
+      }
+    }
+    captioned.caption.set(c.caption);
+    const int strip = captioned.caption.height_get(captioned);
+    if (*c.caption) {
+      EXPECT_GT(strip, captioned.line_height_ensure());
+    } else {
+      EXPECT_EQ(strip, 0);
+    }
+    EXPECT_EQ(captioned.natural_height_get(200), plain.natural_height_get(200) + strip);
+    top = 2;
+    place(&plain, plain.natural_height_get(200) - 1);
+    place(&captioned, captioned.natural_height_get(200) - 1);
+    const int shift = captioned.rect_get().top - plain.rect_get().top;
+    captioned.text_set("alpha beta");
+    plain.text_set("alpha beta");
+    controls_pump();
+    EXPECT_EQ(captioned.inner_rect_get().top - shift, plain.inner_rect_get().top + strip);
+    EXPECT_EQ(captioned.inner_rect_get().bottom - shift, plain.inner_rect_get().bottom + strip);
+    EXPECT_EQ(captioned.text_origin().y - shift, plain.text_origin().y + strip);
+    EXPECT_EQ(captioned.text_origin().x, plain.text_origin().x);
+    if (strip > 0) {
+      EXPECT_GT(captioned.inner_rect_get().top, captioned.caption.rect_get(captioned).bottom);
+    }
+    click(point_of(captioned, 7), time);
+    time += 5000;
+    EXPECT_EQ(captioned.caret, 7);
   }
 }
 

@@ -262,6 +262,7 @@ void InterfacePreviewWindow1::folder_fill(int folder) {
         path_bar_->layer_add(wide);
       }
       editbox_ = new Editbox();
+      editbox_->caption.set("Editbox");
       editbox_->hint.assign_wide(u"This is an empty-text watermark.");
       tab(editbox_, LayoutFlag::NewRow);
       add(tabs_, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
@@ -330,7 +331,10 @@ bool InterfacePreviewWindow1::element_for_control(Control* c, Point p) {
     if (listbox_->caption.rect_get(*listbox_).contains_point(p)) return select_pair(34, 35);
     return select_pair(32, 33);
   }
-  if (c == editbox_) return select_pair(54, 55);
+  if (c == editbox_) {
+    if (editbox_->caption.rect_get(*editbox_).contains_point(p)) return select_pair(84, 85);
+    return select_pair(54, 55);
+  }
   if (c == table_) {
     int32_t row = -1;
     int32_t column = -1;

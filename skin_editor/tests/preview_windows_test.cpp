@@ -141,11 +141,12 @@ TEST_F(PreviewWindowsTest, EditorShowsBothPreviewsUnderItsHeadingAndSplitter) {
     ASSERT_NE(sub, nullptr);
     EXPECT_NE(tree->child_find_narrow("Sub branch 2-3-2", sub), nullptr);
     EXPECT_EQ(main2->child_count(), 3);
-    // The listbox's caption, the editbox's watermark and the table's cell of
+    // The listbox's caption, the editbox's watermark and caption and the table's cell of
     // row 3, column 3 open in edit mode: the focused cell, drawn with the
     // focus pair.
     EXPECT_EQ(editor_narrow(w.preview1()->listbox()->caption.text), "Listbox");
     EXPECT_EQ(editor_narrow(w.preview1()->editbox()->hint), "This is an empty-text watermark.");
+    EXPECT_EQ(editor_narrow(w.preview1()->editbox()->caption.text), "Editbox");
     int32_t row = -1;
     int32_t column = -1;
     EXPECT_TRUE(w.preview1()->table()->cell_focus_get(row, column));
@@ -185,7 +186,6 @@ TEST_F(PreviewWindowsTest, ClickOnEachSampleSelectsItsElement) {
         {"disabled editbox", &p1, 4, p1.disabled()[3], 8},
         {"drawer text", &p1, 4, p1.drawer_texts()[0], 1},
         {"path bar", &p1, 5, p1.path_bar(), 81},
-        {"editbox", &p1, 5, p1.editbox(), 54},
         {"window text", &p2, -1, p2.window_text(), 1},
         {"window text highlight", &p2, -1, p2.window_text_highlight(), 87},
         {"fixed-pitch editbox", &p2, -1, p2.fixed_editbox(), 54},
@@ -265,6 +265,11 @@ TEST_F(PreviewWindowsTest, ClickOnEachPartSelectsItsElement) {
          [&] { return middle_of(p1.listbox()->caption.rect_get(*p1.listbox())); }, 34},
         {"tree caption", p1.host_window(), 2,
          [&] { return middle_of(p1.tree()->caption.rect_get(*p1.tree())); }, 38},
+        {"editbox caption", p1.host_window(), 5,
+         [&] { return middle_of(p1.editbox()->caption.rect_get(*p1.editbox())); }, 84},
+        // The field below the caption keeps the editbox's own pair (the
+        // middle of the whole editbox may fall on its caption strip).
+        {"editbox field", p1.host_window(), 5, [&] { return middle_of(p1.editbox()->inner_rect_get()); }, 54},
         {"drawer page", p1.host_window(), 0,
          [&] {
            const Rect r = p1.drawer()->rect_get();
