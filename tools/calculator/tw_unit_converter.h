@@ -30,9 +30,16 @@ class UnitConverterDialog : public Dialog {
   // Empties From and To and fills them with the chosen measurement's units.
   void units_fill();
 
-  void selection_change_ends(Control* control, int32_t reason) override;
+  // A measurement chosen in its list (by a click or a key) refills From
+  // and To; any change in the lists enables or disables OK.
+  bool list_event_query(Control* control, int32_t event) override;
   void control_dependencies_apply() override;
   void before_loop() override;
+
+ private:
+  // The measurement whose units From and To show (-1: none), so that a
+  // list event that leaves it chosen keeps the units chosen.
+  int32_t units_shown_ = -1;
 };
 
 // Test hook: runs with the dialog open, before it waits (a dialog it

@@ -66,7 +66,8 @@ double UnitConverterDialog::ratio_chosen() const {
 void UnitConverterDialog::units_fill() {
   from->entries_remove_all();
   to->entries_remove_all();
-  const UnitTable* table = unit_table_find(measurement_chosen());
+  units_shown_ = measurement_chosen();
+  const UnitTable* table = unit_table_find(units_shown_);
   if (!table) return;
   for (size_t i = 0; i < table->count; ++i) {
     from->entry_add(table->rows[i].name, static_cast<int32_t>(i), table->rows[i].factor, 0);
@@ -76,10 +77,10 @@ void UnitConverterDialog::units_fill() {
   to->selection_set_all(false, 0);
 }
 
-void UnitConverterDialog::selection_change_ends(Control* control, int32_t reason) {
-  Dialog::selection_change_ends(control, reason);
-  if (control == measurement) units_fill();
+bool UnitConverterDialog::list_event_query(Control* control, int32_t event) {
+  if (control == measurement && measurement_chosen() != units_shown_) units_fill();
   control_dependencies_apply();
+  return Dialog::list_event_query(control, event);
 }
 
 void UnitConverterDialog::control_dependencies_apply() {

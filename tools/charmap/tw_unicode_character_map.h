@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "tools/charmap/tw_character_grid.h"
 #include "tools/charmap/tw_charmap_model.h"
@@ -75,7 +76,9 @@ class UnicodeCharacterMap : public ToolDialog {
   bool control_key_route(const KeyEvent& event) override;
   void control_dependencies_apply() override;
   void checkbox_changed(Control* control, bool checked) override;
-  void selection_change_ends(Control* control, int32_t reason) override;
+  // A change of the Filter list's selection (a click, a key) narrows the
+  // Characters grid to the blocks now selected.
+  bool list_event_query(Control* control, int32_t event) override;
   bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) override;
   bool settings_load_save(bool load, int reason) override;
   void before_loop() override;
@@ -84,6 +87,8 @@ class UnicodeCharacterMap : public ToolDialog {
   void controls_make();
   Control* page_add(int32_t folder, Control* control, FlagWord<LayoutFlag> flags);
   void favourites_rebuild();
+  // The Filter list's selection, one per block.
+  std::vector<bool> filter_selected() const;
   void page_changed(int32_t old_page);
 
   Editbox* target_ = nullptr;
@@ -91,6 +96,8 @@ class UnicodeCharacterMap : public ToolDialog {
   bool favourites_changed_ = false;
   bool favourites_dirty_ = false;
   uint32_t start_ = 0;
+  // The blocks the Characters grid was last narrowed to, one per block.
+  std::vector<bool> filter_shown_;
 };
 
 // The tool of command 11163 and the editbox's Unicode map: opens the window

@@ -123,6 +123,7 @@ void UnicodeCharacterMap::controls_make() {
     const std::string text = std::string(block->name) + range;
     filter->entry_add(text.c_str(), i, nullptr, Listbox::kAddSelected);
   }
+  filter_shown_ = filter_selected();
   page_add(filter_page, filter, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight | LayoutFlag::RowAlwaysGrows);
   go_to = new ButtonControl();
   go_to->text_set("Go To");
@@ -224,7 +225,16 @@ void UnicodeCharacterMap::favourite_toggle(uint32_t code) {
   if (page() == UnicodePage::Favorites) favourites_rebuild();
 }
 
-void UnicodeCharacterMap::filter_apply() { characters->list_rebuild(); }
+std::vector<bool> UnicodeCharacterMap::filter_selected() const {
+  std::vector<bool> selected(kUnicodeBlockCount, false);
+  for (int32_t i = 0; i < kUnicodeBlockCount; ++i) selected[static_cast<size_t>(i)] = filter->entry_is_selected(i);
+  return selected;
+}
+
+void UnicodeCharacterMap::filter_apply() {
+  filter_shown_ = filter_selected();
+  characters->list_rebuild();
+}
 
 void UnicodeCharacterMap::filter_go_to() {
   const int32_t block = filter->focus_get();
@@ -294,9 +304,10 @@ void UnicodeCharacterMap::checkbox_changed(Control* control, bool checked) {
   ToolDialog::checkbox_changed(control, checked);
 }
 
-void UnicodeCharacterMap::selection_change_ends(Control* control, int32_t reason) {
-  if (control == filter) filter_apply();
-  ToolDialog::selection_change_ends(control, reason);
+bool UnicodeCharacterMap::list_event_query(Control* control, int32_t event) {
+  // The list reports its focus moves too; only a new selection rebuilds.
+  if (control == filter && filter_selected() != filter_shown_) filter_apply();
+  return ToolDialog::list_event_query(control, event);
 }
 
 void UnicodeCharacterMap::command(int id) {
@@ -389,9 +400,7 @@ bool UnicodeCharacterMap::settings_load_save(bool load, int reason) {
     favourites_dirty_ = false;
     return true;
   }
-  std::vector<bool> selected(kUnicodeBlockCount, true);
-  for (int32_t i = 0; i < kUnicodeBlockCount; ++i) selected[static_cast<size_t>(i)] = filter->entry_is_selected(i);
-  String filter_text(unicode_filter_text(selected).c_str());
+  String filter_text(unicode_filter_text(filter_selected()).c_str());
   store.value_exchange("Filter", &filter_text);
   store.bool_exchange("ShowHex", &hex);
   store.bool_exchange("ShowDecimal", &decimal);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_editbox.h"
@@ -283,11 +284,27 @@ class CalculatorWindowTest : public InputTest {
     }
     return out;
   }
-  // An entry chosen in one of the converter's lists, as a click does.
+  // A click on an entry of one of the converter's lists (a second apart,
+  // so that no two make a double click).
   static void choose(UnitConverterDialog& d, Listbox* list, int32_t index) {
-    list->focus_set(index, 0, 0);
-    list->entry_select(index, true, 0);
-    d.selection_change_ends(list, 0);
+    ASSERT_GE(index, 0);
+    static uint32_t time = 500000;
+    time += 1000;
+    const Rect r = list->entry_rect(index);
+    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
+                                          static_cast<uint32_t>((r.left + r.right) / 2));
+    d.button_message(0, true, MK_LBUTTON, at, time);
+    d.button_message(0, false, 0, at, time + 50);
+  }
+  // The texts of a list's entries and the one selected ("" for none).
+  static std::vector<std::string> texts_of(Listbox* list) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < static_cast<int32_t>(list->entries.size()); ++i) out.push_back(list->text_get(i).c_str());
+    return out;
+  }
+  static std::string selected_of(Listbox* list) {
+    const int32_t index = list->next_selected(-1);
+    return index < 0 ? "" : list->text_get(index).c_str();
   }
   static ButtonControl* button(Calculator& c, int32_t command) {
     for (ButtonControl* b : c.buttons) {
@@ -475,6 +492,47 @@ TEST_F(CalculatorWindowTest, ConvertUnitsThroughItsDialog) {
   EXPECT_EQ(converted, "16.404199475");
   EXPECT_EQ(measurement_after, 1);
   EXPECT_EQ(same_unit, "16.404199475");
+}
+
+// Clicks in the measurement list refill From and To with its units; a
+// click on the measurement already shown keeps the units chosen; a key
+// that moves the measurement list on refills them as a click does.
+TEST_F(CalculatorWindowTest, TheMeasurementListRefillsTheUnitListsOnlyWhenItChanges) {
+  std::vector<std::string> length_units, mass_units, speed_units;
+  std::string from_kept, to_kept;
+  bool ok_kept = false, ok_after_change = true;
+  calculator_act() = [&](Calculator& c) {
+    type_keys(c, "5");
+    converter_act() = [&](UnitConverterDialog& d) {
+      choose(d, d.measurement, 1);
+      length_units = texts_of(d.from);
+      choose(d, d.from, 1);
+      choose(d, d.to, 0);
+      choose(d, d.measurement, 1);
+      from_kept = selected_of(d.from);
+      to_kept = selected_of(d.to);
+      ok_kept = d.ok->is_enabled();
+      choose(d, d.measurement, 2);
+      mass_units = texts_of(d.to);
+      ok_after_change = d.ok->is_enabled();
+      d.key_route(kKeyDown, 0);
+      speed_units = texts_of(d.from);
+      d.command(kCommandCancel);
+    };
+    c.command(kCalcConvertUnits);
+    c.command(kCommandCancel);
+  };
+  calculator_run(nullptr, CalculatorOption::None, 0);
+  ASSERT_GE(length_units.size(), 2u);
+  EXPECT_EQ(length_units[0], "Meters");
+  EXPECT_EQ(from_kept, "Feet");
+  EXPECT_EQ(to_kept, "Meters");
+  EXPECT_TRUE(ok_kept);
+  ASSERT_FALSE(mass_units.empty());
+  EXPECT_EQ(mass_units[0], "Kilograms");
+  EXPECT_FALSE(ok_after_change);
+  ASSERT_FALSE(speed_units.empty());
+  EXPECT_EQ(speed_units[0], "Meters per second");
 }
 
 // Ctrl+L in an editbox opens the calculator on the editbox's number; Store

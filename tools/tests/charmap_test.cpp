@@ -5,10 +5,13 @@
 // the copy text, Copy and Insert into an editbox's text by Ctrl+M, the
 // framework commands 11162 and 11163, the character-set list's "show the
 // characters", the Unicode map's favourites, Filter and Insert, its
-// settings and favourites files across a close and a reopen.
+// settings and favourites files across a close and a reopen, and its
+// Filter list answering clicks.
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/balloon/tw_balloon_help.h"
 #include "controls/button/tw_button.h"
@@ -244,6 +247,23 @@ class CharacterMapWindowTest : public InputTest {
     b->text_get_wide(text);
     return units_of(text);
   }
+  // A click (with the MK_ keys held) on a block of the Filter page's list.
+  static void filter_click(UnicodeCharacterMap& m, int32_t block, WPARAM keys) {
+    static uint32_t time = 500000;
+    time += 1000;
+    const Rect r = m.filter->entry_rect(block);
+    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
+                                          static_cast<uint32_t>((r.left + r.right) / 2));
+    m.button_message(0, true, keys | MK_LBUTTON, at, time);
+    m.button_message(0, false, keys, at, time + 50);
+  }
+  // The lowest and the highest character the Characters grid shows.
+  static std::pair<uint32_t, uint32_t> characters_span(UnicodeCharacterMap& m) {
+    const std::vector<int32_t>& shown = m.characters->visible();
+    if (shown.empty()) return {0, 0};
+    return {m.characters->all()[static_cast<size_t>(shown.front())],
+            m.characters->all()[static_cast<size_t>(shown.back())]};
+  }
   static std::string unicode_key(const char* name) {
     String value;
     if (!ini_string_get(&value, "CharMapUnicode", name, unicode_settings_path())) return "-";
@@ -452,6 +472,39 @@ TEST_F(CharacterMapWindowTest, ACharactersBalloonShowsItInTheChosenCharacterSet)
   }
 }
 
+// Clicks on the Filter page's blocks narrow the Characters grid: a click
+// to that block alone, a Ctrl+click adds a block or takes one away.
+TEST_F(CharacterMapWindowTest, UnicodeMapFilterFollowsClicksOnItsBlocks) {
+  using Span = std::pair<uint32_t, uint32_t>;
+  std::vector<Span> spans;
+  unicode_act() = [&](UnicodeCharacterMap& m) {
+    ASSERT_TRUE(m.page_select(UnicodePage::Filter));
+    filter_click(m, 1, 0);
+    spans.push_back(characters_span(m));
+    filter_click(m, 0, MK_CONTROL);
+    spans.push_back(characters_span(m));
+    filter_click(m, 1, MK_CONTROL);
+    spans.push_back(characters_span(m));
+    m.command(kCommandCancel);
+  };
+  WindowBase owner;
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu));
+  unicode_character_map_run(&owner, 0, nullptr);
+  owner.close(kCloseForced);
+  const UnicodeBlock* ascii = unicode_block_at(0);
+  const UnicodeBlock* latin1 = unicode_block_at(1);
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_GE(spans[0].first, latin1->first);
+  EXPECT_LE(spans[0].second, latin1->last);
+  EXPECT_GT(spans[0].second, 0u);
+  EXPECT_LE(spans[1].first, ascii->last);
+  EXPECT_GE(spans[1].second, latin1->first);
+  EXPECT_LE(spans[1].second, latin1->last);
+  EXPECT_GE(spans[2].first, ascii->first);
+  EXPECT_LE(spans[2].second, ascii->last);
+  EXPECT_GT(spans[2].second, 0u);
+}
+
 TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReopen) {
   size_t characters_shown = 0, after_filter = 0;
   std::vector<uint32_t> favourites_grid;
@@ -469,9 +522,10 @@ TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReope
     ASSERT_TRUE(m.page_select(UnicodePage::Favorites));
     favourites_grid = m.favourite_grid->all();
     favourite_checked = m.favourites().contains(0xE9);
-    // ASCII deselected; Go To on Cyrillic jumps to its first character.
-    m.filter->entry_select(0, false, 8);
-    m.selection_change_ends(m.filter, 0);
+    // ASCII deselected by a Ctrl+click; Go To on Cyrillic jumps to its
+    // first character.
+    ASSERT_TRUE(m.page_select(UnicodePage::Filter));
+    filter_click(m, 0, MK_CONTROL);
     after_filter = m.characters->visible().size();
     m.filter->focus_set(unicode_block_index_of(0x400), 0, 0);
     m.command(kCommandUnicodeGoTo);

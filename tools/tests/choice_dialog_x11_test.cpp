@@ -2,8 +2,8 @@
 // routes: a check list whose entry is unchecked by a click and confirmed
 // by a click on OK, its close box answering Cancel, an extra button that
 // runs its command and leaves the window open, OK with nothing checked
-// refused with "Nothing is selected.", the single choice's double click, and
-// the keys (arrows move, Space checks, Enter is OK in both forms);
+// refused with "Nothing is selected.", the single choice's double click, a
+// click enabling OK where no entry was focused, and the keys (arrows move, Space checks, Enter is OK in both forms);
 // the option choice's radio buttons and the prompts' editbox (OK only with
 // a value, the number prompt's range check keeping it open).
 #include <functional>
@@ -238,6 +238,31 @@ TEST_F(ChoiceDialogUnderX, ADoubleClickChoosesInTheSingleChoice) {
   EXPECT_TRUE(window.choose(&owner, u"Choose", u"Which one?", texts({u"x", u"y", u"z"}), &index, ChoiceFlag::Wide));
   EXPECT_EQ(choice_plan().seen, (std::vector<std::string>{"+x", "y", "z"}));
   EXPECT_EQ(index, 2);
+}
+
+// Opened with no entry focused, OK waits for one: a click on an entry
+// focuses it and enables OK, which then chooses it, in both forms.
+TEST_F(ChoiceDialogUnderX, AClickOnAnEntryEnablesOkWhereNoEntryWasFocused) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  static std::vector<bool> ok_states;
+  form_act() = [](Dialog& dialog) {
+    auto& d = dynamic_cast<ChoiceDialog&>(dialog);
+    uint32_t time = 100000;
+    ok_states = {d.ok->is_enabled()};
+    choice_click(d, choice_centre(d.list->entry_rect(1)), time);
+    ok_states.push_back(d.ok->is_enabled());
+    choice_click(d, choice_centre(d.ok->rect_get()), time);
+  };
+  for (bool check_list : {false, true}) {
+    SCOPED_TRACE(check_list ? "check list" : "single choice");
+    ChoiceWindow window(check_list);
+    window.open(&owner, u"Choose", u"Which one?", texts({u"x", u"y", u"z"}), ChoiceFlag::Wide);
+    window.focused = -1;
+    EXPECT_TRUE(window.run());
+    EXPECT_EQ(ok_states, (std::vector<bool>{false, true}));
+    EXPECT_EQ(window.focused, 1);
+    EXPECT_TRUE(window.is_checked(1));
+  }
 }
 
 TEST_F(ChoiceDialogUnderX, ArrowsMoveSpaceChecksAndEnterIsOkInBothForms) {

@@ -117,12 +117,10 @@ void ChoiceDialog::control_dependencies_apply() {
   if (ok) ok->enable(model_.flags.has(ChoiceFlag::OkAlways) || focused);
 }
 
-void ChoiceDialog::selection_change_ends(Control* control, int32_t reason) {
-  if (control == list) control_dependencies_apply();
-}
-
 bool ChoiceDialog::list_event_query(Control* control, int32_t event) {
   if (control != list) return false;
+  // The focus may have moved onto an entry (or off the last one).
+  control_dependencies_apply();
   // Enter in the list is OK, in both forms; a double click on an entry of
   // the single choice chooses it (in the check list it checks).
   const bool chosen = event == Listbox::kEventEnter || (event == kChoiceListDoubleClick && !model_.check_list);

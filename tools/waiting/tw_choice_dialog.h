@@ -35,7 +35,6 @@ class ChoiceDialog : public Dialog {
   void command(int id) override;
   bool button_pressed(ButtonControl* button) override;
   void control_dependencies_apply() override;
-  void selection_change_ends(Control* control, int32_t reason) override;
   bool list_event_query(Control* control, int32_t event) override;
   void before_loop() override;
 
