@@ -287,7 +287,7 @@ class CalculatorWindowTest : public InputTest {
   static void choose(UnitConverterDialog& d, Listbox* list, int32_t index) {
     list->focus_set(index, 0, 0);
     list->entry_select(index, true, 0);
-    d.selection_change_ends(list, 0);
+    d.host_notices().selection_change_ends(list, 0);
   }
   static ButtonControl* button(Calculator& c, int32_t command) {
     for (ButtonControl* b : c.buttons) {
@@ -319,7 +319,7 @@ TEST_F(CalculatorWindowTest, TheFrameworkCommandOpensAFreeStandingCalculator) {
     after_paren = shown(c);
     c.key_route(kKeyF4, 0);
     after_f4 = shown(c);
-    c.command(kCommandCancel);
+    c.command_message(kCommandCancel, 0);
   };
   owner.command_send(kCommandCalculator, 0);
   EXPECT_TRUE(opened);
@@ -351,7 +351,7 @@ TEST_F(CalculatorWindowTest, ButtonsMenusCopyPasteAndUndo) {
     after_paste = shown(c);
     c.key_route('Z', kKeyFlagCtrl);
     after_undo = shown(c);
-    c.command(kCommandCancel);
+    c.command_message(kCommandCancel, 0);
   };
   const double value = calculator_run(nullptr, CalculatorOption::None, 0, &stored);
   EXPECT_EQ(after_button, "81.");
@@ -410,7 +410,7 @@ TEST_F(CalculatorWindowTest, TheDisplayTypesAtItsCaretCopiesItsSelectionAndUndoe
     // A negative number's digits selected whole take the sign.
     c.key_route(kKeyF4, 0);
     type_keys(c, "25");
-    c.command(kCalcToggleSign);
+    c.command_message(kCalcToggleSign, 0);
     note(c);
     String text;
     c.display->text_get(text);
@@ -426,7 +426,7 @@ TEST_F(CalculatorWindowTest, TheDisplayTypesAtItsCaretCopiesItsSelectionAndUndoe
     note(c);
     // After "=" the whole number is selected: Copy takes the value.
     copy(c);
-    c.command(kCommandCancel);
+    c.command_message(kCommandCancel, 0);
   };
   calculator_run(nullptr, CalculatorOption::None, 0, nullptr);
   EXPECT_EQ(seen.shown, (std::vector<std::string>{"1,234.", "1,234.5", "1,234.75", "1,234.5", "1,234.", "-25.",
@@ -452,7 +452,7 @@ TEST_F(CalculatorWindowTest, ConvertUnitsThroughItsDialog) {
       EXPECT_FALSE(d.ok->is_enabled());
       choose(d, d.to, d.to->index_of_text("Feet"));
       EXPECT_TRUE(d.ok->is_enabled());
-      d.command(kCommandOk);
+      d.command_message(kCommandOk, 0);
     };
     c.key_route(kKeyF1 + 7, 0);
     converted = shown(c);
@@ -463,11 +463,11 @@ TEST_F(CalculatorWindowTest, ConvertUnitsThroughItsDialog) {
       choose(d, d.measurement, 4);
       choose(d, d.from, 0);
       choose(d, d.to, 0);
-      d.command(kCommandOk);
+      d.command_message(kCommandOk, 0);
     };
-    c.command(kCalcConvertUnits);
+    c.command_message(kCalcConvertUnits, 0);
     same_unit = shown(c);
-    c.command(kCommandCancel);
+    c.command_message(kCommandCancel, 0);
   };
   calculator_run(nullptr, CalculatorOption::None, 0);
   EXPECT_EQ(boxes_at_zero, 1u);
@@ -492,7 +492,7 @@ TEST_F(CalculatorWindowTest, AnEditboxOpensItAndStoreWritesTheValueBack) {
     start = shown(c);
     store_enabled = button(c, kCalcStore)->is_enabled();
     type_keys(c, "1+2*3=");
-    c.command(kCalcStore);
+    c.command_message(kCalcStore, 0);
   };
   keys({{'L', kKeyFlagCtrl}});
   EXPECT_EQ(start, "12.");
@@ -501,7 +501,7 @@ TEST_F(CalculatorWindowTest, AnEditboxOpensItAndStoreWritesTheValueBack) {
   // Closed without Store, the text stays.
   calculator_act() = [&](Calculator& c) {
     type_keys(c, "99");
-    c.command(kCommandCancel);
+    c.command_message(kCommandCancel, 0);
   };
   keys({{'L', kKeyFlagCtrl}});
   EXPECT_EQ(text_of(field), "7");
