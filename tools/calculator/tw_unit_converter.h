@@ -30,6 +30,7 @@ class UnitConverterDialog : public Dialog {
   // Empties From and To and fills them with the chosen measurement's units.
   void units_fill();
 
+ protected:
   void selection_change_ends(Control* control, int32_t reason) override;
   void control_dependencies_apply() override;
   void before_loop() override;
