@@ -258,7 +258,7 @@ TEST_F(HelpPanesUnderX, ThePrintCommandPrintsTheDocument) {
     o.printer->entry_choose(0);
     o.pdf_path->text_set(pdf.c_str());
     o.preview->checked_set(false);
-    o.command(kCommandOk);
+    o.command_message(kCommandOk, 0);
   });
   HelpWindow w;
   HelpNavigator& n = w.viewer().navigator();

@@ -200,12 +200,12 @@ TEST_F(HelpPrintPdf, ADocumentPrintsWithPageReferencesNumbersAndContents) {
       w.preview->checked_set(preview);
       w.print_contents->checked_set(true);
       w.number_format->text_set("Page ?");
-      w.command(kCommandOk);
+      w.command_message(kCommandOk, 0);
     };
     preview_act() = [&](PrintPreview& p) {
       p.page_set(INT32_MAX);
       preview_pages = p.page();
-      p.command(kCommandOk);
+      p.command_message(kCommandOk, 0);
     };
     ASSERT_TRUE(help_document_print(n, nullptr));
     std::string text = text_of_pdf(pdf);
@@ -264,7 +264,7 @@ TEST_F(HelpPrintPdf, ChosenTopicsPrintAloneKeepingTheirNumbersWithTheIndexAndNoR
     w.preview->checked_set(false);
     w.print_index->checked_set(true);
     w.number_format->text_set("Page ?");
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   ASSERT_TRUE(help_document_print(n, nullptr));
   EXPECT_EQ(entries, (std::vector<std::string>{"Intro", "Guide\\Setup", "Guide\\Use"}));
@@ -304,7 +304,7 @@ TEST_F(HelpPrintPdf, PrintIsRefusedWithoutAChosenTopic) {
     auto& help = dynamic_cast<HelpPrintWindow&>(w);
     help.topics->command_run(command_value(CommandId::UncheckAll), CommandRunFlag::None, 0);
     ASSERT_EQ(help.topics->selected_count(), 0);
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
     open_after = w.hwnd() && !w.is_closing();
   };
   EXPECT_FALSE(help_document_print(n, nullptr));
@@ -344,7 +344,7 @@ TEST_F(HelpPrintPdf, TheProgressReportsEachStageAndAbortLeavesNoFile) {
     w.printer->entry_choose(0);
     w.pdf_path->text_set(pdf.c_str());
     w.preview->checked_set(false);
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   struct Case {
     const char* stop_at;

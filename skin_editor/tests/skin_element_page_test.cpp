@@ -307,7 +307,7 @@ TEST_F(SkinElementPageTest, SetAllFontsPutsThePickedFaceIntoTheFourProportionalF
     GetWindowTextA(picker.hwnd(), text, sizeof text);
     title = text;
     picker.face->text_set("DejaVu Serif");
-    picker.command(kCommandOk);
+    picker.command_message(kCommandOk, 0);
   });
   String fixed_before;
   setting_string_get(kSettingFixedControlFontFace, &fixed_before);

@@ -239,7 +239,7 @@ TEST_F(SurfaceEditorControlsTest, TheColourPickerOfAColourOnlyElementIsNamedAfte
   static std::string title;
   color_picker_window_hook_set([](ColorPicker& picker) {
     title = picker.window_identity().title.c_str();
-    picker.command(kCommandCancel);
+    picker.command_message(kCommandCancel, 0);
   });
   open_with([&](InterfaceEditorWindow& w) {
     SkinElementList* list = w.element_list();

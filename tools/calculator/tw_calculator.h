@@ -59,6 +59,7 @@ class Calculator : public ToolDialog {
   Editbox* display = nullptr;
   ButtonControl* buttons[kCalculatorButtonCount] = {};
 
+ protected:
   void command(int id) override;
   bool control_key_route(const KeyEvent& event) override;
   bool control_command(Control* source, int32_t id) override;

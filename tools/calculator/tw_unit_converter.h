@@ -30,6 +30,7 @@ class UnitConverterDialog : public Dialog {
   // Empties From and To and fills them with the chosen measurement's units.
   void units_fill();
 
+ protected:
   // A measurement chosen in its list (by a click or a key) refills From
   // and To; any change in the lists enables or disables OK.
   bool list_event_query(Control* control, int32_t event) override;

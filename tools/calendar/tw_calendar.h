@@ -57,6 +57,7 @@ class Calendar : public ToolDialog {
   ButtonControl* steps[5] = {};  // previous year, previous month, middle, next month, next year
   ButtonControl* cells[kCalendarCells] = {};
 
+ protected:
   void command(int id) override;
   bool control_key_route(const KeyEvent& event) override;
   bool control_command(Control* source, int32_t id) override;

@@ -105,10 +105,6 @@ class CaptureDialog : public Dialog {
     double v = std::strtod(text.c_str(), &end);
     return end != text.c_str() && v > 0 ? v : 0;
   }
-  void before_loop() override {
-    if (g_capture_hook) g_capture_hook(*this);
-    if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
-  }
 
   RadioControl* copy = nullptr;
   RadioControl* print = nullptr;
@@ -118,6 +114,12 @@ class CaptureDialog : public Dialog {
   CheckboxControl* client_only = nullptr;
   CheckboxControl* resize = nullptr;
   Editbox* factor = nullptr;
+
+ protected:
+  void before_loop() override {
+    if (g_capture_hook) g_capture_hook(*this);
+    if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
+  }
 
  private:
   RadioControl* radio(int32_t value, const char* caption, const char* title, const std::string& balloon) {

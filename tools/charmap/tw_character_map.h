@@ -75,6 +75,14 @@ class CharacterMap : public ToolDialog {
   ButtonControl* insert_button = nullptr;
   ButtonControl* characters[kCharmapButtons] = {};
 
+  // The client size the window opens at: the stored "ClientWidth" (half
+  // the primary work area's width when 50 or less) and 11 lines.
+  static Size client_size_preferred();
+  // The character set the buttons' balloons draw their title in: the
+  // character-set list's, DEFAULT_CHARSET when it has none.
+  int32_t balloon_charset() const;
+
+ protected:
   void command(int id) override;
   bool control_command(Control* source, int32_t id) override;
   bool control_key_route(const KeyEvent& event) override;
@@ -83,13 +91,6 @@ class CharacterMap : public ToolDialog {
   void own_settings_exchange(VarStore& store) override;
   void before_loop() override;
   bool host_balloon_pending(Control* control, Point point) override;
-
-  // The client size the window opens at: the stored "ClientWidth" (half
-  // the primary work area's width when 50 or less) and 11 lines.
-  static Size client_size_preferred();
-  // The character set the buttons' balloons draw their title in: the
-  // character-set list's, DEFAULT_CHARSET when it has none.
-  int32_t balloon_charset() const;
 
  private:
   void controls_make();

@@ -71,6 +71,7 @@ class UnicodeCharacterMap : public ToolDialog {
   ButtonControl* insert_button = nullptr;
   ButtonControl* exit_button = nullptr;
 
+ protected:
   void command(int id) override;
   bool control_command(Control* source, int32_t id) override;
   bool control_key_route(const KeyEvent& event) override;

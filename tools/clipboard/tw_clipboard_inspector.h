@@ -156,6 +156,10 @@ class ClipboardInspector : public ToolDialog {
   // The picture's zoom changed: the panes are laid out again.
   void picture_zoom_changed();
 
+  // How many refreshes ran (the change timer's bursts count once).
+  int32_t refresh_count() const { return refreshes_; }
+
+ protected:
   void own_settings_exchange(VarStore& store) override;
   void command(int id) override;
   bool key_down_hook(int32_t key, int32_t flags) override;
@@ -163,9 +167,6 @@ class ClipboardInspector : public ToolDialog {
   void clipboard_changed() override;
   void before_loop() override;
   void closing() override;
-
-  // How many refreshes ran (the change timer's bursts count once).
-  int32_t refresh_count() const { return refreshes_; }
 
  private:
   struct HeldFormat {

@@ -36,6 +36,7 @@ class CopyFilesDialog : public ToolDialog {
   // The exit code of "Edit File List".
   int32_t edit_list_exit() const;
 
+ protected:
   // The destination and its remembered folders ("History").
   void own_settings_exchange(VarStore& store) override;
   bool ok_veto() override;

@@ -54,6 +54,7 @@ class FeedbackWindow : public ToolDialog {
   String from_get() const;  // trimmed, 8-bit
   String body_get() const;  // UTF-16
 
+ protected:
   void own_settings_exchange(VarStore& store) override;
   void before_loop() override;
 

@@ -37,6 +37,7 @@ class MacroManager : public ToolDialog {
   // 0 after OK or Cancel, slot + 1 after Play, -(slot + 1) after Record.
   int32_t result() const { return result_; }
 
+ protected:
   void command(int id) override;
   bool control_command(Control* source, int32_t id) override;
   void table_cell_changed(TableControl* source, int32_t row, int32_t column, const String& old_text,

@@ -158,6 +158,7 @@ class ColorPicker : public ToolDialog {
   ButtonControl* undo = nullptr;
   ButtonControl* help = nullptr;
 
+ protected:
   void own_settings_exchange(VarStore& store) override;
   void command(int id) override;
   bool control_command(Control* source, int32_t id) override;

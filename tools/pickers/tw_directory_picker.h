@@ -30,6 +30,7 @@ class DirectoryPicker : public ToolDialog {
   ButtonControl* ok = nullptr;
   ButtonControl* cancel = nullptr;
 
+ protected:
   void command(int id) override;
   void tree_focus_changed(TreeControl* changed, TreeControlBranch* old_branch, int32_t reason) override;
   void control_menu_extend(Control* control, Menu& menu) override;

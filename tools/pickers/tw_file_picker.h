@@ -124,6 +124,7 @@ class FilePicker : public ToolDialog {
   ButtonControl* ok = nullptr;
   ButtonControl* cancel = nullptr;
 
+ protected:
   void own_settings_exchange(VarStore& store) override;
   void command(int id) override;
   void tree_focus_changed(TreeControl* changed, TreeControlBranch* old_branch, int32_t reason) override;

@@ -83,6 +83,7 @@ class FontPicker : public ToolDialog {
   TextControl* preview = nullptr;
   ButtonControl* ok = nullptr;
 
+ protected:
   void own_settings_exchange(VarStore& store) override;
   void command(int id) override;
   void control_edit_ends(Control* control) override;

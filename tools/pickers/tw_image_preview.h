@@ -92,6 +92,7 @@ class ImagePreview : public ToolDialog {
   ButtonControl* next = nullptr;
   ImagePreviewCanvas* canvas = nullptr;
 
+ protected:
   void command(int id) override;
   void control_edit_ends(Control* control) override;
   void before_loop() override;

@@ -360,6 +360,16 @@ class PageRangeDialog : public Dialog {
     form.focus_control = first;
   }
   ~PageRangeDialog() override { dialog_clear(); }
+  static int32_t value(Editbox* box) {
+    std::string text = preview_field_text(box);
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    return end == text.c_str() || v < INT32_MIN || v > INT32_MAX ? 0 : static_cast<int32_t>(v);
+  }
+  Editbox* first = nullptr;
+  Editbox* last = nullptr;
+
+ protected:
   bool ok_veto() override {
     int field = 0;
     const char* error = page_range_check(count_, value(first), value(last), &field);
@@ -373,14 +383,6 @@ class PageRangeDialog : public Dialog {
   void before_loop() override {
     if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
   }
-  static int32_t value(Editbox* box) {
-    std::string text = preview_field_text(box);
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    return end == text.c_str() || v < INT32_MIN || v > INT32_MAX ? 0 : static_cast<int32_t>(v);
-  }
-  Editbox* first = nullptr;
-  Editbox* last = nullptr;
 
  private:
   int32_t count_;

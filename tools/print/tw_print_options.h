@@ -99,10 +99,6 @@ class PrintOptionsWindow : public ToolDialog {
   bool preview_checked() const;
   PrintJob& job() { return job_; }
 
-  // A choice or an edit changed: the dependent fields follow.
-  void selection_change_ends(Control* control, int32_t reason) override;
-  void control_edit_ends(Control* control) override;
-
   // The controls (null when their row is off).
   CheckboxControl* preview = nullptr;
   Combobox* printer = nullptr;
@@ -127,6 +123,10 @@ class PrintOptionsWindow : public ToolDialog {
   CheckboxControl* reverse = nullptr;
 
  protected:
+  // A choice or an edit changed: the dependent fields follow.
+  void selection_change_ends(Control* control, int32_t reason) override;
+  void control_edit_ends(Control* control) override;
+
   void own_settings_exchange(VarStore& store) override;
   bool ok_veto() override;
   void before_loop() override;

@@ -100,10 +100,10 @@ class PrintPreview : public ToolDialog {
   // The page range dialog, then the pages it names.
   bool page_range_print();
 
+ protected:
   void command(int id) override;
   void control_edit_ends(Control* control) override;
 
- protected:
   void before_loop() override;
   void own_settings_exchange(VarStore& store) override;
   bool key_down_hook(int32_t key, int32_t flags) override;

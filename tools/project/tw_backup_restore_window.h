@@ -90,6 +90,7 @@ class BackupRestoreDialog : public ToolDialog {
   // Delete: the focused row's backup and its row.
   bool delete_chosen();
 
+ protected:
   void command(int id) override;
   bool key_down_hook(int32_t key, int32_t flags) override;
   void checkbox_changed(Control* control, bool checked) override;
@@ -118,6 +119,7 @@ class BackupTargetDialog : public ToolDialog {
   Editbox* target_field = nullptr;
   String target;  // UTF-16: the field's text once OK took it
 
+ protected:
   // OK takes a target that is not blank; the window ends then.
   void command(int id) override;
   void before_loop() override;

@@ -32,6 +32,7 @@ class ProjectPropertiesDialog : public ToolDialog {
   // Whether the five texts still equal the project's.
   bool texts_unchanged() const;
 
+ protected:
   void command(int id) override;
   void before_loop() override;
 };

@@ -219,6 +219,9 @@ class ProjectWindow : public Window {
   // The drop target of the native window (made when the window is created).
   class CaptionDropTarget;
 
+  bool menu_popup_shown(MenuWindow* window, Menu* menu) override;
+
+ protected:
   // ---- Window ----
   bool may_close(uint32_t flags) override;
   // The end of the session asks to save first; Cancel vetoes it.
@@ -227,13 +230,11 @@ class ProjectWindow : public Window {
   // A recent project was chosen (the path).
   void string_command(const String& path) override;
   bool key_down_hook(int32_t key, int32_t flags) override;
-  bool menu_popup_shown(MenuWindow* window, Menu* menu) override;
   // Another instance asks (kStringProjectIsOpen, kStringProjectOpen).
   LRESULT string_message_wide(WPARAM id, const String& text) override;
   void after_create_complete() override;
   void closing() override;
 
- protected:
   // The project keys exchanged in the store's direction: the information
   // keys, the bound controls, then the derived document.
   bool project_keys_exchange(VarStore& store, uint32_t flags);

@@ -45,10 +45,6 @@ class StoredProjectWindow : public ProjectWindow {
   int64_t project_file_size() override;
   DateTime project_file_date() override;
 
-  // Creation and the end of the window: the globals are loaded when the
-  // controls exist and saved when the window closes.
-  void after_create_complete() override;
-  void closing() override;
   // What the window does when it closes, without the native window (the
   // batch modes call it themselves): the project closes, the globals are
   // saved (once more after a short wait when that fails). False when the
@@ -56,6 +52,11 @@ class StoredProjectWindow : public ProjectWindow {
   bool window_end();
 
  protected:
+  // Creation and the end of the window: the globals are loaded when the
+  // controls exist and saved when the window closes.
+  void after_create_complete() override;
+  void closing() override;
+
   // Opens the store file (see document_transfer). True when opened.
   bool store_open(GlobFile& store, const String& path, bool keep_open, uint32_t flags);
   // Creates a store file at the target path, private to the user.

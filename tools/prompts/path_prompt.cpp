@@ -50,6 +50,9 @@ class PathPromptDialog : public Dialog {
     cancel->commands.main = kCommandCancel;
   }
 
+  String answer;
+
+ protected:
   // OK takes the typed path only when it can be used: legal syntax, and a
   // file that exists where one must, never a folder where a file is wanted.
   bool ok_veto() override {
@@ -77,8 +80,6 @@ class PathPromptDialog : public Dialog {
 
   // What is typed replaces the start path.
   void before_loop() override { field_->select_all(true); }
-
-  String answer;
 
  private:
   const PathPromptRequest& request_;

@@ -49,6 +49,7 @@ class DateTimeFormatDialog : public ToolDialog {
   // The list only while the custom box is off, the field only while on.
   void states_apply();
 
+ protected:
   void own_settings_exchange(VarStore& store) override;
   void checkbox_changed(Control* control, bool checked) override;
   // A custom format goes into the field's history.

@@ -71,6 +71,7 @@ class QuickTextWindow : public ToolDialog {
   // The selected entry's index (-1 none).
   int32_t selected_get() const;
 
+ protected:
   // The splitter's position under "Text" of "Splitter".
   void own_settings_exchange(VarStore& store) override;
   // Insert Text needs a selected entry.

@@ -45,6 +45,7 @@ class RegexTesterWindow : public ToolDialog {
   Editbox* results = nullptr;
   ButtonControl* help_button = nullptr;
 
+ protected:
   void command(int id) override;
   bool control_command(Control* source, int32_t id) override;
   bool left_double_click_hook(Control* control, const MouseEvent& event) override;

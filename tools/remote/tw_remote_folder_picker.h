@@ -91,13 +91,13 @@ class RemoteFolderPicker : public ToolDialog {
   ButtonControl* refresh_button = nullptr;
   ButtonControl* ok = nullptr;
 
+ protected:
   void command(int id) override;
   // Create Folder, Delete Folder and Refresh run their commands; the other
   // buttons end the window as a dialog's do.
   bool button_pressed(ButtonControl* button) override;
   using ToolDialog::button_pressed;
 
- protected:
   void before_loop() override;
 
  private:

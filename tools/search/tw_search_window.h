@@ -76,6 +76,7 @@ class SearchReplaceWindow : public ToolDialog {
   CheckboxControl* option2 = nullptr;
   ButtonControl* begin = nullptr;
 
+ protected:
   bool ok_veto() override;
   void control_dependencies_apply() override;
   void before_loop() override;

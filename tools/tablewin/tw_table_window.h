@@ -81,6 +81,7 @@ class TableWindow : public ToolDialog {
   virtual void extras_before_table() {}
   virtual void extras_after_table() {}
 
+ protected:
   void command(int id) override;
   bool control_command(Control* source, int32_t id) override;
   bool table_cell_double_click(TableControl* source, int32_t row, int32_t column) override;
@@ -88,7 +89,6 @@ class TableWindow : public ToolDialog {
   // Keeps the table's focus cell for a later run's RestoreFocusCell.
   void closing() override;
 
- protected:
   // A subclass's own table (owned by the window from here on).
   explicit TableWindow(TableControl* own_table);
   void end(int32_t code);
@@ -135,6 +135,7 @@ class CsvImportWindow : public TableWindow {
   // For every import row its table column's index (-1: none chosen).
   std::vector<int32_t> mapping() const;
 
+ protected:
   void before_loop() override;
 };
 

@@ -139,7 +139,7 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   // The window takes the fractions while the user looks on, then Abort.
   message_queue_pump_for(600);
   const double seen = w->bar.fraction;
-  w->command(kCommandAbort);
+  w->command_message(kCommandAbort, 0);
   while (!done) message_queue_pump_for(20);
   worker.join();
   EXPECT_GT(seen, 0.0);

@@ -336,7 +336,7 @@ TEST_F(CalculatorWindowTest, TheFrameworkCommandOpensAFreeStandingCalculator) {
     after_paren = shown(c);
     c.key_route(kKeyF4, 0);
     after_f4 = shown(c);
-    c.command(kCommandCancel);
+    c.command_message(kCommandCancel, 0);
   };
   owner.command_send(kCommandCalculator, 0);
   EXPECT_TRUE(opened);
@@ -368,7 +368,7 @@ TEST_F(CalculatorWindowTest, ButtonsMenusCopyPasteAndUndo) {
     after_paste = shown(c);
     c.key_route('Z', kKeyFlagCtrl);
     after_undo = shown(c);
-    c.command(kCommandCancel);
+    c.command_message(kCommandCancel, 0);
   };
   const double value = calculator_run(nullptr, CalculatorOption::None, 0, &stored);
   EXPECT_EQ(after_button, "81.");
@@ -427,7 +427,7 @@ TEST_F(CalculatorWindowTest, TheDisplayTypesAtItsCaretCopiesItsSelectionAndUndoe
     // A negative number's digits selected whole take the sign.
     c.key_route(kKeyF4, 0);
     type_keys(c, "25");
-    c.command(kCalcToggleSign);
+    c.command_message(kCalcToggleSign, 0);
     note(c);
     String text;
     c.display->text_get(text);
@@ -443,7 +443,7 @@ TEST_F(CalculatorWindowTest, TheDisplayTypesAtItsCaretCopiesItsSelectionAndUndoe
     note(c);
     // After "=" the whole number is selected: Copy takes the value.
     copy(c);
-    c.command(kCommandCancel);
+    c.command_message(kCommandCancel, 0);
   };
   calculator_run(nullptr, CalculatorOption::None, 0, nullptr);
   EXPECT_EQ(seen.shown, (std::vector<std::string>{"1,234.", "1,234.5", "1,234.75", "1,234.5", "1,234.", "-25.",
@@ -469,7 +469,7 @@ TEST_F(CalculatorWindowTest, ConvertUnitsThroughItsDialog) {
       EXPECT_FALSE(d.ok->is_enabled());
       choose(d, d.to, d.to->index_of_text("Feet"));
       EXPECT_TRUE(d.ok->is_enabled());
-      d.command(kCommandOk);
+      d.command_message(kCommandOk, 0);
     };
     c.key_route(kKeyF1 + 7, 0);
     converted = shown(c);
@@ -480,11 +480,11 @@ TEST_F(CalculatorWindowTest, ConvertUnitsThroughItsDialog) {
       choose(d, d.measurement, 4);
       choose(d, d.from, 0);
       choose(d, d.to, 0);
-      d.command(kCommandOk);
+      d.command_message(kCommandOk, 0);
     };
-    c.command(kCalcConvertUnits);
+    c.command_message(kCalcConvertUnits, 0);
     same_unit = shown(c);
-    c.command(kCommandCancel);
+    c.command_message(kCommandCancel, 0);
   };
   calculator_run(nullptr, CalculatorOption::None, 0);
   EXPECT_EQ(boxes_at_zero, 1u);
@@ -550,7 +550,7 @@ TEST_F(CalculatorWindowTest, AnEditboxOpensItAndStoreWritesTheValueBack) {
     start = shown(c);
     store_enabled = button(c, kCalcStore)->is_enabled();
     type_keys(c, "1+2*3=");
-    c.command(kCalcStore);
+    c.command_message(kCalcStore, 0);
   };
   keys({{'L', kKeyFlagCtrl}});
   EXPECT_EQ(start, "12.");
@@ -559,7 +559,7 @@ TEST_F(CalculatorWindowTest, AnEditboxOpensItAndStoreWritesTheValueBack) {
   // Closed without Store, the text stays.
   calculator_act() = [&](Calculator& c) {
     type_keys(c, "99");
-    c.command(kCommandCancel);
+    c.command_message(kCommandCancel, 0);
   };
   keys({{'L', kKeyFlagCtrl}});
   EXPECT_EQ(text_of(field), "7");

@@ -137,7 +137,7 @@ TEST_F(CalendarWindowTest, StepsKeysAndDaysThroughTheWindow) {
   std::string pressed_cell, first_cell, middle;
   calendar_act() = [&](Calendar& c) {
     middle = cell_text(c.steps[2]);
-    c.command(kCalendarNextMonth);  // 31 January 2024 -> 29 February
+    c.command_message(kCalendarNextMonth, 0);  // 31 January 2024 -> 29 February
     seen.push_back(ymd(c.date_get()));
     for (int i = 0; i < kCalendarCells; ++i) {
       if (c.cells[i]->is_pressed()) pressed_cell = cell_text(c.cells[i]);
@@ -147,9 +147,9 @@ TEST_F(CalendarWindowTest, StepsKeysAndDaysThroughTheWindow) {
     seen.push_back(ymd(c.date_get()));
     c.key_route(kKeyPageDown, 0);
     seen.push_back(ymd(c.date_get()));
-    c.command(kCalendarNextYear);
+    c.command_message(kCalendarNextYear, 0);
     seen.push_back(ymd(c.date_get()));
-    c.command(30);
+    c.command_message(30, 0);
     seen.push_back(ymd(c.date_get()));
     c.key_route(kKeyDown, 0);  // the 30th of a 31-day month -> the 2nd
     seen.push_back(ymd(c.date_get()));
@@ -157,9 +157,9 @@ TEST_F(CalendarWindowTest, StepsKeysAndDaysThroughTheWindow) {
     seen.push_back(ymd(c.date_get()));
     c.key_route(kKeyPageUp, 0);
     seen.push_back(ymd(c.date_get()));
-    c.command(kCalendarPreviousYear);
+    c.command_message(kCalendarPreviousYear, 0);
     seen.push_back(ymd(c.date_get()));
-    c.command(kCalendarMiddle);
+    c.command_message(kCalendarMiddle, 0);
   };
   const DateTime chosen = calendar_run(nullptr, CalendarOption::None, date_of(2024, 1, 31));
   EXPECT_EQ(middle, "Store");
@@ -171,7 +171,7 @@ TEST_F(CalendarWindowTest, StepsKeysAndDaysThroughTheWindow) {
   EXPECT_EQ(ymd(chosen), "2024-2-1");
 
   // Closed from its frame, nothing is chosen.
-  calendar_act() = [](Calendar& c) { c.command(kCommandCancel); };
+  calendar_act() = [](Calendar& c) { c.command_message(kCommandCancel, 0); };
   EXPECT_EQ(calendar_run(nullptr, CalendarOption::None, date_of(2024, 1, 31)).day_number, 0);
 }
 
@@ -188,7 +188,7 @@ TEST_F(CalendarWindowTest, TheFrameworkCommandOpensItInCopyModeOnToday) {
     String text;
     c.date_text->text_get_wide(text);
     shown_text = calendar_wide_of(text);
-    c.command(kCalendarMiddle);
+    c.command_message(kCalendarMiddle, 0);
   };
   owner.command_send(kCommandCalendar, 0);
   DateTime today;
@@ -215,9 +215,9 @@ TEST_F(CalendarWindowTest, AnEditboxOpensItOnItsDateAndStoreInsertsTheChosenOne)
   String stored_text;
   calendar_act() = [&](Calendar& c) {
     opened_on = ymd(c.date_get());
-    c.command(10);
+    c.command_message(10, 0);
     stored_text = c.date_text_get();
-    c.command(kCalendarMiddle);
+    c.command_message(kCalendarMiddle, 0);
   };
   keys({{'D', kKeyFlagCtrl}});
   EXPECT_EQ(opened_on, "2025-3-4");

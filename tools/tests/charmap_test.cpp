@@ -275,12 +275,12 @@ TEST_F(CharacterMapWindowTest, PickModeAnswersTheClickedCodeWithoutACopyRow) {
   bool had_copy_row = true;
   map_act() = [&](CharacterMap& m) {
     had_copy_row = m.copy_text != nullptr || m.copy_button != nullptr;
-    m.control_command(m.characters[0x41 - 32], 0x41);
+    m.characters[0x41 - 32]->command_run(0x41, CommandRunFlag::None, 0);
   };
   EXPECT_EQ(character_map_run(nullptr, 0, CharacterMapOption::Pick, nullptr), 0x41);
   EXPECT_FALSE(had_copy_row);
   // Closed without a click: 0.
-  map_act() = [](CharacterMap& m) { m.command(kCommandCancel); };
+  map_act() = [](CharacterMap& m) { m.command_message(kCommandCancel, 0); };
   EXPECT_EQ(character_map_run(nullptr, 0, CharacterMapOption::Pick, nullptr), 0);
 }
 
@@ -294,20 +294,20 @@ TEST_F(CharacterMapWindowTest, CodePageRowFillsTheButtonsAndCopyTakesTheCopyText
     m.buttons_fill();
     euro_button = button_text(m.characters[0x80 - 32]);
     copy_enabled_before = m.copy_button->is_enabled();
-    m.control_command(m.characters[0x80 - 32], 0x80);
-    m.control_command(m.characters[0x41 - 32], 0x41);
+    m.characters[0x80 - 32]->command_run(0x80, CommandRunFlag::None, 0);
+    m.characters[0x41 - 32]->command_run(0x41, CommandRunFlag::None, 0);
     copy_enabled_after = m.copy_button->is_enabled();
     m.code_page->entry_select(m.code_page->list.index_of_data(1251));
-    m.selection_change_ends(m.code_page, 0);
+    m.host_notices().selection_change_ends(m.code_page, 0);
     cyrillic_button = button_text(m.characters[0xC0 - 32]);
-    m.control_command(m.characters[0xC0 - 32], 0xC0);
+    m.characters[0xC0 - 32]->command_run(0xC0, CommandRunFlag::None, 0);
     // Right in the last column goes to the first of the same row.
     m.characters[63 - 32]->focus_request();
     m.key_route(kKeyRight, 0);
     for (int32_t i = 0; i < kCharmapButtons; ++i) {
       if (m.characters[i]->has_focus()) wrapped = i;
     }
-    m.command(kCommandCharmapCopy);
+    m.command_message(kCommandCharmapCopy, 0);
   };
   WindowBase owner;
   ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu));
@@ -341,9 +341,9 @@ TEST_F(CharacterMapWindowTest, AnEditboxsCtrlMInsertsTheChosenCharacters) {
       if (m.characters[i]->has_focus()) start_focus = i + 32;
     }
     insert_shown = m.insert_button != nullptr && m.insert_button->is_enabled();
-    m.control_command(m.characters[0x5A - 32], 0x5A);
-    m.control_command(m.characters[0x21 - 32], 0x21);
-    m.command(kCommandCharmapInsert);
+    m.characters[0x5A - 32]->command_run(0x5A, CommandRunFlag::None, 0);
+    m.characters[0x21 - 32]->command_run(0x21, CommandRunFlag::None, 0);
+    m.command_message(kCommandCharmapInsert, 0);
   };
   w.key_route('M', kKeyFlagCtrl);
   EXPECT_EQ(start_focus, 'y');
@@ -360,8 +360,8 @@ TEST_F(CharacterMapWindowTest, AnEditboxsCtrlMInsertsTheChosenCharacters) {
     opened_on = m.page();
     focused = m.grid_of(m.page())->focused_char();
     m.grid_of(m.page())->char_insert(0x1F601);
-    m.control_dependencies_apply();
-    m.command(kCommandUnicodeInsert);
+    m.host_notices().control_dependencies_apply();
+    m.command_message(kCommandUnicodeInsert, 0);
   };
   w.key_route('M', kKeyFlagCtrl);
   EXPECT_EQ(opened_on, UnicodePage::Emoji);
@@ -380,7 +380,7 @@ TEST_F(CharacterMapWindowTest, TheCharacterSetListShowsItsCharacters) {
   map_act() = [&](CharacterMap& m) {
     charset_row = m.character_set && m.character_set->is_displayed();
     shown = button_text(m.characters[0xC0 - 32]);
-    m.command(kCommandCancel);
+    m.command_message(kCommandCancel, 0);
   };
   sets.command_run(kCommandCharsetShow, CommandRunFlag::None, 0);
   EXPECT_TRUE(charset_row);
@@ -413,7 +413,7 @@ TEST_F(CharacterMapWindowTest, OpensAtTheStoredClientWidthAndCodePageAndStoresTh
       cyrillic = button_text(m.characters[0xC0 - 32]);
       maximize_box = m.state_words().style.has(WindowStyle::MaximizeBox);
       icon = m.caption_state().icon_picture;
-      m.command(kCommandCancel);
+      m.command_message(kCommandCancel, 0);
     };
     character_map_run(nullptr, 0,
                       CharacterMapOption::FontFaceRow | CharacterMapOption::CodePageRow |
@@ -460,7 +460,7 @@ TEST_F(CharacterMapWindowTest, ACharactersBalloonShowsItInTheChosenCharacterSet)
       String t = balloon_window_get() ? balloon_window_get()->text_get() : String();
       text = units_of(t);
       if (!text.empty() && text[0] == u'\uFEFF') text.erase(0, 1);  // the mark of UTF-16 text
-      m.command(kCommandCancel);
+      m.command_message(kCommandCancel, 0);
     };
     sets.command_run(kCommandCharsetShow, CommandRunFlag::None, 0);
     EXPECT_EQ(asked, button) << c.charset;
@@ -515,10 +515,10 @@ TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReope
     // Two favourites by the grid's menu command, one taken back.
     for (uint32_t code : {0x263Au, 0x41u, 0xE9u}) {
       m.characters->context_char = code;
-      m.control_command(m.characters, kCommandCharacterFavourite);
+      m.characters->command_run(kCommandCharacterFavourite, CommandRunFlag::None, 0);
     }
     m.characters->context_char = 0x41;
-    m.control_command(m.characters, kCommandCharacterFavourite);
+    m.characters->command_run(kCommandCharacterFavourite, CommandRunFlag::None, 0);
     ASSERT_TRUE(m.page_select(UnicodePage::Favorites));
     favourites_grid = m.favourite_grid->all();
     favourite_checked = m.favourites().contains(0xE9);
@@ -528,11 +528,11 @@ TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReope
     filter_click(m, 0, MK_CONTROL);
     after_filter = m.characters->visible().size();
     m.filter->focus_set(unicode_block_index_of(0x400), 0, 0);
-    m.command(kCommandUnicodeGoTo);
+    m.command_message(kCommandUnicodeGoTo, 0);
     go_to_char = m.characters->focused_char();
     m.show_hex->checked_set(false);
-    m.checkbox_changed(m.show_hex, false);
-    m.command(kCommandCancel);
+    m.host_notices().checkbox_changed(m.show_hex, false);
+    m.command_message(kCommandCancel, 0);
   };
   WindowBase owner;
   ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu));
@@ -559,7 +559,7 @@ TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReope
     hex = m.characters->show_hex;
     page = m.page();
     focused = m.grid_of(m.page())->focused_char();
-    m.command(kCommandCancel);
+    m.command_message(kCommandCancel, 0);
   };
   unicode_character_map_run(&owner, 0x263A, nullptr);
   EXPECT_EQ(icon, &g_picture_unicode_map);

@@ -118,7 +118,7 @@ void choice_steps(Dialog& dialog) {
         choice_click(d, choice_centre(d.extra.at(static_cast<size_t>(index))->rect_get()), time);
         break;
       case ChoiceStep::ClickCancel:
-        d.command(kCommandCancel);
+        d.command_message(kCommandCancel, 0);
         break;
       case ChoiceStep::CloseBox: SendMessageW(d.hwnd(), WM_CLOSE, 0, 0); break;
       case ChoiceStep::Key:

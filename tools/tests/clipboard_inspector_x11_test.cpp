@@ -100,7 +100,7 @@ TEST_F(ClipboardInspectorUnderX, ThePictureOnTheClipboardIsShownInItsPane) {
       xwd_png_write(image, origin.x, origin.y, origin.x + r.width() - 1, origin.y + r.height() - 1,
                     std::string(PRAVIX_TOOLS_BINARY_DIR) + "/clipboard_inspector_under_x.png");
     }
-    i.command(kCommandCancel);
+    i.command_message(kCommandCancel, 0);
   });
   ASSERT_TRUE(tool_window_command_run(&owner, kCommandClipboardInspector));
   EXPECT_TRUE(inspector_x11_seen().ran);
@@ -168,7 +168,7 @@ TEST_F(ClipboardInspectorUnderX, TheRefreshButtonAndTheTablesRowButtonAreOnTheSc
       xwd_png_write(image, origin.x, origin.y, origin.x + r.width() - 1, origin.y + r.height() - 1,
                     std::string(PRAVIX_TOOLS_BINARY_DIR) + "/clipboard_inspector_table_under_x.png");
     }
-    i.command(kCommandCancel);
+    i.command_message(kCommandCancel, 0);
   });
   ASSERT_TRUE(tool_window_command_run(&owner, kCommandClipboardInspector));
   EXPECT_TRUE(inspector_x11_seen().ran);

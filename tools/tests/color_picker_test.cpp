@@ -250,7 +250,7 @@ TEST_F(ColorPickerTest, FieldsTypedThroughTheWindowChangeTheColour) {
     type_into(p, p.luminosity, "64");
     seen_lum = p.color_get();
     // Undo goes back through what the history holds.
-    p.command(11222);
+    p.command_message(11222, 0);
     after_undo = p.color_get();
     // The HTML field's Paste button takes a colour from the clipboard.
     clipboard_text_set(String("#102030"), 0, 0);
@@ -264,7 +264,7 @@ TEST_F(ColorPickerTest, FieldsTypedThroughTheWindowChangeTheColour) {
     String text;
     clipboard_utf8_text_get(&text);
     copied = text.c_str();
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
   };
   EXPECT_TRUE(color_pick(nullptr, start, ColorPickerFlag::None));
   EXPECT_TRUE(accept_enabled);
@@ -293,7 +293,7 @@ TEST_F(ColorPickerTest, MapPicksOnlyAfterTheQuietTimeAndDragsWithoutHistory) {
     EXPECT_EQ(p.history_get().entries().size(), before);
     p.map_release();
     EXPECT_EQ(p.history_get().entries().back(), rgb(128, 128, 128));
-    p.command(kCommandCancel);
+    p.command_message(kCommandCancel, 0);
   };
   Color colour = rgb(9, 9, 9);
   EXPECT_FALSE(color_pick(nullptr, colour, ColorPickerFlag::None));
@@ -308,8 +308,8 @@ TEST_F(ColorPickerTest, SettingsSurviveCloseAndReopenAndAnUnopenedPickerSavesNot
   bool loaded_default = true;
   picker_act() = [&](ColorPicker& p) {
     loaded_default = p.sample_outside_get();
-    p.command(kCommandColorSampleOutside);
-    p.command(kCommandCancel);
+    p.command_message(kCommandColorSampleOutside, 0);
+    p.command_message(kCommandCancel, 0);
   };
   Color colour = rgb(1, 1, 1);
   color_pick(nullptr, colour, ColorPickerFlag::None);
@@ -319,7 +319,7 @@ TEST_F(ColorPickerTest, SettingsSurviveCloseAndReopenAndAnUnopenedPickerSavesNot
   bool reloaded = false;
   picker_act() = [&](ColorPicker& p) {
     reloaded = p.sample_outside_get();
-    p.command(kCommandCancel);
+    p.command_message(kCommandCancel, 0);
   };
   color_pick(nullptr, colour, ColorPickerFlag::None);
   EXPECT_TRUE(reloaded);
@@ -346,7 +346,7 @@ TEST_F(ColorPickerTest, HeadlessItAnswersThroughItsHooksAndNeverWaits) {
   color_picker_window_hook_set([](ColorPicker& p) {
     EXPECT_EQ(p.color_get(), rgb(1, 2, 3));
     p.color_set(rgb(40, 50, 60), false);
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
   });
   EXPECT_EQ(control_services().color_pick(nullptr, word, accepted), ServiceResult::Done);
   EXPECT_TRUE(accepted);
@@ -365,9 +365,9 @@ TEST_F(ColorPickerTest, TheFrameworkCommandOpensTheToolPicker) {
     opened = true;
     start = p.color_get();
     accept_enabled = p.accept->is_enabled();
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
     still_open_after_ok = p.hwnd() != nullptr && !p.is_closing();
-    p.command(kCommandCancel);
+    p.command_message(kCommandCancel, 0);
   };
   owner.command_send(kCommandColourPicker, 0);
   EXPECT_TRUE(opened);

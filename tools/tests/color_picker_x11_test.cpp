@@ -185,7 +185,7 @@ TEST_F(ColorPickerUnderX, TheFontPickerShowsItsPreview) {
       data << in.rdbuf();
       image = data.str();
     }
-    p.command(kCommandCancel);
+    p.command_message(kCommandCancel, 0);
   });
   FontSpec font;
   font.face = String("DejaVu Serif");

@@ -64,12 +64,12 @@ TEST_F(CopyFilesDialogTest, EditFileListLeavesUncheckedFilesOutAndTheDestination
   copy_files_dialog_hook_set([](CopyFilesDialog& d) {
     ++script().runs;
     if (script().runs == 1) {
-      d.button_pressed(d.edit_list);
+      d.host_notices().button_pressed(d.edit_list);
       return;
     }
     d.destination->text_set_wide(script().target.c_str());
     d.keep_structure->checked_set(true);
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   });
   choice_answer_hook_set([](ChoiceWindow& choice) {
     for (const auto& entry : choice.entries) script().listed.push_back(pb_units(entry.text));
@@ -91,7 +91,7 @@ TEST_F(CopyFilesDialogTest, EditFileListLeavesUncheckedFilesOutAndTheDestination
       script().remembered.push_back(entry.text_wide.length_wide() > 0 ? pb_units(entry.text_wide)
                                                                      : pb_u16(entry.text.c_str()));
     }
-    d.command(kCommandCancel);
+    d.command_message(kCommandCancel, 0);
   });
   files = files_;
   EXPECT_EQ(files_copy(&w, files, nullptr, nullptr, nullptr), -1);
@@ -176,7 +176,7 @@ TEST_F(CopyFilesDialogTest, TheReportShowsTheOutcomeInABannerAboveTheText) {
   seen = Seen{};
   copy_files_dialog_hook_set([](CopyFilesDialog& d) {
     d.destination->text_set_wide(script().target.c_str());
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   });
   std::vector<String> files(files_.begin(), files_.begin() + 2);
   EXPECT_EQ(files_copy(&w, files, nullptr, nullptr, nullptr), 2);

@@ -181,7 +181,7 @@ TEST_F(FeedbackTest, TheWindowChecksTheMessageAndTheAddress) {
       String kept;
       w.from->text_get(kept);
       EXPECT_STREQ(kept.c_str(), current->from.c_str());
-      w.command(kCommandCancel);
+      w.command_message(kCommandCancel, 0);
     };
     EXPECT_EQ(feedback_dialog_run(&owner, String(), c.flags), FeedbackOutcome::Closed);
     EXPECT_EQ(runs, 2);

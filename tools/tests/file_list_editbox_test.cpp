@@ -300,7 +300,7 @@ TEST_F(FileListTest, CopyFilesCopiesTheListIntoTheFolderThroughTheCopyFilesDialo
     proposed = pb_units(text);
     d.keep_structure->checked_set(false);
     d.mode->entry_choose(d.mode->list.index_of_data(2));
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   });
   EXPECT_TRUE(box_.files_copy(&destination));
   copy_files_dialog_hook_set(nullptr);

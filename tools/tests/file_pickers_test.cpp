@@ -210,9 +210,9 @@ TEST_F(FilePickersTest, DirectoryPickerAnswersTheFocusedFolderAndOkNeedsOne) {
     EXPECT_TRUE(p.ok->is_enabled());
     ASSERT_TRUE(p.tree->path_open(pb_wide(inner)));
     // After one network search the button stays hidden.
-    p.command(kCommandNetworkSearch);
+    p.command_message(kCommandNetworkSearch, 0);
     EXPECT_TRUE(p.network_searched());
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
   };
   String path = pb_wide(drive(tree_ + "/with blank"));
   EXPECT_TRUE(directory_pick(nullptr, &path, u"Where?"));
@@ -222,7 +222,7 @@ TEST_F(FilePickersTest, DirectoryPickerAnswersTheFocusedFolderAndOkNeedsOne) {
     p.tree->focus_clear();
     p.states_refresh();
     EXPECT_FALSE(p.ok->is_enabled());
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
     EXPECT_FALSE(p.is_closing());
   };
   path = pb_wide(drive(tree_));
@@ -269,7 +269,7 @@ TEST_F(FilePickersTest, FilePickerListsFilteredFilesAndAnswersAsItsFlagsSay) {
       }
       EXPECT_EQ(field_text(p.path_field), c.field);
       EXPECT_TRUE(p.ok->is_enabled());
-      p.command(kCommandOk);
+      p.command_message(kCommandOk, 0);
     };
     String path = pb_wide(c.flags.has(FilePickerFlag::FolderAllowed) || c.flags.has(FilePickerFlag::Multiple)
                               ? files
@@ -299,17 +299,17 @@ TEST_F(FilePickersTest, TypedFolderOpensInTheTreeAndATypedNameIsTheAnswer) {
     // The field starts as the folder, ready for a name.
     EXPECT_EQ(field_text(p.path_field), pb_u16(tree_ + "/files/"));
     p.path_field->text_set_wide(pb_u16(tree_ + "/files/sub").c_str());
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
     EXPECT_FALSE(p.is_closing());
     EXPECT_EQ(pb_units(p.tree->path_get()), drive(tree_ + "/files/sub"));
     controls_pump();
     EXPECT_EQ(p.files_get().size(), 1u);
     // A file that must exist and does not is refused.
     p.path_field->text_set_wide(u"missing.txt");
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
     EXPECT_FALSE(p.is_closing());
     p.path_field->text_set_wide(u"deep.txt");
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
   };
   String path = pb_wide(drive(tree_ + "/files") + u"\\");
   ASSERT_TRUE(file_picker_run_wide(nullptr, &path, nullptr, FilePickerFlag::Wide | FilePickerFlag::MustExist));
@@ -339,7 +339,7 @@ TEST_F(FilePickersTest, SystemDialogsReachThePickersOnceTheToolsAreInstalled) {
   const std::u16string inner = drive(tree_ + "/with blank/inner");
   directory_act() = [&](DirectoryPicker& p) {
     ASSERT_TRUE(p.tree->path_open(pb_wide(inner)));
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
   };
   ASSERT_TRUE(folder_browse_simple(nullptr, &folder, u"Pick", 0));
   EXPECT_EQ(pb_units(folder), inner);
@@ -351,7 +351,7 @@ TEST_F(FilePickersTest, SystemDialogsReachThePickersOnceTheToolsAreInstalled) {
     int32_t row = p.table->row_find(kFileColumnName, pb_wide(u"d e.dulm"), true);
     ASSERT_GE(row, 0);
     p.table->row_select(row, true, TableSelectFlag::None);
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
   };
   String path = pb_wide(drive(tree_ + "/files") + u"\\");
   const char16_t filter[] = u"Pravix Project (*.dulm)\0*.dulm\0";
@@ -365,7 +365,7 @@ TEST_F(FilePickersTest, SystemDialogsReachThePickersOnceTheToolsAreInstalled) {
     controls_pump();
     EXPECT_TRUE(p.ok->is_enabled());
     p.path_field->text_set_wide(pb_u16(tree_ + "/files/new name").c_str());
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
   };
   path = pb_wide(drive(tree_ + "/files") + u"\\");
   ASSERT_TRUE(file_dialog(nullptr, kFileDialogSave, &path, filter, u"dulm", u"Save Project"));
@@ -376,7 +376,7 @@ TEST_F(FilePickersTest, SystemDialogsReachThePickersOnceTheToolsAreInstalled) {
     controls_pump();
     for (const FileInfo& f : p.files_get()) listed.push_back(pb_units(f.name));
     p.path_field->text_set_wide(u"b.dulm");
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
   };
   String service_path = pb_wide(drive(tree_ + "/files") + u"\\");
   String service_filters = pb_wide(std::u16string(filter, sizeof filter / sizeof filter[0] - 1));
@@ -385,7 +385,7 @@ TEST_F(FilePickersTest, SystemDialogsReachThePickersOnceTheToolsAreInstalled) {
   EXPECT_EQ(pb_units(service_path), drive(tree_ + "/files/b.dulm"));
   EXPECT_EQ(listed.size(), 2u);
   // Cancelled pickers cancel the dialogs; the service answers an empty path.
-  file_act() = [](FilePicker& p) { p.command(kCommandCancel); };
+  file_act() = [](FilePicker& p) { p.command_message(kCommandCancel, 0); };
   EXPECT_FALSE(file_dialog(nullptr, kFileDialogMustExist, &path, filter, u"dulm", u"Open Project"));
   EXPECT_EQ(control_services().file_save_pick(nullptr, pb_wide(u"Export"), service_filters, service_path),
             ServiceResult::Done);

@@ -111,7 +111,7 @@ TEST_F(FontPickerTest, TheFontGoesInAndComesBackWithinItsLimits) {
     p.font_get(small);
     p.size->text_set("12.5");
     p.bold->checked_set(false);
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
   };
   FontSpec font;
   font.face = String("DejaVu Sans");
@@ -134,7 +134,7 @@ TEST_F(FontPickerTest, FaceOnlyKeepsTheCallersStylesAndTakesTheControlFont) {
     parts_shown[1] = p.bold->is_displayed();
     parts_shown[2] = p.charset->is_displayed();
     parts_shown[3] = p.face->is_displayed();
-    p.command(kCommandOk);
+    p.command_message(kCommandOk, 0);
   };
   FontSpec font;
   font.face = String("DejaVu Sans Mono");

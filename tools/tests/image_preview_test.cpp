@@ -75,7 +75,7 @@ TEST_F(ImagePreviewTest, PngShowsOnTheCheckerboardWithoutFrameControls) {
   EXPECT_FALSE(preview.average_color_get().is_none());
   // Previous and Next do nothing with one frame; a file that is no image
   // fails and changes nothing.
-  preview.command(kCommandPreviewFrameNext);
+  preview.command_message(kCommandPreviewFrameNext, 0);
   EXPECT_EQ(preview.frame_current(), 0);
   std::ofstream(folder_ + "/broken.png") << "not an image";
   EXPECT_FALSE(preview.load(wide(folder_ + "/broken.png")));
@@ -117,12 +117,12 @@ TEST_F(ImagePreviewTest, GifFramesWrapAndATypedFrameIsLimited) {
     previous_count = p.frame_count();
     EXPECT_EQ(text_of(p.frame_field), "1/5");
     EXPECT_FALSE(p.next->is_hidden());
-    p.command(kCommandPreviewFramePrevious);
+    p.command_message(kCommandPreviewFramePrevious, 0);
     field_after_previous = text_of(p.frame_field);
-    p.command(kCommandPreviewFrameNext);
+    p.command_message(kCommandPreviewFrameNext, 0);
     field_after_next = text_of(p.frame_field);
     p.frame_field->text_set("9");
-    p.control_edit_ends(p.frame_field);
+    p.host_notices().control_edit_ends(p.frame_field);
     typed_frame = p.frame_current();
   });
   ASSERT_TRUE(image_preview_show(nullptr, wide(gif), nullptr));
@@ -146,13 +146,13 @@ TEST_F(ImagePreviewTest, ZoomStaysWithinItsLimits) {
   };
   for (const Case& c : cases) {
     preview.zoom_set(c.from, false);
-    preview.command(c.command);
+    preview.command_message(c.command, 0);
     EXPECT_DOUBLE_EQ(preview.zoom_get(), c.to) << c.from;
   }
   EXPECT_EQ(text_of(preview.scale), "0.1");
   // A number typed into the scale field, limited; the field keeps it.
   preview.scale->text_set("35");
-  preview.control_edit_ends(preview.scale);
+  preview.host_notices().control_edit_ends(preview.scale);
   EXPECT_DOUBLE_EQ(preview.zoom_get(), 20.0);
   EXPECT_EQ(text_of(preview.scale), "35");
   // The wheel: a forward notch makes the image smaller by 0.2.

@@ -85,8 +85,8 @@ TEST_F(MacroManagerTest, SlotsHotkeysNotesAddAndDeleteSavedByOk) {
     // Notes renamed, keystrokes edited.
     m.table->cell_text_set_wide(3, 4, wide(u"Greeting"));
     m.table->cell_text_set(5, 1, "x,y");
-    m.command(kCommandMacroAdd);
-    m.command(kCommandMacroAdd);
+    m.command_message(kCommandMacroAdd, 0);
+    m.command_message(kCommandMacroAdd, 0);
     rows_after_add = m.table->row_count();
     seen.push_back({12, cell(m, 12, 0), cell(m, 12, 2), cell(m, 12, 3)});
     m.table->cell_edit_close(false);
@@ -95,7 +95,7 @@ TEST_F(MacroManagerTest, SlotsHotkeysNotesAddAndDeleteSavedByOk) {
     // Row 10 has hotkeys: refused with the message.
     boxes_seen().clear();
     m.table->row_cell_focus(10);
-    m.command(kCommandMacroDelete);
+    m.command_message(kCommandMacroDelete, 0);
     boxes_after_refused = boxes_seen().size();
     if (!boxes_seen().empty()) {
       message_title = narrow(boxes_seen()[0].caption);
@@ -103,10 +103,10 @@ TEST_F(MacroManagerTest, SlotsHotkeysNotesAddAndDeleteSavedByOk) {
     }
     // Row 11 goes; the last row becomes slot 11.
     m.table->row_cell_focus(11);
-    m.command(kCommandMacroDelete);
+    m.command_message(kCommandMacroDelete, 0);
     rows_after_delete = m.table->row_count();
     seen.push_back({11, cell(m, 11, 0), cell(m, 11, 1), cell(m, 11, 2)});
-    m.command(kCommandOk);
+    m.command_message(kCommandOk, 0);
   };
   EXPECT_EQ(macro_manager_run(nullptr), 0);
   EXPECT_EQ(rows, 11);
@@ -147,22 +147,22 @@ TEST_F(MacroManagerTest, PlayAndRecordHandTheSlotBackAndCancelSavesNothing) {
       {"play slot 2",
        [](MacroManager& m) {
          m.table->row_cell_focus(2);
-         m.command(kCommandMacroPlay);
+         m.command_message(kCommandMacroPlay, 0);
        },
        3},
       {"record slot 3",
        [](MacroManager& m) {
          m.table->row_cell_focus(3);
-         m.command(kCommandMacroRecord);
+         m.command_message(kCommandMacroRecord, 0);
        },
        -4},
       {"play without a row",
        [&](MacroManager& m) {
          m.table->focus_row_clear();
-         m.command(kCommandMacroPlay);
+         m.command_message(kCommandMacroPlay, 0);
          stayed_open = !m.is_closing();
          m.table->cell_text_set(4, 1, "lost");
-         m.command(kCommandCancel);
+         m.command_message(kCommandCancel, 0);
        },
        0},
   };
@@ -189,7 +189,7 @@ TEST_F(MacroManagerTest, AnEditboxRecordsIntoTheSlotChosen) {
   macro_act() = [&](MacroManager& m) {
     quick_shown = cell(m, 0, 1);
     m.table->row_cell_focus(3);
-    m.command(kCommandMacroRecord);
+    m.command_message(kCommandMacroRecord, 0);
   };
   boxes_seen().clear();
   w.key_route('M', kKeyFlagCtrl | kKeyFlagShift);
@@ -220,7 +220,7 @@ TEST_F(MacroManagerTest, AnEditboxRecordsIntoTheSlotChosen) {
   bool opened = false;
   macro_act() = [&](MacroManager& m) {
     opened = true;
-    m.command(kCommandCancel);
+    m.command_message(kCommandCancel, 0);
   };
   w.key_route('M', kKeyFlagCtrl | kKeyFlagShift);
   EXPECT_FALSE(opened);

@@ -124,7 +124,7 @@ TEST_F(PickerPathBarTest, TheFilePickersBarShowsTheFolderAndOpensAChoice) {
     bar->choice_take(1);
     controls_pump();
     opened = pb_units(p.tree->path_get());
-    p.command(11022);
+    p.command_message(11022, 0);
   });
   String path = pb_wide(start + u"\\");
   EXPECT_FALSE(file_picker_run_wide(nullptr, &path, nullptr, FilePickerFlag::Wide));

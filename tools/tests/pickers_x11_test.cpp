@@ -103,7 +103,7 @@ TEST_F(PickersUnderX, TheFilePickerShowsTheTreeBesideTheFiles) {
     photo_take(p);
     photo().laid_out = p.table->rect_get().left > p.tree->rect_get().right && p.table->row_count() == 3 &&
                        !p.path_bar->rect_get().is_empty();
-    p.command(kCommandCancel);
+    p.command_message(kCommandCancel, 0);
   });
   String start = person_path(folder_ + "/");
   EXPECT_FALSE(file_picker_run_wide(nullptr, &start, nullptr, FilePickerFlag::Wide));
@@ -121,7 +121,7 @@ TEST_F(PickersUnderX, TheDirectoryPickerShowsThePromptOverTheTree) {
   directory_picker_window_hook_set([](DirectoryPicker& p) {
     photo_take(p);
     photo().laid_out = p.tree->rect_get().top > p.prompt->rect_get().bottom && p.ok->is_enabled();
-    p.command(kCommandCancel);
+    p.command_message(kCommandCancel, 0);
   });
   String where = person_path(folder_);
   EXPECT_FALSE(directory_pick(nullptr, &where, u"Where does the site go?"));
@@ -144,10 +144,10 @@ TEST_F(PickersUnderX, TheImagePreviewShowsThePictureZoomed) {
   const std::string png = folder_ + "/picture.png";
   ASSERT_TRUE(picture_save_file(person_path(png).w_str(), picture, 100, 0));
   image_preview_window_hook_set([](ImagePreview& p) {
-    p.command(kCommandPreviewZoomIn);
+    p.command_message(kCommandPreviewZoomIn, 0);
     photo_take(p);
     photo().laid_out = p.canvas->rect_get().height() > 96 && p.frame_field->is_hidden();
-    p.command(kCommandCancel);
+    p.command_message(kCommandCancel, 0);
   });
   EXPECT_TRUE(image_preview_show(nullptr, person_path(png), nullptr));
   image_preview_window_hook_set(nullptr);

@@ -110,7 +110,7 @@ TEST_F(PrintTest, NothingToPrintAndCancelSavesTheOptions) {
   box.text_set("text");
   options_act() = [](PrintOptionsWindow& window) {
     window.margin_top->text_set("1.25");
-    window.command(kCommandCancel);
+    window.command_message(kCommandCancel, 0);
   };
   EXPECT_FALSE(editbox_print(box, 1, 0, nullptr));
   EXPECT_NE(access(pdf_.c_str(), F_OK), 0);
@@ -118,7 +118,7 @@ TEST_F(PrintTest, NothingToPrintAndCancelSavesTheOptions) {
   std::string seen;
   options_act() = [&seen](PrintOptionsWindow& window) {
     seen = InputTest::text_of(*window.margin_top);
-    window.command(kCommandCancel);
+    window.command_message(kCommandCancel, 0);
   };
   editbox_print(box, 1, 0, nullptr);
   EXPECT_EQ(seen, "1.25");
@@ -189,7 +189,7 @@ TEST_F(PrintTest, AClassThatPrintsItselfTakesTheJobFirst) {
       ++opened;
       window.pdf_path->text_set(path.c_str());
       window.preview->checked_set(false);
-      window.command(kCommandOk);
+      window.command_message(kCommandOk, 0);
     };
     keys({{'P', kKeyFlagCtrl}});
     ASSERT_EQ(box.offered.size(), 1u);
@@ -284,9 +284,9 @@ TEST_F(PrintTest, TheOptionsPositionsAndDependentFields) {
   bool enabled_at_nowhere = true;
   options_act() = [&](PrintOptionsWindow& w) {
     w.number_position->entry_choose(0);
-    w.selection_change_ends(w.number_position, 0);
+    w.host_notices().selection_change_ends(w.number_position, 0);
     enabled_at_nowhere = w.number_format->is_enabled();
-    w.command(kCommandCancel);
+    w.command_message(kCommandCancel, 0);
   };
   EXPECT_FALSE(window.run(&w, "PrintTest"));
   EXPECT_FALSE(enabled_at_nowhere);
@@ -325,7 +325,7 @@ TEST_F(PrintTest, TheTitleFieldInsertsAVariableAtTheCaret) {
       w.button_message(0, true, MK_LBUTTON, at, 3000);
       w.button_message(0, false, 0, at, 3050);
       text = InputTest::text_of(*w.title_text);
-      w.command(kCommandCancel);
+      w.command_message(kCommandCancel, 0);
     };
     title.clear();
     window.run(&w, "PrintTest");
@@ -358,9 +358,9 @@ TEST_F(PrintTest, PrintChecksTheFieldsFirst) {
     options_act() = [&](PrintOptionsWindow& w) {
       w.pdf_path->text_set(path.c_str());
       c.edit(w);
-      w.command(kCommandOk);
+      w.command_message(kCommandOk, 0);
       stayed = WindowBase::is_alive(&w) && w.hwnd() && !w.is_closing();
-      w.command(kCommandCancel);
+      w.command_message(kCommandCancel, 0);
     };
     boxes_seen().clear();
     EXPECT_FALSE(text_print(job, &w));
@@ -397,7 +397,7 @@ TEST_F(PrintTest, ThePreviewShowsThePrintsPages) {
     EXPECT_FALSE(preview.zoom_set(50) && preview.zoom() != 10);
     EXPECT_EQ(preview.zoom(), 10);
     EXPECT_FALSE(preview.zoom_step(0.1));
-    preview.command(kCommandOk);
+    preview.command_message(kCommandOk, 0);
   };
   ASSERT_TRUE(editbox_print(box, 1, 0, nullptr));
   EXPECT_EQ(preview_pages, page_count_of(pdf_));
@@ -405,7 +405,7 @@ TEST_F(PrintTest, ThePreviewShowsThePrintsPages) {
   for (double d : centre_offsets) EXPECT_LE(std::abs(d), 1.0);
   // Exit prints nothing.
   unlink(pdf_.c_str());
-  preview_act() = [](PrintPreview& preview) { preview.command(kCommandCancel); };
+  preview_act() = [](PrintPreview& preview) { preview.command_message(kCommandCancel, 0); };
   EXPECT_FALSE(editbox_print(box, 1, 0, nullptr));
   EXPECT_NE(access(pdf_.c_str(), F_OK), 0);
 }
@@ -432,7 +432,7 @@ TEST_F(PrintTest, ReverseOrderPrintsTheLastPageFirst) {
       w.last_page->text_set(c.last);
       ASSERT_NE(w.reverse, nullptr);
       w.reverse->checked_set(c.reverse);
-      w.command(kCommandOk);
+      w.command_message(kCommandOk, 0);
     };
     ASSERT_TRUE(window.run(&w, "PrintText"));
     window.job_fill();
@@ -504,11 +504,11 @@ TEST_F(PrintTest, PrintersComeFromLpstatAndThePrintGoesToLp) {
     const std::string copies = c.copies;
     options_act() = [copies](PrintOptionsWindow& window) {
       window.printer->entry_choose(2);
-      window.selection_change_ends(window.printer, 0);
+      window.host_notices().selection_change_ends(window.printer, 0);
       EXPECT_TRUE(window.copies->is_enabled());
       window.copies->text_set(copies.c_str());
       window.preview->checked_set(false);
-      window.command(kCommandOk);
+      window.command_message(kCommandOk, 0);
     };
     EXPECT_TRUE(editbox_print(box, 1, 0, nullptr));
     std::ifstream in(record);
@@ -616,7 +616,7 @@ TEST_F(PrintTest, TheWindowsPrintCommandPrintsItsImage) {
     window.printer->entry_choose(0);
     window.pdf_path->text_set(path.c_str());
     if (window.preview) window.preview->checked_set(false);
-    window.command(kCommandOk);
+    window.command_message(kCommandOk, 0);
   };
   w.command_send(kCommandPrint, 0);
   EXPECT_EQ(title, "Print Window");

@@ -87,7 +87,7 @@ class PrintTest : public InputTest {
       window.pdf_path->text_set(path.c_str());
       if (window.preview) window.preview->checked_set(preview);
       if (more) more(window);
-      window.command(kCommandOk);
+      window.command_message(kCommandOk, 0);
     };
   }
   std::string dir_;

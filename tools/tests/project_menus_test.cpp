@@ -227,31 +227,31 @@ TEST_F(ProjectMenusTest, TheOptionsAreCheckItemsOverTheGlobalsAndTheirCommandsAc
   record->checked_set(false);
   EXPECT_FALSE(w.record_file_history);
   // Recording turned off clears the history.
-  w.command(kCommandRecordFileHistory);
+  w.command_message(kCommandRecordFileHistory, 0);
   EXPECT_TRUE(w.command_state().recent_entries.empty());
 
   // The caption follows "Full path on caption" at once.
   project_file_make("site", u"a");
   ASSERT_EQ(w.project_open_path(menus_wide(path("site.dulm")), 0), kProjectOpened);
   menu->find(kCommandFullPathOnCaption)->checked_set(false);
-  w.command(kCommandFullPathOnCaption);
+  w.command_message(kCommandFullPathOnCaption, 0);
   EXPECT_EQ(menus_units(w.window_identity().title_wide), u"Pravix - site.dulm");
 }
 
 TEST_F(ProjectMenusTest, TheDocumentStateQueryAndSaveWithoutAProject) {
   MenusProjectWindow w;
-  w.command(kCommandDocumentState);
+  w.command_message(kCommandDocumentState, 0);
   EXPECT_EQ(w.command_state().result, 4);  // no project, no native window
   ASSERT_TRUE(w.project_new());
-  w.command(kCommandDocumentState);
+  w.command_message(kCommandDocumentState, 0);
   EXPECT_EQ(w.command_state().result, 15 - 8 - 6);  // an empty project without a native window
   w.host.text_set_wide(u"ftp.example.com");
-  w.command(kCommandDocumentState);
+  w.command_message(kCommandDocumentState, 0);
   EXPECT_EQ(w.command_state().result, 15 - 8);
   // Close without Shift starts a new, empty project in its place (the
   // changes are not saved).
   user_test_message_box_answer_set([](const std::u16string&, const std::u16string&, UINT) { return IDNO; });
-  w.command(kCommandProjectClose);
+  w.command_message(kCommandProjectClose, 0);
   EXPECT_TRUE(w.loaded);
   EXPECT_EQ(host_of(w), "");
 }
@@ -287,9 +287,9 @@ TEST_F(ProjectMenusTest, ThePropertiesRoundTripThroughTheDialogAndTheProjectFile
     d.author->text_set_wide(u"Ann");
     d.manager->text_set_wide(u"Bo");
     d.notes->text_set_wide(u"line one\r\nline two");
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   };
-  w->command(kCommandProjectProperties);
+  w->command_message(kCommandProjectProperties, 0);
   // The dialog shows the project path as a person reads it.
   EXPECT_EQ(seen_path, path_for_person(linux_path_to_windows(path("site.dulm"))));
   EXPECT_EQ(seen_title, u"Old title");
@@ -345,7 +345,7 @@ TEST_F(ProjectMenusTest, EscapeClosesAtOnceWithoutChangesAndAsksWithThem) {
       // Escape is the dialog's hot key for its close command.
       d.key_down_message(VK_ESCAPE);
       still_open_after_escape = WindowBase::is_alive(&d) && d.hwnd() && !d.is_closing();
-      if (still_open_after_escape) d.command(kCommandCancel);
+      if (still_open_after_escape) d.command_message(kCommandCancel, 0);
     };
     w.properties_show();
     EXPECT_EQ(boxes_seen().size(), c.answer ? 1u : 0u);
@@ -367,15 +367,15 @@ TEST_F(ProjectMenusTest, ThePropertiesDialogComesBackWhereItWasLeft) {
   project_properties_hook_set(menus_properties_hook);
   g_menus_properties_script = [&](ProjectPropertiesDialog& d) {
     SetWindowPos(d.hwnd(), nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    d.command(kCommandCancel);
+    d.command_message(kCommandCancel, 0);
   };
-  w->command(kCommandProjectProperties);
+  w->command_message(kCommandProjectProperties, 0);
   RECT seen{0, 0, 0, 0};
   g_menus_properties_script = [&](ProjectPropertiesDialog& d) {
     GetWindowRect(d.hwnd(), &seen);
-    d.command(kCommandCancel);
+    d.command_message(kCommandCancel, 0);
   };
-  w->command(kCommandProjectProperties);
+  w->command_message(kCommandProjectProperties, 0);
   g_menus_properties_script = nullptr;
   project_properties_hook_set(nullptr);
   EXPECT_EQ(seen.left, 123);
@@ -420,17 +420,20 @@ TEST_F(ProjectMenusTest, AChosenRecentProjectOpensAndAMissingOneCanBeRemoved) {
     EXPECT_EQ(m.buttons.size(), 3u);
     return choice;
   });
+  // A recent entry is opened through its menu command.
   choice = 0;  // OK: nothing changes
-  w.string_command(missing);
+  w.command_message(kCommandRecentFirst, 0);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], u"The file \"" + menus_units(path_for_person(missing)) + u"\" does not exist.");
   EXPECT_EQ(w.command_state().recent_entries.size(), 2u);
   choice = 1;  // Remove: only the exact name goes
-  w.string_command(missing);
+  w.command_message(kCommandRecentFirst, 0);
   ASSERT_EQ(w.command_state().recent_entries.size(), 1u);
   EXPECT_EQ(menus_units(w.command_state().recent_entries[0]), menus_units(other_case));
   // A project that exists opens.
-  w.string_command(menus_wide(path("site.dulm")));
+  auto& recent = w.command_state().recent_entries;
+  recent.insert(recent.begin(), menus_wide(path("site.dulm")));
+  w.command_message(kCommandRecentFirst, 0);
   EXPECT_TRUE(w.loaded);
   EXPECT_EQ(host_of(w), "ftp.example.com");
   EXPECT_EQ(messages.size(), 2u);
@@ -452,9 +455,9 @@ TEST_F(ProjectMenusTest, PreviousAndNextProjectWrapAroundTheFolder) {
     EXPECT_EQ(host_of(w), s.host);
   }
   // Ctrl+Alt+F12 is the next project.
-  EXPECT_TRUE(w.key_down_hook(kKeyF12, kKeyFlagCtrl | kKeyFlagAlt));
+  EXPECT_TRUE(w.key_route(kKeyF12, kKeyFlagCtrl | kKeyFlagAlt));
   EXPECT_EQ(host_of(w), "beta");
-  EXPECT_TRUE(w.key_down_hook(kKeyF1 + 10, kKeyFlagCtrl | kKeyFlagAlt));
+  EXPECT_TRUE(w.key_route(kKeyF1 + 10, kKeyFlagCtrl | kKeyFlagAlt));
   EXPECT_EQ(host_of(w), "alpha");
   // A current file that is not in its folder's list: nothing happens.
   w.project_close(0);

@@ -345,7 +345,7 @@ TEST_F(ProjectDocument, TheGlobalsFileKeepsTheWindowsSettingsPrivately) {
   EXPECT_EQ(std::u16string(w->project_dir.w_str()), linux_path_to_windows(folder_) + u"\\");
   ASSERT_EQ(w->command_state().recent_entries.size(), 1u);
   // The first idle moment reopens the last project.
-  w->command(kCommandProjectFirstIdle);
+  w->command_message(kCommandProjectFirstIdle, 0);
   EXPECT_TRUE(w->loaded);
   EXPECT_EQ(project_test_text(w->password), "s3cret-pass");
 
@@ -467,10 +467,10 @@ TEST_F(RestoreBackup, TheChosenBackupReplacesTheProjectAndTheRestoreCanBeUndone)
     }
     // The second row, restored.
     d.table->row_select(1, true, TableSelectFlag::None);
-    d.command(kCommandBackupRestore);
-    if (d.restored.is_empty()) d.command(kCommandCancel);
+    d.command_message(kCommandBackupRestore, 0);
+    if (d.restored.is_empty()) d.command_message(kCommandCancel, 0);
   });
-  backup_target_hook_set([](BackupTargetDialog& d) { d.command(kCommandOk); });  // the target as offered
+  backup_target_hook_set([](BackupTargetDialog& d) { d.command_message(kCommandOk, 0); });  // the target as offered
   button_message_hook_set([](const ButtonMessage&) { return 0; });
   // Only the project's extension: the other file's backup is not offered.
   String restored;
@@ -519,7 +519,7 @@ TEST_F(RestoreBackup, TheWindowShowsOnlyTheOneFileDeletesAndRestoresToAnotherTar
     d.target_field->text_get_wide(offered);
     seen.prompt_value.assign(offered.w_str(), static_cast<size_t>(offered.length_wide()));
     d.target_field->text_set_wide(other_target.c_str());
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   });
   backup_restore_hook_set([](BackupRestoreDialog& d) {
     auto count = [&] { seen.row_counts.push_back(static_cast<size_t>(d.table->row_count())); };
@@ -527,19 +527,19 @@ TEST_F(RestoreBackup, TheWindowShowsOnlyTheOneFileDeletesAndRestoresToAnotherTar
     count();
     ASSERT_NE(d.show_only_box, nullptr);
     d.show_only_box->checked_set(false);
-    d.checkbox_changed(d.show_only_box, false);
+    d.host_notices().checkbox_changed(d.show_only_box, false);
     count();
     d.show_only_box->checked_set(true);
-    d.checkbox_changed(d.show_only_box, true);
+    d.host_notices().checkbox_changed(d.show_only_box, true);
     count();
     // Delete takes the focused backup away.
     d.table->row_select(1, true, TableSelectFlag::None);
-    d.command(kCommandBackupDelete);
+    d.command_message(kCommandBackupDelete, 0);
     count();
     // Restore to another file through the target prompt.
     d.table->row_select(0, true, TableSelectFlag::None);
-    d.command(kCommandBackupRestore);
-    if (d.restored.is_empty()) d.command(kCommandCancel);
+    d.command_message(kCommandBackupRestore, 0);
+    if (d.restored.is_empty()) d.command_message(kCommandCancel, 0);
   });
   String restored;
   String source = project_test_wide(project);
@@ -570,7 +570,7 @@ TEST_F(RestoreBackup, TheDeleteAndEnterKeysDeleteAndRestoreThroughTheWindowsKeyR
     messages.emplace_back(m.text.w_str(), static_cast<size_t>(m.text.length_wide()));
     return 0;
   });
-  backup_target_hook_set([](BackupTargetDialog& d) { d.command(kCommandOk); });
+  backup_target_hook_set([](BackupTargetDialog& d) { d.command_message(kCommandOk, 0); });
   backup_restore_hook_set([](BackupRestoreDialog& d) {
     d.table->focus_request();
     controls_pump();
@@ -581,7 +581,7 @@ TEST_F(RestoreBackup, TheDeleteAndEnterKeysDeleteAndRestoreThroughTheWindowsKeyR
     counts.push_back(static_cast<size_t>(d.table->row_count()));
     d.key_route(VK_RETURN, 0);
     controls_pump();
-    if (WindowBase::is_alive(&d) && d.restored.is_empty()) d.command(kCommandCancel);
+    if (WindowBase::is_alive(&d) && d.restored.is_empty()) d.command_message(kCommandCancel, 0);
   });
   String restored;
   ASSERT_TRUE(backup_restore_window(nullptr, project_test_wide(backups_), String(), &restored, nullptr));
@@ -614,7 +614,7 @@ TEST_F(RestoreBackup, BrowseInTheTargetPromptExtractsTheBackupToAnotherFile) {
     // The field's Browse button, clicked through the window.
     auto* field = dynamic_cast<FileBrowseEditbox*>(d.target_field);
     if (!field) {
-      d.command(kCommandCancel);
+      d.command_message(kCommandCancel, 0);
       FAIL() << "the target field has no Browse";
     }
     controls_pump();
@@ -628,11 +628,11 @@ TEST_F(RestoreBackup, BrowseInTheTargetPromptExtractsTheBackupToAnotherFile) {
     String text;
     d.target_field->text_get_wide(text);
     field_after.assign(text.w_str(), static_cast<size_t>(text.length_wide()));
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   });
   backup_restore_hook_set([](BackupRestoreDialog& d) {
-    d.command(kCommandBackupRestore);
-    if (WindowBase::is_alive(&d) && d.restored.is_empty()) d.command(kCommandCancel);
+    d.command_message(kCommandBackupRestore, 0);
+    if (WindowBase::is_alive(&d) && d.restored.is_empty()) d.command_message(kCommandCancel, 0);
   });
   String restored;
   const bool done = backup_restore_window(nullptr, project_test_wide(backups_), String(), &restored, nullptr);
@@ -683,7 +683,7 @@ TEST_F(RestoreBackup, TheTablesMenuExploresTheBackupsFolder) {
     d.key_route(kKeyApps, 0);
     controls_pump();
     std::filesystem::rename(gone + ".away", gone);
-    d.command(kCommandCancel);
+    d.command_message(kCommandCancel, 0);
   });
   String out;
   const bool done = backup_restore_window(nullptr, project_test_wide(backups_), String(), &out, nullptr);
@@ -709,8 +709,8 @@ TEST_F(RestoreBackup, ClosingTheWindowOrRestoringWithoutARowRestoresNothing) {
   });
   backup_restore_hook_set([](BackupRestoreDialog& d) {
     d.table->rows_delete_all(RowRemoveFlag::None);
-    d.command(kCommandBackupRestore);
-    d.command(kCommandCancel);
+    d.command_message(kCommandBackupRestore, 0);
+    d.command_message(kCommandCancel, 0);
   });
   String out;
   EXPECT_FALSE(backup_restore_window(nullptr, project_test_wide(backups_), String(), &out, nullptr));

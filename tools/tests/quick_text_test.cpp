@@ -181,10 +181,10 @@ TEST_F(QuickTextTest, CtrlSpaceInsertsTheChosenEntryAndSavesTheEditsUnlessDiscar
   quick_act() = [](QuickTextWindow& w) {
     EXPECT_EQ(w.editor->entry_count(), 0);
     EXPECT_TRUE(w.file_writable());
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
     ASSERT_TRUE(WindowBase::is_alive(&w));
     EXPECT_FALSE(w.is_closing());
-    w.command(kCommandCancel);
+    w.command_message(kCommandCancel, 0);
   };
   keys({{' ', kKeyFlagCtrl}});
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -195,7 +195,7 @@ TEST_F(QuickTextTest, CtrlSpaceInsertsTheChosenEntryAndSavesTheEditsUnlessDiscar
     EXPECT_EQ(w.editor->entry_count(), 2);
     w.editor->select(index_of(w, u"sig"));
     w.editor->editor()->text_set_wide(u"Best,\r\nAnn");
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   keys({{' ', kKeyFlagCtrl}});
   ASSERT_EQ(boxes_seen().size(), 1u);
@@ -240,7 +240,7 @@ TEST_F(QuickTextTest, AFileWithADamagedRecordIsReportedAndNeverWrittenOver) {
     EXPECT_EQ(w.editor->entry_count(), 2);
     w.editor->select(index_of(w, u"c"));
     w.editor->entry_add_wide(u"new", u"text");
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   keys({{' ', kKeyFlagCtrl}});
   EXPECT_EQ(field_text(), u"after");
@@ -280,7 +280,7 @@ TEST_F(QuickTextTest, TheDateFormatIsChosenRememberedAndUsedWithoutAsking) {
     EXPECT_FALSE(d.custom_format->is_enabled());
     d.formats->focus_set(25, Listbox::kReasonKey, 0);
     d.always_ask->checked_set(false);
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   };
   keys({{'D', kKeyFlagCtrl | kKeyFlagShift}});
   EXPECT_EQ(dialogs, 1);
@@ -302,12 +302,12 @@ TEST_F(QuickTextTest, TheDateFormatIsChosenRememberedAndUsedWithoutAsking) {
     ++*dialogs_seen;
     EXPECT_EQ(d.formats->focus_get(), 25);
     d.custom_check->checked_set(true);
-    d.checkbox_changed(d.custom_check, true);
+    d.host_notices().checkbox_changed(d.custom_check, true);
     EXPECT_FALSE(d.formats->is_enabled());
     EXPECT_TRUE(d.custom_format->is_enabled());
     d.custom_format->text_set("yy");
     d.always_ask->checked_set(false);
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   };
   field.text_set_wide(u"");
   keys({{'D', kKeyFlagCtrl | kKeyFlagShift}});
@@ -323,7 +323,7 @@ TEST_F(QuickTextTest, TheDateFormatIsChosenRememberedAndUsedWithoutAsking) {
 
   // Cancel inserts nothing.
   prompt_date_format_set(true);
-  date_act() = [](DateTimeFormatDialog& d) { d.command(kCommandCancel); };
+  date_act() = [](DateTimeFormatDialog& d) { d.command_message(kCommandCancel, 0); };
   field.text_set_wide(u"");
   keys({{'D', kKeyFlagCtrl | kKeyFlagShift}});
   EXPECT_EQ(field_text(), u"");
@@ -341,7 +341,7 @@ TEST_F(QuickTextTest, TheDialogsOptionsOfferDefaultAndAlwaysShow) {
     EXPECT_EQ(d.always_ask, nullptr);
     EXPECT_EQ(d.formats->focus_get(), 3);
     d.formats->focus_set(0, Listbox::kReasonKey, 0);
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   };
   String format("unchanged");
   EXPECT_TRUE(date_time_format_choose(&w, format, sample, nullptr, u"Date Column",
@@ -370,7 +370,7 @@ TEST_F(QuickTextTest, TheCustomFormatsHelpButtonShowsTheFormatCodes) {
   date_act() = [&](DateTimeFormatDialog& d) {
     // The custom format in use: its field and its button are enabled.
     d.custom_check->checked_set(true);
-    d.checkbox_changed(d.custom_check, true);
+    d.host_notices().checkbox_changed(d.custom_check, true);
     ButtonControl* button = nullptr;
     for (ButtonControl* b : d.custom_format->feature_buttons) {
       if (b->commands.main == kCommandHelp) button = b;
@@ -384,7 +384,7 @@ TEST_F(QuickTextTest, TheCustomFormatsHelpButtonShowsTheFormatCodes) {
                                           static_cast<uint32_t>((r.left + r.right) / 2));
     d.button_message(0, true, MK_LBUTTON, at, 5000);
     d.button_message(0, false, 0, at, 5050);
-    d.command(kCommandCancel);
+    d.command_message(kCommandCancel, 0);
   };
   String format;
   date_time_format_choose(&w, format, sample, nullptr, nullptr, DateTimeChooseOption::AlwaysShow);

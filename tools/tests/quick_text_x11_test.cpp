@@ -113,7 +113,7 @@ TEST_F(QuickTextUnderX, TheSnippetsAreDrawnAndTheChosenOneInserted) {
       xwd_png_write(image, origin.x, origin.y, origin.x + r.width() - 1, origin.y + r.height() - 1,
                     std::string(PRAVIX_TOOLS_BINARY_DIR) + "/quick_text_under_x.png");
     }
-    q.command(kCommandOk);
+    q.command_message(kCommandOk, 0);
   });
   w.key_route(' ', kKeyFlagCtrl);
   EXPECT_TRUE(quick_text_x11_seen().list_drawn) << "no names in the list on the screen";

@@ -149,7 +149,7 @@ TEST_F(RegexTesterTest, CommandOpensItAndEvaluateListsTheMatches) {
     EXPECT_FALSE(w.results_line_activate(u"   Subpattern 1: \"a\""));
     EXPECT_TRUE(w.results_line_activate(u"Match at offset 1: \"aa\""));
     w.subject->selection_range(anchor, caret);
-    w.command(kCommandCancel);
+    w.command_message(kCommandCancel, 0);
   };
   owner.command_send(kCommandRegexTester, 0);
   EXPECT_TRUE(opened);
@@ -167,7 +167,7 @@ TEST_F(RegexTesterTest, SettingsKeepTheTextsButNotALongSubject) {
     w.expression->text_set_wide(u"b+");
     w.case_sensitive->checked_set(true);
     w.subject->text_set_wide(u"abba");
-    w.command(kCommandCancel);
+    w.command_message(kCommandCancel, 0);
   };
   regex_tester_run(nullptr);
   EXPECT_EQ(key("Regex"), "b+");
@@ -180,7 +180,7 @@ TEST_F(RegexTesterTest, SettingsKeepTheTextsButNotALongSubject) {
     loaded_subject = text_of(w.subject);
     loaded_cs = w.case_sensitive->checked_get();
     w.subject->text_set_wide(long_subject.c_str());
-    w.command(kCommandCancel);
+    w.command_message(kCommandCancel, 0);
   };
   regex_tester_run(nullptr);
   EXPECT_EQ(loaded_expression, "b+");

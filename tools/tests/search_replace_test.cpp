@@ -195,7 +195,7 @@ TEST_F(SearchWindowTest, ReplaceAllInAnEditboxIsOneUndoStep) {
   field.caret_set(0, true);
   window_act() = [](SearchReplaceWindow& w) {
     fill(w, u"cat", u"dog", true, false);
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   keys({{'R', kKeyFlagCtrl}});
   EXPECT_EQ(text_of(field), "one dog, two dogs, dog");
@@ -210,7 +210,7 @@ TEST_F(SearchWindowTest, ReplaceAllInAnEditboxIsOneUndoStep) {
   field.caret_set(10, true);
   window_act() = [](SearchReplaceWindow& w) {
     fill(w, u"one", u"1", true, false);
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   keys({{'R', kKeyFlagCtrl}});
   EXPECT_EQ(text_of(field), "1 cat, two cats, cat");
@@ -261,7 +261,7 @@ TEST_F(SearchWindowTest, TheBoxesAreMultiLineForAMultiLineEditbox) {
       } else {
         for (int i = 0; i < hotkey.length; ++i) seen.hotkey.push_back(static_cast<char16_t>(hotkey.c_str()[i]));
       }
-      w.command(kCommandCancel);
+      w.command_message(kCommandCancel, 0);
     };
     keys({{'R', kKeyFlagCtrl}});
     ASSERT_TRUE(seen.opened);
@@ -289,15 +289,15 @@ TEST_F(SearchWindowTest, BeginChecksAndASearchSelectsTheMatch) {
     w.advanced->checked_set(true);
     w.advanced_mode->entry_choose(w.advanced_mode->list.index_of_data(2));
     fill(w, u"*eta", nullptr, false, false);
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
     refused.push_back(WindowBase::is_alive(&w) && !w.is_closing());
     fill(w, u"**eta", nullptr, false, false);
     w.advanced_mode->entry_choose(w.advanced_mode->list.index_of_data(4));
     fill(w, u"(b", nullptr, false, false);
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
     refused.push_back(WindowBase::is_alive(&w) && !w.is_closing());
     fill(w, u"b(e)ta", nullptr, false, false);
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   keys({{'F', kKeyFlagCtrl}});
   EXPECT_EQ(refused, (std::vector<bool>{true, true}));
@@ -318,7 +318,7 @@ TEST_F(SearchWindowTest, TheBoxesRememberTheLast25TextsAcrossWindows) {
       const std::u16string search = w16("s" + std::to_string(i));
       const std::u16string replacement = w16("r" + std::to_string(i));
       fill(w, search.c_str(), i % 2 == 0 ? replacement.c_str() : nullptr, false, false);
-      w.command(kCommandOk);
+      w.command_message(kCommandOk, 0);
     };
     keys({{'F', kKeyFlagCtrl}});
   }
@@ -326,12 +326,12 @@ TEST_F(SearchWindowTest, TheBoxesRememberTheLast25TextsAcrossWindows) {
   // remembers nothing new.
   window_act() = [](SearchReplaceWindow& w) {
     fill(w, u"s3", nullptr, false, false);
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   keys({{'F', kKeyFlagCtrl}});
   window_act() = [](SearchReplaceWindow& w) {
     fill(w, u"never begun", nullptr, false, false);
-    w.command(kCommandCancel);
+    w.command_message(kCommandCancel, 0);
   };
   keys({{'F', kKeyFlagCtrl}});
   std::vector<std::string> searches;
@@ -339,7 +339,7 @@ TEST_F(SearchWindowTest, TheBoxesRememberTheLast25TextsAcrossWindows) {
   window_act() = [&](SearchReplaceWindow& w) {
     for (const auto& e : w.search_box->list.entries) searches.push_back(entry_text(e));
     for (const auto& e : w.replace_box->list.entries) replacements.push_back(entry_text(e));
-    w.command(kCommandCancel);
+    w.command_message(kCommandCancel, 0);
   };
   keys({{'F', kKeyFlagCtrl}});
   ASSERT_EQ(searches.size(), 25u);
@@ -380,7 +380,7 @@ TEST_F(SearchWindowTest, F3GoesOnWithTheWildcardsOfTheWindowsSearch) {
       fill(w, c.search, nullptr, false, false);
       w.advanced->checked_set(c.mode != SearchAdvancedMode::None);
       w.advanced_mode->entry_choose(w.advanced_mode->list.index_of_data(static_cast<int32_t>(c.mode)));
-      w.command(kCommandOk);
+      w.command_message(kCommandOk, 0);
     };
     keys({{'F', kKeyFlagCtrl}});
     std::vector<std::string> found;
@@ -449,7 +449,7 @@ TEST_F(SearchWindowTest, ReplacingAsksBeforeEachOccurrenceAndWrapsOnceToWhereItB
     prompt_boxes().clear();
     window_act() = [&](SearchReplaceWindow& w) {
       fill(w, u"cat", u"dog", c.all, c.prompt);
-      w.command(kCommandOk);
+      w.command_message(kCommandOk, 0);
     };
     keys({{'R', kKeyFlagCtrl}});
     EXPECT_EQ(text_of(field), c.after);
@@ -480,7 +480,7 @@ TEST_F(SearchWindowTest, ASearchThatFindsNothingMayBeRevisedInTheWindow) {
     w.search_box->text_get_wide(text);
     opened_with.push_back(std::u16string(text.w_str(), static_cast<size_t>(text.length_wide())));
     fill(w, opened_with.size() == 1 ? u"dog" : u"cat", nullptr, false, false);
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   keys({{'F', kKeyFlagCtrl}});
   user_test_message_box_answer_set(box_answer_record);
@@ -519,7 +519,7 @@ TEST_F(SearchWindowTest, TheEditboxIsSearchedAsTheTextIsTyped) {
     for (const Step& s : steps) {
       if (std::string(s.typed) == "case") {
         w.case_sensitive->checked_set(true);
-        w.control_dependencies_apply();
+        w.host_notices().control_dependencies_apply();
       } else if (std::string(s.typed) == "back") {
         w.key_route(kKeyBackspace, 0);
       } else {
@@ -527,7 +527,7 @@ TEST_F(SearchWindowTest, TheEditboxIsSearchedAsTheTextIsTyped) {
       }
       seen.push_back(selection());
     }
-    w.command(kCommandCancel);
+    w.command_message(kCommandCancel, 0);
   };
   keys({{'F', kKeyFlagCtrl}});
   std::vector<std::string> expected;
@@ -563,7 +563,7 @@ TEST_F(SearchWindowTest, TheOptionBoxesAndThePromptFollowTheWindowsFlags) {
       seen = {window.replace->checked_get(), window.option1->is_shown(), window.option2->is_shown(),
               window.option1->is_enabled(), window.option2->is_enabled(), window.prompt->is_enabled()};
       window.option1->checked_set(true);
-      window.command(kCommandOk);
+      window.command_message(kCommandOk, 0);
     };
     SearchReplaceWindow window;
     window.option_captions_set("Match in titles", "Match in notes");
@@ -586,7 +586,7 @@ TEST_F(SearchWindowTest, APasswordFieldIsNeverSearchedOrReplacedInto) {
   bool opened = false;
   window_act() = [&](SearchReplaceWindow& w) {
     opened = true;
-    w.command(kCommandCancel);
+    w.command_message(kCommandCancel, 0);
   };
   keys({{'R', kKeyFlagCtrl}, {'F', kKeyFlagCtrl}});
   EXPECT_FALSE(opened);

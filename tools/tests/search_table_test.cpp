@@ -114,7 +114,7 @@ class TableSearchReplace : public InputTest {
       if (replacement) window.replace_box->text_set_wide(replacement);
       window.replace_all->checked_set(all);
       window.prompt->checked_set(prompt);
-      window.command(kCommandOk);
+      window.command_message(kCommandOk, 0);
     };
     table.focus_request();
     w.key_route('N', kKeyFlagCtrl | kKeyFlagShift);
@@ -186,7 +186,7 @@ TEST_F(TableSearchReplace, AReplaceRunAnswersTheColumnSearchWithItsCount) {
       window.replace_box->text_set_wide(u"pear");
       window.replace_all->checked_set(c.all);
       window.prompt->checked_set(false);
-      window.command(c.cancel ? kCommandCancel : kCommandOk);
+      window.command_message(c.cancel ? kCommandCancel : kCommandOk, 0);
     };
     EXPECT_EQ(table.column_search(0, false), c.result);
     controls_pump();
@@ -200,7 +200,7 @@ TEST_F(TableSearchReplace, TheWindowsSearchWalksTheColumnAndAReadOnlyColumnIsNot
   table_window_act() = [](SearchReplaceWindow& window) {
     window.search_box->text_set_wide(u"apple");
     window.replace->checked_set(false);
-    window.command(kCommandOk);
+    window.command_message(kCommandOk, 0);
   };
   table.focus_request();
   w.key_route('N', kKeyFlagCtrl | kKeyFlagShift);
@@ -222,7 +222,7 @@ TEST_F(TableSearchReplace, TheWindowsSearchWalksTheColumnAndAReadOnlyColumnIsNot
   bool replace_offered = true;
   table_window_act() = [&](SearchReplaceWindow& window) {
     replace_offered = window.replace->is_enabled();
-    window.command(kCommandCancel);
+    window.command_message(kCommandCancel, 0);
   };
   EXPECT_EQ(table.column_search(1, false), -2);
   EXPECT_FALSE(replace_offered);

@@ -104,7 +104,7 @@ TEST_F(ServerReportWindowTest, HelpAsksForAssistanceWithTheLogInTheMessage) {
       f.button_press(f.send);
       return;
     }
-    f.command(kCommandCancel);
+    f.command_message(kCommandCancel, 0);
   });
   ServerTestReport report = report_made("Failed", StatusKind::kError);
   report.help_button = true;

@@ -84,7 +84,7 @@ TEST_F(CsvImportWindowTest, NamesArePresetAndTheMappingIsApplied) {
     // "Other" goes into Size, "size" is not imported.
     w.table->cell_choice_set(1, 1, 1);
     w.table->cell_text_set(2, 1, "");
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   ASSERT_TRUE(import("name,Other,size\r\nalpha,1,x\r\nbeta,2,y\r\n"));
   EXPECT_EQ(offered, (std::vector<std::string>{"Name=0", "Size=1"}));
@@ -101,7 +101,7 @@ TEST_F(CsvImportWindowTest, NamesArePresetAndTheMappingIsApplied) {
   csv_act() = [&](CsvImportWindow& w) {
     reset_enabled = w.check_box()->is_enabled();
     w.check_box()->checked_set(true);
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   ASSERT_TRUE(import("Name,Size\r\ngamma,3\r\n"));
   EXPECT_TRUE(reset_enabled);
@@ -136,9 +136,9 @@ TEST_F(CsvImportWindowTest, RefusedMappingsReopenTheWindowAndCancelChangesNothin
     csv_act() = [&](CsvImportWindow& w) {
       if (++opened == 1) {
         c.first(w);
-        w.command(kCommandOk);
+        w.command_message(kCommandOk, 0);
       } else {
-        w.command(kCommandCancel);
+        w.command_message(kCommandCancel, 0);
       }
     };
     EXPECT_FALSE(import("Name,Size\r\nalpha,1\r\n")) << c.name;
@@ -172,7 +172,7 @@ TEST_F(CsvImportWindowTest, TheTableColumnsClearButtonLeavesItsColumnOut) {
     w.button_message(0, false, 0, at, 5050);
     w.table->cell_editor_close(EditorCloseFlag::None);
     after = w.mapping();
-    w.command(kCommandOk);
+    w.command_message(kCommandOk, 0);
   };
   ASSERT_TRUE(import("Name,Size\r\nalpha,1\r\n"));
   EXPECT_EQ(tip, "Clear the selection so that the column is not imported.");
@@ -203,9 +203,9 @@ TEST_F(TableWindowTest, ButtonCommandsChosenRowsAndSettings) {
     int32_t chosen;
   };
   const Case cases[] = {
-      {"button command", [](TableWindow& w) { w.command(4711); }, 4711, -1},
-      {"chosen row", [](TableWindow& w) { w.table_cell_double_click(w.table, 1, 0); }, 77, 1},
-      {"cancel", [](TableWindow& w) { w.command(kCommandCancel); }, 0, -1},
+      {"button command", [](TableWindow& w) { w.command_message(4711, 0); }, 4711, -1},
+      {"chosen row", [](TableWindow& w) { w.host_notices().table_cell_double_click(w.table, 1, 0); }, 77, 1},
+      {"cancel", [](TableWindow& w) { w.command_message(kCommandCancel, 0); }, 0, -1},
   };
   for (const Case& c : cases) {
     ActingTableWindow window;

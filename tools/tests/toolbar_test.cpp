@@ -351,18 +351,18 @@ TEST_F(ToolbarWindowTest, TheFirstPaintOnlyPlacesTheToolbar) {
   ASSERT_TRUE(o.toolbar.create(&o, 0));
   core().glyph_button_add(10, 101, kToolGroupToggle, "", "", ToolItemFlag::None);
   // Not shown yet: painting does nothing and asks nothing of the owner.
-  o.toolbar.paint(&o.toolbar, Rect(0, 0, 100, 100));
+  o.toolbar.paint_relay(&o.toolbar, Rect(0, 0, 100, 100));
   auto hooks = [&] { return std::count(o.commands.begin(), o.commands.end(), kCommandClientSizeHook); };
   EXPECT_EQ(core().paint_state_get(), 0);
   EXPECT_EQ(hooks(), 0);
   o.toolbar.show();
-  o.toolbar.paint(&o.toolbar, Rect(0, 0, 100, 100));
+  o.toolbar.paint_relay(&o.toolbar, Rect(0, 0, 100, 100));
   EXPECT_EQ(core().paint_state_get(), 2);
   EXPECT_EQ(hooks(), 1);
   Rect area;
   o.client_area_get(&area);
   EXPECT_EQ(area.top, core().toolbar_height()) << "the owner's area starts below the strip";
-  o.toolbar.paint(&o.toolbar, Rect(0, 0, 100, 100));
+  o.toolbar.paint_relay(&o.toolbar, Rect(0, 0, 100, 100));
   EXPECT_EQ(hooks(), 1) << "later paints ask nothing more";
 }
 
@@ -479,7 +479,7 @@ TEST_F(ToolbarWindowTest, CtrlWheelStepsTheSizeAndTheMenuOffersTheSizes) {
   EXPECT_NE(menu.find(kToolbarCommandCustomize), nullptr);
   EXPECT_NE(menu.find(kToolbarCommandSizeFirst + 8), nullptr);
   EXPECT_NE(menu.find(kToolbarCommandTipsDisabled), nullptr) << "the window binds its balloon switch";
-  owner_.toolbar.command(kToolbarCommandSizeFirst + 6);
+  owner_.toolbar.command_message(kToolbarCommandSizeFirst + 6, 0);
   EXPECT_EQ(core().size_get(), 6);
   EXPECT_TRUE(core().layout_is_pending());
 
@@ -543,15 +543,15 @@ TEST_F(ToolbarCustomizeTest, ChangesShowAtOnceAndCancelPutsEverythingBack) {
     // The user's last change makes row 1 the current one.
     d.table->cell_check_toggle(1, CustomizeToolbarDialog::kColumnVisible);
     d.table->cell_check_toggle(1, CustomizeToolbarDialog::kColumnVisible);
-    d.command(CustomizeToolbarDialog::kCommandMoveDown);
+    d.command_message(CustomizeToolbarDialog::kCommandMoveDown, 0);
     seen.push_back(core().order_get() == std::vector<int32_t>{2, 1, 0} ? "moved" : "not moved");
     d.size_box->entry_choose(0);
     d.apply(true);
     seen.push_back(core().size_get() == 0 ? "sized" : "not sized");
-    d.command(CustomizeToolbarDialog::kCommandReset);
+    d.command_message(CustomizeToolbarDialog::kCommandReset, 0);
     seen.push_back(core().order_get() == std::vector<int32_t>{0, 1, 2} && !core().item_at(0)->is_hidden() ? "reset"
                                                                                                          : "not reset");
-    d.command(kCommandCancel);
+    d.command_message(kCommandCancel, 0);
   });
   EXPECT_FALSE(ok);
   EXPECT_EQ(customize_script().seen,
@@ -567,10 +567,10 @@ TEST_F(ToolbarCustomizeTest, OkKeepsTheChangesAndAnOrderMovedBackIsEmpty) {
     // The user's last change makes row 1 the current one.
     d.table->cell_check_toggle(1, CustomizeToolbarDialog::kColumnVisible);
     d.table->cell_check_toggle(1, CustomizeToolbarDialog::kColumnVisible);
-    d.command(CustomizeToolbarDialog::kCommandMoveUp);
+    d.command_message(CustomizeToolbarDialog::kCommandMoveUp, 0);
     d.table->cell_choice_set(0, CustomizeToolbarDialog::kColumnSeparate, 2);
     d.apply(true);
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   }));
   EXPECT_EQ(core().order_get(), (std::vector<int32_t>{1, 0, 2}));
   EXPECT_EQ(config(), "11467,2;11021,0;11520,0");
@@ -579,10 +579,10 @@ TEST_F(ToolbarCustomizeTest, OkKeepsTheChangesAndAnOrderMovedBackIsEmpty) {
     // The user's last change makes row 0 the current one.
     d.table->cell_check_toggle(0, CustomizeToolbarDialog::kColumnVisible);
     d.table->cell_check_toggle(0, CustomizeToolbarDialog::kColumnVisible);
-    d.command(CustomizeToolbarDialog::kCommandMoveDown);
+    d.command_message(CustomizeToolbarDialog::kCommandMoveDown, 0);
     d.table->cell_choice_set(1, CustomizeToolbarDialog::kColumnSeparate, 1);
     d.apply(true);
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   }));
   EXPECT_TRUE(core().order_get().empty()) << "the natural order is kept as no order";
   EXPECT_EQ(config(), "");
@@ -606,7 +606,7 @@ TEST_F(ToolbarCustomizeTest, TheRowsStepWithinTheirRangeAndTheDialogKeepsItsSect
       d.rows_box->value_step_apply(step);
       seen.push_back(std::to_string(core().rows));
     }
-    d.command(kCommandCancel);
+    d.command_message(kCommandCancel, 0);
   }));
   EXPECT_EQ(customize_script().seen, (std::vector<std::string>{"two step buttons", "2", "3", "3", "2"}));
   EXPECT_EQ(core().rows, 1) << "Cancel puts the rows back";
@@ -624,7 +624,7 @@ TEST_F(ToolbarCustomizeTest, TheRowsStepWithinTheirRangeAndTheDialogKeepsItsSect
     }
     EXPECT_EQ(scaled, 2);
     d.rows_box->value_step_apply(1.0);
-    d.command(kCommandOk);
+    d.command_message(kCommandOk, 0);
   }));
   EXPECT_EQ(core().rows, 2) << "OK keeps them";
   // Its settings went into its own section of globals.ini.

@@ -89,7 +89,7 @@ TEST_F(WaitingWindows, AWorkerPostsTenThousandFractionsThrottledAndAbortStopsIt)
   while (!done || message_queue_pump_one(nullptr)) {
     if (message_queue_pump_one(nullptr)) {
       g_waiting_now += 3;
-      if (++handled == 500) w->command(kCommandAbort);
+      if (++handled == 500) w->command_message(kCommandAbort, 0);
     }
   }
   worker.join();
@@ -168,7 +168,7 @@ TEST_F(WaitingWindows, AbortWithConfirmationAsksAndResumeGoesOn) {
   });
   ProgressWindow* w = progress_open(nullptr, "T", "H", nullptr, kProgressConfirmAbort);
   answer = 0;  // Resume
-  w->command(kCommandAbort);
+  w->command_message(kCommandAbort, 0);
   EXPECT_FALSE(progress_is_cancelled());
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(std::u16string(asked[0].title.w_str()), u"Abort?");
@@ -239,7 +239,7 @@ TEST_F(WaitingWindows, HeadlessABusyWindowShowsNothingAndTheAbortPromptResumes) 
   bool aborted = false;
   quick.aborted_out = &aborted;
   quick.busy_flags = BusyFlag::AbortAtOnce;
-  quick.command(17000);
+  quick.command_message(17000, 0);
   EXPECT_TRUE(aborted);
   EXPECT_TRUE(quick.aborted());
 }

@@ -51,6 +51,7 @@ class CustomizeToolbarDialog : public ToolDialog {
   // Cancel: everything as it was when the dialog opened.
   void restore();
 
+ protected:
   void command(int id) override;
   void before_loop() override;
   void table_cell_changed(TableControl* changed, int32_t row, int32_t column, const String& old_text,

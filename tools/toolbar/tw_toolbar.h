@@ -37,6 +37,7 @@ class Toolbar : public Window {
   // Whether the balloon help of the toolbar is off (its "BalloonDisabled").
   bool balloon_disabled = false;
 
+ protected:
   void command(int id) override;
   void paint(Canvas* canvas, const Rect& rect) override;
   bool key(int32_t key, int32_t flags) override;

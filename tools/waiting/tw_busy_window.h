@@ -64,6 +64,7 @@ class BusyWindow : public Window {
   void aborted_set(bool on);
   bool aborted() const { return busy_flags.has(BusyFlag::Aborted); }
 
+ protected:
   void command(int id) override;
   void timer(uint32_t id) override;
   void create_controls() override;

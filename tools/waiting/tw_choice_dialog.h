@@ -31,6 +31,7 @@ class ChoiceDialog : public Dialog {
   // The list's checks, its focused entry and the check box into the model.
   void model_update();
 
+ protected:
   bool ok_veto() override;
   void command(int id) override;
   bool button_pressed(ButtonControl* button) override;

@@ -91,6 +91,7 @@ class ProgressWindow : public Window {
   // Closes the native window for good (no abort question), before delete.
   void close_for_delete();
 
+ protected:
   void command(int id) override;
   LRESULT string_message(WPARAM wparam, const String& text) override;
   LRESULT string_message_wide(WPARAM wparam, const String& text) override;

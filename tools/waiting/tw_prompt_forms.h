@@ -25,6 +25,7 @@ class OptionForm : public Dialog {
   std::vector<RadioControl*> options;
   ButtonControl* ok = nullptr;
 
+ protected:
   // The first checked option into the model (-1 when none).
   bool ok_veto() override;
   void before_loop() override;
@@ -41,6 +42,7 @@ class PromptForm : public Dialog {
   Editbox* value = nullptr;  // UTF-16
   ButtonControl* ok = nullptr;
 
+ protected:
   // The value into the model, then the model's check.
   bool ok_veto() override;
   void control_dependencies_apply() override;

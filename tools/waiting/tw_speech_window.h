@@ -22,6 +22,7 @@ class SpeechWindow : public BusyWindow {
   SpeechWindow();
   ~SpeechWindow() override;
 
+ protected:
   void command(int id) override;
   void timer(uint32_t id) override;
   void create_controls() override;

@@ -141,7 +141,7 @@ int tool_smoke_main() {
   regex_tester_hook_set([](RegexTesterWindow& w) {
     w.expression->text_set_wide(u"(\\w+)@(\\w+)");
     w.subject->text_set_wide(u"mail x@example or zz@host");
-    w.command(kCommandRegexEvaluate);
+    w.command_message(kCommandRegexEvaluate, 0);
     Control* exit_button = w.help_button;
     for (Control* control : w.form.controls) {
       if (auto* b = dynamic_cast<ButtonControl*>(control); b && b->commands.main == 11022) exit_button = b;
