@@ -12,6 +12,7 @@
 #include "system/tw_ticks.h"
 #include "system/tw_user.h"
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 
 static_assert(kDragFormatText == CF_TEXT && kDragFormatUnicodeText == CF_UNICODETEXT && kDragFormatFiles == CF_HDROP);
 
@@ -148,7 +149,7 @@ bool drag_run(DragData& data, Control* source) {
   data.AddRef();
   state.running = true;
   const std::vector<WindowBase*> windows = top_level_windows();
-  for (WindowBase* w : windows) windows_visit(w, [](WindowBase* each) { each->drop_target_refresh(); });
+  for (WindowBase* w : windows) windows_visit(w, [](WindowBase* each) { WindowRoutes::drop_target_refresh(each); });
   state.source = source;
   data.performed = DROPEFFECT_NONE;
   DragImageWindow* image = nullptr;

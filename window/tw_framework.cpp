@@ -336,9 +336,9 @@ bool framework_command_hooks_run(WindowBase* window, int command) {
 
 void idle_sleep(uint32_t ms) { thread_sleep(ms); }
 
-void size_request_apply(WindowBase* window) {
+}  // namespace window_detail
+
+void WindowRoutes::size_request_apply(WindowBase* window) {
   if (window->state_words().style.has(WindowStyle::Child)) return;
   window->size_request_apply();
 }
-
-}  // namespace window_detail

@@ -7,6 +7,7 @@
 #include "window/tw_key_routing.h"
 #include "window/tw_paint.h"
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 #include "window/tw_window_commands.h"
 
 namespace {
@@ -37,10 +38,24 @@ void keyboard_hook_windows_down() {
   w->command_send(w->is_maximized() ? kCommandUnmaximize : kCommandMinimize, 0);
 }
 
+LRESULT keyboard_hook_on_key_message(WindowBase* w, WPARAM wparam, LPARAM lparam, uint32_t as) {
+  return key_routing::key_message(w, as, wparam, lparam);
+}
+
+LRESULT keyboard_hook_on_key_down(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  return keyboard_hook_on_key_message(w, wparam, lparam, WM_KEYDOWN);
+}
+
+LRESULT keyboard_hook_on_key_up(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  return keyboard_hook_on_key_message(w, wparam, lparam, WM_KEYUP);
+}
+
+}  // namespace
+
 // A function key or Delete while a native window holds the focus: the first
 // framework window up its parents gets it posted when its focused control
 // claims it. True when posted (the key is swallowed).
-bool keyboard_hook_function_key(WPARAM virtual_key, LPARAM key_flags) {
+bool WindowRoutes::keyboard_hook_function_key(WPARAM virtual_key, LPARAM key_flags) {
   KeyboardHookState& s = keyboard_hook_state();
   WindowBase* w = nullptr;
   for (HWND h = GetFocus(); h; h = GetParent(h)) {
@@ -59,20 +74,6 @@ bool keyboard_hook_function_key(WPARAM virtual_key, LPARAM key_flags) {
   return PostMessageW(top, message, virtual_key, key_flags) != FALSE;
 }
 
-LRESULT keyboard_hook_on_key_message(WindowBase* w, WPARAM wparam, LPARAM lparam, uint32_t as) {
-  return key_routing::key_message(w, as, wparam, lparam);
-}
-
-LRESULT keyboard_hook_on_key_down(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  return keyboard_hook_on_key_message(w, wparam, lparam, WM_KEYDOWN);
-}
-
-LRESULT keyboard_hook_on_key_up(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  return keyboard_hook_on_key_message(w, wparam, lparam, WM_KEYUP);
-}
-
-}  // namespace
-
 bool WindowBase::accepts_input() const {
   return hwnd() && !(GetWindowLongW(hwnd(), GWL_STYLE) & WS_DISABLED) && IsWindowVisible(hwnd());
 }
@@ -88,7 +89,7 @@ LRESULT keyboard_hook_proc(int code, WPARAM virtual_key, LPARAM key_flags) {
     return 1;
   }
   if ((virtual_key >= VK_F1 && virtual_key <= VK_F12) || virtual_key == VK_DELETE) {
-    if (keyboard_hook_function_key(virtual_key, key_flags)) return 1;
+    if (WindowRoutes::keyboard_hook_function_key(virtual_key, key_flags)) return 1;
   }
   return CallNextHookEx(s.hook, code, virtual_key, key_flags);
 }

@@ -17,6 +17,7 @@
 #include "system/tw_ticks.h"
 #include "window/tw_keys.h"
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -56,16 +57,6 @@ Point dc_origin(HDC dc) {
   return Point{p.x, p.y};
 }
 
-// Erases the background unless the window paints its whole client area
-// itself, then lets the window paint.
-void paint_into(WindowBase* w, Canvas* canvas, const Rect& rect) {
-  if (!(w->state_words().flags & kStateEraseSkip)) {
-    Size size = client_size(w);
-    w->erase_background_device(canvas, Rect{0, 0, size.width - 1, size.height - 1});
-  }
-  if (WindowBase::is_alive(w)) w->paint(canvas, rect);
-}
-
 // The release timer: the buffer goes once it rested for 30 seconds.
 void back_buffer_release_timer(WindowBase* w) {
   if (g_back_buffer_last_use != 0 && tick_count_difference(g_back_buffer_last_use, back_buffer_now()) < kBackBufferKeepMs) {
@@ -98,9 +89,11 @@ void frame_corners_whiten(WindowBase* w, Canvas* canvas, int x, int y, const REC
   }
 }
 
+}  // namespace
+
 // One window and its owned windows into the canvas; the caller holds the
 // render guard.
-void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
+void WindowRoutes::render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
   w->state_words().flags2 |= kState2Rendering;
   w->render_before(canvas, flags);
   if (!WindowBase::is_alive(w)) return;
@@ -159,7 +152,7 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
       if (!WindowBase::is_alive(o) || !o->hwnd() || !IsWindowVisible(o->hwnd()) || IsIconic(o->hwnd())) continue;
       RECT r;
       if (!GetWindowRect(o->hwnd(), &r)) continue;
-      render_tree(o, canvas, x + r.left - window_rect.left, y + r.top - window_rect.top, flags);
+      WindowRoutes::render_tree(o, canvas, x + r.left - window_rect.left, y + r.top - window_rect.top, flags);
       if (!WindowBase::is_alive(w)) return;
     }
   }
@@ -173,7 +166,15 @@ void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
   if (w->hwnd()) InvalidateRect(w->hwnd(), nullptr, FALSE);
 }
 
-}  // namespace
+// Erases the background unless the window paints its whole client area
+// itself, then lets the window paint.
+void WindowRoutes::paint_into(WindowBase* w, Canvas* canvas, const Rect& rect) {
+  if (!(w->state_words().flags & kStateEraseSkip)) {
+    Size size = client_size(w);
+    w->erase_background_device(canvas, Rect{0, 0, size.width - 1, size.height - 1});
+  }
+  if (WindowBase::is_alive(w)) w->paint(canvas, rect);
+}
 
 void WindowBase::erase_skip_set(bool on) {
   if (on) {
@@ -296,7 +297,7 @@ void WindowBase::paint_region(HDC dc, const Rect& rect) {
     buffer.stretch_mode_set(true);
     SetWindowOrgEx(buffer.hdc_get(), origin.x, origin.y, nullptr);
     SelectClipRgn(buffer.hdc_get(), region);
-    paint_into(this, &buffer, rect);
+    WindowRoutes::paint_into(this, &buffer, rect);
     if (is_alive(this)) {
       SetWindowOrgEx(buffer.hdc_get(), 0, 0, nullptr);
       buffer.copy_to_dc(dc, 0, 0, size);
@@ -307,12 +308,12 @@ void WindowBase::paint_region(HDC dc, const Rect& rect) {
   } else {
     SetStretchBltMode(dc, COLORONCOLOR);
     if (dc == hdc) {
-      paint_into(this, this, rect);
+      WindowRoutes::paint_into(this, this, rect);
     } else {
       Canvas canvas;
       canvas.dc_attach(dc);
       canvas.font_quality_set(font_quality_get());
-      paint_into(this, &canvas, rect);
+      WindowRoutes::paint_into(this, &canvas, rect);
       canvas.dc_attach(nullptr);
     }
   }
@@ -345,7 +346,7 @@ bool WindowBase::render(Canvas* canvas, int x, int y, uint32_t flags) {
     font_cache_push();
     buffer.font_cache_push();
   }
-  render_tree(this, canvas, x, y, flags);
+  WindowRoutes::render_tree(this, canvas, x, y, flags);
   if (print_quality) {
     setting_store(kSettingAntialias3, antialias, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
     if (is_alive(this)) font_cache_pop();

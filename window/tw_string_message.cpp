@@ -9,6 +9,7 @@
 #include "storage/tw_temp_file.h"
 #include "storage/tw_temp_name.h"
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -91,19 +92,19 @@ bool atom_text_take(LPARAM lparam, bool wide, String* text) {
   return read;
 }
 
-LRESULT on_string_message(WindowBase* window, WPARAM wparam, LPARAM lparam) {
+}  // namespace
+
+LRESULT WindowRoutes::on_string_message(WindowBase* window, WPARAM wparam, LPARAM lparam) {
   String text;
   if (!atom_text_take(lparam, false, &text)) return 0;
   return window->string_message(wparam, text);
 }
 
-LRESULT on_string_message_wide(WindowBase* window, WPARAM wparam, LPARAM lparam) {
+LRESULT WindowRoutes::on_string_message_wide(WindowBase* window, WPARAM wparam, LPARAM lparam) {
   String text;
   if (!atom_text_take(lparam, true, &text)) return 0;
   return window->string_message_wide(wparam, text);
 }
-
-}  // namespace
 
 bool string_message_atom_name_parse(const char16_t* name, int n, bool wide, String* text, String* file_path) {
   text->free();
@@ -125,8 +126,12 @@ void string_messages_register() {
   uint32_t& wide_number = number_of(true);
   if (!narrow_number) narrow_number = RegisterWindowMessageA("Tarnwick String Message");
   if (!wide_number) wide_number = RegisterWindowMessageA("Tarnwick String Message W");
-  if (narrow_number && !message_handler_get(narrow_number)) message_handler_set(narrow_number, on_string_message);
-  if (wide_number && !message_handler_get(wide_number)) message_handler_set(wide_number, on_string_message_wide);
+  if (narrow_number && !message_handler_get(narrow_number)) {
+    message_handler_set(narrow_number, WindowRoutes::on_string_message);
+  }
+  if (wide_number && !message_handler_get(wide_number)) {
+    message_handler_set(wide_number, WindowRoutes::on_string_message_wide);
+  }
 }
 
 uint32_t string_message_number(bool wide) { return number_of(wide); }

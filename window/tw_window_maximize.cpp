@@ -13,6 +13,7 @@
 #include "system/tw_user.h"
 #include "window/tw_menu_window.h"
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 
 // ---- Pure parts ----
 
@@ -358,9 +359,11 @@ bool WindowBase::maximize_toggle(int mode) { return maximize(!is_maximized(), mo
 
 namespace {
 
+}  // namespace
+
 // Sets or clears the minimized flag down the modal chain from a window,
 // telling each window whose flag changes.
-void minimized_chain_set(WindowBase* root, bool on, int flags) {
+void WindowRoutes::minimized_chain_set(WindowBase* root, bool on, int flags) {
   for (WindowBase* w = root; WindowBase::is_alive(w);) {
     bool was = w->minimized_flag_get();
     if (on) {
@@ -374,8 +377,6 @@ void minimized_chain_set(WindowBase* root, bool on, int flags) {
     w = next;
   }
 }
-
-}  // namespace
 
 bool WindowBase::minimize(bool on, int flags) {
   if (window_guards().min_max || !hwnd() || window_locks().move_size > 0) return false;
@@ -395,14 +396,14 @@ bool WindowBase::minimize(bool on, int flags) {
     EnableWindow(root->hwnd(), TRUE);
     ShowWindow(root->hwnd(), SW_MINIMIZE);
     if (!is_alive(this)) return true;
-    minimized_chain_set(root, true, flags);
+    WindowRoutes::minimized_chain_set(root, true, flags);
     if (!is_alive(this)) return true;
     sound_unless_silent(flags, "Minimize");
     if (state_words().flags & kStateHoverTracking) nc_mouse_leave();
     return !tray_wanted;
   }
   bool was_minimized = minimized_flag_get() || IsIconic(hwnd());
-  minimized_chain_set(this, false, flags);
+  WindowRoutes::minimized_chain_set(this, false, flags);
   if (!is_alive(this)) return true;
   if (!was_minimized) {
     for (WindowBase* w = this; is_alive(w) && w->hwnd(); w = w->window_links().modal_child) {
@@ -469,7 +470,7 @@ bool WindowBase::minimize_to_tray_run(int flags) {
     if (c->window_links().modal_child == c) break;
   }
   if (!is_alive(w)) return true;
-  minimized_chain_set(w, true, flags);
+  WindowRoutes::minimized_chain_set(w, true, flags);
   if (!is_alive(w)) return true;
   sound_unless_silent(flags, "Minimize");
   if (w->state_words().flags & kStateHoverTracking) w->nc_mouse_leave();
@@ -768,11 +769,11 @@ void SizeSpec::apply(WindowBase* window) {
     window_move_to(window, r);
     if (!WindowBase::is_alive(window)) return;
     if (kind == 1 || kind == 2 || kind == 6) {
-      window->arrange_before_sizing();
+      WindowRoutes::arrange_before_sizing(window);
       if (!WindowBase::is_alive(window)) return;
       window->center_current();
     } else if (kind == 4) {
-      window->arrange_before_sizing();
+      WindowRoutes::arrange_before_sizing(window);
       if (!WindowBase::is_alive(window)) return;
       Rect actual = screen_rect_of(window);
       Rect area;

@@ -10,11 +10,68 @@ constexpr LRESULT kBroadcastQueryDeny = 0x424D5144;  // BROADCAST_QUERY_DENY
 constexpr WPARAM kPbtApmQuerySuspend = 0;            // PBT_APMQUERYSUSPEND
 constexpr uint32_t kTimerFade = 11086;
 
-namespace window_detail {
+// The window system's handlers that reach a window's hooks, gathered in one
+// class: the window procedure and its message handlers, and the framework's
+// other routes into a window.
+class WindowRoutes {
+ public:
+  // The window procedure's work (window_procedure forwards to it).
+  static LRESULT procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
-// Gives a window that has no size yet its first size: half the primary
-// work area, centred on it.
-void size_request_apply(WindowBase* window);
+  // Message handlers (window/tw_window_proc.cpp).
+  static LRESULT on_nchittest(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_activate(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_activateapp(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_appcommand(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_enable(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_entersizemove(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_exitsizemove(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_move(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_devicechange(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_syscommand(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_setfocus(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_killfocus(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_syscolorchange(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  template <uint32_t M>
+  static LRESULT on_settings_change(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_showwindow(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_powerbroadcast(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_setcursor(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_queryendsession(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_endsession(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_clipboardupdate(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_tray(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_broadcast(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_taskbar_created(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_taskbar_button_created(WindowBase* w, WPARAM wparam, LPARAM lparam);
+  // The string messages (window/tw_string_message.cpp).
+  static LRESULT on_string_message(WindowBase* window, WPARAM wparam, LPARAM lparam);
+  static LRESULT on_string_message_wide(WindowBase* window, WPARAM wparam, LPARAM lparam);
+
+  // A function key or Delete while a native window holds the focus: posted
+  // to the first framework window up its parents whose focused control
+  // claims it; true when posted (window/tw_keyboard_hook.cpp).
+  static bool keyboard_hook_function_key(WPARAM virtual_key, LPARAM key_flags);
+
+  // Painting (window/tw_paint.cpp): the client area into a canvas, and a
+  // window with its owned windows rendered into one.
+  static void paint_into(WindowBase* w, Canvas* canvas, const Rect& rect);
+  static void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags);
+
+  // Sizes and states (window/tw_framework.cpp, window/tw_window_maximize.cpp).
+  // Gives a window that has no size yet its first size: half the primary
+  // work area, centred on it.
+  static void size_request_apply(WindowBase* window);
+  // Sets or clears the minimized flag down the modal chain from a window,
+  // telling each window whose flag changes.
+  static void minimized_chain_set(WindowBase* root, bool on, int flags);
+  // The hooks the window system's records and loops reach (the size
+  // request's placement, the drag loop).
+  static void arrange_before_sizing(WindowBase* window) { window->arrange_before_sizing(); }
+  static void drop_target_refresh(WindowBase* window) { window->drop_target_refresh(); }
+};
+
+namespace window_detail {
 
 void main_window_set(WindowBase* window);
 void top_level_add(WindowBase* window);

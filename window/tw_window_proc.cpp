@@ -71,38 +71,6 @@ LRESULT on_default(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   return handle_default(w, M, wparam, lparam);
 }
 
-LRESULT on_nchittest(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  Point p = lparam_point(lparam);
-  Rect r;
-  if (window_rect_get(w->hwnd(), &r)) {
-    p.x -= r.left;
-    p.y -= r.top;
-  }
-  return hit_code_map(w->hit_test(p.x, p.y), w->frame_layout().custom);
-}
-
-LRESULT on_activate(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  bool active = (wparam & 0xFFFF) != 0;
-  if (active && w->window_locks().activate > 0) return 0;
-  w->activate(active);
-  if (!WindowBase::is_alive(w)) return 0;
-  return handle_default(w, WM_ACTIVATE, wparam, lparam);
-}
-
-LRESULT on_activateapp(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  w->menu_bar_keyboard_mode_set(false);
-  if (!WindowBase::is_alive(w)) return 0;
-  if (!wparam) {
-    if (w->window_identity().kind == 1) return 0;
-    menu_popup_close_current();
-    if (!WindowBase::is_alive(w)) return 0;
-    w->menu_bar_deselect();
-    w->modes_cancel();
-    if (!WindowBase::is_alive(w)) return 0;
-  }
-  return handle_default(w, WM_ACTIVATEAPP, wparam, lparam);
-}
-
 LRESULT on_timer(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   if (!fatal_error_in_progress()) w->timer_dispatch(static_cast<uint32_t>(wparam));
   return 0;
@@ -110,37 +78,10 @@ LRESULT on_timer(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 
 LRESULT on_command(WindowBase* w, WPARAM wparam, LPARAM lparam) { return w->command_message(wparam, lparam); }
 
-LRESULT on_appcommand(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  int command = static_cast<int>((lparam >> 16) & 0x0FFF);
-  int keys = static_cast<int>(lparam & 0xFFFF);
-  if (w->app_command(command, keys)) return 1;
-  return WindowBase::is_alive(w) ? handle_default(w, WM_APPCOMMAND, wparam, lparam) : 0;
-}
-
-LRESULT on_enable(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  w->enable_changed(wparam != 0);
-  return WindowBase::is_alive(w) ? handle_default(w, WM_ENABLE, wparam, lparam) : 0;
-}
-
-LRESULT on_entersizemove(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  w->size_move_entered();
-  return WindowBase::is_alive(w) ? handle_default(w, WM_ENTERSIZEMOVE, wparam, lparam) : 0;
-}
-
-LRESULT on_exitsizemove(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  w->size_move_left();
-  return WindowBase::is_alive(w) ? handle_default(w, WM_EXITSIZEMOVE, wparam, lparam) : 0;
-}
-
 LRESULT on_size(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   if (!w->window_identity().created) return 0;
   w->size_message(wparam, static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
   return 0;
-}
-
-LRESULT on_move(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  w->moved();
-  return WindowBase::is_alive(w) ? handle_default(w, WM_MOVE, wparam, lparam) : 0;
 }
 
 LRESULT on_zero(WindowBase*, WPARAM, LPARAM) { return 0; }
@@ -148,106 +89,6 @@ LRESULT on_zero(WindowBase*, WPARAM, LPARAM) { return 0; }
 LRESULT on_erasebkgnd(WindowBase*, WPARAM, LPARAM) { return 1; }
 
 LRESULT on_menuchar(WindowBase*, WPARAM, LPARAM) { return 0x10000; }  // MNC_CLOSE
-
-LRESULT on_devicechange(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  return w->device_change(wparam, lparam) ? TRUE : kBroadcastQueryDeny;
-}
-
-LRESULT on_syscommand(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  switch (wparam & 0xFFF0) {
-    case SC_CLOSE:
-      if (!w->may_close_from_system_menu() && WindowBase::is_alive(w)) w->close(0);
-      return 0;
-    case SC_SCREENSAVE:
-      if (w->screen_saver_query()) return 0;
-      break;
-    case SC_KEYMENU:
-      // Alt or F10 alone: the menu bar's keyboard mode.
-      if (lparam != 0) break;
-      if (!w->menu_bar_owns_popup()) w->menu_bar_keyboard_mode_toggle();
-      return 0;
-  }
-  return WindowBase::is_alive(w) ? handle_default(w, WM_SYSCOMMAND, wparam, lparam) : 0;
-}
-
-LRESULT on_setfocus(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  if (WindowBase::is_alive(w->window_links().modal_child) || w->window_locks().activate > 0) return 0;
-  focus_window_note(w, true);
-  LRESULT result = handle_default(w, WM_SETFOCUS, wparam, lparam);
-  if (w->focus_change_query(true, nullptr) && WindowBase::is_alive(w)) w->focus_changed(true);
-  return result;
-}
-
-LRESULT on_killfocus(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  focus_window_note(w, false);
-  if (w->focus_change_query(false, reinterpret_cast<HWND>(wparam)) && WindowBase::is_alive(w)) {
-    w->focus_changed(false);
-  }
-  return WindowBase::is_alive(w) ? handle_default(w, WM_KILLFOCUS, wparam, lparam) : 0;
-}
-
-LRESULT on_syscolorchange(WindowBase* w, WPARAM, LPARAM) {
-  w->system_colours_changed();
-  return 0;
-}
-
-template <uint32_t M>
-LRESULT on_settings_change(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  display_metrics_refresh();
-  w->settings_changed();
-  if (!WindowBase::is_alive(w) || !w->hwnd()) return 0;
-  return handle_default(w, M, wparam, lparam);
-}
-
-LRESULT on_showwindow(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  int reason = 0;
-  switch (lparam) {
-    case SW_OTHERUNZOOM: reason = 1; break;
-    case SW_OTHERZOOM: reason = 2; break;
-    case SW_PARENTCLOSING: reason = 3; break;
-    case SW_PARENTOPENING: reason = 4; break;
-  }
-  if (w->show_changed(wparam != 0, reason)) return 0;
-  return WindowBase::is_alive(w) ? handle_default(w, WM_SHOWWINDOW, wparam, lparam) : 0;
-}
-
-LRESULT on_powerbroadcast(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  if (wparam == kPbtApmQuerySuspend) {
-    if (w->power_query_suspend()) return kBroadcastQueryDeny;
-  } else {
-    w->power_resume(wparam);
-  }
-  return WindowBase::is_alive(w) ? handle_default(w, WM_POWERBROADCAST, wparam, lparam) : 0;
-}
-
-LRESULT on_setcursor(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  POINT p{0, 0};
-  GetCursorPos(&p);
-  ScreenToClient(w->hwnd(), &p);
-  int answer = w->set_cursor(p.x, p.y);
-  if (answer == 0) return TRUE;
-  if (answer == 1) return FALSE;
-  return WindowBase::is_alive(w) ? handle_default(w, WM_SETCURSOR, wparam, lparam) : 0;
-}
-
-LRESULT on_queryendsession(WindowBase* w, WPARAM, LPARAM) {
-  g_session_ending = true;
-  if (w->query_end_session()) {
-    g_session_ending = false;
-    return 0;
-  }
-  return 1;
-}
-
-LRESULT on_endsession(WindowBase* w, WPARAM wparam, LPARAM) {
-  if (wparam) {
-    g_session_ending = true;
-    w->end_session();
-  } else {
-    g_session_ending = false;
-  }
-  return 0;
-}
 
 LRESULT on_close(WindowBase* w, WPARAM, LPARAM) {
   w->close(0);
@@ -263,39 +104,6 @@ LRESULT on_windowposchanging(WindowBase* w, WPARAM wparam, LPARAM lparam) {
     if (w->window_locks().activate > 0) pos->flags |= SWP_NOACTIVATE;
   }
   return handle_default(w, WM_WINDOWPOSCHANGING, wparam, lparam);
-}
-
-LRESULT on_clipboardupdate(WindowBase* w, WPARAM, LPARAM) {
-  w->clipboard_changed();
-  return 0;
-}
-
-LRESULT on_tray(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  int id = static_cast<int>(wparam);
-  switch (static_cast<uint32_t>(lparam)) {
-    case WM_MOUSEMOVE: w->tray_mouse_move(id); break;
-    case WM_LBUTTONDOWN: w->tray_left_down(id); break;
-    case WM_LBUTTONUP: w->tray_left_up(id); break;
-    case WM_RBUTTONDOWN: w->tray_right_down(id); break;
-    case WM_RBUTTONUP: w->tray_right_up(id); break;
-  }
-  return 0;
-}
-
-LRESULT on_broadcast(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  w->broadcast(static_cast<uint32_t>(wparam), static_cast<int32_t>(lparam));
-  return 0;
-}
-
-LRESULT on_taskbar_created(WindowBase* w, WPARAM, LPARAM) {
-  w->taskbar_created();
-  return 0;
-}
-
-LRESULT on_taskbar_button_created(WindowBase* w, WPARAM, LPARAM) {
-  if (w->hwnd() == main_window_handle_get()) taskbar_list_create();
-  w->taskbar_button_created();
-  return 0;
 }
 
 // Keyboard, mouse and painting
@@ -319,6 +127,200 @@ void timer_fade(WindowBase* w) { w->fade_step(); }
 
 }  // namespace
 
+// ---- Handlers that reach the window's hooks ----
+
+LRESULT WindowRoutes::on_nchittest(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  Point p = lparam_point(lparam);
+  Rect r;
+  if (window_rect_get(w->hwnd(), &r)) {
+    p.x -= r.left;
+    p.y -= r.top;
+  }
+  return hit_code_map(w->hit_test(p.x, p.y), w->frame_layout().custom);
+}
+
+LRESULT WindowRoutes::on_activate(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  bool active = (wparam & 0xFFFF) != 0;
+  if (active && w->window_locks().activate > 0) return 0;
+  w->activate(active);
+  if (!WindowBase::is_alive(w)) return 0;
+  return handle_default(w, WM_ACTIVATE, wparam, lparam);
+}
+
+LRESULT WindowRoutes::on_activateapp(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->menu_bar_keyboard_mode_set(false);
+  if (!WindowBase::is_alive(w)) return 0;
+  if (!wparam) {
+    if (w->window_identity().kind == 1) return 0;
+    menu_popup_close_current();
+    if (!WindowBase::is_alive(w)) return 0;
+    w->menu_bar_deselect();
+    w->modes_cancel();
+    if (!WindowBase::is_alive(w)) return 0;
+  }
+  return handle_default(w, WM_ACTIVATEAPP, wparam, lparam);
+}
+
+LRESULT WindowRoutes::on_appcommand(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  int command = static_cast<int>((lparam >> 16) & 0x0FFF);
+  int keys = static_cast<int>(lparam & 0xFFFF);
+  if (w->app_command(command, keys)) return 1;
+  return WindowBase::is_alive(w) ? handle_default(w, WM_APPCOMMAND, wparam, lparam) : 0;
+}
+
+LRESULT WindowRoutes::on_enable(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->enable_changed(wparam != 0);
+  return WindowBase::is_alive(w) ? handle_default(w, WM_ENABLE, wparam, lparam) : 0;
+}
+
+LRESULT WindowRoutes::on_entersizemove(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->size_move_entered();
+  return WindowBase::is_alive(w) ? handle_default(w, WM_ENTERSIZEMOVE, wparam, lparam) : 0;
+}
+
+LRESULT WindowRoutes::on_exitsizemove(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->size_move_left();
+  return WindowBase::is_alive(w) ? handle_default(w, WM_EXITSIZEMOVE, wparam, lparam) : 0;
+}
+
+LRESULT WindowRoutes::on_move(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->moved();
+  return WindowBase::is_alive(w) ? handle_default(w, WM_MOVE, wparam, lparam) : 0;
+}
+
+LRESULT WindowRoutes::on_devicechange(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  return w->device_change(wparam, lparam) ? TRUE : kBroadcastQueryDeny;
+}
+
+LRESULT WindowRoutes::on_syscommand(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  switch (wparam & 0xFFF0) {
+    case SC_CLOSE:
+      if (!w->may_close_from_system_menu() && WindowBase::is_alive(w)) w->close(0);
+      return 0;
+    case SC_SCREENSAVE:
+      if (w->screen_saver_query()) return 0;
+      break;
+    case SC_KEYMENU:
+      // Alt or F10 alone: the menu bar's keyboard mode.
+      if (lparam != 0) break;
+      if (!w->menu_bar_owns_popup()) w->menu_bar_keyboard_mode_toggle();
+      return 0;
+  }
+  return WindowBase::is_alive(w) ? handle_default(w, WM_SYSCOMMAND, wparam, lparam) : 0;
+}
+
+LRESULT WindowRoutes::on_setfocus(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  if (WindowBase::is_alive(w->window_links().modal_child) || w->window_locks().activate > 0) return 0;
+  focus_window_note(w, true);
+  LRESULT result = handle_default(w, WM_SETFOCUS, wparam, lparam);
+  if (w->focus_change_query(true, nullptr) && WindowBase::is_alive(w)) w->focus_changed(true);
+  return result;
+}
+
+LRESULT WindowRoutes::on_killfocus(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  focus_window_note(w, false);
+  if (w->focus_change_query(false, reinterpret_cast<HWND>(wparam)) && WindowBase::is_alive(w)) {
+    w->focus_changed(false);
+  }
+  return WindowBase::is_alive(w) ? handle_default(w, WM_KILLFOCUS, wparam, lparam) : 0;
+}
+
+LRESULT WindowRoutes::on_syscolorchange(WindowBase* w, WPARAM, LPARAM) {
+  w->system_colours_changed();
+  return 0;
+}
+
+template <uint32_t M>
+LRESULT WindowRoutes::on_settings_change(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  display_metrics_refresh();
+  w->settings_changed();
+  if (!WindowBase::is_alive(w) || !w->hwnd()) return 0;
+  return handle_default(w, M, wparam, lparam);
+}
+
+LRESULT WindowRoutes::on_showwindow(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  int reason = 0;
+  switch (lparam) {
+    case SW_OTHERUNZOOM: reason = 1; break;
+    case SW_OTHERZOOM: reason = 2; break;
+    case SW_PARENTCLOSING: reason = 3; break;
+    case SW_PARENTOPENING: reason = 4; break;
+  }
+  if (w->show_changed(wparam != 0, reason)) return 0;
+  return WindowBase::is_alive(w) ? handle_default(w, WM_SHOWWINDOW, wparam, lparam) : 0;
+}
+
+LRESULT WindowRoutes::on_powerbroadcast(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  if (wparam == kPbtApmQuerySuspend) {
+    if (w->power_query_suspend()) return kBroadcastQueryDeny;
+  } else {
+    w->power_resume(wparam);
+  }
+  return WindowBase::is_alive(w) ? handle_default(w, WM_POWERBROADCAST, wparam, lparam) : 0;
+}
+
+LRESULT WindowRoutes::on_setcursor(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  POINT p{0, 0};
+  GetCursorPos(&p);
+  ScreenToClient(w->hwnd(), &p);
+  int answer = w->set_cursor(p.x, p.y);
+  if (answer == 0) return TRUE;
+  if (answer == 1) return FALSE;
+  return WindowBase::is_alive(w) ? handle_default(w, WM_SETCURSOR, wparam, lparam) : 0;
+}
+
+LRESULT WindowRoutes::on_queryendsession(WindowBase* w, WPARAM, LPARAM) {
+  g_session_ending = true;
+  if (w->query_end_session()) {
+    g_session_ending = false;
+    return 0;
+  }
+  return 1;
+}
+
+LRESULT WindowRoutes::on_endsession(WindowBase* w, WPARAM wparam, LPARAM) {
+  if (wparam) {
+    g_session_ending = true;
+    w->end_session();
+  } else {
+    g_session_ending = false;
+  }
+  return 0;
+}
+
+LRESULT WindowRoutes::on_clipboardupdate(WindowBase* w, WPARAM, LPARAM) {
+  w->clipboard_changed();
+  return 0;
+}
+
+LRESULT WindowRoutes::on_tray(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  int id = static_cast<int>(wparam);
+  switch (static_cast<uint32_t>(lparam)) {
+    case WM_MOUSEMOVE: w->tray_mouse_move(id); break;
+    case WM_LBUTTONDOWN: w->tray_left_down(id); break;
+    case WM_LBUTTONUP: w->tray_left_up(id); break;
+    case WM_RBUTTONDOWN: w->tray_right_down(id); break;
+    case WM_RBUTTONUP: w->tray_right_up(id); break;
+  }
+  return 0;
+}
+
+LRESULT WindowRoutes::on_broadcast(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  w->broadcast(static_cast<uint32_t>(wparam), static_cast<int32_t>(lparam));
+  return 0;
+}
+
+LRESULT WindowRoutes::on_taskbar_created(WindowBase* w, WPARAM, LPARAM) {
+  w->taskbar_created();
+  return 0;
+}
+
+LRESULT WindowRoutes::on_taskbar_button_created(WindowBase* w, WPARAM, LPARAM) {
+  if (w->hwnd() == main_window_handle_get()) taskbar_list_create();
+  w->taskbar_button_created();
+  return 0;
+}
+
 // ---- Tables ----
 
 void message_handler_set(uint32_t message, MessageHandler handler) { message_table()[message] = handler; }
@@ -336,42 +338,44 @@ void message_tables_clear() {
 }
 
 void message_table_fill() {
-  message_handler_set(WM_NCHITTEST, on_nchittest);
+  message_handler_set(WM_NCHITTEST, WindowRoutes::on_nchittest);
   message_handler_set(WM_NCACTIVATE, on_default<WM_NCACTIVATE>);
-  message_handler_set(WM_ACTIVATE, on_activate);
-  message_handler_set(WM_ACTIVATEAPP, on_activateapp);
+  message_handler_set(WM_ACTIVATE, WindowRoutes::on_activate);
+  message_handler_set(WM_ACTIVATEAPP, WindowRoutes::on_activateapp);
   message_handler_set(WM_TIMER, on_timer);
   message_handler_set(WM_COMMAND, on_command);
-  message_handler_set(WM_APPCOMMAND, on_appcommand);
-  message_handler_set(WM_ENABLE, on_enable);
-  message_handler_set(WM_ENTERSIZEMOVE, on_entersizemove);
-  message_handler_set(WM_EXITSIZEMOVE, on_exitsizemove);
+  message_handler_set(WM_APPCOMMAND, WindowRoutes::on_appcommand);
+  message_handler_set(WM_ENABLE, WindowRoutes::on_enable);
+  message_handler_set(WM_ENTERSIZEMOVE, WindowRoutes::on_entersizemove);
+  message_handler_set(WM_EXITSIZEMOVE, WindowRoutes::on_exitsizemove);
   message_handler_set(WM_SIZE, on_size);
-  message_handler_set(WM_MOVE, on_move);
+  message_handler_set(WM_MOVE, WindowRoutes::on_move);
   message_handler_set(WM_INITMENU, on_zero);
   message_handler_set(WM_ERASEBKGND, on_erasebkgnd);
-  message_handler_set(WM_DEVICECHANGE, on_devicechange);
+  message_handler_set(WM_DEVICECHANGE, WindowRoutes::on_devicechange);
   message_handler_set(WM_MENUCHAR, on_menuchar);
-  message_handler_set(WM_SYSCOMMAND, on_syscommand);
-  message_handler_set(WM_SETFOCUS, on_setfocus);
-  message_handler_set(WM_KILLFOCUS, on_killfocus);
+  message_handler_set(WM_SYSCOMMAND, WindowRoutes::on_syscommand);
+  message_handler_set(WM_SETFOCUS, WindowRoutes::on_setfocus);
+  message_handler_set(WM_KILLFOCUS, WindowRoutes::on_killfocus);
   message_handler_set(WM_GETMINMAXINFO, on_default<WM_GETMINMAXINFO>);
-  message_handler_set(WM_SYSCOLORCHANGE, on_syscolorchange);
-  message_handler_set(WM_DISPLAYCHANGE, on_settings_change<WM_DISPLAYCHANGE>);
-  message_handler_set(WM_WININICHANGE, on_settings_change<WM_WININICHANGE>);
-  message_handler_set(WM_DEVMODECHANGE, on_settings_change<WM_DEVMODECHANGE>);
-  message_handler_set(WM_SHOWWINDOW, on_showwindow);
-  message_handler_set(WM_POWERBROADCAST, on_powerbroadcast);
-  message_handler_set(WM_SETCURSOR, on_setcursor);
-  message_handler_set(WM_QUERYENDSESSION, on_queryendsession);
-  message_handler_set(WM_ENDSESSION, on_endsession);
+  message_handler_set(WM_SYSCOLORCHANGE, WindowRoutes::on_syscolorchange);
+  message_handler_set(WM_DISPLAYCHANGE, WindowRoutes::on_settings_change<WM_DISPLAYCHANGE>);
+  message_handler_set(WM_WININICHANGE, WindowRoutes::on_settings_change<WM_WININICHANGE>);
+  message_handler_set(WM_DEVMODECHANGE, WindowRoutes::on_settings_change<WM_DEVMODECHANGE>);
+  message_handler_set(WM_SHOWWINDOW, WindowRoutes::on_showwindow);
+  message_handler_set(WM_POWERBROADCAST, WindowRoutes::on_powerbroadcast);
+  message_handler_set(WM_SETCURSOR, WindowRoutes::on_setcursor);
+  message_handler_set(WM_QUERYENDSESSION, WindowRoutes::on_queryendsession);
+  message_handler_set(WM_ENDSESSION, WindowRoutes::on_endsession);
   message_handler_set(WM_CLOSE, on_close);
   message_handler_set(WM_WINDOWPOSCHANGING, on_windowposchanging);
-  message_handler_set(WM_CLIPBOARDUPDATE, on_clipboardupdate);
-  if (tray_message_get()) message_handler_set(tray_message_get(), on_tray);
-  if (broadcast_message_get()) message_handler_set(broadcast_message_get(), on_broadcast);
-  if (uint32_t m = RegisterWindowMessageA("TaskbarCreated")) message_handler_set(m, on_taskbar_created);
-  if (uint32_t m = RegisterWindowMessageA("TaskbarButtonCreated")) message_handler_set(m, on_taskbar_button_created);
+  message_handler_set(WM_CLIPBOARDUPDATE, WindowRoutes::on_clipboardupdate);
+  if (tray_message_get()) message_handler_set(tray_message_get(), WindowRoutes::on_tray);
+  if (broadcast_message_get()) message_handler_set(broadcast_message_get(), WindowRoutes::on_broadcast);
+  if (uint32_t m = RegisterWindowMessageA("TaskbarCreated")) message_handler_set(m, WindowRoutes::on_taskbar_created);
+  if (uint32_t m = RegisterWindowMessageA("TaskbarButtonCreated")) {
+    message_handler_set(m, WindowRoutes::on_taskbar_button_created);
+  }
   timer_handler_set(kTimerFade, timer_fade);
   timer_handler_set(kTimerTrayAnimation, [](WindowBase* w) { w->tray_animation_step(); });
   timer_handler_set(kTimerWindowAnimations, [](WindowBase* w) { w->animations_tick(); });
@@ -415,6 +419,10 @@ void message_table_fill() {
 // ---- Window procedure ----
 
 LRESULT window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  return WindowRoutes::procedure(hwnd, message, wparam, lparam);
+}
+
+LRESULT WindowRoutes::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   auto native_default = [&] {
     return IsWindowUnicode(hwnd) ? DefWindowProcW(hwnd, message, wparam, lparam)
                                  : DefWindowProcA(hwnd, message, wparam, lparam);
@@ -718,7 +726,7 @@ bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
   if (!is_alive(this) || hwnd() != handle) return false;
   if (!state_words().style.has(WindowStyle::KeepSize) && !window_placement().size_applied) {
     window_placement().size_applied = true;
-    window_detail::size_request_apply(this);
+    WindowRoutes::size_request_apply(this);
   }
   window_unread().first_created = true;
   if (visible) show(true);
