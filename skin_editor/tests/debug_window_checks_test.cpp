@@ -18,7 +18,6 @@
 namespace {
 
 class NotedBox : public Editbox {
- public:
  protected:
   void debug_lines_append(String& out) override { out.append("Box line\r\n"); }
 };
