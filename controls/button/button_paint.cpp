@@ -62,10 +62,10 @@ double ButtonControl::glow_factor(double fraction) {
     int element = kSkinNoElement;
     Point offset;
     double owner_brightness = 1.0;
-    bool gives = owner->child_background_get(this, &element, &offset, &owner_brightness);
+    bool gives = child_background_of(*owner, this, &element, &offset, &owner_brightness);
     Color color = skin_color_get(element);
     double l = gives && !color.is_none() ? color.perceived_brightness() / 255.0 : 1.0;
-    double e = owner->focus_brightness_get() * l;
+    double e = focus_brightness_of(*owner) * l;
     if (gives && l > 0.74) {
       // On a light background the glow darkens.
       double b = e > 0.92 ? 0.81 : 0.9;
@@ -118,7 +118,7 @@ void ButtonControl::paint(Canvas& canvas, const LookState& look) {
       double owner_brightness = 1.0;
       const Control* owner = owner_get();
       if (button_flags.has(ButtonFlag::FeatureButton) && owner &&
-          owner->child_background_get(this, &element, &offset, &owner_brightness)) {
+          child_background_of(*owner, this, &element, &offset, &owner_brightness)) {
         offset.x += whole.left;
         offset.y += whole.top;
         paint_element(canvas, whole, element, 0, 0, owner_brightness * brightness, offset);

@@ -128,8 +128,10 @@ class ButtonControl : public Control {
   bool text_equals(const char* text) const override;
   bool text_equals_nocase(const char* text) const override;
   bool value_is_default() const override { return true; }
+ protected:
   LookState look_state_get() const override;
 
+ public:
   // ======== Pressing, clicking and firing (button/button_press.cpp) ========
   // Modifiers: 1 Shift, 2 Ctrl, 4 Alt.
   // Shows the button pressed or released; a shown button with a repeat
@@ -188,8 +190,10 @@ class ButtonControl : public Control {
   // The colour of the caption before the brightness applies (a transparent
   // button inside an editbox or combobox takes its owner's).
   Color caption_color_get(const LookState& look) const;
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
 
+ public:
   // ======== Metrics and layout (button/button_metrics.cpp) ========
   // Where the icon stands beside the caption.
   enum class IconPlacement : int32_t { Left = 0, Top = 1, Right = 2, Bottom = 3 };
@@ -221,8 +225,10 @@ class ButtonControl : public Control {
   int natural_height_get(int width) override;
   // The caption's text area and the icon's square.
   void relayout() override;
+ protected:
   void font_apply(bool from_fit) override;
 
+ public:
   // ======== Input (button/button_input.cpp) ========
   // Shift 1, Ctrl 2, Alt 4: a press with such a modifier alone does not
   // press the button, and a click with it runs nothing.
@@ -234,7 +240,9 @@ class ButtonControl : public Control {
   // the animation).
   bool hot_get() const override { return glow != Glow::None; }
   void hot_set(bool on) override;
+ protected:
   int32_t hot_mode_get() const override { return hot_mode; }
+ public:
   double hot_fraction();
   // The factor by which the hot look brightens the button's colours.
   double hot_brightness();

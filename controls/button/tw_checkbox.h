@@ -55,8 +55,10 @@ class CheckboxControl : public Control {
   bool checked_set(bool on);
 
   void value_text_get(String& out) const override { out = caption; }
+ protected:
   LookState look_state_get() const override;
 
+ public:
   // ======== Checking (button/checkbox_check.cpp) ========
   // Flags of check_set.
   static constexpr int32_t kCheckQuiet = 0x1;      // no notices
@@ -126,7 +128,9 @@ class CheckboxControl : public Control {
   // The box's fill and mark colours (darkened when disabled).
   virtual Color box_fill_get(const LookState& look) const;
   virtual Color box_mark_get(const LookState& look) const;
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
+ public:
   // Without a background of its own it covers nothing of the window's.
   void covered_region_add(Region& region) override;
 
@@ -193,8 +197,10 @@ class CheckboxControl : public Control {
   int natural_height_get(int width) override;
   // The caption's wrap width and the dependants' arrangement.
   void relayout() override;
+ protected:
   void font_apply(bool from_fit) override;
 
+ public:
   bool hit_test(Point point, int32_t mode) override;
   // The point lies on the caption (with the caption-hit option).
   bool caption_hit_test(Point point) const;

@@ -498,6 +498,7 @@ class Control : protected OwnerNotices {
   virtual void teardown();
   virtual void default_value_set(const Var& value);
   virtual void name_set(const char* name);
+ protected:
   // Registers the built-in subcontrols of the class (inner scrollbars,
   // feature buttons) with subcontrol_add.
   virtual void subcontrols_register() {}
@@ -517,16 +518,21 @@ class Control : protected OwnerNotices {
   // rectangle from the rectangle; layout_request asks the window to lay
   // out again (true when it asked).
   virtual void border_update();
-  virtual void borderless_set(bool on);
+  void borderless_set(bool on);
   virtual void relayout();
-  virtual bool layout_request();
+  bool layout_request();
   virtual int natural_width_get();
   virtual int natural_height_get(int width);
   virtual int width_max_get();
+ protected:
   virtual int content_height_get();
-  virtual void frame_rect_get(Rect& out);
+ public:
+  void frame_rect_get(Rect& out);
+ protected:
   virtual void content_rect_get(Rect& out);
-  virtual int scrollbar_thickness_get();
+ public:
+  int scrollbar_thickness_get();
+ protected:
   virtual int border_left_get() { return border_px_; }
   virtual int border_top_get() { return border_px_; }
   virtual int border_right_get() { return border_px_; }
@@ -537,21 +543,25 @@ class Control : protected OwnerNotices {
 
  public:
   // ---- Paint: look and pixels ----
+ protected:
   // paint draws the control at its rectangle; the look record says how it
   // looks now. The redraw rectangle is the rectangle cut by every clip.
   virtual void paint(Canvas& canvas, const LookState& look);
   virtual LookState look_state_get() const;
-  virtual Rect redraw_rect_get();
+ public:
+  Rect redraw_rect_get();
   // The rectangle of one item (a list entry, a branch) for a redraw;
   // empty when the class has no items.
-  virtual Rect item_rect_get(int32_t item) { return Rect(0, 0, -1, -1); }
+  Rect item_rect_get(int32_t item) { return Rect(0, 0, -1, -1); }
   virtual void covered_region_add(Region& region);
   virtual bool hot_get() const { return hot_; }
   virtual void hot_set(bool on);
   // Flag 1: the subcontrols first; flag 2: no redraw. The previous state.
   virtual bool highlighted_set(bool on, int32_t flags);
+ protected:
   virtual bool focus_look_get() const;
   virtual double focus_brightness_get() const;
+ public:
   // ---- Paint: the skin background (controls/paint/control_background.cpp) ----
   // The background element the look chooses, its surface painted over the
   // rectangle with the border (-1: the control's border width; flags of
@@ -560,12 +570,14 @@ class Control : protected OwnerNotices {
   // false when there is no background element.
   bool background_paint(Canvas& canvas, const LookState& look, const Rect& rect, int flags, Point scroll = Point(),
                         int border = -1);
+ protected:
   // What a part drawn inside this control (a feature button) shows behind
   // it: the skin element, the offset of the element's image origin and a
   // brightness. False: the part paints its own background.
   virtual bool child_background_get(const Control* child, int* element, Point* offset, double* brightness) const {
     return false;
   }
+ public:
   // The colours of the present look: the background's, and the text's
   // with the focus brightness applied.
   virtual Color background_color_get() const;
@@ -573,7 +585,8 @@ class Control : protected OwnerNotices {
   // Where popups placed next to the control (balloon help, pickers) take
   // it to be on the screen.
   virtual Rect screen_rect_get() { return rect_screen_get(); }
-  virtual void font_refresh();
+  void font_refresh();
+ protected:
   // The font changed (from_fit: the call comes from fitting the font to
   // the control's height): re-measure and redraw.
   virtual void font_apply(bool from_fit);
@@ -600,16 +613,21 @@ class Control : protected OwnerNotices {
   virtual bool hotkey_test(int32_t character) { return false; }
 
   // ---- Mouse ----
+ protected:
   virtual bool point_inside(Point window_point);
+ public:
   // Mode 2 asks for the cursor.
   virtual bool hit_test(Point point, int32_t mode);
+ protected:
   virtual bool cursor_apply();
   virtual bool cursor_at_point(Point point);
+ public:
   // The window cancels its modes (menus, drags, captures); a combobox
   // closes its drop-down list. True when the control ended a mode.
   virtual bool modes_cancel() { return false; }
 
   // ---- Focus ----
+ protected:
   virtual bool has_window_focus(bool strict) const;
 
  protected:
@@ -620,7 +638,7 @@ class Control : protected OwnerNotices {
   // A checkbox's focus move gave this control the focus.
   virtual void focus_given_by_checkbox() {}
 
- public:
+ protected:
   // True when the control passes the focus to the subcontrol it is given.
   virtual bool focus_routes() const { return false; }
   virtual bool focus_pass(Control* control);
@@ -642,26 +660,35 @@ class Control : protected OwnerNotices {
   // controls/menus/class_menus.cpp).
   virtual bool context_menu_build(Control* origin, int x, int y);
 
- public:
+ protected:
   // The menu as from the keyboard: at the bottom-right corner of the
   // control's unscaled rectangle.
   virtual void context_menu_keyboard();
-  virtual String help_topic_get() const { return help_.topic; }
+ public:
+  String help_topic_get() const { return help_.topic; }
+ protected:
   // Asked of each control up the owner chain; true when it dealt with the
   // request itself. The root fills an empty topic with its own.
   virtual bool help_topic_resolve(String& file, String& topic);
+ public:
   virtual bool help_show(const String& topic);
   bool help_show_own() { return help_show(help_topic_get()); }
   // Adds "Help\tF1" (the Help command) to a menu.
   virtual void help_item_add(Menu& menu);
   // Writes the help topic and a line break when there is one.
-  virtual void help_topic_write(OutputStream& stream);
+  void help_topic_write(OutputStream& stream);
   // Adds the control's tip (balloon title and text) to the list.
   virtual void tips_collect(std::vector<ControlTip>& tips);
+ protected:
   // Lines of the control's own for the debug window's report, each ended
   // by "\r\n" (none by default).
   virtual void debug_lines_append(String& out) {}
+ public:
+  // The debug window's report on the control: its class's lines.
+  void debug_report_append(String& out) { debug_lines_append(out); }
+ protected:
 
+ public:
   // ---- Values and text ----
   // The value as a Var (the root: its 8-bit text), whether it equals the
   // default value, the default value put back, and a value taken (false
@@ -672,8 +699,8 @@ class Control : protected OwnerNotices {
   virtual bool value_reset();
   virtual bool value_set(const Var& value);
   bool value_exchange(Var& value, bool store);
-  virtual void value_slot_set(int32_t slot) { unread_.value_slot = slot; }
-  virtual void registered_value_add(int32_t value) { registered_values_.push_back(value); }
+  void value_slot_set(int32_t slot) { unread_.value_slot = slot; }
+  void registered_value_add(int32_t value) { registered_values_.push_back(value); }
   // The control's text as UTF-16 (the root has none).
   virtual void value_text_get(String& out) const { out.free(); }
   virtual bool text_is_empty() const;
@@ -689,7 +716,7 @@ class Control : protected OwnerNotices {
   // false when the control takes no text.
   virtual bool text_set(const char* text) { return false; }
   virtual bool text_set_wide(const char16_t* text) { return false; }
-  virtual void balloon_text_get(String& out) const { out = balloon_.text; }
+  void balloon_text_get(String& out) const { out = balloon_.text; }
   // Saves or loads what the control keeps under its name in a store (by
   // the store's direction): its user options, and its value. Both answer
   // false at once for a control without a name.
@@ -726,6 +753,7 @@ class Control : protected OwnerNotices {
  public:
   // ---- Drag and drop (control/control_drag.cpp; the window's side in
   // window/window_drop.cpp, the loop in window/tw_drag_drop.h) ----
+ protected:
   // Whether the control may take drops at all: its window is a drop target
   // while one of its controls does. The root: when it accepts files.
   virtual bool accepts_drop() const { return state_.has(ControlState::AcceptsFiles); }
@@ -769,7 +797,7 @@ class Control : protected OwnerNotices {
   int half_gap() const;
   // A button row (button_row_arrange) leaves this control its natural
   // width instead of the row's common width.
-  virtual bool width_is_own() const { return false; }
+  bool width_is_own() const { return false; }
 
   // ---- Switches ----
   bool is_disabled() const { return state_.has(ControlState::Disabled); }
@@ -781,19 +809,23 @@ class Control : protected OwnerNotices {
   // Paints the control as part of its window's paint: clipped to its
   // redraw rectangle, and marked painted.
   void window_paint(Canvas& canvas);
+ protected:
   // A folder control (a drawer, type 10 or 28) selects the page `step`
   // away (wrapping); false for every other control.
   virtual bool page_select_step(int step) { return false; }
 
+ public:
   // ---- Keyboard focus ----
   // Usable, focusable and no scrollbar (a scrollbar never takes the focus).
   bool can_take_focus() const;
   // Holds the focus, or (unless the focus look stays here or the control
   // is not focusable) its owner does.
   bool focus_within() const;
+ protected:
   // Painting shows a separate focus look: the focus is within, the
   // control draws one and the SeparateFocus setting is on.
   virtual bool focus_look_separate() const;
+ public:
   // Sets or clears the focus flag with the notices: the window hears
   // control_focus_changing before and control_focus_changed after (with
   // notify), the owners hear of it (their inner focus and
@@ -812,6 +844,7 @@ class Control : protected OwnerNotices {
   // fade-when-idle option (ControlState::Active) that does not hold the
   // focus; passed on to the subcontrols.
   void idle_look_set(bool on);
+ protected:
   // True when the control gains the focus without the window taking the
   // system's keyboard focus.
   virtual bool system_focus_unneeded() const { return false; }
@@ -854,7 +887,6 @@ class Control : protected OwnerNotices {
   // a native child window would otherwise swallow.
   virtual bool key_claim(int32_t virtual_key) { return false; }
 
- public:
  protected:
   // ---- Mouse buttons (points in canvas coordinates, or window
   // coordinates for ControlOption::WindowCoordinates) ----
@@ -880,7 +912,7 @@ class Control : protected OwnerNotices {
   virtual bool subcontrol_middle_click(Control* sub, const MouseEvent& event) { return false; }
   virtual bool subcontrol_right_click(Control* sub, const MouseEvent& event) { return false; }
 
- public:
+ protected:
   // The hit test for an event (mode 1 button, 2 cursor, 3 vertical wheel,
   // 4 horizontal wheel); the root asks hit_test at the event's point.
   virtual bool hit_test_flags(const MouseEvent& event, int32_t mode) { return hit_test(event.point, mode); }
@@ -930,8 +962,10 @@ class Control : protected OwnerNotices {
   virtual bool vwheel_route(const MouseEvent& event, double amount);
 
   // ---- Hot look ----
+ protected:
   // The hot mode: 1 follows the SeparateHot setting, 2 always, 0 never.
   virtual int32_t hot_mode_get() const { return 0; }
+ public:
   bool hot_tracking_on() const;
   // Whether the control may look hot with the pointer at the point.
   bool hot_look_allowed(Point point);
@@ -943,6 +977,15 @@ class Control : protected OwnerNotices {
   bool balloon_text_default(String& text);
 
  protected:
+  // A family reaching a hook of another control (a part it draws, the owner
+  // it sits in): the routes below call the hook on that control.
+  static void paint_of(Control& control, Canvas& canvas, const LookState& look) { control.paint(canvas, look); }
+  static bool child_background_of(const Control& owner, const Control* child, int* element, Point* offset,
+                                  double* brightness) {
+    return owner.child_background_get(child, element, offset, brightness);
+  }
+  static double focus_brightness_of(const Control& control) { return control.focus_brightness_get(); }
+
   void type_set(ControlType type) { type_ = type; }
   void border_px_set(int pixels) { border_px_ = pixels; }
 

@@ -68,8 +68,10 @@ class Combobox : public Editbox {
   // place in a sorted list); a text without a visible character is not
   // remembered, a known one moves up instead of appearing twice.
   void history_add() override;
+ protected:
   void subcontrols_register() override;
 
+ public:
   // A selection change by the user begins or ends (reason 0: nothing is
   // sent): the owners, then the window; after the end the list command
   // runs.

@@ -69,8 +69,10 @@ class Editbox : public Control, public EditText {
   bool text_is_empty() const override { return text.length == 0; }
   bool text_equals(const char* other) const override;
   bool text_equals_nocase(const char* other) const override;
+ protected:
   void subcontrols_register() override;
 
+ public:
   // A programmatic edit begins (with_undo: first an undo record of the
   // text) or ends: this editbox and its owners hear it, then the window.
   void change_begin(bool with_undo) override;
@@ -278,8 +280,10 @@ class Editbox : public Control, public EditText {
   void drag_select_to(Point point);
   bool drag_selecting() const { return edit_options.has(EditOption::DragSelect); }
 
+ protected:
   // The I-beam (the no-entry cursor while disabled) over the text only.
   bool cursor_for_point(Point point) override;
+ public:
   // The mnemonic (an upper-case letter or digit; 0 none): its key focuses
   // the editbox and selects its editable text.
   int32_t hotkey_char = 0;
@@ -434,6 +438,7 @@ class Editbox : public Control, public EditText {
   // undo step for all of them.
   void macro_keystrokes_play(const std::vector<Keystroke>& keystrokes);
 
+ protected:
   // ---- Drag and drop of text (controls/editbox/editbox_drag.cpp) ----
   // Takes files when it accepts them, and text dragged inside the program
   // unless read-only.
@@ -444,14 +449,17 @@ class Editbox : public Control, public EditText {
   // "EditboxTextDragable"; never from a password field); a move dropped
   // elsewhere deletes the selection afterwards.
   bool drag_start(Point press, int32_t button) override;
+ public:
   // The drag image: the selection's first line in the highlight colours,
   // else the default image.
   virtual void drag_image_make(DragData& data);
+ protected:
   bool files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) override;
   // Text dropped at the event's point: refused strictly inside the range
   // being dragged from here, a copy at its edges, a move within the
   // editbox done here in one step.
   bool text_drop(DropEvent& event, const String& text, const String& wide) override;
+ public:
   // A class's own handling of dropped files, asked first; true ends the drop.
   virtual bool files_dropped_hook(const std::vector<String>& wide_paths, FlagWord<DropFlag> flags) { return false; }
   // The files on the clipboard, pasted: the question titled "Paste Files".
@@ -601,8 +609,10 @@ class Editbox : public Control, public EditText {
   // The text box's highlight set from the selection (or cleared when the
   // selection is not shown); true when a highlight was set.
   bool highlight_apply(const LookState& look);
+ protected:
   bool child_background_get(const Control* child, int* element, Point* offset, double* brightness) const override;
   void paint(Canvas& canvas, const LookState& look) override;
+ public:
   // It covers its field (the inner rectangle and its border); the rest of
   // its rectangle shows the window's background.
   void covered_region_add(Region& region) override;
@@ -720,6 +730,7 @@ class Editbox : public Control, public EditText {
   int natural_width_get() override;
   int natural_height_get(int width) override;
   void relayout() override;
+ protected:
   void font_apply(bool from_fit) override;
 
  protected:

@@ -182,8 +182,10 @@ class Listbox : public Control {
   // The index of the first entry with the 8-bit text (or the UTF-16 text
   // when wide); -1 when none.
   int entry_find_text(const String& text, bool wide) const;
+ protected:
   void subcontrols_register() override;
 
+ public:
   // An entry is about to be removed: this list and its owners hear it,
   // then the window answers (true keeps the entry).
   bool entry_remove_query(int32_t index);
@@ -213,7 +215,9 @@ class Listbox : public Control {
   Rect entries_rect_get(Canvas& canvas);
   // How many rows the content rectangle shows (the last one may be cut).
   int rows_shown_get(Canvas& canvas);
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
+ public:
   // The list covers its rectangle less the band of feature buttons along
   // its bottom: the window's background shows between the buttons.
   void covered_region_add(Region& region) override;
@@ -544,6 +548,7 @@ class Listbox : public Control {
   // A drag selection runs: the pointer extends the selection.
   bool drag_selecting() const { return drag_anchor_ >= 0; }
 
+ protected:
   // ---- Drag and drop (list/listbox_drag.cpp) ----
   // With a drag format, the selected entries are dragged out (a press on
   // an entry that is not selected in a multiple-selection list starts a
@@ -554,6 +559,7 @@ class Listbox : public Control {
   bool drag_over(DropEvent& event) override;
   bool drag_start(Point press, int32_t button) override;
   void drag_finished(const DragData& data) override;
+ public:
   // The selected entries' texts in the drag format; false when none.
   virtual bool drag_text_get(DragData& data);
   // True refuses the drag of the data.

@@ -81,6 +81,7 @@ class MessageIconControl : public Control {
   MessageIconControl();
   int natural_width_get() override;
   int natural_height_get(int width) override;
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
 };
 

@@ -73,11 +73,13 @@ class Groupbox : public PlainControl {
   Control* member_next_shown();
 
   void border_update() override;
+ protected:
   void subcontrols_register() override;
   // "Padding:" (the inner margins) and "Margin:" (the frame margins), in
   // pixels and then in their units.
   void debug_lines_append(String& out) override;
 
+ public:
   // ======== Metrics and layout (plain/groupbox_layout.cpp) ========
   // How the members are arranged, as the natural width counts them.
   enum class MemberArrangement : int32_t {
@@ -128,8 +130,10 @@ class Groupbox : public PlainControl {
   int natural_width_get() override;
   int natural_height_get(int width) override;
   void relayout() override;
+ protected:
   void font_apply(bool from_fit) override;
 
+ public:
   // ---- Text (plain/plain_values.cpp) ----
   // The caption, from code page 1252 or UTF-16; a caption that appears
   // makes the window lay out again.
@@ -142,8 +146,10 @@ class Groupbox : public PlainControl {
   Picture* caption_icon = nullptr;  // not owned; drawn before the caption
   double caption_gap_units = 0.25;  // between the frame and the caption
   Rect caption_rect;  // where the last paint put the caption
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
 
+ public:
   // ======== Scrolling (plain/groupbox_scroll.cpp) ========
   // Scrolls the members' area (through the group's scrollbar) the least
   // that shows the range of the area (a range taller than the view shows
@@ -161,10 +167,12 @@ class Groupbox : public PlainControl {
   // scrollbar.
   int32_t members_offset_get() const { return scroll_offset_; }
 
+ protected:
   // ---- Input (plain/plain_input.cpp) ----
   // A right click never hits; one that ignores mouse buttons is hit only on
   // its caption band. A scrolling group passes wheel turns to its bar.
   bool hit_test_flags(const MouseEvent& event, int32_t mode) override;
+ public:
   // A member that gains the focus is scrolled into view (auto-reveal).
   bool auto_reveal = true;
 
@@ -209,7 +217,9 @@ class DividerControl : public PlainControl {
   bool edge_suppressed = false;     // no black edge even with the setting
   // The bar itself: the line the layout places (line_rect).
   Rect bar_rect_get();
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
+ public:
   // It covers its bar only.
   void covered_region_add(Region& region) override;
 

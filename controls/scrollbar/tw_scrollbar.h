@@ -187,8 +187,10 @@ class Scrollbar : public Control {
   // thumb; 0 none) and how far the hot look has faded in (0 .. 1).
   int32_t pressed_part = 0;
   float hot_fraction = 1.0f;
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
 
+ public:
   // ======== Input (scrollbar/scrollbar_input.cpp) ========
   // How a wheel notch scales: 0 the raw amount, 1 x wheel lines, 2 x line
   // step, 3 x line step x wheel lines, 4 x page, 5 x page x wheel lines.
@@ -201,14 +203,18 @@ class Scrollbar : public Control {
   bool act_on_release = false;  // the held part acts when released at its press point
   // Ends a press: the tick, the held part and the capture; redrawn.
   void press_end();
+ protected:
   bool cursor_for_point(Point point) override;
+ public:
   // The hot look: 0 off, 1 fully hot, 2 fading in (180 ms), 3 fading out
   // (250 ms) since hot_start; it follows the SeparateHot setting.
   int32_t hot_state = 0;
   uint32_t hot_start = 0;
   bool hot_get() const override { return hot_state != 0; }
   void hot_set(bool on) override;
+ protected:
   int32_t hot_mode_get() const override { return 1; }
+ public:
   // The fade's fraction now (kept in hot_fraction for painting); a fade
   // that has run its course settles and leaves the tick list.
   double hot_fraction_now();

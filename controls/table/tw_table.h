@@ -56,8 +56,10 @@ class TableControl : public Control {
   // feature buttons.
   TableControl(const TableControl& other);
 
+ protected:
   void subcontrols_register() override;
 
+ public:
   // ======== Reports (table/table.cpp) ========
   // A cell button of a column with cell buttons was clicked: offered to
   // the owners, then the window.
@@ -326,6 +328,7 @@ class TableControl : public Control {
   // The selected rows' texts (one a line, or a list of names) in the drag
   // format; false when none was gathered.
   bool drag_text_get(DragData& data) const;
+ protected:
   bool accepts_drop() const override;
   bool drag_start(Point press, int32_t button) override;
   bool drag_over(DropEvent& event) override;
@@ -333,6 +336,7 @@ class TableControl : public Control {
   void drag_finished(const DragData& data) override;
   void drag_left() override;
 
+ public:
   // ======== The focused cell (table/table_focus.cpp) ========
   bool cell_focus_valid() const;
   bool cell_focus_get(int32_t& row, int32_t& column) const;
@@ -678,10 +682,12 @@ class TableControl : public Control {
   virtual void statistics();
   // The file commands and the report; false for any other id.
   bool exchange_command(int32_t id);
+ protected:
   // ======== Painting, sorting, keys and menus (table_paint.cpp, table_sort.cpp, table_keys.cpp,
   // table_menus.cpp) ========
   // -- Painting --
   void paint(Canvas& canvas, const LookState& look) override;
+ public:
   // The vertical dividers right of the columns (their rectangles kept in
   // the columns for hit tests).
   void column_dividers_paint(Canvas& canvas);
@@ -727,7 +733,9 @@ class TableControl : public Control {
   int32_t type_search_column = -1;
   bool tab_through_cells = false;  // Tab and Shift+Tab step through the cells
   bool duplicate_rows = false;             // Ctrl+Shift+I duplicates the focused row
+ protected:
   void context_menu_keyboard() override;
+ public:
   // The table's tools: bookmarks, jump, column widths, statistics, delete
   // all, import and export.
   void context_items_add(Menu& menu);
@@ -859,7 +867,9 @@ class TableControl : public Control {
   // file rows), as the options say.
   int32_t file_column = -1;
   FlagWord<FileRowOption> file_row_options;
+ protected:
   bool files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) override;
+ public:
   // The row drag.
   int32_t drag_format = kTableNoDrag;
   bool drag_text_wide = false;

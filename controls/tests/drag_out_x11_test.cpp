@@ -172,6 +172,7 @@ class FileListbox : public Listbox {
  public:
   DWORD performed = DROPEFFECT_NONE;
   int finished = 0;
+ protected:
   void drag_finished(const DragData& data) override {
     performed = data.performed;
     ++finished;

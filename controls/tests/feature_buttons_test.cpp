@@ -15,6 +15,7 @@ namespace {
 class CommandList : public Listbox {
  public:
   std::vector<int32_t> heard;
+ protected:
   bool command_dispatch(int32_t id) override {
     heard.push_back(id);
     return true;

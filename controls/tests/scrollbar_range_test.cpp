@@ -12,6 +12,7 @@ class ScrollOwner : public Control {
   int changes = 0;
   std::vector<int32_t> offered;
   int32_t takes = 0;  // the action it performs itself
+ protected:
   bool query_scrollbar_action(Scrollbar*, int32_t action) override {
     offered.push_back(action);
     return action == takes;

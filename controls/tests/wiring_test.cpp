@@ -28,8 +28,10 @@ class WiringControl : public Control {
   std::vector<std::pair<uint32_t, int32_t>> changing;
   std::vector<std::pair<uint32_t, int32_t>> changed;
   int32_t hotkey = -1;
+ protected:
   void setting_changing(uint32_t code, int32_t index) override { changing.emplace_back(code, index); }
   void setting_changed(uint32_t code, int32_t index) override { changed.emplace_back(code, index); }
+ public:
   void hotkey_set(int32_t character) override { hotkey = character; }
 };
 

@@ -108,8 +108,10 @@ class TreeControl : public Control {
   TreeControl(const TreeControl& other);
   ~TreeControl() override;
 
+ protected:
   void subcontrols_register() override;
 
+ public:
   // A branch was added with the notify flag, or a branch was read from a
   // record: offered to the owners, then the window.
   bool branch_added_notice(TreeControlBranch* branch);
@@ -279,12 +281,14 @@ class TreeControl : public Control {
   // clipboard form (moved unless the mode copies); the tree takes such a
   // branch under the branch under the pointer where that one may take it.
   uint32_t drag_format() const;
+ protected:
   bool accepts_drop() const override;
   bool drag_over(DropEvent& event) override;
   void drag_left() override;
   bool drag_start(Point press, int32_t button) override;
   bool drop(DropEvent& event) override;
 
+ public:
   // ======== Branch streams and the clipboard (tree/tree_stream.cpp) ========
   // One branch record (flags, text, data, children) and a list of them.
   // False when texts are to be enciphered and the user's key cannot be had
@@ -369,7 +373,9 @@ class TreeControl : public Control {
   Color furler_fill = Color::none();  // what the furl boxes are blended toward
   float furler_fraction = 0.0f;
   Color furler_frame = Color::none();  // none: the tree's text colour
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
+ public:
   void branches_paint(Canvas& canvas, const LookState& look, const Rect& visible);
   int branch_paint(Canvas& canvas, TreeControlBranch* branch, int parent_line_x, const Rect& visible);
 
@@ -398,7 +404,9 @@ class TreeControl : public Control {
   ButtonControl* menu_button_add();
   const std::vector<ButtonControl*>& feature_buttons() const { return feature_buttons_; }
 
+ protected:
   bool cursor_for_point(Point point) override;
+ public:
   // The branch whose line holds the point right of its indentation, and
   // whether the point is on its furl box.
   TreeControlBranch* branch_hit(Point point, bool* on_furl_box);

@@ -59,7 +59,7 @@ bool Window::files_dropped_at(Point point, const std::vector<String>& wide_paths
   point_to_screen(point);
   event.x = point.x;
   event.y = point.y;
-  return box->files_drop_event(event, wide_paths);
+  return static_cast<Control*>(box)->files_drop_event(event, wide_paths);
 }
 
 // ---- The walk over the controls ----

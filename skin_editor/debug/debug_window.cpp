@@ -124,7 +124,7 @@ String debug_report_build(Window& window) {
   if (Control* focus = window.focused_control()) {
     r.append_format("Focus control: %08X %s\r\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(focus)),
                     focus->name().c_str());
-    focus->debug_lines_append(r);
+    focus->debug_report_append(r);
   }
   r.append("\r\n");
   Canvas* screen = screen_canvas_get();

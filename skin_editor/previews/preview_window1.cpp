@@ -35,7 +35,7 @@ bool sample_among(const std::vector<T*>& list, const Control* c) {
 
 // The focus sample: drawn as if it had the keyboard focus.
 class FocusSampleCombobox : public Combobox {
- public:
+ protected:
   bool focus_look_get() const override { return true; }
   double focus_brightness_get() const override {
     if (setting_bool_get(kSettingSeparateFocus)) return 1.0;

@@ -18,7 +18,7 @@
 namespace {
 
 class NotedBox : public Editbox {
- public:
+ protected:
   void debug_lines_append(String& out) override { out.append("Box line\r\n"); }
 };
 
@@ -61,7 +61,7 @@ TEST_F(DebugWindowChecksTest, AGroupBoxWritesItsPaddingAndMargin) {
   group->frame_margins = Margins{1.0, 0.0, 1.0, 2.0};
   ASSERT_TRUE(dialog.create(WindowStyle::Caption | WindowStyle::SystemMenu));
   String lines;
-  group->debug_lines_append(lines);
+  group->debug_report_append(lines);
   const std::string text = lines.c_str();
   EXPECT_EQ(text.rfind("Padding: ", 0), 0u) << text;
   EXPECT_NE(text.find(" (0.50,0.25,0.50,0.00)\nMargin: "), std::string::npos) << text;

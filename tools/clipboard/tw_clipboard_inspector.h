@@ -82,6 +82,7 @@ class ClipboardPictureView : public PlainControl {
 // inside this one) is inspected in place of the clipboard's.
 class ClipboardFormatList : public Listbox {
  public:
+ protected:
   bool accepts_drop() const override { return true; }
   bool drag_over(DropEvent& event) override;
   bool drop(DropEvent& event) override;

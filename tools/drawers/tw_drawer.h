@@ -126,12 +126,14 @@ class DrawerControl : public Control {
   bool slide_running() const { return slide_direction_ != DrawerSlideDirection::None; }
 
   void relayout() override;
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
   // Ctrl+Tab and Ctrl+Shift+Tab in the window step the folders.
   bool page_select_step(int step) override { return select_step(step); }
   // A control on a folder's page is focused after its folder is selected.
   bool focus_routes() const override { return true; }
   bool focus_pass(Control* control) override;
+ public:
   // The tip texts, one a line.
   void text_write(OutputStream& stream) override;
   // The tabs' outline (kept until the tabs are laid out again), the page,
@@ -256,7 +258,9 @@ class BarDrawer : public DrawerControl {
   static constexpr uint32_t kTickDragScroll = 0x4;
 
   bool calcs() override;
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
+ public:
   // The strip of bars is painted across the whole width: the drawer covers
   // its rectangle (and its page's controls theirs).
   void covered_region_add(Region& region) override;

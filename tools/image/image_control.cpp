@@ -174,7 +174,7 @@ void ImageControl::paint(Canvas& canvas, const LookState& look) {
     }
     return;
   }
-  if (Control* drawing = drawing_source()) drawing->paint(canvas, look);
+  if (Control* drawing = drawing_source()) paint_of(*drawing, canvas, look);
 }
 
 int ImageControl::quality_mode() const {

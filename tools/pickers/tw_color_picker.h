@@ -55,6 +55,7 @@ class ColorMapControl : public PlainControl {
 
   int natural_width_get() override;
   int natural_height_get(int width) override { return natural_width_get(); }
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
 
  protected:
@@ -72,6 +73,7 @@ class LuminosityStrip : public PlainControl {
  public:
   explicit LuminosityStrip(ColorPicker& picker) : picker_(picker) {}
   int natural_width_get() override;
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
 
  private:
@@ -91,6 +93,7 @@ class ColorPreview : public PlainControl {
   void color_set(Color value);
 
   int natural_height_get(int width) override;
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
 
  protected:

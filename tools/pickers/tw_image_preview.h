@@ -51,6 +51,7 @@ class ImagePreviewCanvas : public PlainControl {
  public:
   explicit ImagePreviewCanvas(ImagePreview& preview) : preview_(preview) {}
   int natural_height_get(int width) override { return 200; }
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
 
  protected:

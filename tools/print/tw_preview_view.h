@@ -24,6 +24,7 @@ class PreviewPageControl : public PlainControl {
   void scrollbars_sync();
 
   int natural_height_get(int width) override { return 400; }
+ protected:
   bool cursor_for_point(Point point) override;
 
  protected:

@@ -33,6 +33,7 @@ class MeterControl : public PlainControl {
   static int marker_position(const Rect& inner, bool vertical, double marker);
 
   void border_update() override;
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
 };
 
@@ -82,6 +83,7 @@ class CaptionStrip : public PlainControl {
   void surface_color_set(Color color);
 
   int natural_height_get(int width) override;
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
 
  protected:
@@ -110,6 +112,7 @@ class FancyTextLabel : public PlainControl {
   int natural_width_get() override;
   int natural_height_get(int width) override;
   int width_max_get() override { return INT32_MAX; }
+ protected:
   void paint(Canvas& canvas, const LookState& look) override;
 
  protected:

@@ -163,7 +163,7 @@ TEST_F(ImageControlTest, AThirtyTwoBitImageIsBlendedOverTheBackgroundByItsAlpha)
   ASSERT_TRUE(surface.create(Size(200, 120), 32, nullptr));
   const int grey = 0x60;
   surface.canvas.rect_fill(Rect(0, 0, 199, 119), Color::from_rgb(grey, grey, grey));
-  static_cast<Control&>(blended).paint(surface.canvas, LookState());
+  blended.window_paint(surface.canvas);
   // Probes in the middle of each third of the image, away from the
   // resampled edges. Raw 32-bit values are 0xAABBGGRR.
   const Rect r = blended.image_rect();

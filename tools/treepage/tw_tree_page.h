@@ -126,6 +126,7 @@ class TreePageControl : public Control {
   // Naming the control names its tree; focusing it focuses the tree.
   void name_set(const char* name) override;
   bool focus_request(bool with_notify = true) override;
+ protected:
   bool focus_routes() const override { return true; }
   bool focus_pass(Control* control) override { return focus_control(control); }
 

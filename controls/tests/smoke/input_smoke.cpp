@@ -32,7 +32,7 @@ void input_say(const char* format, int a = 0, int b = 0) {
 
 // The box reports its changes to the window's log.
 class SmokeCheckbox : public CheckboxControl {
- public:
+ protected:
   void check_changed_notice(Control* source, bool checked) override {
     if (source == this) input_say("checked %d", checked ? 1 : 0);
   }
