@@ -61,6 +61,7 @@ class PreviewHostWindow : public Window {
   // taken. True when a selection was made (or absorbed).
   bool control_click(Control* control, Point point);
 
+ protected:
   void command(int id) override;
   bool nc_left_down(int x, int y) override;
   void left_click(int x, int y, int32_t flags) override;
@@ -70,8 +71,6 @@ class PreviewHostWindow : public Window {
   void arrange_before_sizing() override;
   void size_changed(int width, int height) override;
   bool may_close_from_system_menu() override { return false; }
-
- protected:
   void create_controls() override;
   bool left_press_hook(Control* control, const MouseEvent& event) override;
   bool left_click_hook(Control* control, const MouseEvent& event) override;
