@@ -245,7 +245,7 @@ TEST_F(SurfaceEditorControlsTest, TheColourPickerOfAColourOnlyElementIsNamedAfte
     SkinElementList* list = w.element_list();
     list->focus_set(list->index_of_data(kSkinWindowText), Listbox::kReasonKey, 0);
     ASSERT_EQ(w.element_selected(), kSkinWindowText);
-    w.command(kElementCommandEdit);
+    w.command_send(kElementCommandEdit, 0);
   });
   color_picker_window_hook_set(nullptr);
   EXPECT_EQ(title, "Color Picker - Window Text");
