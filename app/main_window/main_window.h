@@ -92,18 +92,6 @@ class MainWindow : public StoredProjectWindow, public StoredPasswordCheck {
   // the product's name as its caption.
   bool window_show(bool minimised);
 
-  // ---- Window and project window operations ----
-  void create_controls() override;
-  void command(int id) override;
-  void project_closed(uint32_t flags) override;
-  bool document_exchange(VarStore& store) override;
-  void project_reset_derived() override;
-  String globals_file_path() override;
-  // A fault of a control's value: the control takes the focus while the
-  // error report shows the message.
-  void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) override;
-  void control_message_show(Control* control, const char* message) override;
-
   // ---- The dulm run (main_window_dulm.cpp) ----
   // Command 100 and /mp: the folder checks, the listing, the run with the
   // option word from the check boxes, "dulm.log" written, the log shown
@@ -166,6 +154,19 @@ class MainWindow : public StoredProjectWindow, public StoredPasswordCheck {
   // The word with its five feature bits taken from the check boxes (a bit
   // set for a box that is clear); the other bits stay.
   int32_t options_word(int32_t word) const;
+
+ protected:
+  // ---- Window and project window operations ----
+  void create_controls() override;
+  void command(int id) override;
+  void project_closed(uint32_t flags) override;
+  bool document_exchange(VarStore& store) override;
+  void project_reset_derived() override;
+  String globals_file_path() override;
+  // A fault of a control's value: the control takes the focus while the
+  // error report shows the message.
+  void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) override;
+  void control_message_show(Control* control, const char* message) override;
 
  private:
   void controls_build();

@@ -88,6 +88,7 @@ class ReplicateProjectDocument : public StoredProjectWindow, public StoredPasswo
   ReplicateProjectDocument();
   ~ReplicateProjectDocument() override;
 
+ protected:
   bool document_exchange(VarStore& store) override;
   void after_load(const String& path, VarStore& store) override;
   void project_reset_derived() override;

@@ -96,18 +96,18 @@ TEST_F(MainWindowInterfaceMenuTest, EntriesAndEnabledStates) {
   EXPECT_EQ(std::string(entry->text_get()), "Show balloon help");
   ASSERT_TRUE(setting_bool_get(kSettingBalloonHelpEnabled));
   EXPECT_TRUE(entry->checked_get());
-  w.command(balloon);
+  w.command_send(balloon, 0);
   EXPECT_FALSE(setting_bool_get(kSettingBalloonHelpEnabled));
   preferences_menu_update(&w);
   EXPECT_FALSE(entry->checked_get());
-  w.command(balloon);
+  w.command_send(balloon, 0);
   EXPECT_TRUE(setting_bool_get(kSettingBalloonHelpEnabled));
 
   // Zoom through the menu's commands: half a point each way.
   double size = setting_double_get(kSettingControlFontSize);
-  w.command(kCommandZoomIn);
+  w.command_send(kCommandZoomIn, 0);
   EXPECT_DOUBLE_EQ(setting_double_get(kSettingControlFontSize), size + 0.5);
-  w.command(kCommandZoomOut);
+  w.command_send(kCommandZoomOut, 0);
   EXPECT_DOUBLE_EQ(setting_double_get(kSettingControlFontSize), size);
   w.project_close(kProjectCloseNoHistory);
 }

@@ -68,15 +68,15 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
   MainWindow w;
   ASSERT_TRUE(w.window_show(true));
   ASSERT_TRUE(w.project_new());
-  w.command(kCommandReplicateShift);
+  w.command_send(kCommandReplicateShift, 0);
   EXPECT_TRUE(boxes().empty());
-  w.command(kCommandRemoteFolderBrowse);
+  w.command_send(kCommandRemoteFolderBrowse, 0);
   // The Interface menu's one entry says what is missing.
   Menu* interface_menu = w.menu_bar_menu_get(3);
   ASSERT_NE(interface_menu, nullptr);
   ASSERT_EQ(interface_menu->count(), 1);
   EXPECT_FALSE(interface_menu->is_unselectable(0));
-  w.command(kCommandInterfaceEditor);
+  w.command_send(kCommandInterfaceEditor, 0);
   EXPECT_EQ(boxes(), (std::vector<std::string>{
                          "Browse For Remote Folder|The FTP server must be specified.",
                          "Pravix|The interface editor is not available in this build of Pravix."}));
@@ -85,12 +85,12 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
   // first check the blank folders).
   boxes_seen().clear();
   ASSERT_TRUE(w.operation_begin(kCommandDulm, 0));
-  w.command(kCommandReplicate);
-  w.command(kCommandDulm);
+  w.command_send(kCommandReplicate, 0);
+  w.command_send(kCommandDulm, 0);
   EXPECT_TRUE(boxes().empty());
   w.operation_end(kCommandDulm);
-  w.command(kCommandReplicate);
-  w.command(kCommandDulm);
+  w.command_send(kCommandReplicate, 0);
+  w.command_send(kCommandDulm, 0);
   EXPECT_EQ(boxes(), (std::vector<std::string>{"Replicate|The FTP server must be specified.",
                                                "Error|The path cannot be left blank."}));
   EXPECT_EQ(w.current_operation(), kCommandNone);
@@ -188,9 +188,9 @@ TEST_F(MainWindowTest, HelpTheRevisionHistoryAndF1OpenTheirTopics) {
   control_services_set(&seen);
   MainWindow w;
   ASSERT_TRUE(w.window_show(true));
-  w.command(kCommandRevisionHistory);
+  w.command_send(kCommandRevisionHistory, 0);
   ASSERT_TRUE(w.input_folder.focus_request());
-  w.command(kCommandHelp);
+  w.command_send(kCommandHelp, 0);
   control_services_set(nullptr);
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(seen.asked,

@@ -91,7 +91,7 @@ TEST_F(RemoteBrowseUnderX, BrowseOfTheRemotePathShowsTheServersFoldersAndTakesTh
   w.user.text_set_wide(u"anonymous");
   w.password.text_set_wide(u"guest");
   w.remote_path.text_set_wide(u"");
-  w.command(kCommandRemoteFolderBrowse);
+  w.command_send(kCommandRemoteFolderBrowse, 0);
   remote_folder_picker_hook_set(previous);
 
   std::vector<std::string> names = run.names;

@@ -121,9 +121,9 @@ class BalloonWindow : public TextWindow {
   // The stem's length in pixels for the window's kind (0: none).
   int stem_length_get();
 
+ protected:
   void background_paint(Canvas* canvas) override;
   void paint(Canvas* canvas, const Rect& rect) override;
-
   void arrange_before_sizing() override;
   void styles_adjust(uint32_t* style, uint32_t* ex_style) override;
   bool message_hook(uint32_t message, WPARAM wparam, LPARAM lparam) override;

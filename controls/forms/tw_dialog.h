@@ -112,6 +112,8 @@ class InfoDialog : public Dialog {
   InfoDialog();
   // A centred, selectable text label (new row) holding the message.
   void message_set(const char* text);
+
+ protected:
   // Ctrl+C copies the message's selection; Escape ends the dialog.
   bool key_down_hook(int32_t key, int32_t flags) override;
 };

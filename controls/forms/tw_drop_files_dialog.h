@@ -47,6 +47,8 @@ class DropFilesDialog : public Dialog {
 
   // The mode the checked radios make.
   DropMode mode_get() const;
+
+ protected:
   void before_loop() override;
 };
 

@@ -63,6 +63,7 @@ class DiscardParagraphsDialog : public Dialog {
   // A length box's number (0 when it holds none).
   static int32_t limit_get(const Editbox* box);
 
+ protected:
   // Whole word means nothing for "Contains member": it is disabled then.
   void control_dependencies_apply() override;
   void before_loop() override;
@@ -100,6 +101,7 @@ class TableExportWindow : public Dialog {
   int32_t encoding_get() const;
   bool byte_order_mark_get() const;
 
+ protected:
   // Check all (11360) and Uncheck all (11157) of the column list; their
   // buttons leave the window open. The action button ends the window with
   // its command.
@@ -148,8 +150,6 @@ class SpellCheckWindow : public Dialog {
   void word_set(const String& wide_word, const std::vector<String>& wide_suggestions);
   // The edited word (UTF-16).
   String word_get() const;
-  // Typing into the word offers Change once it differs.
-  bool key(int32_t key, int32_t flags) override;
   // The page of the online dictionary a lookup opens (the word is
   // appended percent-encoded).
   static constexpr char kDictionaryAddress[] = "https://en.wiktionary.org/wiki/";
@@ -158,6 +158,9 @@ class SpellCheckWindow : public Dialog {
   // and Stop (any other way of closing it is Stop).
   SpellAnswer ask(WindowBase* owner);
 
+ protected:
+  // Typing into the word offers Change once it differs.
+  bool key(int32_t key, int32_t flags) override;
   void control_dependencies_apply() override;
   // A suggestion the list moved to becomes the word; a double click on one
   // changes the word to it.

@@ -43,7 +43,7 @@ bool MenuRenameEditbox::key_down(const KeyEvent& event) {
     if (command) {
       // The rename ends and this editor with it: nothing of it is touched
       // afterwards.
-      menu_window_->command(command);
+      menu_window_->command_send(command, 0);
       return true;
     }
   }

@@ -96,6 +96,9 @@ class PopupMenuWindow : public MenuWindow {
   void item_scroll_into_view(int index);
   void scroll_by(int pixels);
 
+ protected:
+  void highlight_set(int index) override;
+
   // ---- WindowBase ----
   void paint(Canvas* canvas, const Rect& rect) override;
   bool key_down_hook(int32_t key, int32_t flags) override;
@@ -106,9 +109,6 @@ class PopupMenuWindow : public MenuWindow {
   bool wheel_vertical(int x, int y, double notches) override;
   void timer(uint32_t id) override;
   void command(int id) override;
-
- protected:
-  void highlight_set(int index) override;
 
  private:
   bool key_letter(int32_t key);

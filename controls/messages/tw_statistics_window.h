@@ -29,6 +29,7 @@ class StatisticsWindow : public TextWindow {
   // True once Copy put the report on the clipboard.
   bool copied() const { return copied_; }
 
+ protected:
   void command(int id) override;
   bool button_pressed(ButtonControl* button) override;
 

@@ -83,6 +83,7 @@ class TextWindow : public Window {
   // as high as the text and the buttons within it; centred.
   void size_initial();
 
+ protected:
   void arrange_before_sizing() override;
   void command(int id) override;
   void sizing_rect_adjust(Rect* rect) override;
@@ -91,8 +92,6 @@ class TextWindow : public Window {
   bool mouse_button_hook(int x, int y, int32_t mouse_flags) override;
   // The menu button's command opens the text's menu, not the button's own.
   bool control_command(Control* source, int32_t id) override;
-
- protected:
   // Entries put before the text by subclasses (the text then starts a row
   // under them).
   virtual void arrange_leading(ArrangeList& list) {}

@@ -85,7 +85,7 @@ double tools_number_of(const String& text8) {
 
 // Two-way windows of the column tools: the test hook may answer them.
 class ColumnToolDialog : public Dialog {
- public:
+ protected:
   void before_loop() override { tool_dialog_before_wait(*this, kExitCancel); }
 };
 

@@ -58,6 +58,8 @@ class CsvCharsetDialog : public Dialog {
     (code_page != 0 ? alternate_set : default_set)->checked_set(true);
     button_row_add(ButtonRowFlag::OkDefault | ButtonRowFlag::Closable);
   }
+
+ protected:
   void before_loop() override { tool_dialog_before_wait(*this, kExitCancel); }
 };
 

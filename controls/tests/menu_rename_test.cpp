@@ -143,9 +143,9 @@ TEST_F(MenuRenameTest, EnterCommitsEscapeCancelsAndTheOwnerDecides) {
     w->place();
     w->highlighted = 1;
     if (c.by_command) {
-      w->command(11313);
+      w->command_send(11313, 0);
     } else {
-      w->key_down_hook('R', kKeyFlagCtrl);
+      w->key_route('R', kKeyFlagCtrl);
     }
     ASSERT_EQ(w->rename_editor != nullptr, c.starts) << c.name;
     if (c.starts) {
@@ -157,7 +157,7 @@ TEST_F(MenuRenameTest, EnterCommitsEscapeCancelsAndTheOwnerDecides) {
       EXPECT_EQ(menu_rename_test_text(shown.w_str()), u"Old") << c.name;
       w->rename_editor->text_set_wide(c.typed);
       // The menu window passes the key to the rename box.
-      EXPECT_TRUE(w->key_down_hook(c.key, 0)) << c.name;
+      EXPECT_TRUE(w->key_route(c.key, 0)) << c.name;
       EXPECT_EQ(w->rename_editor, nullptr) << c.name;
     }
     EXPECT_EQ(menu_rename_test_text(menu.at(1)->text_wide_get()), c.expected) << c.name;

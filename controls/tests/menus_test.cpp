@@ -19,6 +19,11 @@
 
 namespace {
 
+// A client point as a mouse message carries it.
+LPARAM menus_point_lparam(int x, int y) {
+  return static_cast<LPARAM>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x & 0xFFFF));
+}
+
 // ---- Driving popups ----
 
 std::vector<std::function<void(MenuWindow*)>>& menus_steps() {
@@ -849,7 +854,7 @@ TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOff
     });
     Rect r;
     ASSERT_TRUE(w->item_rect_get(1, &r));
-    w->right_down(r.left + 4, (r.top + r.bottom) / 2, 0);
+    w->button_message(1, true, MK_RBUTTON, menus_point_lparam(r.left + 4, (r.top + r.bottom) / 2), 1000);
     menus_pump();
     size_t steps_before = menus_steps().size();
     menus_steps().push_back([&](MenuWindow* item) {
@@ -857,7 +862,7 @@ TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOff
       item->menu_close();
     });
     ASSERT_TRUE(w->item_rect_get(0, &r));
-    w->right_down(r.left + 4, (r.top + r.bottom) / 2, 0);
+    w->button_message(1, true, MK_RBUTTON, menus_point_lparam(r.left + 4, (r.top + r.bottom) / 2), 5000);
     menus_pump();
     if (menus_steps().size() > steps_before) menus_steps().pop_back();
     menu_popup_close_current();

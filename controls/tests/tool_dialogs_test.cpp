@@ -94,22 +94,33 @@ TEST_F(ToolDialogsTest, DiscardParagraphsOffersItsTestsAndLimits) {
     EXPECT_STREQ(box->text.c_str(), "999999");
   }
 
-  // Each radio enables what follows it; whole words mean nothing for a
-  // test of single characters.
-  d.text_radio->checked_set(true);
-  d.control_dependencies_apply();
-  EXPECT_TRUE(d.search_text->is_enabled());
-  EXPECT_FALSE(d.longer_limit->is_enabled());
-  d.method_set(static_cast<int32_t>(ParagraphTest::ContainsMember));
-  d.control_dependencies_apply();
-  EXPECT_FALSE(d.whole_word->is_enabled());
-  d.method_set(static_cast<int32_t>(ParagraphTest::HasSuffix));
-  d.control_dependencies_apply();
-  EXPECT_TRUE(d.whole_word->is_enabled());
-  d.longer_radio->checked_set(true);
-  d.control_dependencies_apply();
-  EXPECT_FALSE(d.search_text->is_enabled());
-  EXPECT_TRUE(d.longer_limit->is_enabled());
+  // Each radio the user clicks enables what follows it; whole words mean
+  // nothing for a test of single characters.
+  dialogs_probe().act = [](Dialog& dialog) {
+    auto& w = dynamic_cast<DiscardParagraphsDialog&>(dialog);
+    dialogs_click(w, w.text_radio);
+    EXPECT_TRUE(w.text_radio->checked_get());
+    EXPECT_TRUE(w.search_text->is_enabled());
+    EXPECT_FALSE(w.longer_limit->is_enabled());
+    const struct {
+      ParagraphTest test;
+      bool whole_word;
+    } cases[] = {{ParagraphTest::ContainsMember, false}, {ParagraphTest::HasSuffix, true}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(static_cast<int>(c.test));
+      w.method_set(static_cast<int32_t>(c.test));
+      dialogs_click(w, w.longer_radio);
+      EXPECT_FALSE(w.search_text->is_enabled());
+      EXPECT_FALSE(w.whole_word->is_enabled());
+      EXPECT_TRUE(w.longer_limit->is_enabled());
+      dialogs_click(w, w.text_radio);
+      EXPECT_TRUE(w.search_text->is_enabled());
+      EXPECT_EQ(w.whole_word->is_enabled(), c.whole_word);
+      EXPECT_FALSE(w.longer_limit->is_enabled());
+    }
+  };
+  EXPECT_EQ(d.run(nullptr, "Discard Paragraphs"), Dialog::kExitCancel);
+  EXPECT_EQ(dialogs_probe().runs, 1);
 }
 
 TEST_F(ToolDialogsTest, TableExportOffersColumnsRowsAndEncodings) {

@@ -16,6 +16,14 @@ namespace {
 class ControlPopupWindow : public UnclippedControlWindow {
  public:
   using UnclippedControlWindow::UnclippedControlWindow;
+  // The pointer's points are the popup's client points: moved the same
+  // way, they are the control's.
+  Point root_offset_get() const override {
+    Control* root = root_control_get();
+    return root ? Point(root->rect_get().left, root->rect_get().top) : Point();
+  }
+
+ protected:
   void paint(Canvas* canvas, const Rect& rect) override {
     Control* root = root_control_get();
     if (!canvas || !root) {
@@ -26,12 +34,6 @@ class ControlPopupWindow : public UnclippedControlWindow {
     canvas->origin_set(Point(canvas->origin_current_get().x + r.left, canvas->origin_current_get().y + r.top));
     Window::paint(canvas, rect);
     if (WindowBase::is_alive(this)) canvas->origin_restore();
-  }
-  // The pointer's points are the popup's client points: moved the same
-  // way, they are the control's.
-  Point root_offset_get() const override {
-    Control* root = root_control_get();
-    return root ? Point(root->rect_get().left, root->rect_get().top) : Point();
   }
 };
 

@@ -160,7 +160,6 @@ class InterfaceEditorWindow : public ToolDialog {
   SkinElementList* element_list() const { return element_list_; }
   SkinElementSample* element_sample() const { return element_sample_; }
   int last_changed_element() const { return last_element_; }
-  void list_event_notice(Control* control, int32_t event) override;
 
   // ---- The previews (skin_editor/editor/editor_previews.cpp) ----
   // Selects the element's entry in the list and shows the Skin branch.
@@ -179,7 +178,9 @@ class InterfaceEditorWindow : public ToolDialog {
   // balloon, after a change of the skin or of an element.
   void previews_refresh();
 
+ protected:
   // ---- Window operations ----
+  void create_controls() override;
   void command(int id) override;
   bool may_close(uint32_t flags) override;
   void broadcast(uint32_t code, int32_t argument) override;
@@ -190,9 +191,7 @@ class InterfaceEditorWindow : public ToolDialog {
   void selection_change_ends(Control* control, int32_t reason) override;
   void control_edit_ends(Control* control) override;
   void scrollbar_changed(Scrollbar* scrollbar) override;
-
- protected:
-  void create_controls() override;
+  void list_event_notice(Control* control, int32_t event) override;
 
  private:
   String export_settings_path_;

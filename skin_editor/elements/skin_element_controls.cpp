@@ -52,11 +52,11 @@ SkinElementList::SkinElementList(InterfaceEditorWindow* editor) : editor_(editor
 
 bool SkinElementList::key_down(const KeyEvent& event) {
   if (event.modifiers == KeyModifier::Ctrl && (event.key == 'C' || event.key == 'V')) {
-    editor_->command(event.key == 'C' ? kElementCommandCopy : kElementCommandPaste);
+    editor_->command_send(event.key == 'C' ? kElementCommandCopy : kElementCommandPaste, 0);
     return true;
   }
   if (event.modifiers == KeyModifier::None && event.key == kKeyEnter && focus_index >= 0) {
-    editor_->command(kElementCommandEdit);
+    editor_->command_send(kElementCommandEdit, 0);
     return true;
   }
   return Listbox::key_down(event);
@@ -76,7 +76,7 @@ bool SkinElementList::context_menu_build(Control* origin, int x, int y) {
 
 bool SkinElementList::command_dispatch(int32_t id) {
   if (skin_element_command_is(id)) {
-    editor_->command(id);
+    editor_->command_send(id, 0);
     return true;
   }
   return Listbox::command_dispatch(id);
@@ -119,7 +119,7 @@ void SkinElementSample::paint(Canvas& canvas, const LookState& look) {
 }
 
 bool SkinElementSample::left_double_click(const MouseEvent& event) {
-  editor_->command(kElementCommandSampleDoubleClick);
+  editor_->command_send(kElementCommandSampleDoubleClick, 0);
   return true;
 }
 
@@ -135,7 +135,7 @@ bool SkinElementSample::context_menu_build(Control* origin, int x, int y) {
 
 bool SkinElementSample::command_dispatch(int32_t id) {
   if (skin_element_command_is(id)) {
-    editor_->command(id);
+    editor_->command_send(id, 0);
     return true;
   }
   return Control::command_dispatch(id);

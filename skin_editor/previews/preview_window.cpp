@@ -197,5 +197,5 @@ int InterfacePreviewWindow::natural_height_get(int width) {
 
 void InterfacePreviewWindow::refresh() {
   PreviewHostWindow* w = host_window();
-  if (w && w->hwnd()) w->command(kPreviewCommandRefresh);
+  if (w && w->hwnd()) w->command_send(kPreviewCommandRefresh, 0);
 }

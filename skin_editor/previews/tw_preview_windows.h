@@ -60,7 +60,11 @@ class PreviewHostWindow : public Window {
   // the deepest sample under the point, then its owners, until one is
   // taken. True when a selection was made (or absorbed).
   bool control_click(Control* control, Point point);
+  // The system menu's Close is not handled here: false, whatever the
+  // window's close state says.
+  bool may_close_from_system_menu() override { return false; }
 
+ protected:
   void command(int id) override;
   bool nc_left_down(int x, int y) override;
   void left_click(int x, int y, int32_t flags) override;
@@ -69,9 +73,6 @@ class PreviewHostWindow : public Window {
   void caption_text_color(Color* out, bool active) override;
   void arrange_before_sizing() override;
   void size_changed(int width, int height) override;
-  bool may_close_from_system_menu() override { return false; }
-
- protected:
   void create_controls() override;
   bool left_press_hook(Control* control, const MouseEvent& event) override;
   bool left_click_hook(Control* control, const MouseEvent& event) override;

@@ -37,6 +37,7 @@ class SkinBrowserWindow : public ToolDialog {
   ButtonControl* enlarge = nullptr;
   ButtonControl* shrink = nullptr;
 
+ protected:
   void command(int id) override;
   void selection_change_ends(Control* control, int32_t reason) override;
   bool list_event_query(Control* control, int32_t event) override;

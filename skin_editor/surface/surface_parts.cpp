@@ -120,7 +120,7 @@ bool SurfaceColorControl::command_dispatch(int32_t id) {
   int target = 0, source = 0;
   bool swap = false;
   if (editor_ && (surface_average_color_of(id) > 0 || surface_color_pair_get(id, &target, &source, &swap))) {
-    editor_->command(id);
+    editor_->command_send(id, 0);
     return true;
   }
   return ColorControl::command_dispatch(id);

@@ -65,13 +65,12 @@ class SurfaceEditorWindow : public ToolDialog {
   Editbox* brightness_box() const { return brightness_; }
   SurfacePreview* preview() const { return preview_; }
 
+ protected:
   void command(int id) override;
   void checkbox_changed(Control* control, bool checked) override;
   void selection_change_ends(Control* control, int32_t reason) override;
   void control_edit_ends(Control* control) override;
   void own_settings_exchange(VarStore& store) override;
-
- protected:
   void before_loop() override;
 
  private:

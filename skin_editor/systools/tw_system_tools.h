@@ -36,6 +36,7 @@ class SystemToolsWindow : public ToolDialog {
 
   Listbox* list = nullptr;
 
+ protected:
   bool ok_veto() override;
   bool left_double_click_hook(Control* control, const MouseEvent& event) override;
   void own_settings_exchange(VarStore& store) override;

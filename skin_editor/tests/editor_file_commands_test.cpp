@@ -58,7 +58,7 @@ TEST_F(EditorFileCommandsTest, SaveSkinAsIntoTheGlobalFolderRetitlesTheEditor) {
     path_append(&target, "Harbour.skin");
     picked().free();
     path_to_wide(target, &picked());
-    w.command(kEditorCommandSkinSaveAs);
+    w.command_send(kEditorCommandSkinSaveAs, 0);
     EXPECT_STREQ(skin_name_get().c_str(), "Harbour.skin");
     EXPECT_EQ(title_of(w), "Tarnwick Configuration - Harbour");
   });
@@ -71,7 +71,7 @@ TEST_F(EditorFileCommandsTest, ImportSettingsShowsTheImportedValuesInTheControls
     Control* gap = w.setting_control_get(kSettingGapFactor);
     ASSERT_NE(gap, nullptr);
     pick(path);
-    w.command(kEditorCommandSettingsImport);
+    w.command_send(kEditorCommandSettingsImport, 0);
     Var shown;
     gap->value_get(shown);
     EXPECT_NEAR(shown.to_double(), 0.7, 1e-9);

@@ -154,7 +154,7 @@ TEST_F(InterfaceEditorTest, UndoAllRestoresSettingsSkinNameAndSurfaces) {
   const bool hot_before = setting_bool_get(kSettingSeparateHot);
   const double size_before = font_size();
   open_with([&](InterfaceEditorWindow& w) {
-    w.command(kEditorCommandUndoAll);
+    w.command_send(kEditorCommandUndoAll, 0);
     ASSERT_EQ(boxes_seen().size(), 1u);
     EXPECT_EQ(narrow16(boxes_seen()[0].text), "No changes have been made.");
     EXPECT_EQ(narrow16(boxes_seen()[0].caption), "Undo All");
@@ -171,7 +171,7 @@ TEST_F(InterfaceEditorTest, UndoAllRestoresSettingsSkinNameAndSurfaces) {
     }
     const int stores_before = static_cast<int>(editor_broadcasts().size());
     answer_given() = IDOK;
-    w.command(kEditorCommandUndoAll);
+    w.command_send(kEditorCommandUndoAll, 0);
     ASSERT_EQ(boxes_seen().size(), 1u);
     EXPECT_EQ(narrow16(boxes_seen()[0].text),
               "This will restore all settings to the time when the Interface Editor was launched.");

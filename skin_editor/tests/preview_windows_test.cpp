@@ -58,7 +58,7 @@ class PreviewWindowsTest : public EditorTest {
   // Shows the folder of the first preview's drawer that holds a sample.
   static void folder_show(InterfacePreviewWindow1& p, int folder) {
     ASSERT_TRUE(p.drawer()->select(folder, DrawerSelectFlag::NoSlide));
-    p.host_window()->arrange_before_sizing();
+    p.host_window()->relayout_now();
   }
 
   // A non-client press on the frame part (a screen point through the

@@ -178,7 +178,7 @@ TEST_F(SettingPagesTest, APasswordIsWrittenOnlyEncrypted) {
     const std::string stored = ini_value("SMTP_Password");
     EXPECT_EQ(stored.find("s3cret"), std::string::npos);
     EXPECT_NE(stored, "-");
-    w.command(kEditorCommandUndoAll);
+    w.command_send(kEditorCommandUndoAll, 0);
   });
   String value;
   setting_string_get(kSettingSMTP_Password, &value);

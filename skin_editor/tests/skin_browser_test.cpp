@@ -79,8 +79,8 @@ TEST_F(SkinBrowserTest, ChoicesApplyAtOnceAndCancelRestores) {
     after_choice_skin = skin_name_get().c_str();
     // The face of the field outlives the skin change.
     after_choice_face = face();
-    w.command(kCommandZoomIn);
-    w.command(kCommandCancel);
+    w.command_send(kCommandZoomIn, 0);
+    w.command_send(kCommandCancel, 0);
   };
   owner.command_send(kCommandSkinBrowser, 0);
   EXPECT_TRUE(opened);

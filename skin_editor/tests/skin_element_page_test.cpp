@@ -158,9 +158,9 @@ TEST_F(SkinElementPageTest, CopyPasteThenUndoTwiceEndsWithThePastedSurface) {
     for (size_t i = broadcasts; i < editor_broadcasts().size(); ++i) changed += editor_broadcasts()[i].wparam == 0x46053173;
     EXPECT_EQ(changed, 1);
 
-    w.command(kElementUndo);
+    w.command_send(kElementUndo, 0);
     EXPECT_EQ(surface_of(kSkinToolbarBackground), target_before);
-    w.command(kElementUndo);
+    w.command_send(kElementUndo, 0);
     EXPECT_EQ(surface_of(kSkinToolbarBackground), source);
     EXPECT_TRUE(w.skin_changed());
   });
@@ -229,15 +229,15 @@ TEST_F(SkinElementPageTest, MatchItemsFollowTheirConditionsAndMatchColoursLeaveT
     EXPECT_EQ(skin_element_color_get(kSkinButtonText).word(), Color::from_rgb(1, 2, 3).word());
     items = menu_of(*w.element_list());
     EXPECT_TRUE(has(items, "Match default color"));
-    w.command(kElementCommandMatchDefault);
+    w.command_send(kElementCommandMatchDefault, 0);
     EXPECT_EQ(skin_element_color_get(kSkinButtonText).word(), skin_role_default_color_get(kSkinButtonText));
-    w.command(kElementUndo);
+    w.command_send(kElementUndo, 0);
     EXPECT_EQ(surface_of(kSkinButtonText), before_paste);
 
     // Match window background copies element 0's whole surface.
     select(w, kSkinMenuBackground);
     if (skin_color_role_get(kSkinMenuBackground)->flags & kSkinRoleGroupText) {
-      w.command(kElementCommandMatchWindowBackground);
+      w.command_send(kElementCommandMatchWindowBackground, 0);
       EXPECT_EQ(surface_of(kSkinMenuBackground), surface_of(kSkinWindowBackground));
     }
   });
@@ -246,11 +246,11 @@ TEST_F(SkinElementPageTest, MatchItemsFollowTheirConditionsAndMatchColoursLeaveT
 TEST_F(SkinElementPageTest, UndoWithoutAChangeAndCommandsWithoutASelectionChangeNothing) {
   open_with([&](InterfaceEditorWindow& w) {
     const size_t before = editor_broadcasts().size();
-    w.command(kElementUndo);
+    w.command_send(kElementUndo, 0);
     w.element_list()->focus_set(-1, Listbox::kReasonKey, 0);
     if (w.element_selected() < 0) {
-      w.command(kElementCommandPaste);
-      w.command(kElementCommandMatchWindowBackground);
+      w.command_send(kElementCommandPaste, 0);
+      w.command_send(kElementCommandMatchWindowBackground, 0);
       EXPECT_TRUE(has(menu_of(*w.element_sample()), "Reload element from skin"));
       EXPECT_FALSE(has(menu_of(*w.element_list()), "Edit element\tDbl click"));
     }
@@ -279,7 +279,7 @@ TEST_F(SkinElementPageTest, DefaultsCommandsStoreTheirTablesLive) {
   };
   open_with([&](InterfaceEditorWindow& w) {
     for (const Case& k : cases) {
-      w.command(k.command);
+      w.command_send(k.command, 0);
       for (const auto& [index, value] : k.values) {
         EXPECT_EQ(setting_int_get(index), value) << k.command << " setting " << index;
         if (Control* c = w.setting_control_get(index); c && index != kSettingAntialias3) {
@@ -289,7 +289,7 @@ TEST_F(SkinElementPageTest, DefaultsCommandsStoreTheirTablesLive) {
         }
       }
     }
-    w.command(1927);
+    w.command_send(1927, 0);
     String faces;
     for (int index : {kSettingControlFontFace, kSettingCaptionFontFace, kSettingMenuFontFace, kSettingMenubarFontFace}) {
       setting_string_get(index, &faces);
@@ -312,7 +312,7 @@ TEST_F(SkinElementPageTest, SetAllFontsPutsThePickedFaceIntoTheFourProportionalF
   String fixed_before;
   setting_string_get(kSettingFixedControlFontFace, &fixed_before);
   open_with([&](InterfaceEditorWindow& w) {
-    w.command(11451);
+    w.command_send(11451, 0);
     EXPECT_EQ(title, "Set All Fonts");
     String faces;
     for (int index : {kSettingControlFontFace, kSettingCaptionFontFace, kSettingMenuFontFace, kSettingMenubarFontFace}) {
@@ -377,7 +377,7 @@ TEST_F(SkinElementPageTest, LoadFamiliarSkinAsksThenLoadsItOrTheDefaultSkinAndSe
     open_with([&](InterfaceEditorWindow& w) {
       boxes_seen().clear();
       editor_broadcasts().clear();
-      w.command(1803);
+      w.command_send(1803, 0);
       ASSERT_EQ(boxes_seen().size(), 1u);
       EXPECT_EQ(boxes_seen()[0].caption, u"Load Familiar Skin");
       EXPECT_EQ(boxes_seen()[0].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));

@@ -97,7 +97,7 @@ TEST_F(SurfaceEditorControlsTest, ThePercentButtonTogglesPixelsAndPercentageAndT
       EXPECT_EQ(text_of(e.width_box()), g_percent.after) << g_percent.before;
       // The window heard of the edit: the sample has the new width.
       EXPECT_EQ(e.sample().width, g_percent.width) << g_percent.before;
-      e.command(kCommandCancel);
+      e.command_send(kCommandCancel, 0);
     });
     EXPECT_TRUE(g_percent_ran);
   }
@@ -120,7 +120,7 @@ TEST_F(SurfaceEditorControlsTest, TheIncrementButtonStepsTheSizeAndKeepsItsPerce
     press_on(e, up);
     EXPECT_EQ(text_of(e.width_box()), "51%");
     EXPECT_EQ(e.sample().width, -51);
-    e.command(kCommandCancel);
+    e.command_send(kCommandCancel, 0);
   });
   EXPECT_TRUE(ran);
 }
@@ -174,7 +174,7 @@ TEST_F(SurfaceEditorControlsTest, EachColourControlsMenuHoldsItsColoursCommands)
     EXPECT_EQ(e.color(1)->color(), Color::from_rgb(4, 5, 6).word());
     EXPECT_EQ(e.color(2)->color(), Color::from_rgb(1, 2, 3).word());
     EXPECT_EQ(e.sample().color1.word(), Color::from_rgb(4, 5, 6).word());
-    e.command(kCommandCancel);
+    e.command_send(kCommandCancel, 0);
   });
   EXPECT_TRUE(ran);
 }
@@ -222,13 +222,13 @@ TEST_F(SurfaceEditorControlsTest, AClickOnTheSampleRedrawsItWithoutItsEdges) {
     EXPECT_GE(dirty.top, inner.top);
     EXPECT_LE(dirty.right, inner.right + 1);
     EXPECT_LE(dirty.bottom, inner.bottom + 1);
-    e.command(kCommandCancel);
+    e.command_send(kCommandCancel, 0);
   });
   EXPECT_TRUE(ran);
 }
 
 TEST_F(SurfaceEditorControlsTest, ThePositionIsKeptUnderWindowPos) {
-  run_with("1,2,3", [](SurfaceEditorWindow& e) { e.command(kCommandCancel); });
+  run_with("1,2,3", [](SurfaceEditorWindow& e) { e.command_send(kCommandCancel, 0); });
   // At its default place the position is written empty; the key is there.
   String position;
   EXPECT_TRUE(ini_string_get(&position, "SurfaceEditorWindow", "WindowPos", globals_ini_path_get()));
@@ -245,7 +245,7 @@ TEST_F(SurfaceEditorControlsTest, TheColourPickerOfAColourOnlyElementIsNamedAfte
     SkinElementList* list = w.element_list();
     list->focus_set(list->index_of_data(kSkinWindowText), Listbox::kReasonKey, 0);
     ASSERT_EQ(w.element_selected(), kSkinWindowText);
-    w.command(kElementCommandEdit);
+    w.command_send(kElementCommandEdit, 0);
   });
   color_picker_window_hook_set(nullptr);
   EXPECT_EQ(title, "Color Picker - Window Text");

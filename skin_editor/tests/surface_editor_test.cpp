@@ -103,12 +103,29 @@ TEST_F(SurfaceEditorTest, LabelsEnablingAndTheCopyAndSwapCommandsFollowTheContro
   EXPECT_TRUE(editor.stock_list()->is_enabled());
   EXPECT_FALSE(editor.image_path()->is_enabled());
 
-  editor.command(11242);  // colour 1 from colour 2
-  EXPECT_EQ(editor.color(1)->color(), Color::from_rgb(4, 5, 6).word());
-  editor.command(11358);  // swap 3 and 4
-  EXPECT_EQ(editor.color(3)->color(), Color::from_rgb(10, 11, 12).word());
-  EXPECT_EQ(editor.color(4)->color(), Color::from_rgb(7, 8, 9).word());
-  EXPECT_EQ(editor.sample().color3.word(), Color::from_rgb(10, 11, 12).word());
+  // The copy and swap commands reach the open editor through its window.
+  static int runs = 0;
+  runs = 0;
+  surface_editor_hook_set([](SurfaceEditorWindow& e) {
+    ++runs;
+    Surface four;
+    four.parse_text(String("1,2,3;ctype=7;color2='4,5,6';color3='7,8,9';color4='10,11,12';itype=3;stock=1"));
+    e.surface_load(four);
+    e.command_send(11242, 0);  // colour 1 from colour 2
+    EXPECT_EQ(e.color(1)->color(), Color::from_rgb(4, 5, 6).word());
+    e.command_send(11358, 0);  // swap 3 and 4
+    EXPECT_EQ(e.color(3)->color(), Color::from_rgb(10, 11, 12).word());
+    EXPECT_EQ(e.color(4)->color(), Color::from_rgb(7, 8, 9).word());
+    EXPECT_EQ(e.sample().color3.word(), Color::from_rgb(10, 11, 12).word());
+    e.command_send(kCommandCancel, 0);
+  });
+  open_with([&](InterfaceEditorWindow& w) {
+    SkinElementList* list = w.element_list();
+    list->focus_set(list->index_of_data(kSkinMenuBackground), Listbox::kReasonKey, 0);
+    w.command_send(kElementCommandEdit, 0);
+  });
+  surface_editor_hook_set(nullptr);
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(SurfaceEditorTest, EditOnASurfaceElementAppliesTheConfirmedSurfaceWithUndo) {
@@ -119,20 +136,20 @@ TEST_F(SurfaceEditorTest, EditOnASurfaceElementAppliesTheConfirmedSurfaceWithUnd
     editor.color_type()->value_set(v);
     editor.color(1)->color_set(Color::from_rgb(10, 20, 30).word(), ColorSetFlag::None);
     editor.color(2)->color_set(Color::from_rgb(40, 50, 60).word(), ColorSetFlag::None);
-    editor.command(cancel ? kCommandCancel : kCommandOk);
+    editor.command_send(cancel ? kCommandCancel : kCommandOk, 0);
   });
   open_with([&](InterfaceEditorWindow& w) {
     SkinElementList* list = w.element_list();
     list->focus_set(list->index_of_data(kSkinMenuBackground), Listbox::kReasonKey, 0);
     const std::string before = surface_text_of(*skin_element_get(kSkinMenuBackground));
     cancel = true;
-    w.command(kElementCommandEdit);
+    w.command_send(kElementCommandEdit, 0);
     EXPECT_EQ(surface_text_of(*skin_element_get(kSkinMenuBackground)), before);
     cancel = false;
-    w.command(kElementCommandEdit);
+    w.command_send(kElementCommandEdit, 0);
     EXPECT_EQ(surface_text_of(*skin_element_get(kSkinMenuBackground)), "10,20,30;ctype=2;color2='40,50,60'");
     EXPECT_EQ(w.last_changed_element(), kSkinMenuBackground);
-    w.command(kElementCommandUndo);
+    w.command_send(kElementCommandUndo, 0);
     EXPECT_EQ(surface_text_of(*skin_element_get(kSkinMenuBackground)), before);
   });
   surface_editor_hook_set(nullptr);

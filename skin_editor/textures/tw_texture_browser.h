@@ -44,9 +44,8 @@ class StockTexturePicker : public ToolDialog, public TextureOptionSink {
   void option_pick(int32_t index, bool confirm) override;
   void option_usage(int32_t index) override;
 
-  bool key_down_hook(int32_t key, int32_t flags) override;
-
  protected:
+  bool key_down_hook(int32_t key, int32_t flags) override;
   void before_loop() override;
 
  private:
