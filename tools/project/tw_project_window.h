@@ -227,7 +227,6 @@ class ProjectWindow : public Window {
   // A recent project was chosen (the path).
   void string_command(const String& path) override;
   bool key_down_hook(int32_t key, int32_t flags) override;
-  bool menu_popup_shown(MenuWindow* window, Menu* menu) override;
   // Another instance asks (kStringProjectIsOpen, kStringProjectOpen).
   LRESULT string_message_wide(WPARAM id, const String& text) override;
   void after_create_complete() override;
@@ -250,5 +249,17 @@ class ProjectWindow : public Window {
   void backup_restore();
 
  private:
+  // The window's menu client: the File menu is brought up to date as it
+  // opens.
+  class ProjectMenuClient : public WindowMenuClient {
+   public:
+    explicit ProjectMenuClient(ProjectWindow* project) : WindowMenuClient(project), project_(project) {}
+    bool menu_popup_shown(MenuWindow* window, Menu* menu) override;
+
+   private:
+    ProjectWindow* project_;
+  };
+
+  ProjectMenuClient project_menu_client_{this};
   std::unique_ptr<CaptionDropTarget> caption_drop_;
 };
