@@ -122,7 +122,8 @@ bool MenuWindow::prepare(WindowBase* owner_window, Menu* shown_menu, FlagWord<Me
 }
 
 bool MenuWindow::open(WindowBase* owner_window, Menu* shown_menu, FlagWord<MenuWindowFlag> flags) {
-  if ((hwnd() && (is_closing() || menu_flags.has(MenuWindowFlag::Closing))) || !operation_begin(kCommandMenuOpen, 2)) return false;
+  if ((hwnd() && (is_closing() || menu_flags.has(MenuWindowFlag::Closing))) || !operation_begin(kCommandMenuOpen, 2))
+    return false;
   bool ok = prepare(owner_window, shown_menu, flags);
   if (!is_alive(this)) return false;
   operation_end(kCommandMenuOpen);

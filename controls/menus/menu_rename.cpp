@@ -79,7 +79,8 @@ PopupMenuWindow::~PopupMenuWindow() {
 }
 
 bool PopupMenuWindow::option_rename_begin(int index) {
-  if (!is_alive(owner()) || !Menu::is_alive(menu) || is_closing() || menu_flags.has(MenuWindowFlag::Closing) || rename_editor) {
+  if (!is_alive(owner()) || !Menu::is_alive(menu) || is_closing() || menu_flags.has(MenuWindowFlag::Closing) ||
+      rename_editor) {
     return false;
   }
   MenuOption* option = menu->at(index);

@@ -369,7 +369,8 @@ bool PopupMenuWindow::key_down_hook(int32_t key, int32_t flags) {
   switch (key) {
     case kKeyEnter:
     case ' ':
-      if (!item_activate(index, MenuWindowFlag::KeyboardOpened) && is_alive(this) && index >= 0) system_sound_hand_play();
+      if (!item_activate(index, MenuWindowFlag::KeyboardOpened) && is_alive(this) && index >= 0)
+        system_sound_hand_play();
       return true;
     case kKeyEsc:
       if (is_alive(parent_menu)) {
@@ -569,7 +570,8 @@ void PopupMenuWindow::timer(uint32_t id) {
         timer_kill(kTimerMenuScroll);
         return;
       }
-      if (now - scroll_press_tick >= kMenuScrollRepeatDelayMs) item_step(menu_flags.has(MenuWindowFlag::ScrollingUp) ? -1 : +1);
+      if (now - scroll_press_tick >= kMenuScrollRepeatDelayMs)
+        item_step(menu_flags.has(MenuWindowFlag::ScrollingUp) ? -1 : +1);
       return;
   }
   MenuWindow::timer(id);

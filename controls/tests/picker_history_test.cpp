@@ -40,12 +40,13 @@ void picker_enter(Combobox& box, std::initializer_list<const char*> texts) {
 int g_picker_popup_command = 0;
 
 void picker_popup_answer(MenuWindow* window) {
+  auto* popup = static_cast<PopupMenuWindow*>(window);
+  // The menu takes no choice while it slides in.
+  popup->slide_end(false);
   for (int i = 0; i < window->menu->count(); ++i) {
-    if (window->menu->at(i)->command == g_picker_popup_command) {
-      static_cast<PopupMenuWindow*>(window)->item_activate(i, {});
-      return;
-    }
+    if (window->menu->at(i)->command == g_picker_popup_command && popup->item_activate(i, {})) return;
   }
+  ADD_FAILURE() << "the popup did not carry out command " << g_picker_popup_command;
   menu_popup_close_current();
 }
 

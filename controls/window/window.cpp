@@ -125,8 +125,7 @@ MenuOption* Window::host_menu_popup(Menu* menu, Point screen_point, FlagWord<Pop
   return menu && hwnd() ? menu_popup_at(screen_point, menu, flags, control) : nullptr;
 }
 
-bool WindowMenuClient::menu_choice(Menu* menu, MenuOption* option, FlagWord<PopupFlag> popup_flags,
-                                   Control* control) {
+bool WindowMenuClient::menu_choice(Menu* menu, MenuOption* option, FlagWord<PopupFlag> popup_flags, Control* control) {
   if (!option || !popup_flags.has(PopupFlag::RunChoice) || !Control::is_alive(control)) {
     return MenuClient::menu_choice(menu, option, popup_flags, control);
   }
