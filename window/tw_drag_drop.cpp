@@ -230,7 +230,7 @@ bool WindowBase::drop_menu_run(Point point, DWORD* effect, bool shortcut_allowed
   menu.separator_add();
   menu.option_add("Cancel\tEsc", kCommandDropCancel);
   point_to_screen(point);
-  MenuOption* chosen = menu_popup_at(point, &menu, 0);
+  MenuOption* chosen = menu_popup_at(point, &menu, {});
   if (!chosen) return true;
   const int command = chosen->command;
   *effect &= ~static_cast<DWORD>(DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK);

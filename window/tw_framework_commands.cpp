@@ -45,7 +45,7 @@ bool url_open(WindowBase* window, const char16_t* address, const char* caption) 
 
 bool skin_import_from_menu(WindowBase* window, int command) {
   WaitCursor wait;
-  MenuOption* option = window->menu_option_find(command);
+  MenuOption* option = window->menu_client()->menu_option_find(command);
   String name = option ? String(option->text_get()) : String();
   bool applied = !name.is_empty() && skin_file_apply(name.c_str());
   keyboard_input_discard();

@@ -170,7 +170,7 @@ bool WindowBase::menu_bar_open(int index) {
   if (!is_alive(this) || !Menu::is_alive(menu)) return false;
   Rect r = menu->rectangle;
   rect_window_to_screen(r);
-  menu_popup_beside(r, menu, kPopupRunChoice | 0x8, nullptr);
+  menu_popup_beside(r, menu, PopupFlag::RunChoice | PopupFlag::FromMenuBar, nullptr);
   return true;
 }
 
@@ -231,9 +231,9 @@ void WindowBase::menu_bar_keyboard_mode_set(bool on) {
   menu_popup_close_current();
   if (!is_alive(this)) return;
   if (on) {
-    menu_bar_keyboard_mode_entered();
+    menu_client()->menu_bar_keyboard_mode_entered();
   } else {
-    menu_bar_keyboard_mode_left();
+    menu_client()->menu_bar_keyboard_mode_left();
   }
 }
 

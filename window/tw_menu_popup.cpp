@@ -21,14 +21,15 @@ uint32_t g_menu_last_close = 0;
 int g_skins_current_option = -1;  // the skin in use in the skins menu last filled
 
 // The menu window's flags of the popup flags.
-uint32_t popup_menu_window_flags(uint32_t popup_flags) {
-  uint32_t flags = (popup_flags & 0x4) ? 0x90000u : 0x80000u;
-  if (popup_flags & 0x8) flags |= 0x820000;
-  if (popup_flags & 0x10) flags |= 0x40000;
-  if (popup_flags & 0x20) flags |= 0x100000;
-  if (popup_flags & 0x40) flags |= 0x400000;
-  if (popup_flags & 0x80) flags |= 0x1;
-  if (popup_flags & 0x100) flags |= 0x1000000;
+FlagWord<MenuWindowFlag> popup_menu_window_flags(FlagWord<PopupFlag> popup_flags) {
+  FlagWord<MenuWindowFlag> flags = MenuWindowFlag::NoShownHook;
+  if (popup_flags.has(PopupFlag::NoKeyColumn)) flags.add(MenuWindowFlag::NoKeyColumn);
+  if (popup_flags.has(PopupFlag::FromMenuBar)) flags.add(MenuWindowFlag::FromMenuBar | MenuWindowFlag::ClipVertically);
+  if (popup_flags.has(PopupFlag::WholeMonitor)) flags.add(MenuWindowFlag::WholeMonitor);
+  if (popup_flags.has(PopupFlag::KeyboardMark)) flags.add(MenuWindowFlag::KeyboardMark);
+  if (popup_flags.has(PopupFlag::Foreground)) flags.add(MenuWindowFlag::Foreground);
+  if (popup_flags.has(PopupFlag::BelowRight)) flags.add(MenuWindowFlag::BelowRight);
+  if (popup_flags.has(PopupFlag::PreferAbove)) flags.add(MenuWindowFlag::PreferAbove);
   return flags;
 }
 
@@ -79,7 +80,7 @@ class PopupRun {
   WindowBase* saved_owner_;
 };
 
-MenuOption* popup_run(WindowBase* w, const Rect& anchor, bool beside, Menu* menu, uint32_t popup_flags,
+MenuOption* popup_run(WindowBase* w, const Rect& anchor, bool beside, Menu* menu, FlagWord<PopupFlag> popup_flags,
                       Control* control) {
   // A window runs one popup at a time.
   if (!menu || !WindowBase::is_alive(w) || w->popup_running()) return nullptr;
@@ -89,20 +90,20 @@ MenuOption* popup_run(WindowBase* w, const Rect& anchor, bool beside, Menu* menu
   bool nested = current && w->window_identity().kind == 1 && static_cast<MenuWindow*>(w)->chain_first() == current;
   if (!nested) menu_popup_close_current();
   if (!WindowBase::is_alive(w) || w->popup_running()) return nullptr;
-  if (w->is_minimized()) popup_flags |= WindowBase::kPopupKeepCaret;
-  if (!(popup_flags & WindowBase::kPopupKeepCaret)) w->caret_forget();
+  if (w->is_minimized()) popup_flags.add(PopupFlag::KeepCaret);
+  if (!popup_flags.has(PopupFlag::KeepCaret)) w->caret_forget();
   w->state_words().flags |= kStatePopupRunning;
   MenuWindow* window = menu_window_create();
   PopupRun run(w, window);
   window->control = control;
-  uint32_t flags = popup_menu_window_flags(popup_flags);
-  w->menu_popup_flags_adjust(menu, &flags);
+  FlagWord<MenuWindowFlag> flags = popup_menu_window_flags(popup_flags);
+  w->menu_client()->menu_popup_flags_adjust(menu, &flags);
   if (!WindowBase::is_alive(w) || !Menu::is_alive(menu)) return nullptr;
-  bool opened = beside ? window->open_beside(w, menu, flags | kMenuBelowLeft, anchor)
+  bool opened = beside ? window->open_beside(w, menu, flags.with(MenuWindowFlag::BelowLeft), anchor)
                        : window->open_at(w, menu, flags, anchor.left, anchor.top);
   if (!opened || !WindowBase::is_alive(w) || !WindowBase::is_alive(window) || !window->hwnd()) return nullptr;
   run.make_current();
-  w->menu_popup_opened(window, menu);
+  w->menu_client()->menu_popup_opened(window, menu);
   if (!WindowBase::is_alive(w) || !WindowBase::is_alive(window)) return nullptr;
   if (window->hwnd() && menu->is_unselectable(window->highlighted)) {
     window->highlighted = -1;
@@ -130,7 +131,7 @@ MenuOption* popup_run(WindowBase* w, const Rect& anchor, bool beside, Menu* menu
   // A choice ends the menu bar's keyboard mode.
   if (option && w->menu_bar_keyboard_mode_get()) w->menu_bar_keyboard_mode_set(false);
   if (!WindowBase::is_alive(w)) return nullptr;
-  bool taken = w->menu_choice(menu, option, popup_flags, control);
+  bool taken = w->menu_client()->menu_choice(menu, option, popup_flags, control);
   if (taken || !Menu::is_alive(menu) || !popup_menu_holds(menu, option, 0)) return nullptr;
   return option;
 }
@@ -213,12 +214,13 @@ void menu_option_run(WindowBase* window, MenuOption* option) {
 
 // ---- WindowBase ----
 
-MenuOption* WindowBase::menu_popup_at(Point screen_point, Menu* menu, uint32_t popup_flags, Control* control) {
+MenuOption* WindowBase::menu_popup_at(Point screen_point, Menu* menu, FlagWord<PopupFlag> popup_flags,
+                                      Control* control) {
   return popup_run(this, Rect(screen_point.x, screen_point.y, screen_point.x, screen_point.y), false, menu,
                    popup_flags, control);
 }
 
-MenuOption* WindowBase::menu_popup_beside(const Rect& screen_rect, Menu* menu, uint32_t popup_flags,
+MenuOption* WindowBase::menu_popup_beside(const Rect& screen_rect, Menu* menu, FlagWord<PopupFlag> popup_flags,
                                           Control* control) {
   return popup_run(this, screen_rect, true, menu, popup_flags, control);
 }
@@ -230,7 +232,14 @@ bool WindowBase::menu_command_enable(int command, bool state) {
   return current->command_enable(command, state);
 }
 
-bool WindowBase::menu_popup_shown(MenuWindow* window, Menu* menu) {
+// ---- The default menu client ----
+
+MenuClient::~MenuClient() {
+  // An installed client that goes away hands the window back its default.
+  if (window_ && window_->menu_client() == this) window_->menu_client_set(nullptr);
+}
+
+bool MenuClient::menu_popup_shown(MenuWindow* window, Menu* menu) {
   if (!menu) return false;
   switch (menu->id) {
     case kMenuInterfaceSettings:
@@ -244,22 +253,25 @@ bool WindowBase::menu_popup_shown(MenuWindow* window, Menu* menu) {
     case kMenuIdWindow:
       menu->bound_variable = nullptr;
       while (menu->count() > 0) menu->remove_at(menu->count() - 1);
-      window_menu_build(menu, 8);
+      window_->window_menu_build(menu, 8);
       break;
   }
   return false;
 }
 
-void WindowBase::menu_popup_opened(MenuWindow* window, Menu* menu) {
+void MenuClient::menu_popup_opened(MenuWindow* window, Menu* menu) {
   if (!window || !menu || menu->id != kMenuSkins || g_skins_current_option < 0) return;
   if (!menu->is_unselectable(g_skins_current_option)) window->highlighted = g_skins_current_option;
 }
 
-bool WindowBase::menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) {
-  if (!(popup_flags & kPopupKeepCaret)) caret_restore();
-  if (option && (popup_flags & kPopupRunChoice) && is_alive(this)) {
+bool MenuClient::menu_choice(Menu* menu, MenuOption* option, FlagWord<PopupFlag> popup_flags, Control* control) {
+  WindowBase* w = window_;
+  if (!popup_flags.has(PopupFlag::KeepCaret)) w->caret_restore();
+  if (option && popup_flags.has(PopupFlag::RunChoice) && WindowBase::is_alive(w)) {
     message_queue_pump_without_input();
-    if (is_alive(this)) menu_option_run(this, option);
+    if (WindowBase::is_alive(w)) menu_option_run(w, option);
   }
   return false;
 }
+
+MenuOption* MenuClient::menu_option_find(int command) { return window_->command_state().window_menu.find(command); }

@@ -93,17 +93,17 @@ int32_t MenuWindow::operation_end(int32_t operation) {
 
 // ---- Opening ----
 
-bool MenuWindow::prepare(WindowBase* owner_window, Menu* shown_menu, uint32_t flags) {
+bool MenuWindow::prepare(WindowBase* owner_window, Menu* shown_menu, FlagWord<MenuWindowFlag> flags) {
   chosen = nullptr;
   highlighted = -1;
   menu = shown_menu;
-  menu_flags = flags & ~kMenuClosing;
+  menu_flags = flags.without(MenuWindowFlag::Closing);
   if (!is_alive(owner_window) || !Menu::is_alive(shown_menu)) return false;
-  if (owner_window->menu_popup_veto(this, shown_menu)) return false;
+  if (owner_window->menu_client()->menu_popup_veto(this, shown_menu)) return false;
   if (!is_alive(this) || !is_alive(owner_window) || !Menu::is_alive(shown_menu)) return false;
-  if (owner_window->menu_popup_shown(this, shown_menu)) return false;
+  if (owner_window->menu_client()->menu_popup_shown(this, shown_menu)) return false;
   if (!is_alive(this) || !is_alive(owner_window) || !Menu::is_alive(shown_menu)) return false;
-  if ((menu_flags & kMenuClosing) || is_closing()) return false;
+  if (menu_flags.has(MenuWindowFlag::Closing) || is_closing()) return false;
   bool selectable = false;
   for (int i = 0; i < shown_menu->count() && !selectable; ++i) selectable = menu_window_option_selectable(shown_menu, i);
   if (!selectable) return false;
@@ -121,26 +121,28 @@ bool MenuWindow::prepare(WindowBase* owner_window, Menu* shown_menu, uint32_t fl
   return true;
 }
 
-bool MenuWindow::open(WindowBase* owner_window, Menu* shown_menu, uint32_t flags) {
-  if ((hwnd() && (is_closing() || (menu_flags & kMenuClosing))) || !operation_begin(kCommandMenuOpen, 2)) return false;
+bool MenuWindow::open(WindowBase* owner_window, Menu* shown_menu, FlagWord<MenuWindowFlag> flags) {
+  if ((hwnd() && (is_closing() || menu_flags.has(MenuWindowFlag::Closing))) || !operation_begin(kCommandMenuOpen, 2))
+    return false;
   bool ok = prepare(owner_window, shown_menu, flags);
   if (!is_alive(this)) return false;
   operation_end(kCommandMenuOpen);
   if (!ok) return false;
-  if (!(menu_flags & kMenuNoShownHook) && is_alive(owner())) {
-    owner()->menu_popup_opened(this, menu);
+  if (!menu_flags.has(MenuWindowFlag::NoShownHook) && is_alive(owner())) {
+    owner()->menu_client()->menu_popup_opened(this, menu);
     if (!is_alive(this) || !hwnd()) return false;
   }
   capture_set();
   // A close asked for while the window opened is carried out now.
-  if (menu_flags & kMenuClosing) {
+  if (menu_flags.has(MenuWindowFlag::Closing)) {
     menu_close();
     return false;
   }
   return true;
 }
 
-bool MenuWindow::open_beside(WindowBase* owner_window, Menu* shown_menu, uint32_t flags, const Rect& rect) {
+bool MenuWindow::open_beside(WindowBase* owner_window, Menu* shown_menu, FlagWord<MenuWindowFlag> flags,
+                             const Rect& rect) {
   if (!open(owner_window, shown_menu, flags)) return false;
   anchor = rect;
   place();
@@ -148,7 +150,7 @@ bool MenuWindow::open_beside(WindowBase* owner_window, Menu* shown_menu, uint32_
   return is_alive(this) && hwnd();
 }
 
-bool MenuWindow::open_at(WindowBase* owner_window, Menu* shown_menu, uint32_t flags, int x, int y) {
+bool MenuWindow::open_at(WindowBase* owner_window, Menu* shown_menu, FlagWord<MenuWindowFlag> flags, int x, int y) {
   return open_beside(owner_window, shown_menu, flags, Rect(x, y, x, y));
 }
 
@@ -192,9 +194,9 @@ void MenuWindow::layout() {
     separator_pad = separators.pad;
     separator_height = separators.height;
     rows_height = 0;
-    menu_flags &= ~(kMenuHasChecks | kMenuHasSubmenus | kMenuHasKeyTexts | kMenuHasIcons | kMenuTwoIconColumns |
-                    kMenuHasSwatches);
-    menu_flags |= kMenuKeyColumnUnneeded;
+    menu_flags.remove(MenuWindowFlag::HasChecks | MenuWindowFlag::HasSubmenus | MenuWindowFlag::HasKeyTexts |
+                      MenuWindowFlag::HasIcons | MenuWindowFlag::TwoIconColumns | MenuWindowFlag::HasSwatches);
+    menu_flags.add(MenuWindowFlag::KeyColumnUnneeded);
     row_heights.assign(static_cast<size_t>(menu->count()), 0);
     for (int i = 0; i < menu->count(); ++i) {
       MenuOption* option = menu->at(i);
@@ -202,17 +204,17 @@ void MenuWindow::layout() {
       row_heights[static_cast<size_t>(i)] = height;
       rows_height += height;
       if (option->is_separator()) continue;
-      if (option->swatch < 0x1000000) menu_flags |= kMenuHasSwatches;
-      if ((option->picture || option->glyph) && !icons_disabled) menu_flags |= kMenuHasIcons;
+      if (option->swatch < 0x1000000) menu_flags.add(MenuWindowFlag::HasSwatches);
+      if ((option->picture || option->glyph) && !icons_disabled) menu_flags.add(MenuWindowFlag::HasIcons);
       if (option->is_check_item() || option->is_radio()) {
-        menu_flags |= kMenuHasChecks;
-        if (option->picture && !icons_disabled) menu_flags |= kMenuTwoIconColumns;
+        menu_flags.add(MenuWindowFlag::HasChecks);
+        if (option->picture && !icons_disabled) menu_flags.add(MenuWindowFlag::TwoIconColumns);
       }
-      if (option->submenu) menu_flags |= kMenuHasSubmenus;
+      if (option->submenu) menu_flags.add(MenuWindowFlag::HasSubmenus);
     }
     icon_column = 0;
-    if (menu_flags & (kMenuHasSwatches | kMenuHasIcons | kMenuHasChecks)) {
-      icon_column = item_height * ((menu_flags & kMenuTwoIconColumns) ? 2 : 1);
+    if (menu_flags.has(MenuWindowFlag::HasSwatches | MenuWindowFlag::HasIcons | MenuWindowFlag::HasChecks)) {
+      icon_column = item_height * (menu_flags.has(MenuWindowFlag::TwoIconColumns) ? 2 : 1);
     }
     if (setting_bool_get(kSettingMenuGutter)) icon_column = std::max(icon_column, item_height);
     label_width = 0;
@@ -222,11 +224,11 @@ void MenuWindow::layout() {
       int width = option->label_measure(plain_measure, italic_measure) + spacing;
       if (!(option->flags & kMenuOptionTextAtEdge) || gutter) width += icon_column;
       int key_part = 0;
-      if (option->key_text_start >= 0 && !(menu_flags & kMenuNoKeyColumn)) {
+      if (option->key_text_start >= 0 && !menu_flags.has(MenuWindowFlag::NoKeyColumn)) {
         key_part = option->key_text_width;
-        menu_flags |= kMenuHasKeyTexts;
+        menu_flags.add(MenuWindowFlag::HasKeyTexts);
         if (option->submenu) {
-          menu_flags &= ~kMenuKeyColumnUnneeded;
+          menu_flags.remove(MenuWindowFlag::KeyColumnUnneeded);
           key_part += item_height;
         }
       } else if (option->submenu) {
@@ -237,7 +239,7 @@ void MenuWindow::layout() {
     }
     font_pop();
     font_pop();
-    if (!(menu_flags & kMenuHasKeyTexts)) menu_flags &= ~kMenuKeyColumnUnneeded;
+    if (!menu_flags.has(MenuWindowFlag::HasKeyTexts)) menu_flags.remove(MenuWindowFlag::KeyColumnUnneeded);
     content_height = std::max(10, rows_height + 2 * border + vertical_margins);
     // A menu that asks to shrink is measured again at 95 % while it does
     // not fit its monitor, at most three times. The scale of the last pass
@@ -254,15 +256,15 @@ void MenuWindow::layout() {
 void MenuWindow::place() {
   Size size(content_width, std::min(content_height, height_limit));
   int flags = 0;
-  if (menu_flags & kMenuClipVertically) flags |= kPlaceClipY;
-  if (menu_flags & kMenuPreferAbove) flags |= kPlaceAboveFirst;
-  if (menu_flags & kMenuBelowRight) {
+  if (menu_flags.has(MenuWindowFlag::ClipVertically)) flags |= kPlaceClipY;
+  if (menu_flags.has(MenuWindowFlag::PreferAbove)) flags |= kPlaceAboveFirst;
+  if (menu_flags.has(MenuWindowFlag::BelowRight)) {
     flags |= kPlaceRightAligned;
-  } else if (!(menu_flags & (kMenuBelowLeft | kMenuPreferAbove))) {
+  } else if (!menu_flags.has(MenuWindowFlag::BelowLeft | MenuWindowFlag::PreferAbove)) {
     flags |= kPlaceBeside;
   }
   Rect bounds;
-  if (menu_flags & kMenuWholeMonitor) {
+  if (menu_flags.has(MenuWindowFlag::WholeMonitor)) {
     display_monitor_rect_for_rect(&bounds, anchor);
   } else {
     bounds = anchor_work_area_get(anchor);
@@ -278,10 +280,10 @@ void MenuWindow::place() {
   slide_direction = placed_centre > anchor_centre ? 3 : 1;
   scroll_range = placed.top + content_height - placed.bottom - 1;
   if (scroll_range > 0) {
-    menu_flags |= kMenuScrolls;
+    menu_flags.add(MenuWindowFlag::Scrolls);
     scroll_range += 2 * scroll_arrow_height();
   } else {
-    menu_flags &= ~kMenuScrolls;
+    menu_flags.remove(MenuWindowFlag::Scrolls);
     scroll_range = 0;
     scroll_offset = 0;
   }
@@ -289,7 +291,7 @@ void MenuWindow::place() {
 
 void MenuWindow::menu_show() {
   if (!is_alive(this) || !hwnd()) return;
-  if (!(menu_flags & kMenuKeepHighlight)) {
+  if (!menu_flags.has(MenuWindowFlag::KeepHighlight)) {
     highlighted = -1;
     highlight_step(1);
     if (!is_alive(this) || !hwnd()) return;
@@ -304,7 +306,7 @@ void MenuWindow::menu_show() {
   }
   show(true);
   if (!is_alive(this) || !hwnd()) return;
-  if (menu_flags & kMenuForeground) foreground_take();
+  if (menu_flags.has(MenuWindowFlag::Foreground)) foreground_take();
   focus_take();
   system_sound_play("MenuPopup");
 }
@@ -344,7 +346,7 @@ Rect MenuWindow::rows_area_get() {
     r.right -= menu_window_gap_pixels(menu->margins.right, gap);
     r.bottom -= menu_window_gap_pixels(menu->margins.bottom, gap);
   }
-  if (menu_flags & kMenuScrolls) {
+  if (menu_flags.has(MenuWindowFlag::Scrolls)) {
     r.top += scroll_arrow_height();
     r.bottom -= scroll_arrow_height();
   }
@@ -399,12 +401,12 @@ bool MenuWindow::choose(MenuOption* option) {
   if (!is_alive(this)) return false;
   if (option) {
     for (WindowBase* w = owner(); is_alive(w); w = w->owner()) {
-      if (w->menu_option_take(this, option)) return true;
+      if (w->menu_client()->menu_option_take(this, option)) return true;
       if (!is_alive(this)) return true;
     }
   }
   WindowBase* owner_window = owner();
-  if (!(menu_flags & kMenuRunsChoice) || (option && (option->flags & kMenuOptionChoiceToTop))) {
+  if (!menu_flags.has(MenuWindowFlag::RunsChoice) || (option && (option->flags & kMenuOptionChoiceToTop))) {
     MenuWindow* first = chain_first();
     first->chosen = option;
     if (first->hwnd()) {
@@ -455,7 +457,7 @@ bool MenuWindow::menu_close() {
   }
   if (!operation_begin(kCommandMenuCloseWithChoice, 2)) {
     if (current_operation != kCommandMenuCloseWithChoice) {
-      menu_flags |= kMenuClosing;
+      menu_flags.add(MenuWindowFlag::Closing);
       PostMessageW(hwnd(), WM_COMMAND, kCommandMenuCloseLater, 0);
     }
     return false;

@@ -44,33 +44,6 @@ constexpr uint32_t kTimerMenuScroll = 11118;
 constexpr uint32_t kTimerMenuSlide = 11465;
 constexpr uint32_t kTimerMenuBarScroll = 11306;
 
-// ---- Menu window flags ----
-// Set from the popup flags (see WindowBase::menu_popup_at) or by the caller ...
-constexpr uint32_t kMenuBelowRight = 0x1;        // below the anchor, right-aligned
-constexpr uint32_t kMenuKeepHighlight = 0x2;     // showing keeps the highlighted option
-constexpr uint32_t kMenuBelowLeft = 0x4;         // below the anchor, left-aligned
-constexpr uint32_t kMenuClosing = 0x8;           // the window is closing
-constexpr uint32_t kMenuKeyboardOpened = 0x1000;  // a submenu opened by the keyboard
-constexpr uint32_t kMenuRunsChoice = 0x2000;      // a choice is carried out by this window itself
-constexpr uint32_t kMenuNoKeyColumn = 0x10000;
-constexpr uint32_t kMenuClipVertically = 0x20000;
-constexpr uint32_t kMenuWholeMonitor = 0x40000;  // the bounds are the monitor, not its work area
-constexpr uint32_t kMenuNoShownHook = 0x80000;   // opening does not call the owner's popup-opened hook
-constexpr uint32_t kMenuForeground = 0x400000;
-constexpr uint32_t kMenuFromMenuBar = 0x800000;   // a menu of the owner's menu bar
-constexpr uint32_t kMenuPreferAbove = 0x1000000;  // below the anchor, but above when there is room
-// ... and the layout bits every layout recomputes.
-constexpr uint32_t kMenuKeyColumnUnneeded = 0x20;  // no key text, or key texts only beside submenus
-constexpr uint32_t kMenuHasChecks = 0x40;
-constexpr uint32_t kMenuHasSubmenus = 0x80;
-constexpr uint32_t kMenuHasKeyTexts = 0x100;
-constexpr uint32_t kMenuScrolls = 0x200;
-constexpr uint32_t kMenuScrollingUp = 0x400;    // the top scroll arrow is held
-constexpr uint32_t kMenuScrollingDown = 0x800;  // the bottom scroll arrow is held
-constexpr uint32_t kMenuHasIcons = 0x4000;
-constexpr uint32_t kMenuTwoIconColumns = 0x8000;
-constexpr uint32_t kMenuHasSwatches = 0x200000;
-
 // Option flags the menu window reads beyond the model's.
 constexpr uint32_t kMenuOptionTextAtEdge = 0x200;    // the label starts at the icon column's edge
 constexpr uint32_t kMenuOptionChoiceToTop = 0x400;   // its choice goes to the first window of the chain
@@ -99,7 +72,7 @@ class MenuWindow : public WindowBase {
  public:
   // ---- State ----
   int32_t references = 1;
-  uint32_t menu_flags = 0;
+  FlagWord<MenuWindowFlag> menu_flags;
   Menu* menu = nullptr;
   MenuWindow* parent_menu = nullptr;    // the window whose submenu this one shows
   MenuWindow* submenu_window = nullptr;  // the open submenu window
@@ -137,13 +110,13 @@ class MenuWindow : public WindowBase {
   // Sets up and creates the native window for the menu and lays it out;
   // false when the owner, the menu or the owner's hooks refuse it, or the
   // menu has no option to choose.
-  bool prepare(WindowBase* owner_window, Menu* shown_menu, uint32_t flags);
-  // prepare under the guard of command 11545; then (unless kMenuNoShownHook)
+  bool prepare(WindowBase* owner_window, Menu* shown_menu, FlagWord<MenuWindowFlag> flags);
+  // prepare under the guard of command 11545; then (unless NoShownHook)
   // the owner's popup-opened hook, and the window takes the mouse.
-  bool open(WindowBase* owner_window, Menu* shown_menu, uint32_t flags);
+  bool open(WindowBase* owner_window, Menu* shown_menu, FlagWord<MenuWindowFlag> flags);
   // Open, place and show (a point is the rectangle (x, y, x, y)).
-  bool open_beside(WindowBase* owner_window, Menu* shown_menu, uint32_t flags, const Rect& rect);
-  bool open_at(WindowBase* owner_window, Menu* shown_menu, uint32_t flags, int x, int y);
+  bool open_beside(WindowBase* owner_window, Menu* shown_menu, FlagWord<MenuWindowFlag> flags, const Rect& rect);
+  bool open_at(WindowBase* owner_window, Menu* shown_menu, FlagWord<MenuWindowFlag> flags, int x, int y);
   // Measures the menu (see the file comment); separators it must not show
   // are taken out of it.
   void layout();
@@ -155,7 +128,7 @@ class MenuWindow : public WindowBase {
   // ---- Choosing and closing ----
   // Offers the option to the owners' choice hooks; otherwise the first
   // window of the chain keeps it and closes the chain (or, with
-  // kMenuRunsChoice, the chain closes and the option runs at once).
+  // MenuWindowFlag::RunsChoice, the chain closes and the option runs at once).
   bool choose(MenuOption* option);
   bool menu_close();
   // Command 11307: ends the slide and the timers, closes the submenu and
@@ -168,7 +141,7 @@ class MenuWindow : public WindowBase {
   int border_get() { return menu_border_get(); }
   int scroll_arrow_height();
   // Twice the arrow height while the menu scrolls, else 0.
-  int scroll_arrows_height() { return (menu_flags & kMenuScrolls) ? 2 * scroll_arrow_height() : 0; }
+  int scroll_arrows_height() { return menu_flags.has(MenuWindowFlag::Scrolls) ? 2 * scroll_arrow_height() : 0; }
   int visible_rows_height();
   // The rows' area: the client area within the border and the margins.
   Rect rows_area_get();

@@ -32,6 +32,7 @@
 #include "window/tw_mouse_click.h"
 
 #include "window/tw_menu.h"
+#include "window/tw_menu_client.h"
 #include "window/tw_window_flags.h"
 #include "window/tw_window_records.h"
 
@@ -808,8 +809,6 @@ class WindowBase : public Canvas {
   MenuOption* window_menu_item_add(const char* text, int command, Picture* picture, uint32_t flags);
   // The left and bottom of the caption icon in screen coordinates.
   Point icon_bottom_left_screen_get();
-  // The option of a command in the window's menus (the window menu first), or null.
-  virtual MenuOption* menu_option_find(int command);
   // Ctrl+Alt+Shift+F5: the interface settings back to their defaults, then interface_changed.
   virtual void interface_refresh();
   virtual void interface_changed() {}
@@ -818,15 +817,23 @@ class WindowBase : public Canvas {
   // The menu bar strip shows the titles of the bar; a popup menu opens in a
   // menu window (window/tw_menu_window.h) and runs its own loop.
 
-  // Popup flags (the argument of menu_popup_at and menu_popup_beside).
-  static constexpr uint32_t kPopupRunChoice = 0x1;  // the choice hook carries the option out
-  static constexpr uint32_t kPopupKeepCaret = 0x2;
+  // The client the menu code asks while the window's menus are shown
+  // (window/tw_menu_client.h): the window's own default one unless a
+  // client was installed. Installing null puts the default back; a client
+  // that goes away while installed does the same.
+  MenuClient* menu_client() const { return menu_client_; }
+  void menu_client_set(MenuClient* client) { menu_client_ = client ? client : &default_menu_client_; }
+  // The default client's answers use the window's own hooks (building the
+  // window menu) and records.
+  friend class MenuClient;
+
   // Shows the menu at a screen point (or beside a screen rectangle) in a
   // menu window and runs its loop; the chosen option, or null when none was
   // chosen, the choice hook took it or the menu could not be shown. The
   // control is the one the menu opens for (a context menu), or null.
-  MenuOption* menu_popup_at(Point screen_point, Menu* menu, uint32_t popup_flags, Control* control = nullptr);
-  MenuOption* menu_popup_beside(const Rect& screen_rect, Menu* menu, uint32_t popup_flags,
+  MenuOption* menu_popup_at(Point screen_point, Menu* menu, FlagWord<PopupFlag> popup_flags,
+                            Control* control = nullptr);
+  MenuOption* menu_popup_beside(const Rect& screen_rect, Menu* menu, FlagWord<PopupFlag> popup_flags,
                                 Control* control = nullptr);
   bool popup_running() const { return (state_words().flags & kStatePopupRunning) != 0; }
   // Enables or disables the option of the command in the menu bar, else in
@@ -878,44 +885,8 @@ class WindowBase : public Canvas {
   // (the answer of the routing is then *answer).
   bool menu_bar_mode_key(int32_t key, int32_t flags, bool* answer);
 
-  // Hooks of the popups (the defaults do nothing unless said).
-  // Before a popup opens: the menu window's flags may be changed.
-  virtual void menu_popup_flags_adjust(Menu* menu, uint32_t* menu_window_flags) {}
-  // True refuses the popup of the menu (asked first).
-  virtual bool menu_popup_veto(MenuWindow* window, Menu* menu) { return false; }
-  // The menu is about to be measured for its popup: the window fills the
-  // menus it builds as they open (the window menu of the bar, 11248; the
-  // skins, 11220; the interface settings, 11181). True refuses the popup.
-  virtual bool menu_popup_shown(MenuWindow* window, Menu* menu);
-  // The popup is open: the skins menu highlights the skin in use.
-  virtual void menu_popup_opened(MenuWindow* window, Menu* menu);
-  // The popup closed with the option (or none). Default: the caret is
-  // restored unless kPopupKeepCaret; with an option and kPopupRunChoice the
-  // option is carried out. True: the window took the choice (the caller
-  // gets null).
-  virtual bool menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control);
-  // Offered a chosen option before the chain closes; true takes it.
-  virtual bool menu_option_take(MenuWindow* window, MenuOption* option) { return false; }
   // A click on the menu bar strip (screen point).
   virtual void menu_bar_click(int x, int y);
-  virtual void menu_bar_keyboard_mode_entered() {}
-  virtual void menu_bar_keyboard_mode_left() {}
-  // What the menu windows ask of their owner: the item menu of an option
-  // (true: the owner built or showed it itself), the selection of an
-  // option (null: none), a command option being activated (true takes
-  // it), an option about to be deleted (true refuses) and deleted (2
-  // closes the menu).
-  virtual bool menu_item_menu_fill(MenuWindow* window, MenuOption* option, Menu* item_menu) { return false; }
-  virtual void menu_item_selected(MenuWindow* window, MenuOption* option) {}
-  virtual bool menu_item_command(int command, int value) { return false; }
-  virtual bool menu_item_deleting(Menu* menu, int index) { return false; }
-  virtual int menu_item_deleted(Menu* menu, int index) { return 0; }
-  // An in-place rename of a renamable option: about to start (true
-  // refuses), the new text (true refuses; the text may be changed) and
-  // done.
-  virtual bool menu_option_rename_starting(MenuWindow* window, MenuOption* option) { return false; }
-  virtual bool menu_option_renaming(MenuWindow* window, MenuOption* option, String& text) { return false; }
-  virtual void menu_option_renamed(MenuWindow* window, MenuOption* option) {}
 
  protected:
   // Puts every field at its default and sets the live cookie.
@@ -935,6 +906,9 @@ class WindowBase : public Canvas {
   FadeState fade_state_;
   CaptionState caption_state_;
   MenuBarStrip menu_strip_;
+  // Declared before menu_client_ so that the pointer starts at it.
+  MenuClient default_menu_client_{this};
+  MenuClient* menu_client_ = &default_menu_client_;
   TrayState tray_state_;
   AnimationRegistry animation_registry_;
   DragPending drag_pending_;

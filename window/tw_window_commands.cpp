@@ -201,8 +201,6 @@ void WindowBase::right_click(int x, int y, int32_t flags) {
   window_menu_open(p.x, p.y, false);
 }
 
-MenuOption* WindowBase::menu_option_find(int command) { return command_state().window_menu.find(command); }
-
 // ---- The default command table ----
 
 void window_command_run(WindowBase* w, int id) {
@@ -519,8 +517,9 @@ bool WindowBase::window_menu_open(int x, int y, bool by_keyboard) {
   int kept = command_state().window_menu.count();
   if (!window_menu_before(&command_state().window_menu, x, y) && is_alive(this)) {
     window_menu_build(&command_state().window_menu, (state_words().flags & kStateCloseRefused) ? 0 : kWindowMenuExit);
-    uint32_t popup_flags = is_min ? 0x75 : 0x71;
-    if (!by_keyboard) popup_flags -= kPopupByKeyboard;
+    FlagWord<PopupFlag> popup_flags = PopupFlag::RunChoice | PopupFlag::ByKeyboard;
+    if (is_min) popup_flags.add(PopupFlag::NoKeyColumn);
+    if (!by_keyboard) popup_flags.remove(PopupFlag::ByKeyboard);
     if (is_alive(this) && !window_menu_popup(&command_state().window_menu, x, y) && is_alive(this)) {
       menu_popup_at(Point{x, y}, &command_state().window_menu, popup_flags);
     }

@@ -331,7 +331,7 @@ class Control : protected OwnerNotices {
   // the control's rectangle that menu_placement names. The point (x, y) is
   // in canvas coordinates, the track point in the window's unscaled
   // coordinates. True when a chosen item was carried out.
-  bool context_menu_popup(int x, int y, int track_x, int track_y, uint32_t popup_flags);
+  bool context_menu_popup(int x, int y, int track_x, int track_y, FlagWord<PopupFlag> popup_flags);
   // Fills the menu: the window's hook, this control and each owner, the
   // window's additions, then the framework's items. True when an item has
   // text.

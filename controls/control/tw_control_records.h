@@ -14,6 +14,7 @@
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "system/tw_gdi_font.h"
+#include "window/tw_menu_client.h"
 
 class Control;
 class Picture;
@@ -64,7 +65,7 @@ enum class MenuAnchor : int32_t {
 // Where and how the context menu opens.
 struct MenuPlacement {
   MenuAnchor anchor = MenuAnchor::BottomLeft;  // when it is called up without a point
-  uint32_t track_flags = 0;                    // ORed into every popup of the menu
+  PopupFlag track_flags = PopupFlag{};         // ORed into every popup of the menu
   int32_t trigger = 0;                         // how the last menu was called up
 };
 

@@ -32,6 +32,7 @@
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "window/tw_keys.h"
+#include "window/tw_menu_client.h"
 
 class ButtonControl;
 class Canvas;
@@ -238,7 +239,7 @@ class ControlHost : protected HostNotices {
   virtual void host_cursor_show(ControlCursor cursor) {}
   // Shows a popup menu for the control at a screen point and answers the
   // chosen option (null: none, or no window to show it).
-  virtual MenuOption* host_menu_popup(Menu* menu, Point screen_point, uint32_t flags, Control* control) {
+  virtual MenuOption* host_menu_popup(Menu* menu, Point screen_point, FlagWord<PopupFlag> flags, Control* control) {
     return nullptr;
   }
   // The window is being destroyed (no context menu opens then).

@@ -18,7 +18,7 @@ constexpr uint32_t kContextItemNeedsText = 0x800;
 
 // The context menu's popup flags from the keyboard: below and right-aligned
 // at the corner, above it when there is room.
-constexpr uint32_t kContextMenuKeyboardFlags = 0x180;
+constexpr PopupFlag kContextMenuKeyboardFlags = PopupFlag::BelowRight | PopupFlag::PreferAbove;
 
 // The size classes of the "Font size" submenu, largest first.
 struct ContextFontSize {
@@ -171,7 +171,7 @@ bool Control::context_menu_build_all(Menu& menu, int32_t trigger, Point point) {
 
 // ---- Showing ----
 
-bool Control::context_menu_popup(int x, int y, int track_x, int track_y, uint32_t popup_flags) {
+bool Control::context_menu_popup(int x, int y, int track_x, int track_y, FlagWord<PopupFlag> popup_flags) {
   ControlHost* host = window_;
   if (!host || !is_displayed() || host->host_is_closing()) return false;
   ControlRef self(this);
@@ -195,7 +195,7 @@ bool Control::context_menu_popup(int x, int y, int track_x, int track_y, uint32_
   if (had_capture) host->control_capture_set(this, false);
   options_set(ControlOption::MenuOpen, true);
   uint64_t before = serial();
-  MenuOption* chosen = host->host_menu_popup(&menu, screen, menu_placement().track_flags | popup_flags, this);
+  MenuOption* chosen = host->host_menu_popup(&menu, screen, popup_flags.with(menu_placement().track_flags), this);
   // A control or window that went away meanwhile carries out nothing.
   if (!self.alive() || serial() != before) return false;
   options_set(ControlOption::MenuOpen, false);

@@ -79,7 +79,8 @@ PopupMenuWindow::~PopupMenuWindow() {
 }
 
 bool PopupMenuWindow::option_rename_begin(int index) {
-  if (!is_alive(owner()) || !Menu::is_alive(menu) || is_closing() || (menu_flags & kMenuClosing) || rename_editor) {
+  if (!is_alive(owner()) || !Menu::is_alive(menu) || is_closing() || menu_flags.has(MenuWindowFlag::Closing) ||
+      rename_editor) {
     return false;
   }
   MenuOption* option = menu->at(index);
@@ -87,7 +88,7 @@ bool PopupMenuWindow::option_rename_begin(int index) {
   if (!option || !(option->flags & kMenuOptionRenamable) || !item_rect_get(index, &r)) return false;
   Rect rows = rows_area_get();
   if (r.bottom < rows.top || r.top > rows.bottom || r.is_empty()) return false;
-  if (owner()->menu_option_rename_starting(this, option)) return false;
+  if (owner()->menu_client()->menu_option_rename_starting(this, option)) return false;
   if (!is_alive(this) || !Menu::is_alive(menu) || menu->at(index) != option || rename_editor) return false;
 
   if (!rename_host) rename_host = new MenuRenameHost(this);
@@ -123,11 +124,11 @@ void PopupMenuWindow::option_rename_finish(bool cancel) {
       system_sound_hand_play();
     } else {
       String doubled = menu_rename_ampersands_doubled(text);
-      bool refused = is_alive(owner()) && owner()->menu_option_renaming(this, option, doubled);
+      bool refused = is_alive(owner()) && owner()->menu_client()->menu_option_renaming(this, option, doubled);
       if (!is_alive(this)) return;
       if (!refused && Menu::is_alive(menu) && menu->at(rename_index) == option) {
         option->text_set_wide(doubled.w_str());
-        if (is_alive(owner())) owner()->menu_option_renamed(this, option);
+        if (is_alive(owner())) owner()->menu_client()->menu_option_renamed(this, option);
         if (!is_alive(this)) return;
         if (hwnd()) {
           layout();

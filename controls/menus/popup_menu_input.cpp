@@ -103,7 +103,7 @@ void PopupMenuWindow::highlight_clear() {
   highlighted = -1;
   invalidate();
   submenu_close();
-  if (is_alive(owner())) owner()->menu_item_selected(this, nullptr);
+  if (is_alive(owner())) owner()->menu_client()->menu_item_selected(this, nullptr);
 }
 
 void PopupMenuWindow::first_selectable_select() {
@@ -117,7 +117,7 @@ bool PopupMenuWindow::key_left() {
     parent_menu->submenu_close();
     return true;
   }
-  if ((menu_flags & kMenuFromMenuBar) && is_alive(owner())) {
+  if (menu_flags.has(MenuWindowFlag::FromMenuBar) && is_alive(owner())) {
     owner()->menu_bar_step(-1);
     return true;
   }
@@ -134,12 +134,12 @@ bool PopupMenuWindow::key_right() {
     Rect r;
     if (item_rect_get(highlighted, &r)) {
       rect_client_to_screen(r);
-      submenu_open(owner(), option->submenu, r, kMenuKeyboardOpened);
+      submenu_open(owner(), option->submenu, r, MenuWindowFlag::KeyboardOpened);
     }
     if (is_alive(this)) submenu_enter();
     return true;
   }
-  if ((menu_flags & kMenuFromMenuBar) && is_alive(owner())) {
+  if (menu_flags.has(MenuWindowFlag::FromMenuBar) && is_alive(owner())) {
     owner()->menu_bar_step(+1);
     return true;
   }
@@ -150,7 +150,7 @@ int PopupMenuWindow::item_at_point(Point point) {
   Size client = client_size_get();
   if (point.x < 0 || point.y < 0 || point.x >= client.width || point.y >= client.height) return -1;
   Rect rows = rows_area_get();
-  if (menu_flags & kMenuScrolls) {
+  if (menu_flags.has(MenuWindowFlag::Scrolls)) {
     if (point.y < rows.top) return kMenuItemTopArrow;
     if (point.y > rows.bottom) return kMenuItemBottomArrow;
   }
@@ -177,25 +177,25 @@ bool PopupMenuWindow::item_select(int index) {
   highlight_set(index);
   submenu_close();
   if (!is_alive(this)) return false;
-  if (menu_flags & kMenuScrolls) item_scroll_into_view(index);
+  if (menu_flags.has(MenuWindowFlag::Scrolls)) item_scroll_into_view(index);
   MenuOption* option = menu->at(index);
   // A submenu opens at once (once the window itself is on the screen).
   if (option->submenu && hwnd() && IsWindowVisible(hwnd())) {
     Rect r;
     if (item_rect_get(index, &r)) {
       rect_client_to_screen(r);
-      submenu_open(owner(), option->submenu, r, 0);
+      submenu_open(owner(), option->submenu, r, {});
       if (!is_alive(this)) return false;
     }
   }
-  if (is_alive(owner())) owner()->menu_item_selected(this, option);
+  if (is_alive(owner())) owner()->menu_client()->menu_item_selected(this, option);
   if (!is_alive(this)) return false;
   selection_tick = menu_clock_now();
   if (hwnd()) timer_set(150, kTimerMenuSelection);
   return true;
 }
 
-bool PopupMenuWindow::item_activate(int index, uint32_t flags) {
+bool PopupMenuWindow::item_activate(int index, FlagWord<MenuWindowFlag> flags) {
   if (slide_on || !Menu::is_alive(menu)) return false;
   MenuOption* option = menu->at(index);
   if (!option || option->is_separator()) return false;
@@ -209,7 +209,7 @@ bool PopupMenuWindow::item_activate(int index, uint32_t flags) {
   if (option->is_check_item()) option->checked_set(!option->checked_get());
   if (option->kind == kMenuOptionCommand && option->command != 0) {
     if (option->is_radio()) menu->radio_select(option->radio_value, option->radio_group, false);
-    bool taken = is_alive(owner()) && owner()->menu_item_command(option->command, option->command_extra);
+    bool taken = is_alive(owner()) && owner()->menu_client()->menu_item_command(option->command, option->command_extra);
     if (!is_alive(this)) return true;
     // A command the owner took is not delivered again.
     finish(taken ? nullptr : option);
@@ -234,7 +234,7 @@ bool PopupMenuWindow::item_delete(int index) {
     system_sound_hand_play();
     return false;
   }
-  if (is_alive(owner()) && owner()->menu_item_deleting(menu, index)) return false;
+  if (is_alive(owner()) && owner()->menu_client()->menu_item_deleting(menu, index)) return false;
   if (!is_alive(this) || !Menu::is_alive(menu)) return false;
   Menu* shown = menu;
   // An entry of the owner's recent list: the menu's other entries are
@@ -243,7 +243,7 @@ bool PopupMenuWindow::item_delete(int index) {
   bool recent = option->kind == kMenuOptionCommand && option->command >= kCommandRecentFirst &&
                 option->command < kCommandRecentFirst + recent_range;
   shown->remove_at(index);
-  int answer = is_alive(owner()) ? owner()->menu_item_deleted(shown, index) : 0;
+  int answer = is_alive(owner()) ? owner()->menu_client()->menu_item_deleted(shown, index) : 0;
   if (!is_alive(this) || !hwnd()) return true;
   if (recent && answer != 2 && is_alive(owner()) && Menu::is_alive(shown)) {
     popup_input_recent_renumber(shown, owner()->command_state().recent_entries, recent_range);
@@ -296,8 +296,8 @@ void PopupMenuWindow::item_scroll_into_view(int index) {
 }
 
 void PopupMenuWindow::scroll_arrow_press(bool up) {
-  menu_flags &= ~(kMenuScrollingUp | kMenuScrollingDown);
-  menu_flags |= up ? kMenuScrollingUp : kMenuScrollingDown;
+  menu_flags.remove(MenuWindowFlag::ScrollingUp | MenuWindowFlag::ScrollingDown);
+  menu_flags.add(up ? MenuWindowFlag::ScrollingUp : MenuWindowFlag::ScrollingDown);
   item_step(up ? -1 : +1);
   if (!is_alive(this) || !hwnd()) return;
   scroll_press_tick = menu_clock_now();
@@ -306,8 +306,8 @@ void PopupMenuWindow::scroll_arrow_press(bool up) {
 }
 
 void PopupMenuWindow::scroll_stop() {
-  if (!(menu_flags & (kMenuScrollingUp | kMenuScrollingDown))) return;
-  menu_flags &= ~(kMenuScrollingUp | kMenuScrollingDown);
+  if (!menu_flags.has(MenuWindowFlag::ScrollingUp | MenuWindowFlag::ScrollingDown)) return;
+  menu_flags.remove(MenuWindowFlag::ScrollingUp | MenuWindowFlag::ScrollingDown);
   invalidate();
 }
 
@@ -323,7 +323,7 @@ bool PopupMenuWindow::key_letter(int32_t key) {
     if (o->is_separator() || (o->flags & kMenuOptionDisabled) || o->hotkey_letter == 0) continue;
     if (popup_input_upper(o->hotkey_letter) == wanted) {
       item_select(i);
-      if (is_alive(this)) item_activate(i, kMenuKeyboardOpened);
+      if (is_alive(this)) item_activate(i, MenuWindowFlag::KeyboardOpened);
       return true;
     }
   }
@@ -369,7 +369,8 @@ bool PopupMenuWindow::key_down_hook(int32_t key, int32_t flags) {
   switch (key) {
     case kKeyEnter:
     case ' ':
-      if (!item_activate(index, kMenuKeyboardOpened) && is_alive(this) && index >= 0) system_sound_hand_play();
+      if (!item_activate(index, MenuWindowFlag::KeyboardOpened) && is_alive(this) && index >= 0)
+        system_sound_hand_play();
       return true;
     case kKeyEsc:
       if (is_alive(parent_menu)) {
@@ -442,7 +443,7 @@ void PopupMenuWindow::left_up(int x, int y, int32_t flags) {
   scroll_stop();
   if (submenu_get()) return;
   int index = item_at_point(Point(x, y));
-  if (index >= 0) item_activate(index, 0);
+  if (index >= 0) item_activate(index, {});
 }
 
 void PopupMenuWindow::right_down(int x, int y, int32_t flags) {
@@ -472,14 +473,14 @@ void PopupMenuWindow::right_down(int x, int y, int32_t flags) {
   if (option->flags & kMenuOptionDeletable) item_menu.option_add("Delete\tDel", kCommandMenuItemDelete);
   if (option->flags & kMenuOptionRenamable) item_menu.option_add("Rename\tCtrl+R", kCommandMenuItemRename);
   for (WindowBase* w = owner(); is_alive(w); w = w->owner()) {
-    if (w->menu_item_menu_fill(this, option, &item_menu)) return;
+    if (w->menu_client()->menu_item_menu_fill(this, option, &item_menu)) return;
     if (!is_alive(this)) return;
   }
   if (item_menu.has_no_text()) return;
   highlight_set(index);
   Point screen = p;
   point_client_to_screen(screen);
-  menu_popup_at(screen, &item_menu, kPopupRunChoice);
+  menu_popup_at(screen, &item_menu, PopupFlag::RunChoice);
 }
 
 void PopupMenuWindow::mouse_move(int x, int y, int32_t flags) {
@@ -536,7 +537,7 @@ void PopupMenuWindow::mouse_move(int x, int y, int32_t flags) {
 }
 
 bool PopupMenuWindow::wheel_vertical(int x, int y, double notches) {
-  if (slide_on || rename_editor || !(menu_flags & kMenuScrolls)) return true;
+  if (slide_on || rename_editor || !menu_flags.has(MenuWindowFlag::Scrolls)) return true;
   int lines = std::max(1, wheel_scroll_lines_get());
   scroll_by(static_cast<int>(notches * lines * std::max(1, item_height)));
   update();
@@ -565,11 +566,12 @@ void PopupMenuWindow::timer(uint32_t id) {
       }
       return;
     case kTimerMenuScroll:
-      if (!(menu_flags & (kMenuScrollingUp | kMenuScrollingDown))) {
+      if (!menu_flags.has(MenuWindowFlag::ScrollingUp | MenuWindowFlag::ScrollingDown)) {
         timer_kill(kTimerMenuScroll);
         return;
       }
-      if (now - scroll_press_tick >= kMenuScrollRepeatDelayMs) item_step((menu_flags & kMenuScrollingUp) ? -1 : +1);
+      if (now - scroll_press_tick >= kMenuScrollRepeatDelayMs)
+        item_step(menu_flags.has(MenuWindowFlag::ScrollingUp) ? -1 : +1);
       return;
   }
   MenuWindow::timer(id);

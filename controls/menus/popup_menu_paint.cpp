@@ -90,17 +90,17 @@ void PopupMenuWindow::paint(Canvas* canvas, const Rect& rect) {
     int h = scroll_arrow_height();
     Rect band = top ? Rect(rows.left, rows.top - h, rows.right, rows.top - 1)
                     : Rect(rows.left, rows.bottom + 1, rows.right, rows.bottom + h);
-    bool pressed = (menu_flags & (top ? kMenuScrollingUp : kMenuScrollingDown)) != 0;
+    bool pressed = menu_flags.has(top ? MenuWindowFlag::ScrollingUp : MenuWindowFlag::ScrollingDown);
     c.surface_glyph_draw(band, top ? kMenuPaintGlyphUp : kMenuPaintGlyphDown,
                          menu_look_color(MenuLookElement::ButtonText),
                          menu_paint_surface(MenuLookElement::ButtonBackground), 1, pressed ? 0x10B : 0x0A, 0.275f,
                          1.0);
   };
-  if (menu_flags & kMenuScrolls) band_draw(true);
+  if (menu_flags.has(MenuWindowFlag::Scrolls)) band_draw(true);
 
   int radio_style = setting_int_get(kSettingControlIconQuality) == 2 ? 2 : 0x402;
-  bool icons = (menu_flags & kMenuHasIcons) != 0;
-  bool two_columns = (menu_flags & kMenuTwoIconColumns) != 0;
+  bool icons = menu_flags.has(MenuWindowFlag::HasIcons);
+  bool two_columns = menu_flags.has(MenuWindowFlag::TwoIconColumns);
   bool keyboard_here = keyboard_used && menu_popup_keyboard_window() == this;
   c.clip_push_rect(rows);
   for (int i = 0; i < menu->count(); ++i) {
@@ -133,7 +133,7 @@ void PopupMenuWindow::paint(Canvas* canvas, const Rect& rect) {
         swatch.deflate_by_fraction(0.2);
         c.rect_fill(swatch, Color::from_word(o->swatch));
       }
-      bool check_column = (menu_flags & kMenuHasChecks) != 0;
+      bool check_column = menu_flags.has(MenuWindowFlag::HasChecks);
       if (check_column && (o->is_check_item() || o->is_radio())) {
         Rect mark = first;
         mark.deflate_by_fraction(0.12);
@@ -175,7 +175,7 @@ void PopupMenuWindow::paint(Canvas* canvas, const Rect& rect) {
     int length = o->display_text_wide.length_wide();
     int label_end = o->key_text_start >= 0 ? o->key_text_start - 1 : length;
     int right_end = r.right - spacing_right - (o->submenu ? cell : 0);
-    if (o->key_text_start >= 0 && !(menu_flags & kMenuNoKeyColumn) && c.menu_font_push_italic(font_scale)) {
+    if (o->key_text_start >= 0 && !menu_flags.has(MenuWindowFlag::NoKeyColumn) && c.menu_font_push_italic(font_scale)) {
       menu_paint_text(c, right_end - o->key_text_width, y, shown, o->key_text_start, length);
       c.font_pop();
     }
@@ -198,7 +198,7 @@ void PopupMenuWindow::paint(Canvas* canvas, const Rect& rect) {
     }
   }
   c.clip_pop();
-  if (menu_flags & kMenuScrolls) band_draw(false);
+  if (menu_flags.has(MenuWindowFlag::Scrolls)) band_draw(false);
   c.font_pop();
   // The rename box lies over its option.
   if (rename_editor) rename_editor->window_paint(c);

@@ -56,7 +56,8 @@ PopupMenuWindow* PopupMenuWindow::submenu_get() const {
   return is_alive(submenu_window) ? static_cast<PopupMenuWindow*>(submenu_window) : nullptr;
 }
 
-bool PopupMenuWindow::submenu_open(WindowBase* owner_window, Menu* submenu, const Rect& position, uint32_t options) {
+bool PopupMenuWindow::submenu_open(WindowBase* owner_window, Menu* submenu, const Rect& position,
+                                   FlagWord<MenuWindowFlag> options) {
   if (!submenu || submenu_busy) return false;
   PopupMenuWindow* open = submenu_get();
   if (open && open->menu == submenu) return false;
@@ -67,9 +68,11 @@ bool PopupMenuWindow::submenu_open(WindowBase* owner_window, Menu* submenu, cons
   auto* child = static_cast<PopupMenuWindow*>(made);
   child->parent_menu = this;
   child->control = control;
-  child->keyboard_opened = (options & kMenuKeyboardOpened) != 0;
+  child->keyboard_opened = options.has(MenuWindowFlag::KeyboardOpened);
   submenu_window = child;
-  uint32_t flags = options & (kMenuRunsChoice | kMenuKeyboardOpened);
+  FlagWord<MenuWindowFlag> flags;
+  flags.set(MenuWindowFlag::RunsChoice, options.has(MenuWindowFlag::RunsChoice));
+  flags.set(MenuWindowFlag::KeyboardOpened, options.has(MenuWindowFlag::KeyboardOpened));
   bool opened = child->open_beside(owner_window, submenu, flags, position);
   if (!is_alive(this)) {
     menu_window_release(child);

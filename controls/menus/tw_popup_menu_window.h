@@ -60,7 +60,7 @@ class PopupMenuWindow : public MenuWindow {
   // Opens the submenu beside the screen rectangle in a new window whose
   // parent is this one; false for null, while busy, or when that submenu is
   // already open (another one is closed first).
-  bool submenu_open(WindowBase* owner_window, Menu* submenu, const Rect& position, uint32_t options);
+  bool submenu_open(WindowBase* owner_window, Menu* submenu, const Rect& position, FlagWord<MenuWindowFlag> options);
   void submenu_close() override;
   // Moves the keyboard into the open submenu; answers its highlighted
   // option's index (-1 without a submenu).
@@ -86,7 +86,7 @@ class PopupMenuWindow : public MenuWindow {
   bool item_select(int index);
   // Carries out the option (flags go to a submenu it opens); false for a
   // disabled one, which beeps.
-  bool item_activate(int index, uint32_t flags);
+  bool item_activate(int index, FlagWord<MenuWindowFlag> flags);
   bool item_delete(int index);
   // Closes the chain and delivers the option (null: none).
   void finish(MenuOption* option) { choose(option); }

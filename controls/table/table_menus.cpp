@@ -375,7 +375,7 @@ void TableControl::context_menu_keyboard() {
     const int32_t left = inner_rect_get().left - horizontal_scroll + column_offset(focus_column());
     const int32_t x = left + column_width_get(focus_column()) / 2;
     const int32_t y = line_top_get(line) + row_height / 2;
-    context_menu_popup(x, y, kUnsetInt, kUnsetInt, 0);
+    context_menu_popup(x, y, kUnsetInt, kUnsetInt, {});
     return;
   }
   Control::context_menu_keyboard();

@@ -39,7 +39,7 @@ class HooksWindow : public PaintLogWindow {
   Texts top;
   std::map<std::string, Texts> submenus;
   std::string choose;
-  MenuOption* host_menu_popup(Menu* menu, Point, uint32_t, Control*) override {
+  MenuOption* host_menu_popup(Menu* menu, Point, FlagWord<PopupFlag>, Control*) override {
     shown = true;
     top = hooks_texts(*menu);
     submenus.clear();

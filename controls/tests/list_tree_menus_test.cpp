@@ -41,7 +41,7 @@ class MenuCaptureHost : public RecordingHost {
   void branch_menu_add(TreeControl*, TreeControlBranch*, Menu& menu) override {
     if (branch_item) menu.option_add("Window branch item", 30001);
   }
-  MenuOption* host_menu_popup(Menu* menu, Point, uint32_t, Control*) override {
+  MenuOption* host_menu_popup(Menu* menu, Point, FlagWord<PopupFlag>, Control*) override {
     shown = list_tree_texts(*menu);
     submenus.clear();
     MenuOption* chosen = nullptr;
@@ -56,7 +56,7 @@ class MenuCaptureHost : public RecordingHost {
 
 Texts menu_of(Control& control, MenuCaptureHost& host) {
   host.shown.clear();
-  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
   return host.shown;
 }
 

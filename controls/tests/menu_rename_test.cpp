@@ -18,6 +18,8 @@ std::u16string menu_rename_test_text(const char16_t* t) { return t ? std::u16str
 // An owner that records the rename hooks and answers as the case says.
 class MenuRenameOwner : public PaintLogWindow {
  public:
+  MenuRenameOwner() { menu_client_set(&client_); }
+
   bool refuse_start = false;
   bool refuse_text = false;
   std::u16string replace_with;  // non-empty: the owner puts this text in place
@@ -25,16 +27,25 @@ class MenuRenameOwner : public PaintLogWindow {
   int renamed = 0;
   std::u16string offered;  // the text the owner was offered
 
-  bool menu_option_rename_starting(MenuWindow*, MenuOption*) override {
-    ++starting;
-    return refuse_start;
-  }
-  bool menu_option_renaming(MenuWindow*, MenuOption*, String& text) override {
-    offered = menu_rename_test_text(text.w_str());
-    if (!replace_with.empty()) text.assign_wide(replace_with.c_str());
-    return refuse_text;
-  }
-  void menu_option_renamed(MenuWindow*, MenuOption*) override { ++renamed; }
+ private:
+  class Client : public WindowMenuClient {
+   public:
+    explicit Client(MenuRenameOwner* owner) : WindowMenuClient(owner), owner_(owner) {}
+    bool menu_option_rename_starting(MenuWindow*, MenuOption*) override {
+      ++owner_->starting;
+      return owner_->refuse_start;
+    }
+    bool menu_option_renaming(MenuWindow*, MenuOption*, String& text) override {
+      owner_->offered = menu_rename_test_text(text.w_str());
+      if (!owner_->replace_with.empty()) text.assign_wide(owner_->replace_with.c_str());
+      return owner_->refuse_text;
+    }
+    void menu_option_renamed(MenuWindow*, MenuOption*) override { ++owner_->renamed; }
+
+   private:
+    MenuRenameOwner* owner_;
+  };
+  Client client_{this};
 };
 
 // The popups opened while a test runs: each one runs the next step; one
@@ -139,7 +150,7 @@ TEST_F(MenuRenameTest, EnterCommitsEscapeCancelsAndTheOwnerDecides) {
     menu.option_add("First", 17001);
     menu.option_add("Old", 17002, nullptr, c.renamable ? kMenuOptionRenamable : 0);
     auto* w = new PopupMenuWindow();
-    ASSERT_TRUE(w->prepare(&owner, &menu, 0x80000)) << c.name;
+    ASSERT_TRUE(w->prepare(&owner, &menu, MenuWindowFlag::NoShownHook)) << c.name;
     w->place();
     w->highlighted = 1;
     if (c.by_command) {
@@ -176,7 +187,7 @@ TEST_F(MenuRenameTest, OneRenameAtATimeAndClosingTheMenuEndsIt) {
   menu.option_add("One", 17001, nullptr, kMenuOptionRenamable);
   menu.option_add("Two", 17002, nullptr, kMenuOptionRenamable);
   auto* w = new PopupMenuWindow();
-  ASSERT_TRUE(w->prepare(&owner, &menu, 0x80000));
+  ASSERT_TRUE(w->prepare(&owner, &menu, MenuWindowFlag::NoShownHook));
   w->place();
   EXPECT_FALSE(w->option_rename_begin(5));
   ASSERT_TRUE(w->option_rename_begin(0));
@@ -277,7 +288,7 @@ TEST_F(MenuRenameTest, TheRenameBoxHasTheKeysAndTheMouseUntilItEnds) {
     seen.menu_open_after_escape = WindowBase::is_alive(w) && !w->is_closing();
     menu_popup_close_current();
   };
-  EXPECT_EQ(owner.menu_popup_at(Point(100, 100), &menu, 0), nullptr);
+  EXPECT_EQ(owner.menu_popup_at(Point(100, 100), &menu, {}), nullptr);
   ASSERT_TRUE(seen.renaming);
   EXPECT_EQ(seen.highlight_after_move, 1);
   EXPECT_TRUE(seen.renaming_after_move);

@@ -238,7 +238,7 @@ TEST_F(PopupMenuTest, UpAndDownStepOverWhatCannotBeChosenAndDoNotWrap) {
       }
     }
     auto* w = new PopupMenuWindow();
-    ASSERT_TRUE(w->prepare(&owner, &menu, 0x80000)) << c.name;
+    ASSERT_TRUE(w->prepare(&owner, &menu, MenuWindowFlag::NoShownHook)) << c.name;
     w->highlighted = c.start;
     w->item_step(c.delta);
     EXPECT_EQ(w->highlighted, c.expected) << c.name;
@@ -248,7 +248,7 @@ TEST_F(PopupMenuTest, UpAndDownStepOverWhatCannotBeChosenAndDoNotWrap) {
   Menu dead;
   dead.option_add("A", 17001, nullptr, kMenuOptionDisabled);
   auto* w = new PopupMenuWindow();
-  EXPECT_FALSE(w->prepare(&owner, &dead, 0x80000));  // nothing to choose: it does not open
+  EXPECT_FALSE(w->prepare(&owner, &dead, MenuWindowFlag::NoShownHook));  // nothing to choose: it does not open
   w->menu = &dead;
   w->highlighted = -1;
   w->item_step(+1);
@@ -292,7 +292,7 @@ TEST_F(PopupMenuTest, TheMenuPaintsItsRowsAndTheHighlight) {
     row_last = user_test_pixel(m->hwnd(), last.left + last.width() / 2, last.top + 1);
     menu_popup_close_current();
   });
-  owner.menu_popup_at(Point(100, 100), &menu, 0);
+  owner.menu_popup_at(Point(100, 100), &menu, {});
   EXPECT_EQ(row_first, highlight.word() & 0xFFFFFF);
   EXPECT_EQ(row_last, background.word() & 0xFFFFFF);
 }
@@ -325,7 +325,7 @@ TEST_F(PopupMenuTest, ACheckedOptionShowsItsMarkUnlessDisabledWithTheEmptyBoxFla
     }
     menu_popup_close_current();
   });
-  owner.menu_popup_at(Point(100, 100), &menu, 0);
+  owner.menu_popup_at(Point(100, 100), &menu, {});
   // The box's frame is in the mark's colour too: the mark adds to it.
   ASSERT_EQ(mark_pixels.size(), 3u);
   EXPECT_GT(mark_pixels[2], 0);
@@ -344,7 +344,7 @@ class MenusHost : public RecordingHost {
   std::vector<std::vector<std::string>> submenus;
   std::string choose;
   Control* destroy_during = nullptr;
-  MenuOption* host_menu_popup(Menu* menu, Point, uint32_t, Control*) override {
+  MenuOption* host_menu_popup(Menu* menu, Point, FlagWord<PopupFlag>, Control*) override {
     shown = menus_texts_of(*menu);
     submenus.clear();
     MenuOption* chosen = nullptr;
@@ -395,7 +395,7 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
   control.options_set(ControlOption::FontSizeMenu, true);
   control.options_set(ControlOption::OffersLoadDefault, true);
   control.size_class_set(-1, false);
-  EXPECT_FALSE(control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0));
+  EXPECT_FALSE(control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {}));
   EXPECT_EQ(host.shown, (std::vector<std::string>{"Enabled only", "Mine", "Owner's", "-", "Font size",
                                                   "Load default value"}));
   ASSERT_EQ(host.submenus.size(), 1u);
@@ -405,21 +405,21 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
 
   // Disabled: neither the enabled-only item nor "Load default value".
   control.enable(false);
-  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
   EXPECT_EQ(host.shown, (std::vector<std::string>{"Mine", "Owner's", "-", "Font size"}));
   control.enable(true);
 
   // A control that takes no items from its owners.
   control.state_set(ControlState::NoOwnerMenuItems, true);
   control.options_set(ControlOption::FontSizeMenu, false);
-  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
   EXPECT_EQ(host.shown, (std::vector<std::string>{"Enabled only", "Mine", "-", "Load default value"}));
   control.state_set(ControlState::NoOwnerMenuItems, false);
 
   // A control whose build completes the menu stops the walk: nothing of it
   // or its owners is copied (the separator goes when the menu is laid out).
   control.complete = true;
-  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
   EXPECT_EQ(host.shown, (std::vector<std::string>{"-", "Load default value"}));
 
   // Nothing with text: no menu at all.
@@ -427,7 +427,7 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
   MenusControl empty(nullptr, "empty");
   empty.attach(&quiet);
   empty.no_capture_item_set(true);
-  EXPECT_FALSE(empty.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0));
+  EXPECT_FALSE(empty.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {}));
   EXPECT_TRUE(quiet.shown.empty());
   control.window_set(nullptr);
   owner.window_set(nullptr);
@@ -442,14 +442,14 @@ TEST(ContextMenus, TheChosenItemRunsAsTheControlsCommandUnlessTheControlWentAway
   control.handles_id = 17100;
   control.items = {"Do it"};
   host.choose = "Do it";
-  EXPECT_TRUE(control.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0));
+  EXPECT_TRUE(control.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, {}));
   EXPECT_EQ(log, (std::vector<std::string>{"window control-command 17100", "control command 17100"}));
   EXPECT_FALSE(control.options_has(ControlOption::MenuOpen));
 
   // The font size chosen from the submenu reaches the control.
   control.options_set(ControlOption::FontSizeMenu, true);
   host.choose = "Huge";
-  EXPECT_TRUE(control.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0));
+  EXPECT_TRUE(control.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, {}));
   EXPECT_EQ(control.size_class_get(), 3);
 
   // Key items: refused for modifiers -1 and for key 0.
@@ -465,7 +465,7 @@ TEST(ContextMenus, TheChosenItemRunsAsTheControlsCommandUnlessTheControlWentAway
   host.choose = "Do it";
   host.destroy_during = doomed;
   log.clear();
-  EXPECT_FALSE(doomed->context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0));
+  EXPECT_FALSE(doomed->context_menu_popup(10, 10, kUnsetInt, kUnsetInt, {}));
   EXPECT_TRUE(log.empty());
   control.window_set(nullptr);
 }
@@ -615,7 +615,7 @@ TEST(EditboxMenus, AnEditboxsSelectionReadOnlyAndPasswordDecideItsItems) {
     editbox.no_capture_item_set(true);
     editbox.text_set("Some text");
     c.set(editbox);
-    editbox.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0);
+    editbox.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, {});
     EXPECT_EQ(host.shown, c.shown) << c.name;
     for (const auto& submenu : host.submenus) {
       for (const std::string& text : c.tools_absent) EXPECT_FALSE(menus_contains(submenu, text)) << c.name << ": " << text;
@@ -632,7 +632,7 @@ TEST(EditboxMenus, ARealEditboxOffersOnlyWhatItsHandlersCanDo) {
   editbox.name_set("editbox");
   editbox.no_capture_item_set(true);
   editbox.text = "Some text";
-  editbox.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, 0);
+  editbox.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, {});
   // Items are offered only for commands whose handlers are built; the
   // menu never shows two separators in a row.
   for (size_t i = 1; i < host.shown.size(); ++i) EXPECT_FALSE(host.shown[i] == "-" && host.shown[i - 1] == "-");
@@ -680,7 +680,7 @@ TEST_F(PopupMenuTest, TheSlideEndsOnItsTimerWithTheWholeFrame) {
     m->frame_rect_get(&end);
     menu_popup_close_current();
   });
-  owner.menu_popup_at(Point(100, 100), &menu, 0);
+  owner.menu_popup_at(Point(100, 100), &menu, {});
   user_clock_set(nullptr);
   menu_clock_set(nullptr);
   EXPECT_TRUE(sliding_at_start);
@@ -712,7 +712,7 @@ TEST_F(PopupMenuTest, TypedLettersAClickOutsideAndAKeyDuringTheSlide) {
   // A letter that is an option's hotkey runs that option, though another
   // text begins with it.
   menus_steps().push_back([](MenuWindow*) { user_input_key('C', true, u'c'), user_input_key('C', false, 0); });
-  MenuOption* chosen = w.menu_popup_at(Point(100, 100), &menu, 0);
+  MenuOption* chosen = w.menu_popup_at(Point(100, 100), &menu, {});
   ASSERT_NE(chosen, nullptr);
   EXPECT_STREQ(chosen->text_get(), "S&cale");
 
@@ -726,7 +726,7 @@ TEST_F(PopupMenuTest, TypedLettersAClickOutsideAndAKeyDuringTheSlide) {
     highlighted = m->highlighted;
     menu_popup_close_current();
   });
-  w.menu_popup_at(Point(100, 100), &menu, 0);
+  w.menu_popup_at(Point(100, 100), &menu, {});
   EXPECT_EQ(highlighted, 2);
 
   // A click beside every menu window closes the chain without a choice.
@@ -736,7 +736,7 @@ TEST_F(PopupMenuTest, TypedLettersAClickOutsideAndAKeyDuringTheSlide) {
     user_input_mouse_button(0, true, f.right + 40, f.bottom + 40);
     user_input_mouse_button(0, false, f.right + 40, f.bottom + 40);
   });
-  EXPECT_EQ(w.menu_popup_at(Point(100, 100), &menu, 0), nullptr);
+  EXPECT_EQ(w.menu_popup_at(Point(100, 100), &menu, {}), nullptr);
   EXPECT_FALSE(menu_popup_is_open());
 
   // A key during the slide shows the menu whole and is then taken.
@@ -757,7 +757,7 @@ TEST_F(PopupMenuTest, TypedLettersAClickOutsideAndAKeyDuringTheSlide) {
   // key arrives (a slow machine would otherwise finish it first).
   user_clock_set(menus_test_clock);
   menu_clock_set(menus_test_clock);
-  w.menu_popup_at(Point(100, 100), &menu, 0);
+  w.menu_popup_at(Point(100, 100), &menu, {});
   user_clock_set(nullptr);
   menu_clock_set(nullptr);
   EXPECT_TRUE(sliding_before);
@@ -777,7 +777,7 @@ TEST_F(PopupMenuTest, HoldingAScrollArrowStepsOnceThenRepeatsAfterAPause) {
   menus_steps().push_back([&](MenuWindow* m) {
     auto* w = static_cast<PopupMenuWindow*>(m);
     w->slide_end(false);
-    scrolls = (w->menu_flags & kMenuScrolls) != 0;
+    scrolls = w->menu_flags.has(MenuWindowFlag::Scrolls);
     w->scroll_arrow_press(false);
     highlights.push_back(w->highlighted);  // one step at once
     for (int tick = 0; tick < 5; ++tick) {
@@ -788,7 +788,7 @@ TEST_F(PopupMenuTest, HoldingAScrollArrowStepsOnceThenRepeatsAfterAPause) {
     w->scroll_stop();
     menu_popup_close_current();
   });
-  owner.menu_popup_at(Point(100, 100), &menu, 0);
+  owner.menu_popup_at(Point(100, 100), &menu, {});
   user_clock_set(nullptr);
   menu_clock_set(nullptr);
   EXPECT_TRUE(scrolls);
@@ -800,12 +800,25 @@ TEST_F(PopupMenuTest, HoldingAScrollArrowStepsOnceThenRepeatsAfterAPause) {
 // menu: Open, then the entries (commands 11023 + n).
 class MenusRecentWindow : public PaintLogWindow {
  public:
+  MenusRecentWindow() { menu_client_set(&client_); }
+
   bool refuse = false;
-  bool menu_item_deleting(Menu* menu, int index) override { return refuse; }
-  int menu_item_deleted(Menu* menu, int index) override {
-    command_state().recent_entries.erase(command_state().recent_entries.begin() + (index - 1));
-    return 0;
-  }
+
+ private:
+  class Client : public WindowMenuClient {
+   public:
+    explicit Client(MenusRecentWindow* owner) : WindowMenuClient(owner), owner_(owner) {}
+    bool menu_item_deleting(Menu* menu, int index) override { return owner_->refuse; }
+    int menu_item_deleted(Menu* menu, int index) override {
+      auto& entries = owner_->command_state().recent_entries;
+      entries.erase(entries.begin() + (index - 1));
+      return 0;
+    }
+
+   private:
+    MenusRecentWindow* owner_;
+  };
+  Client client_{this};
 };
 
 TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOffersWhatApplies) {
@@ -867,7 +880,7 @@ TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOff
     if (menus_steps().size() > steps_before) menus_steps().pop_back();
     menu_popup_close_current();
   });
-  owner.menu_popup_at(Point(100, 100), &menu, 0);
+  owner.menu_popup_at(Point(100, 100), &menu, {});
   const std::vector<std::string> all = {"&Open 17001", "&1  alpha.txt 11023", "&2  beta.txt 11024",
                                         "&3  gamma.txt 11025"};
   EXPECT_EQ(after_open, all);

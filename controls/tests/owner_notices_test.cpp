@@ -124,7 +124,7 @@ TEST_F(OwnerNoticesTest, EnterAndShiftEnterRunTheEditboxsCommandsWithItsOrdinal)
 class MenuNotingWindow : public InputWindow {
  public:
   std::vector<Point> opened_at;
-  MenuOption* host_menu_popup(Menu* menu, Point screen_point, uint32_t flags, Control* control) override {
+  MenuOption* host_menu_popup(Menu* menu, Point screen_point, FlagWord<PopupFlag> flags, Control* control) override {
     opened_at.push_back(screen_point);
     return nullptr;
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/editbox/tw_combobox.h"
+#include "controls/menus/tw_popup_menu_window.h"
 #include "controls/window/tw_window.h"
 #include "core/tw_var.h"
 #include "core/tw_varstore.h"
@@ -34,10 +35,26 @@ void picker_enter(Combobox& box, std::initializer_list<const char*> texts) {
   }
 }
 
+// The command of the option the next popup carries out, as a click on it
+// would.
+int g_picker_popup_command = 0;
+
+void picker_popup_answer(MenuWindow* window) {
+  auto* popup = static_cast<PopupMenuWindow*>(window);
+  // The menu takes no choice while it slides in.
+  popup->slide_end(false);
+  for (int i = 0; i < window->menu->count(); ++i) {
+    if (window->menu->at(i)->command == g_picker_popup_command && popup->item_activate(i, {})) return;
+  }
+  ADD_FAILURE() << "the popup did not carry out command " << g_picker_popup_command;
+  menu_popup_close_current();
+}
+
 class PickerHistoryTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
+    menu_popup_test_hook_set(picker_popup_answer);
     ASSERT_TRUE(window_.create(WindowStyle::Caption | WindowStyle::SystemMenu));
     box_.name_set("Server");
     box_.window_set(&window_);
@@ -45,6 +62,7 @@ class PickerHistoryTest : public WindowTest {
   void TearDown() override {
     box_.window_set(nullptr);
     window_.close(kCloseForced);
+    menu_popup_test_hook_set(nullptr);
     WindowTest::TearDown();
   }
 
@@ -58,15 +76,16 @@ class PickerHistoryTest : public WindowTest {
     return nullptr;
   }
 
-  // Chooses the item as the popup does: the check item flips its option,
-  // then the window carries the choice out.
+  // Chooses the item from the box's menu in a popup of the window that runs
+  // its choice: the popup flips the check item, then the window carries the
+  // choice out through the box.
   void choose(CommandId id) {
     Menu menu;
     MenuOption* item = item_of(menu, id);
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->is_check_item());
-    item->checked_set(!item->checked_get());
-    static_cast<WindowBase&>(window_).menu_choice(&menu, item, WindowBase::kPopupRunChoice, &box_);
+    g_picker_popup_command = command_value(id);
+    window_.menu_popup_at(Point(10, 10), &menu, PopupFlag::RunChoice, &box_);
   }
 
   Window window_;

@@ -39,7 +39,7 @@ class TableMenuHost : public TableHost {
   int32_t argument = 0;
   void host_command_argument_set(int32_t value) override { argument = value; }
   int32_t host_command_argument_get() const override { return argument; }
-  MenuOption* host_menu_popup(Menu* menu, Point, uint32_t, Control*) override {
+  MenuOption* host_menu_popup(Menu* menu, Point, FlagWord<PopupFlag>, Control*) override {
     shown = table_menu_texts(*menu);
     submenus.clear();
     MenuOption* chosen = nullptr;
@@ -83,7 +83,7 @@ class TableMenusTest : public ::testing::Test {
   }
   Texts menu_at(Control* origin) {
     host.shown.clear();
-    origin->context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+    origin->context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
     return host.shown;
   }
 };
@@ -154,7 +154,7 @@ TEST(TableMenusLife, AHandlerThatDestroysTheTableEndsTheRunQuietly) {
   host.destroy_on_sort = table;
   host.choose = "Sort ascending";
   const ControlRef ref(table);
-  table->column_header_get(0)->context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+  table->column_header_get(0)->context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
   EXPECT_FALSE(ref.alive()) << testing::PrintToString(host.shown);
 }
 

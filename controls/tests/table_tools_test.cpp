@@ -211,7 +211,7 @@ class ToolMenuHost : public TableHost {
   int32_t argument = 0;
   void host_command_argument_set(int32_t value) override { argument = value; }
   int32_t host_command_argument_get() const override { return argument; }
-  MenuOption* host_menu_popup(Menu* menu, Point, uint32_t, Control*) override {
+  MenuOption* host_menu_popup(Menu* menu, Point, FlagWord<PopupFlag>, Control*) override {
     std::function<MenuOption*(Menu&)> find = [&](Menu& m) -> MenuOption* {
       for (int i = 0; i < m.count(); ++i) {
         MenuOption* o = m.at(i);
@@ -261,7 +261,7 @@ TEST_F(TableTools, ColumnMenuToolsRunBetweenTheHooks) {
       d.command(11021);
     };
     menu_host.choose = c.item;
-    t.column_header_get(1)->context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, 0);
+    t.column_header_get(1)->context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
     EXPECT_EQ(table_column_texts(t, 1), c.texts);
     EXPECT_EQ(table_column_texts(t, 0), (std::vector<std::string>{"k1", "k2", "k3"}));
     EXPECT_EQ(t.heard, c.heard);

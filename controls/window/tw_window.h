@@ -55,6 +55,19 @@ class WindowDebugHooks {
   virtual void screenshots_take() {}
 };
 
+class Window;
+
+// The menu client of a Window: a popup that a control opened carries its
+// chosen option out through the control, when the popup runs its choice.
+// A window built on Window that answers menu hooks of its own derives its
+// client from this one.
+class WindowMenuClient : public MenuClient {
+ public:
+  explicit WindowMenuClient(Window* window);
+
+  bool menu_choice(Menu* menu, MenuOption* option, FlagWord<PopupFlag> popup_flags, Control* control) override;
+};
+
 class Window : public WindowBase, public ControlHost, protected WindowDebugHooks {
  public:
   Window();
@@ -137,7 +150,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   void host_capture_set(bool on) override;
   bool host_system_focus_take() override;
   void host_cursor_show(ControlCursor cursor) override;
-  MenuOption* host_menu_popup(Menu* menu, Point screen_point, uint32_t flags, Control* control) override;
+  MenuOption* host_menu_popup(Menu* menu, Point screen_point, FlagWord<PopupFlag> flags, Control* control) override;
   bool host_is_closing() const override { return is_closing(); }
   bool host_key_run(const KeyEvent& event) override { return key(event.key, event.word()); }
   bool host_clipboard_text_set(const String& wide_text) override;
@@ -295,9 +308,6 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   virtual bool common_command(int32_t id);
   // Command 11533: a control asks the window to close.
   virtual bool close_request() { return close(0); }
-  // A popup that a control opened: its chosen option, when the popup runs
-  // its choice, is carried out by the control.
-  bool menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) override;
   // The mouse was pressed on a disabled control: the first enabled master
   // up its dependency chain beeps, takes the focus and flashes. True when
   // one did.
@@ -384,6 +394,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   bool hwheel_route(const MouseEvent& event, double amount);
   bool vwheel_route(const MouseEvent& event, double amount);
 
+  WindowMenuClient window_menu_client_{this};
   int32_t current_operation_ = kCommandNone;
   int32_t operation_flags_ = 0;
   String help_file_;

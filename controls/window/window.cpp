@@ -18,7 +18,10 @@
 // Every window of controls shows its popup menus in the controls' menu
 // window, the window system's message boxes as message windows, and the
 // controls' balloon help.
+WindowMenuClient::WindowMenuClient(Window* window) : MenuClient(window) {}
+
 Window::Window() {
+  menu_client_set(&window_menu_client_);
   popup_menu_windows_install();
   message_boxes_install();
   balloon_help_install();
@@ -118,15 +121,15 @@ void Window::host_cursor_show(ControlCursor cursor) {
   cursor_set(standard_cursor_get(shape));
 }
 
-MenuOption* Window::host_menu_popup(Menu* menu, Point screen_point, uint32_t flags, Control* control) {
+MenuOption* Window::host_menu_popup(Menu* menu, Point screen_point, FlagWord<PopupFlag> flags, Control* control) {
   return menu && hwnd() ? menu_popup_at(screen_point, menu, flags, control) : nullptr;
 }
 
-bool Window::menu_choice(Menu* menu, MenuOption* option, uint32_t popup_flags, Control* control) {
-  if (!option || !(popup_flags & kPopupRunChoice) || !Control::is_alive(control)) {
-    return WindowBase::menu_choice(menu, option, popup_flags, control);
+bool WindowMenuClient::menu_choice(Menu* menu, MenuOption* option, FlagWord<PopupFlag> popup_flags, Control* control) {
+  if (!option || !popup_flags.has(PopupFlag::RunChoice) || !Control::is_alive(control)) {
+    return MenuClient::menu_choice(menu, option, popup_flags, control);
   }
-  if (!(popup_flags & kPopupKeepCaret)) caret_restore();
+  if (!popup_flags.has(PopupFlag::KeepCaret)) window()->caret_restore();
   message_queue_pump_without_input();
   if (Control::is_alive(control)) control->menu_item_run(option);
   return false;

@@ -127,7 +127,7 @@ void PathBarControl::dropdown_open(int arrow_position) {
   ButtonControl* arrow = item_get(arrow_position);
   Rect screen = arrow ? arrow->screen_rect_get() : screen_rect_get();
   ControlRef self(this);
-  MenuOption* chosen = host->host_menu_popup(&menu, Point(screen.left, screen.bottom + 1), 0, this);
+  MenuOption* chosen = host->host_menu_popup(&menu, Point(screen.left, screen.bottom + 1), {}, this);
   if (!self.alive()) return;
   in_transition_ = false;
   if (chosen && chosen->command >= kPathBarEntryFirst) {

@@ -73,9 +73,9 @@ void ProjectWindow::file_menu_prepare(Menu* menu) {
   recent_files_menu_build(menu);
 }
 
-bool ProjectWindow::menu_popup_shown(MenuWindow* window, Menu* menu) {
-  if (menu && menu->id == kMenuIdProjectFile) file_menu_prepare(menu);
-  return Window::menu_popup_shown(window, menu);
+bool ProjectWindow::ProjectMenuClient::menu_popup_shown(MenuWindow* window, Menu* menu) {
+  if (menu && menu->id == kMenuIdProjectFile) project_->file_menu_prepare(menu);
+  return WindowMenuClient::menu_popup_shown(window, menu);
 }
 
 // ---- The recent project chosen ----

@@ -32,6 +32,7 @@ String project_wide_of(const char16_t* text) {
 }  // namespace
 
 ProjectWindow::ProjectWindow() {
+  menu_client_set(&project_menu_client_);
   caption_base.assign_wide(u"Pravix");
   file_filter.assign_wide(u"Pravix Project Files (*.dulm)");
   file_extension.assign_wide(u"dulm");

@@ -251,5 +251,17 @@ class ProjectWindow : public Window {
   void backup_restore();
 
  private:
+  // The window's menu client: the File menu is brought up to date as it
+  // opens.
+  class ProjectMenuClient : public WindowMenuClient {
+   public:
+    explicit ProjectMenuClient(ProjectWindow* project) : WindowMenuClient(project), project_(project) {}
+    bool menu_popup_shown(MenuWindow* window, Menu* menu) override;
+
+   private:
+    ProjectWindow* project_;
+  };
+
+  ProjectMenuClient project_menu_client_{this};
   std::unique_ptr<CaptionDropTarget> caption_drop_;
 };

@@ -20,7 +20,7 @@ namespace {
 
 // Context menus opened from the keyboard: no pointer position.
 constexpr int kRecentNoPointer = static_cast<int>(0x80000000u);
-constexpr uint32_t kRecentContextMenuFlags = 128;
+constexpr PopupFlag kRecentContextMenuFlags = PopupFlag::BelowRight;
 
 String recent_wide(const char16_t* text) {
   String s;

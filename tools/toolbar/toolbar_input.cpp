@@ -146,7 +146,7 @@ bool ToolbarCore::press(int x, int y) {
     if (drop_menu_declined(item) || !window_) return true;
     Rect screen = item->rect;
     window_->rect_client_to_screen_plain(screen);
-    MenuOption* chosen = window_->menu_popup_beside(screen, item->menu, 0);
+    MenuOption* chosen = window_->menu_popup_beside(screen, item->menu, {});
     if (chosen && chosen->command > 0) command_send(chosen->command);
     return true;
   }

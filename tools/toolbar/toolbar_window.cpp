@@ -143,7 +143,7 @@ void Toolbar::right_click(int x, int y, int32_t flags) {
   core_.context_menu_build(&menu);
   Point screen(x, y);
   point_client_to_screen(screen);
-  MenuOption* chosen = menu_popup_at(screen, &menu, 0);
+  MenuOption* chosen = menu_popup_at(screen, &menu, {});
   if (!WindowBase::is_alive(this)) return;
   core_.hot_clear();
   if (chosen && chosen->command > 0 && chosen->command != kToolbarCommandNone) command(chosen->command);

@@ -69,21 +69,33 @@ class MenuWindowTest : public WindowTest {
   }
 };
 
-// A window that records what the popup hooks hear.
+// A window whose menu client records what the popup hooks hear.
 class MenuWindowOwner : public ProbeWindow {
  public:
+  MenuWindowOwner() { menu_client_set(&client_); }
+
   bool take_choice = false;
   std::vector<std::string> choices;
   int shown = 0;
-  bool menu_choice(Menu* menu, MenuOption* option, uint32_t flags, Control* control) override {
-    choices.push_back(option ? option->text_get() : "(none)");
-    WindowBase::menu_choice(menu, option, flags, control);
-    return take_choice;
-  }
-  void menu_popup_opened(MenuWindow* window, Menu* menu) override {
-    ++shown;
-    WindowBase::menu_popup_opened(window, menu);
-  }
+
+ private:
+  class Client : public MenuClient {
+   public:
+    explicit Client(MenuWindowOwner* owner) : MenuClient(owner), owner_(owner) {}
+    bool menu_choice(Menu* menu, MenuOption* option, FlagWord<PopupFlag> flags, Control* control) override {
+      owner_->choices.push_back(option ? option->text_get() : "(none)");
+      MenuClient::menu_choice(menu, option, flags, control);
+      return owner_->take_choice;
+    }
+    void menu_popup_opened(MenuWindow* window, Menu* menu) override {
+      ++owner_->shown;
+      MenuClient::menu_popup_opened(window, menu);
+    }
+
+   private:
+    MenuWindowOwner* owner_;
+  };
+  Client client_{this};
 };
 
 // ---- Measuring ----
@@ -128,7 +140,7 @@ TEST_F(MenuWindowTest, SeparatorsAndShrinkPassesAsMeasured) {
     }
     for (int i = 0; i < c.extra_rows; ++i) menu.option_add("Row", 17002 + i);
     MenuWindow* w = new MenuWindow();
-    ASSERT_TRUE(w->prepare(&owner, &menu, 0x80000)) << c.name;
+    ASSERT_TRUE(w->prepare(&owner, &menu, MenuWindowFlag::NoShownHook)) << c.name;
     if (!c.shown.empty()) {
       EXPECT_EQ(menu_window_texts(menu), c.shown) << c.name;
     }
@@ -137,7 +149,7 @@ TEST_F(MenuWindowTest, SeparatorsAndShrinkPassesAsMeasured) {
     EXPECT_EQ(w->separator_pad, menu_separator_metrics(w->item_height).pad) << c.name;
     w->anchor = Rect(100, 100, 100, 100);
     w->place();
-    EXPECT_EQ((w->menu_flags & kMenuScrolls) != 0, c.scrolls) << c.name;
+    EXPECT_EQ(w->menu_flags.has(MenuWindowFlag::Scrolls), c.scrolls) << c.name;
     if (c.scrolls) {
       EXPECT_LE(w->frame.height(), monitor.height()) << c.name;
       EXPECT_GT(w->scroll_range, 0) << c.name;
@@ -157,7 +169,7 @@ TEST_F(MenuWindowTest, TheIconColumnFollowsChecksPicturesAndTheGutter) {
   glyphs.item_add("Glyph", 17001, 21);
   for (auto [menu, columns] : {std::pair{&plain, 0}, std::pair{&checks, 1}, std::pair{&glyphs, 1}}) {
     MenuWindow* w = new MenuWindow();
-    ASSERT_TRUE(w->prepare(&owner, menu, 0x80000));
+    ASSERT_TRUE(w->prepare(&owner, menu, MenuWindowFlag::NoShownHook));
     EXPECT_EQ(w->icon_column, columns * w->item_height) << menu->at(0)->text_get();
     menu_window_release(w);
   }
@@ -171,7 +183,7 @@ TEST_F(MenuWindowTest, APointNearTheRightEdgePlacesTheMenuLeftOfIt) {
   menu.option_add("A long enough option text", 17001);
   for (int x : {work.left + 10, work.right - 2}) {
     MenuWindow* w = new MenuWindow();
-    ASSERT_TRUE(w->prepare(&owner, &menu, 0x80000));
+    ASSERT_TRUE(w->prepare(&owner, &menu, MenuWindowFlag::NoShownHook));
     w->anchor = Rect(x, 200, x, 200);
     w->place();
     if (x < work.left + 100) {
@@ -190,7 +202,7 @@ TEST_F(MenuWindowTest, AMenuWithoutSelectableOptionsDoesNotOpen) {
   menu.option_add("Disabled", 17001, nullptr, kMenuOptionDisabled);
   menu.separator_add();
   int windows = user_window_count();
-  EXPECT_EQ(owner.menu_popup_at(Point(50, 50), &menu, 0), nullptr);
+  EXPECT_EQ(owner.menu_popup_at(Point(50, 50), &menu, {}), nullptr);
   EXPECT_TRUE(menu_window_seen().empty());
   EXPECT_EQ(user_window_count(), windows);
   EXPECT_FALSE(owner.popup_running());
@@ -215,7 +227,7 @@ TEST_F(MenuWindowTest, TheHookChoosesOrCancelsAndTheOwnerHearsTheChoice) {
     EXPECT_TRUE(w->owner()->popup_running());
     w->choose(menu_window_option_named(w, "Second"));
   });
-  MenuOption* chosen = owner.menu_popup_at(Point(40, 40), &menu, 0);
+  MenuOption* chosen = owner.menu_popup_at(Point(40, 40), &menu, {});
   ASSERT_NE(chosen, nullptr);
   EXPECT_STREQ(chosen->text_get(), "Second");
   EXPECT_EQ(owner.choices, std::vector<std::string>{"Second"});
@@ -227,32 +239,32 @@ TEST_F(MenuWindowTest, TheHookChoosesOrCancelsAndTheOwnerHearsTheChoice) {
   EXPECT_TRUE(owner.commands.empty());
 
   // Cancelled: nothing chosen.
-  EXPECT_EQ(owner.menu_popup_at(Point(40, 40), &menu, 0), nullptr);
+  EXPECT_EQ(owner.menu_popup_at(Point(40, 40), &menu, {}), nullptr);
   EXPECT_EQ(owner.choices.back(), "(none)");
 
   // With the run flag the choice hook carries the option out.
   menu_window_steps().push_back([](MenuWindow* w) { w->choose(menu_window_option_named(w, "First")); });
-  EXPECT_NE(owner.menu_popup_at(Point(40, 40), &menu, WindowBase::kPopupRunChoice), nullptr);
+  EXPECT_NE(owner.menu_popup_at(Point(40, 40), &menu, PopupFlag::RunChoice), nullptr);
   EXPECT_EQ(owner.commands, std::vector<int>{17001});
 
   // A choice hook that takes the choice leaves the caller nothing.
   owner.take_choice = true;
   menu_window_steps().push_back([](MenuWindow* w) { w->choose(menu_window_option_named(w, "First")); });
-  EXPECT_EQ(owner.menu_popup_at(Point(40, 40), &menu, 0), nullptr);
+  EXPECT_EQ(owner.menu_popup_at(Point(40, 40), &menu, {}), nullptr);
   EXPECT_EQ(user_window_count(), windows);
 }
 
 TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
   struct Case {
     const char* name;
-    uint32_t flags;
+    FlagWord<PopupFlag> flags;
     bool minimized;
     bool caret_during;
   };
   const Case cases[] = {
-      {"plain", 0, false, false},
-      {"keeping the caret", WindowBase::kPopupKeepCaret, false, true},
-      {"minimized", 0, true, true},
+      {"plain", {}, false, false},
+      {"keeping the caret", PopupFlag::KeepCaret, false, true},
+      {"minimized", {}, true, true},
   };
   for (const Case& c : cases) {
     MenuWindowOwner owner;
@@ -289,14 +301,91 @@ TEST_F(MenuWindowTest, ASecondPopupOfTheSameWindowIsRefusedWhileTheFirstRuns) {
   MenuOption* inner = reinterpret_cast<MenuOption*>(1);
   bool first_still_open = false;
   menu_window_steps().push_back([&](MenuWindow* w) {
-    inner = w->owner()->menu_popup_at(Point(10, 10), &menu, 0);
+    inner = w->owner()->menu_popup_at(Point(10, 10), &menu, {});
     first_still_open = menu_popup_current() == w;
     w->choose(menu_window_option_named(w, "Only"));
   });
-  EXPECT_NE(owner.menu_popup_at(Point(40, 40), &menu, 0), nullptr);
+  EXPECT_NE(owner.menu_popup_at(Point(40, 40), &menu, {}), nullptr);
   EXPECT_EQ(inner, nullptr);
   EXPECT_TRUE(first_still_open);
   EXPECT_EQ(menu_window_seen().size(), 1u);
+}
+
+// A client that records the menu window's flags of each popup and the
+// choices it hears.
+class MenuWindowFlagsClient : public MenuClient {
+ public:
+  using MenuClient::MenuClient;
+  std::vector<uint32_t> flags_seen;
+  int choices = 0;
+  void menu_popup_flags_adjust(Menu* menu, FlagWord<MenuWindowFlag>* flags) override {
+    flags_seen.push_back(flags->word());
+  }
+  bool menu_choice(Menu* menu, MenuOption* option, FlagWord<PopupFlag> flags, Control* control) override {
+    ++choices;
+    return MenuClient::menu_choice(menu, option, flags, control);
+  }
+};
+
+TEST_F(MenuWindowTest, EachPopupFlagGivesTheMenuWindowItsFlags) {
+  ProbeWindow owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
+  MenuWindowFlagsClient client(&owner);
+  owner.menu_client_set(&client);
+  Menu menu;
+  menu.option_add("Only", 17001);
+  struct Case {
+    const char* name;
+    FlagWord<PopupFlag> popup;
+    MenuWindowFlag window;
+  };
+  const Case cases[] = {
+      {"none", {}, MenuWindowFlag::NoShownHook},
+      {"run choice", PopupFlag::RunChoice, MenuWindowFlag::NoShownHook},
+      {"keep caret", PopupFlag::KeepCaret, MenuWindowFlag::NoShownHook},
+      {"no key column", PopupFlag::NoKeyColumn, MenuWindowFlag::NoShownHook | MenuWindowFlag::NoKeyColumn},
+      {"from the menu bar", PopupFlag::FromMenuBar,
+       MenuWindowFlag::NoShownHook | MenuWindowFlag::FromMenuBar | MenuWindowFlag::ClipVertically},
+      {"below right", PopupFlag::BelowRight, MenuWindowFlag::NoShownHook | MenuWindowFlag::BelowRight},
+      {"prefer above", PopupFlag::PreferAbove, MenuWindowFlag::NoShownHook | MenuWindowFlag::PreferAbove},
+      {"by keyboard", PopupFlag::ByKeyboard,
+       MenuWindowFlag::NoShownHook | MenuWindowFlag::WholeMonitor | MenuWindowFlag::KeyboardMark |
+           MenuWindowFlag::Foreground},
+  };
+  for (const Case& c : cases) {
+    client.flags_seen.clear();
+    owner.menu_popup_at(Point(40, 40), &menu, c.popup);
+    EXPECT_EQ(client.flags_seen, std::vector<uint32_t>{flag_bits(c.window)}) << c.name;
+  }
+  // Beside a rectangle the menu lies below it, left-aligned.
+  client.flags_seen.clear();
+  owner.menu_popup_beside(Rect(40, 40, 80, 60), &menu, {});
+  EXPECT_EQ(client.flags_seen, std::vector<uint32_t>{flag_bits(MenuWindowFlag::NoShownHook)});
+  owner.menu_client_set(nullptr);
+}
+
+TEST_F(MenuWindowTest, AClientThatGoesAwayHandsTheWindowBackItsDefault) {
+  ProbeWindow owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
+  MenuClient* default_client = owner.menu_client();
+  Menu menu;
+  menu.option_add("First", 17001);
+  auto choose_first = [](MenuWindow* w) { w->choose(menu_window_option_named(w, "First")); };
+  int heard = 0;
+  {
+    MenuWindowFlagsClient client(&owner);
+    owner.menu_client_set(&client);
+    EXPECT_EQ(owner.menu_client(), &client);
+    menu_window_steps().push_back(choose_first);
+    owner.menu_popup_at(Point(40, 40), &menu, PopupFlag::RunChoice);
+    heard = client.choices;
+  }
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(owner.menu_client(), default_client);
+  // The default client carries the next choice out.
+  menu_window_steps().push_back(choose_first);
+  owner.menu_popup_at(Point(40, 40), &menu, PopupFlag::RunChoice);
+  EXPECT_EQ(owner.commands, (std::vector<int>{17001, 17001}));
 }
 
 TEST_F(MenuWindowTest, HeadlessWithoutAHookAPopupClosesAtOnce) {
@@ -306,7 +395,7 @@ TEST_F(MenuWindowTest, HeadlessWithoutAHookAPopupClosesAtOnce) {
   menu.option_add("Only", 17001);
   menu_popup_test_hook_set(nullptr);
   int windows = user_window_count();
-  EXPECT_EQ(owner.menu_popup_at(Point(40, 40), &menu, 0), nullptr);
+  EXPECT_EQ(owner.menu_popup_at(Point(40, 40), &menu, {}), nullptr);
   EXPECT_EQ(owner.choices, std::vector<std::string>{"(none)"});
   EXPECT_EQ(user_window_count(), windows);
 }
@@ -321,7 +410,7 @@ TEST_F(MenuWindowTest, AnExceptionInsideThePopupLeavesNoWindowAndNoMarks) {
     EXPECT_NE(w->hwnd(), nullptr);
     throw std::runtime_error("out of the loop");
   });
-  EXPECT_THROW(owner.menu_popup_at(Point(40, 40), &menu, 0), std::runtime_error);
+  EXPECT_THROW(owner.menu_popup_at(Point(40, 40), &menu, {}), std::runtime_error);
   EXPECT_FALSE(menu_popup_is_open());
   EXPECT_FALSE(owner.popup_running());
   EXPECT_EQ(user_window_count(), windows);
@@ -338,7 +427,7 @@ TEST_F(MenuWindowTest, AnOwnerClosedWhileItsPopupRunsLeavesNoMenuWindow) {
     // A timer or a command takes the window away while the menu is open.
     delete owner;
   });
-  EXPECT_EQ(owner->menu_popup_at(Point(40, 40), &menu, 0), nullptr);
+  EXPECT_EQ(owner->menu_popup_at(Point(40, 40), &menu, {}), nullptr);
   EXPECT_FALSE(menu_popup_is_open());
   EXPECT_EQ(user_window_count(), windows);
 }

@@ -33,6 +33,7 @@ class MenuSmokeWindow : public Window {
   bool reported = false;
 
   MenuSmokeWindow() {
+    menu_client_set(&client_);
     background().set_solid_color(Color::from_word(0x00336699));
     auto* bar = new MenuBar();
     Menu* file = bar->menu_add("&File");
@@ -78,21 +79,6 @@ class MenuSmokeWindow : public Window {
     return display && *display;
   }
 
-  void menu_popup_opened(MenuWindow* window, Menu* menu) override {
-    Window::menu_popup_opened(window, menu);
-    // The frame it slides into, and a point of its background: in the
-    // margin above its bottom border, in the middle (its rows are not laid
-    // out yet when it opens).
-    const Rect& f = window->frame;
-    std::printf("menu %d %d %d %d %d %d\n", f.left, f.top, f.right, f.bottom, (f.left + f.right) / 2, f.bottom - 5);
-    std::fflush(stdout);
-  }
-
-  bool menu_choice(Menu* menu, MenuOption* option, uint32_t flags, Control* control) override {
-    say("menu_closed");
-    return Window::menu_choice(menu, option, flags, control);
-  }
-
   void command(int id) override {
     if (id >= 17000 && id < 18000) {
       say("command %d", id);
@@ -113,6 +99,29 @@ class MenuSmokeWindow : public Window {
     }
     Window::timer(id);
   }
+
+ private:
+  // Reports the popups: where each opens, and that it closed.
+  class Client : public WindowMenuClient {
+   public:
+    explicit Client(MenuSmokeWindow* window) : WindowMenuClient(window) {}
+
+    void menu_popup_opened(MenuWindow* window, Menu* menu) override {
+      WindowMenuClient::menu_popup_opened(window, menu);
+      // The frame it slides into, and a point of its background: in the
+      // margin above its bottom border, in the middle (its rows are not laid
+      // out yet when it opens).
+      const Rect& f = window->frame;
+      std::printf("menu %d %d %d %d %d %d\n", f.left, f.top, f.right, f.bottom, (f.left + f.right) / 2, f.bottom - 5);
+      std::fflush(stdout);
+    }
+
+    bool menu_choice(Menu* menu, MenuOption* option, FlagWord<PopupFlag> flags, Control* control) override {
+      say("menu_closed");
+      return WindowMenuClient::menu_choice(menu, option, flags, control);
+    }
+  };
+  Client client_{this};
 };
 
 }  // namespace
