@@ -156,7 +156,7 @@ LRESULT on_devicechange(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 LRESULT on_syscommand(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   switch (wparam & 0xFFF0) {
     case SC_CLOSE:
-      if (!w->may_close_from_system_menu() && WindowBase::is_alive(w)) w->close(0);
+      if (!w->may_close_from_system_menu() && WindowBase::is_alive(w)) w->close(CloseFlag::None);
       return 0;
     case SC_SCREENSAVE:
       if (w->screen_saver_query()) return 0;
@@ -250,7 +250,7 @@ LRESULT on_endsession(WindowBase* w, WPARAM wparam, LPARAM) {
 }
 
 LRESULT on_close(WindowBase* w, WPARAM, LPARAM) {
-  w->close(0);
+  w->close(CloseFlag::None);
   return 0;
 }
 
@@ -556,7 +556,7 @@ bool WindowBase::create(FlagWord<WindowStyle> style) {
 }
 
 bool WindowBase::create_native() {
-  if (hwnd()) close(kCloseForced);
+  if (hwnd()) close(CloseFlag::Forced);
   if (owner() && !is_alive(owner())) owner_window_ = nullptr;
   if (!owner()) state_words().style.remove(WindowStyle::Modal);
 
@@ -624,7 +624,7 @@ bool WindowBase::create_native() {
 }
 
 bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
-  if (hwnd()) close(kCloseForced);
+  if (hwnd()) close(CloseFlag::Forced);
   const char* cls =
       window_identity().class_name.length > 0 ? window_identity().class_name.c_str() : kDefaultWindowClass;
   state_words().flags &= ~kStateClosing;

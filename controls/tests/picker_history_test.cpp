@@ -44,7 +44,7 @@ class PickerHistoryTest : public WindowTest {
   }
   void TearDown() override {
     box_.window_set(nullptr);
-    window_.close(kCloseForced);
+    window_.close(CloseFlag::Forced);
     WindowTest::TearDown();
   }
 

@@ -220,7 +220,7 @@ class ProjectWindow : public Window {
   class CaptionDropTarget;
 
   // ---- Window ----
-  bool may_close(uint32_t flags) override;
+  bool may_close(FlagWord<CloseFlag> flags) override;
   // The end of the session asks to save first; Cancel vetoes it.
   bool query_end_session() override;
   void command(int id) override;

@@ -330,7 +330,7 @@ TEST_F(CalculatorWindowTest, TheFrameworkCommandOpensAFreeStandingCalculator) {
   EXPECT_EQ(after_paren, "14.");
   EXPECT_EQ(after_f4, "0.");
   EXPECT_TRUE(boxes_seen().empty());
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 TEST_F(CalculatorWindowTest, ButtonsMenusCopyPasteAndUndo) {

@@ -304,7 +304,7 @@ TEST_F(CharacterMapWindowTest, CodePageRowFillsTheButtonsAndCopyTakesTheCopyText
   String stored;
   ASSERT_TRUE(ini_string_get(&stored, "CharacterMap", "CodePage", globals_ini_path_get()));
   EXPECT_STREQ(stored.c_str(), "1251");
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 TEST_F(CharacterMapWindowTest, AnEditboxsCtrlMInsertsTheChosenCharacters) {
@@ -515,7 +515,7 @@ TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReope
   EXPECT_FALSE(hex);
   EXPECT_EQ(page, UnicodePage::Favorites);
   EXPECT_EQ(focused, 0x263Au);
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 }  // namespace
