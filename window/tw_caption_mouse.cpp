@@ -66,7 +66,7 @@ bool WindowBase::caption_action(int code, int x, int y) {
       if (state_words().flags2 & kState2CloseIsExit) {
         SendMessageW(hwnd(), WM_COMMAND, kCommandExit, 0);
       } else {
-        close(0);
+        close(CloseFlag::None);
       }
       return true;
     case kHitMaximize:

@@ -175,7 +175,7 @@ bool drag_run(DragData& data, Control* source) {
   data.performed = result == DRAGDROP_S_DROP ? effect : DROPEFFECT_NONE;
   state.image_window = nullptr;
   if (WindowBase::is_alive(image)) {
-    image->close(5);
+    image->close(CloseFlag::Forced | CloseFlag::OffScreen);
     delete image;
   }
   state.source = nullptr;

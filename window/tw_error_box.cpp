@@ -159,7 +159,7 @@ void WindowBase::error_format(const char* format, ...) {
 namespace {
 
 int window_box_run(WindowBase* owner, MessageBoxKind kind, const String& text_wide, const String& title_wide,
-                   uint32_t flags, Picture* picture) {
+                   FlagWord<MessageFlag> flags, Picture* picture) {
   MessageBoxRequest request;
   request.kind = kind;
   request.owner = owner;
@@ -178,38 +178,38 @@ String window_box_wide(const char16_t* text) {
 
 }  // namespace
 
-void WindowBase::message_box_wide(const char16_t* text, const char16_t* title, uint32_t flags, Picture* picture) {
+void WindowBase::message_box_wide(const char16_t* text, const char16_t* title, FlagWord<MessageFlag> flags, Picture* picture) {
   window_box_run(this, MessageBoxKind::Notice, window_box_wide(text), window_box_wide(title), flags, picture);
 }
 
-void WindowBase::message_box(const char* text, const char* title, uint32_t flags, Picture* picture) {
+void WindowBase::message_box(const char* text, const char* title, FlagWord<MessageFlag> flags, Picture* picture) {
   window_box_run(this, MessageBoxKind::Notice, wide_of(text, 1252), wide_of(title, 1252), flags, picture);
 }
 
-bool WindowBase::confirm_narrow(const char* text, const char* title, uint32_t flags, Picture* picture) {
+bool WindowBase::confirm_narrow(const char* text, const char* title, FlagWord<MessageFlag> flags, Picture* picture) {
   return window_box_run(this, MessageBoxKind::Confirm, wide_of(text, 1252), wide_of(title, 1252), flags, picture) == 1;
 }
 
-bool WindowBase::confirm(const char16_t* text, const char16_t* title, uint32_t flags, Picture* picture) {
+bool WindowBase::confirm(const char16_t* text, const char16_t* title, FlagWord<MessageFlag> flags, Picture* picture) {
   return window_box_run(this, MessageBoxKind::Confirm, window_box_wide(text), window_box_wide(title), flags,
                         picture) == 1;
 }
 
-bool WindowBase::yes_no(const char* text, const char* title, uint32_t flags, Picture* picture) {
+bool WindowBase::yes_no(const char* text, const char* title, FlagWord<MessageFlag> flags, Picture* picture) {
   return window_box_run(this, MessageBoxKind::YesNo, wide_of(text, 1252), wide_of(title, 1252), flags, picture) == 1;
 }
 
-int WindowBase::yes_no_cancel(const char* text, const char* title, uint32_t flags, Picture* picture) {
+int WindowBase::yes_no_cancel(const char* text, const char* title, FlagWord<MessageFlag> flags, Picture* picture) {
   return window_box_run(this, MessageBoxKind::YesNoCancel, wide_of(text, 1252), wide_of(title, 1252), flags,
                         picture);
 }
 
-int WindowBase::yes_no_cancel_wide(const char16_t* text, const char16_t* title, uint32_t flags, Picture* picture) {
+int WindowBase::yes_no_cancel_wide(const char16_t* text, const char16_t* title, FlagWord<MessageFlag> flags, Picture* picture) {
   return window_box_run(this, MessageBoxKind::YesNoCancel, window_box_wide(text), window_box_wide(title), flags,
                         picture);
 }
 
-bool WindowBase::retry_box(const char16_t* text, const char16_t* title, uint32_t flags, Picture* picture) {
+bool WindowBase::retry_box(const char16_t* text, const char16_t* title, FlagWord<MessageFlag> flags, Picture* picture) {
   return window_box_run(this, MessageBoxKind::Retry, window_box_wide(text), window_box_wide(title), flags,
                         picture) == 1;
 }

@@ -11,14 +11,15 @@
 #include <cstdint>
 
 #include "core/tw_string.h"
+#include "window/tw_message_box_hook.h"
 
 class Picture;
 class WindowBase;
 
 constexpr int kErrorBoxReportThreshold = 1024;  // characters; longer texts become a report
 // The message-window flags of the plain error box and of the report.
-constexpr uint32_t kErrorBoxFlags = 0x801014;
-constexpr uint32_t kErrorBoxReportFlags = 0x881014;
+constexpr MessageFlag kErrorBoxFlags = MessageFlag::Notice | MessageFlag::IconError;
+constexpr MessageFlag kErrorBoxReportFlags = kErrorBoxFlags | MessageFlag::Unwrapped;
 
 // UTF-16 texts; a null or empty title becomes "Error". The owner (when
 // given) is restored and brought to the front first.

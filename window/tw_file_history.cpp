@@ -68,15 +68,15 @@ bool recent_files_menu_items_set(Menu* menu, const std::vector<String>& paths, i
   return true;
 }
 
-bool WindowBase::recent_file_add(const String& path, uint32_t flags) {
+bool WindowBase::recent_file_add(const String& path, FlagWord<RecentFileFlag> flags) {
   if (path.is_empty() || path_is_blank_w(path.w_str())) return false;
-  if ((flags & kRecentFileIfExists) && !file_exists_w(path.w_str())) return false;
+  if (flags.has(RecentFileFlag::IfExists) && !file_exists_w(path.w_str())) return false;
   int found = file_history_index_of(command_state().recent_entries, path);
   if (found >= 0) {
     String entry = std::move(command_state().recent_entries[static_cast<size_t>(found)]);
     command_state().recent_entries.erase(command_state().recent_entries.begin() + found);
     command_state().recent_entries.insert(command_state().recent_entries.begin(), std::move(entry));
-  } else if (flags & kRecentFileAppend) {
+  } else if (flags.has(RecentFileFlag::Append)) {
     command_state().recent_entries.push_back(path);
   } else {
     command_state().recent_entries.insert(command_state().recent_entries.begin(), path);

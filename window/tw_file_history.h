@@ -11,9 +11,6 @@
 
 class Menu;
 
-// Flags of WindowBase::recent_file_add.
-constexpr uint32_t kRecentFileAppend = 0x2;    // at the end instead of the front
-constexpr uint32_t kRecentFileIfExists = 0x4;  // only when the file exists
 // State flag: the list was empty when the menu items were last built.
 constexpr uint32_t kStateRecentFilesEmpty = 0x800000;
 constexpr int kRecentFilesMax = 30;

@@ -46,7 +46,7 @@ void key_routing_capture_to_clipboard(WindowBase* window) {
   if (size.width <= 0 || size.height <= 0) return;
   BitmapCanvas canvas;
   if (!canvas.bitmap_create_dib(size, 24, nullptr)) return;
-  if (!window->render(&canvas, 0, 0, 0)) return;
+  if (!window->render(&canvas, 0, 0, RenderFlag::None)) return;
   Bitmap image;
   if (!image.from_hbitmap(canvas.bitmap, canvas.hdc_get(), 24)) return;
   clipboard_dib_set(image.dib);

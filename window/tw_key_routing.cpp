@@ -60,7 +60,7 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
 
   auto close_step = [this] {
     if (!is_embedded_pane()) {
-      close(0);
+      close(CloseFlag::None);
     } else if (is_alive(owner())) {
       owner()->modes_cancel();
     }
@@ -131,7 +131,7 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
     case 0:
       if (key == kKeyEsc && menu_popup_close_current()) return true;
       if (key == kKeyEsc && (state_words().flags2 & kState2EscCloses)) {
-        close(0);
+        close(CloseFlag::None);
         return true;
       }
       break;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/tw_flag_word.h"
 #include "core/tw_string.h"
 #include "core/tw_vector.h"
 
@@ -19,14 +20,24 @@ constexpr int32_t kKeyFlagModifiers = 0x7;
 constexpr int32_t kKeyFlagPrimaryButton = 0x8;
 constexpr int32_t kKeyFlagSecondaryButton = 0x10;
 
-// The modifier bits of key flags by name, for a flag word of them
-// (controls/control/tw_input_events.h gives it the bit operators).
+// The modifier bits of key flags by name, for a flag word of them.
 enum class KeyModifier : uint32_t {
   None = 0,
   Shift = kKeyFlagShift,
   Ctrl = kKeyFlagCtrl,
   Alt = kKeyFlagAlt,
 };
+template <>
+struct FlagEnumTraits<KeyModifier> {
+  static constexpr bool enabled = true;
+};
+
+// The modifier bits of a key-flags word (the mouse-button bits left out).
+constexpr FlagWord<KeyModifier> key_modifiers_of(int32_t key_flags) {
+  FlagWord<KeyModifier> modifiers;
+  modifiers.word_set(static_cast<uint32_t>(key_flags & kKeyFlagModifiers));
+  return modifiers;
+}
 
 constexpr int32_t kKeyBackspace = 8;
 constexpr int32_t kKeyTab = 9;

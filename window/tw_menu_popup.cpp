@@ -61,7 +61,7 @@ class PopupRun {
     if (WindowBase::is_alive(window_)) {
       // A window still open (the loop ended for the program's end, or an
       // exception left it) goes now: it must not keep the pointer.
-      if (window_->hwnd()) window_->close(kCloseForced);
+      if (window_->hwnd()) window_->close(CloseFlag::Forced);
       menu_window_release(window_);
     }
   }
@@ -253,7 +253,7 @@ bool MenuClient::menu_popup_shown(MenuWindow* window, Menu* menu) {
     case kMenuIdWindow:
       menu->bound_variable = nullptr;
       while (menu->count() > 0) menu->remove_at(menu->count() - 1);
-      window_->window_menu_build(menu, 8);
+      window_->window_menu_build(menu, WindowMenuFlag::None);
       break;
   }
   return false;

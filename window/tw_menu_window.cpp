@@ -443,7 +443,7 @@ void menu_window_close_native(MenuWindow* w) {
   w->slide_end(false);
   w->timer_kill(kTimerMenuSelection);
   w->timer_kill(kTimerMenuScroll);
-  w->close(kCloseForced);
+  w->close(CloseFlag::Forced);
   if (owner && WindowBase::is_alive(owner)) owner->caption_state().active_mode = active_mode;
 }
 

@@ -26,11 +26,11 @@ UINT hook_box_type(const MessageBoxRequest& r) {
     case MessageBoxKind::YesNoCancel: type = MB_YESNOCANCEL; break;
     default: break;
   }
-  switch (r.flags & kMessageIconMask) {
-    case kMessageIconError: type |= MB_ICONERROR; break;
-    case kMessageIconInformation: type |= MB_ICONINFORMATION; break;
-    case kMessageIconWarning: type |= MB_ICONWARNING; break;
-    case kMessageIconQuestion: type |= MB_ICONQUESTION; break;
+  switch (message_icon_kind(r.flags)) {
+    case MessageFlag::IconError: type |= MB_ICONERROR; break;
+    case MessageFlag::IconInformation: type |= MB_ICONINFORMATION; break;
+    case MessageFlag::IconWarning: type |= MB_ICONWARNING; break;
+    case MessageFlag::IconQuestion: type |= MB_ICONQUESTION; break;
     default: break;
   }
   if (r.kind == MessageBoxKind::Error || r.kind == MessageBoxKind::SystemError) type |= MB_ICONERROR;

@@ -93,13 +93,13 @@ void frame_corners_whiten(WindowBase* w, Canvas* canvas, int x, int y, const REC
 
 // One window and its owned windows into the canvas; the caller holds the
 // render guard.
-void WindowRoutes::render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags) {
+void WindowRoutes::render_tree(WindowBase* w, Canvas* canvas, int x, int y, FlagWord<RenderFlag> flags) {
   w->state_words().flags2 |= kState2Rendering;
   w->render_before(canvas, flags);
   if (!WindowBase::is_alive(w)) return;
   canvas->stretch_mode_set(true);
   int quality = canvas->font_quality_get();
-  if (flags & kRenderPrintQuality) {
+  if (flags.has(RenderFlag::PrintQuality)) {
     canvas->font_quality_set(ANTIALIASED_QUALITY);
     canvas->font_cache_push();
   }
@@ -157,7 +157,7 @@ void WindowRoutes::render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint
     }
   }
 
-  if (flags & kRenderPrintQuality) {
+  if (flags.has(RenderFlag::PrintQuality)) {
     canvas->font_cache_pop();
     canvas->font_quality_set(quality);
   }
@@ -328,14 +328,14 @@ int WindowBase::font_quality_get() {
   return font_smoothing_quality_get() == 3 ? CLEARTYPE_QUALITY : ANTIALIASED_QUALITY;
 }
 
-bool WindowBase::render(Canvas* canvas, int x, int y, uint32_t flags) {
+bool WindowBase::render(Canvas* canvas, int x, int y, FlagWord<RenderFlag> flags) {
   if (!hwnd() || is_closing() || g_render_guard || !canvas || !canvas->hdc_get()) return false;
   g_render_guard = true;
   // Input waits while the window tree is drawn elsewhere.
   bool locked = input_lock_acquire();
   // Print quality: every text of the tree is smoothed the standard way, in
   // fresh font caches that are dropped again afterwards.
-  bool print_quality = (flags & kRenderPrintQuality) != 0;
+  bool print_quality = flags.has(RenderFlag::PrintQuality);
   Var antialias;
   BackBuffer& buffer = back_buffer_get();
   if (print_quality) {

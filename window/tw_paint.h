@@ -7,9 +7,6 @@
 
 class WindowBase;
 
-// WindowBase::render flags.
-constexpr uint32_t kRenderPrintQuality = 0x4;
-
 namespace paint_pipeline {
 
 // WM_PAINT.

@@ -68,7 +68,7 @@ bool tool_window_command_run(WindowBase* window, int command) {
   String text = String::init_concat(entry->what, " is not available in this build of ", kProductName, ".");
   MessageBoxRequest request;
   request.owner = owner;
-  request.flags = kMessageNotice;
+  request.flags = MessageFlag::Notice;
   request.title.assign_widened_cstr(kProductName);
   request.text.assign_widened_cstr(text.c_str());
   message_box_request_run(request);

@@ -28,11 +28,13 @@
 #include "draw/tw_skin_surface.h"
 #include "platform/user.h"
 #include "window/tw_caption.h"
+#include "window/tw_keys.h"
 #include "window/tw_window_maximize.h"
 #include "window/tw_mouse_click.h"
 
 #include "window/tw_menu.h"
 #include "window/tw_menu_client.h"
+#include "window/tw_message_box_hook.h"
 #include "window/tw_window_flags.h"
 #include "window/tw_window_records.h"
 
@@ -108,7 +110,7 @@ class WindowBase : public Canvas {
   bool create_native_window(uint32_t style, uint32_t ex_style);
   // True when the window is closed (or was not open, or the close became
   // the Exit command); false on a veto or while a close of it runs.
-  bool close(uint32_t flags);
+  bool close(FlagWord<CloseFlag> flags);
   // Runs the window's message loop: WM_QUIT's wParam, or 0 when the window
   // or the program went away.
   int32_t message_loop_run();
@@ -142,15 +144,15 @@ class WindowBase : public Canvas {
   // the window system's door (window/tw_message_box_hook.h); the flags are
   // the message window's, 8-bit texts are in code page 1252. The answers:
   // true for OK, Yes and Retry; 1 Yes, 0 No, -1 Cancel or closed.
-  void message_box(const char* text, const char* title, uint32_t flags = 0, Picture* picture = nullptr);
-  void message_box_wide(const char16_t* text, const char16_t* title, uint32_t flags = 0, Picture* picture = nullptr);
-  bool confirm_narrow(const char* text, const char* title, uint32_t flags = 0, Picture* picture = nullptr);
-  bool confirm(const char16_t* text, const char16_t* title, uint32_t flags = 0, Picture* picture = nullptr);
+  void message_box(const char* text, const char* title, FlagWord<MessageFlag> flags = MessageFlag::None, Picture* picture = nullptr);
+  void message_box_wide(const char16_t* text, const char16_t* title, FlagWord<MessageFlag> flags = MessageFlag::None, Picture* picture = nullptr);
+  bool confirm_narrow(const char* text, const char* title, FlagWord<MessageFlag> flags = MessageFlag::None, Picture* picture = nullptr);
+  bool confirm(const char16_t* text, const char16_t* title, FlagWord<MessageFlag> flags = MessageFlag::None, Picture* picture = nullptr);
   bool confirm(const char* text, const char* title) { return confirm_narrow(text, title); }
-  bool yes_no(const char* text, const char* title, uint32_t flags = 0, Picture* picture = nullptr);
-  int yes_no_cancel(const char* text, const char* title, uint32_t flags = 0, Picture* picture = nullptr);
-  int yes_no_cancel_wide(const char16_t* text, const char16_t* title, uint32_t flags = 0, Picture* picture = nullptr);
-  bool retry_box(const char16_t* text, const char16_t* title, uint32_t flags = 0, Picture* picture = nullptr);
+  bool yes_no(const char* text, const char* title, FlagWord<MessageFlag> flags = MessageFlag::None, Picture* picture = nullptr);
+  int yes_no_cancel(const char* text, const char* title, FlagWord<MessageFlag> flags = MessageFlag::None, Picture* picture = nullptr);
+  int yes_no_cancel_wide(const char16_t* text, const char16_t* title, FlagWord<MessageFlag> flags = MessageFlag::None, Picture* picture = nullptr);
+  bool retry_box(const char16_t* text, const char16_t* title, FlagWord<MessageFlag> flags = MessageFlag::None, Picture* picture = nullptr);
 
   // Fonts made on a window follow the smoothing setting ("Antialias3"; 255
   // follows the system: ClearType quality when it smooths that way,
@@ -173,7 +175,7 @@ class WindowBase : public Canvas {
   virtual void clipboard_changed() {}
   virtual void metrics_changed() { client_size_refresh(); }
   virtual void display_changed() {}
-  virtual bool may_close(uint32_t flags) { return true; }
+  virtual bool may_close(FlagWord<CloseFlag> flags) { return true; }
   virtual bool close_veto() { return false; }
   virtual void close_hook() {}
   virtual void command(int id);
@@ -530,7 +532,7 @@ class WindowBase : public Canvas {
   // the window's top-left at (x, y); flag 0x4: print quality. False while
   // another rendering runs, for a closing window or one without a native
   // window.
-  bool render(Canvas* canvas, int x, int y, uint32_t flags);
+  bool render(Canvas* canvas, int x, int y, FlagWord<RenderFlag> flags);
   virtual void paint_region_adjust(HRGN region) {}
   virtual void erase_area_adjust(Rect* rect) {}
   virtual void erase_region_adjust(HRGN region) {}
@@ -539,7 +541,7 @@ class WindowBase : public Canvas {
   // window shows what its back buffer held before.
   virtual void background_paint(Canvas* canvas);
   virtual void paint_while_frozen() {}
-  virtual void render_before(Canvas* canvas, uint32_t flags) {}
+  virtual void render_before(Canvas* canvas, FlagWord<RenderFlag> flags) {}
   virtual void render_after(Canvas* canvas) {}
 
   // ---- Default operations: moving, sizing, showing, settings ----
@@ -715,9 +717,9 @@ class WindowBase : public Canvas {
   // One step of the running fade at the current tick (timer 11086).
   void fade_step();
   // The window's recent files: UTF-16 paths in command_state().recent_entries, most recent
-  // first, at most 30. Flags of recent_file_add: kRecentFileAppend,
-  // kRecentFileIfExists (window/tw_file_history.h). Paths compare exactly.
-  bool recent_file_add(const String& path, uint32_t flags);
+  // first, at most 30. Flags of recent_file_add: RecentFileFlag::Append,
+  // RecentFileFlag::IfExists. Paths compare exactly.
+  bool recent_file_add(const String& path, FlagWord<RecentFileFlag> flags);
   bool recent_file_remove(const String& path);
   bool recent_file_remove_at(int index);
   void recent_files_clear();
@@ -783,11 +785,11 @@ class WindowBase : public Canvas {
   LRESULT command_send_unfiltered(int id, LPARAM argument);
   // Posts WM_COMMAND(id, argument) to the parent handle; false without one or when posting fails.
   bool parent_command_post(int id, LPARAM argument);
-  // Maps a key (framework key code and key flags) to a command; false for an invalid command.
-  bool hotkey_add(uint32_t key, uint32_t key_flags, int command);
+  // Maps a key (framework key code and its modifier keys) to a command; false for an invalid command.
+  bool hotkey_add(uint32_t key, FlagWord<KeyModifier> modifiers, int command);
   // F1 -> Help (11377).
   bool help_hotkey_add();
-  // The command of a key, 0 when the table has none.
+  // The command of a key and its key flags as routed, 0 when the table has none.
   int hotkey_lookup(uint32_t key, uint32_t key_flags) const;
   // Writes the window's settings and tells the program's other windows and instances.
   void options_save();
@@ -796,7 +798,7 @@ class WindowBase : public Canvas {
   virtual void help_show() {}
   virtual void client_size_hook();
   // Appends the window menu's items (flag 0x400: the Exit item too).
-  virtual void window_menu_build(Menu* menu, uint32_t flags);
+  virtual void window_menu_build(Menu* menu, FlagWord<WindowMenuFlag> flags);
   virtual void window_menu_extend(Menu* menu) {}
   // True: the window built the menu itself.
   virtual bool window_menu_before(Menu* menu, int x, int y) { return false; }
@@ -893,7 +895,7 @@ class WindowBase : public Canvas {
   void fields_reset();
 
  private:
-  bool close_steps(uint32_t flags);
+  bool close_steps(FlagWord<CloseFlag> flags);
 
   uint32_t live_cookie_ = kLiveCookie;
   HWND hwnd_ = nullptr;

@@ -31,7 +31,7 @@ void WindowAnimation::start(WindowBase* window) {
 void WindowAnimation::stop() {
   if (own_window) {
     std::unique_ptr<WindowBase> own = std::move(own_window);
-    if (WindowBase::is_alive(own.get())) own->close(kCloseForced | kCloseOffScreen);
+    if (WindowBase::is_alive(own.get())) own->close(CloseFlag::Forced | CloseFlag::OffScreen);
   }
   if (window_ && WindowBase::is_alive(window_) && id_ != 0) window_->animation_unregister(id_);
   window_ = nullptr;

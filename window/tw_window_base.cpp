@@ -92,7 +92,7 @@ WindowBase::~WindowBase() {
   // The derived parts are gone: from here on only WindowBase's own
   // operations run, as C++ guarantees for virtual calls in a destructor.
   balloon_door_hide_for(this);
-  close(kCloseForced | kCloseOffScreen);
+  close(CloseFlag::Forced | CloseFlag::OffScreen);
   if (owner() && is_alive(owner())) owner()->owned_remove(this);
   for (WindowBase* w : window_links().owned_windows) {
     if (is_alive(w) && w->owner() == this) w->owner_window_ = nullptr;
@@ -115,10 +115,10 @@ bool WindowBase::is_gone() const { return !is_alive(this) || is_closing() || !hw
 // ---- Closing ----
 
 // The steps after the close guard is set; the guard's owner clears it.
-bool WindowBase::close_steps(uint32_t flags) {
+bool WindowBase::close_steps(FlagWord<CloseFlag> flags) {
   WindowBase* w = this;
   if (!w->hwnd() || w->is_closing()) return true;
-  if (flags & kCloseAsExitCommand) {
+  if (flags.has(CloseFlag::AsExitCommand)) {
     SendMessageW(w->hwnd(), WM_COMMAND, kCommandExit, 0);
     return true;
   }
@@ -130,7 +130,7 @@ bool WindowBase::close_steps(uint32_t flags) {
       return false;
     w->window_links().modal_child = nullptr;
   }
-  if (!(flags & kCloseForced) && !w->may_close(flags | kCloseRequest)) return false;
+  if (!flags.has(CloseFlag::Forced) && !w->may_close(flags.with(CloseFlag::Request))) return false;
 
   w->state_words().flags |= kStateClosing;
   w->modes_cancel();
@@ -144,7 +144,7 @@ bool WindowBase::close_steps(uint32_t flags) {
   if (!WindowBase::is_alive(w)) return true;
   balloon_door_window_closing(w);
   if (!WindowBase::is_alive(w)) return true;
-  if (!(flags & kCloseOffScreen) && !w->state_words().style.has(WindowStyle::Child) && !w->fade_out_start())
+  if (!flags.has(CloseFlag::OffScreen) && !w->state_words().style.has(WindowStyle::Child) && !w->fade_out_start())
     w->fade_wait();
   if (!WindowBase::is_alive(w)) return true;
   w->closing_released();
@@ -178,7 +178,7 @@ bool WindowBase::close_steps(uint32_t flags) {
   SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
   w->window_identity().created = false;
   if (w->dc_kind == kDcWindow) window_detail::own_dc_release(w);
-  if ((w->state_words().flags & kStateMoveOffScreen) || (flags & kCloseOffScreen)) {
+  if ((w->state_words().flags & kStateMoveOffScreen) || flags.has(CloseFlag::OffScreen)) {
     SetWindowPos(hwnd, nullptr, 32000, 32000, 1, 1,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_NOOWNERZORDER |
                      SWP_NOSENDCHANGING | SWP_DEFERERASE);
@@ -201,7 +201,7 @@ bool WindowBase::close_steps(uint32_t flags) {
   return true;
 }
 
-bool WindowBase::close(uint32_t flags) {
+bool WindowBase::close(FlagWord<CloseFlag> flags) {
   if (!is_alive(this)) return true;
   if (window_guards().close) return false;
   window_guards().close = true;

@@ -122,14 +122,14 @@ bool WindowBase::parent_command_post(int id, LPARAM argument) {
 
 // ---- Hotkeys ----
 
-bool WindowBase::hotkey_add(uint32_t key, uint32_t key_flags, int command) {
+bool WindowBase::hotkey_add(uint32_t key, FlagWord<KeyModifier> modifiers, int command) {
   if (!command_id_valid(command)) return false;
   if (command_state().hotkeys.empty()) command_state().hotkeys.reserve(32);
-  command_state().hotkeys[hotkey_key(key, key_flags)] = command;
+  command_state().hotkeys[hotkey_key(key, modifiers.word())] = command;
   return true;
 }
 
-bool WindowBase::help_hotkey_add() { return hotkey_add(kKeyF1, 0, kCommandHelp); }
+bool WindowBase::help_hotkey_add() { return hotkey_add(kKeyF1, KeyModifier::None, kCommandHelp); }
 
 int WindowBase::hotkey_lookup(uint32_t key, uint32_t key_flags) const {
   auto it = command_state().hotkeys.find(hotkey_key(key, key_flags));
@@ -211,10 +211,10 @@ void window_command_run(WindowBase* w, int id) {
     case kCommandOk:
     case kCommandCancel:
       w->window_identity().exit_code = id == kCommandOk ? 1 : 0;
-      w->close(0);
+      w->close(CloseFlag::None);
       return;
     case kCommandExit:
-      w->close(0);
+      w->close(CloseFlag::None);
       return;
     case kCommandBalloonHelpDisabled:
     case kCommandEdgeGapDisabled:
@@ -394,7 +394,7 @@ Point WindowBase::icon_bottom_left_screen_get() {
   return Point{r.left + caption_state().icon_rect.left, r.top + caption_state().icon_rect.bottom};
 }
 
-void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
+void WindowBase::window_menu_build(Menu* menu, FlagWord<WindowMenuFlag> flags) {
   bool is_min = minimized(this);
   bool is_max = is_maximized();
   menu->separator_add();
@@ -484,7 +484,7 @@ void WindowBase::window_menu_build(Menu* menu, uint32_t flags) {
     while (end < menu->count() && !menu->is_separator(end)) ++end;
     menu->sort_range(first_option, end - first_option);
   }
-  if ((flags & kWindowMenuExit) && !(state_words().flags & (kStateCloseRefused | kStateCloseDisabled))) {
+  if (flags.has(WindowMenuFlag::Exit) && !(state_words().flags & (kStateCloseRefused | kStateCloseDisabled))) {
     menu->separator_add();
     const char* text = (state_words().flags2 & kState2ExitNoKeyText) ? "E&xit"
                        : (state_words().flags2 & kState2ExitEsc)     ? "E&xit\tEsc"
@@ -516,7 +516,8 @@ bool WindowBase::window_menu_open(int x, int y, bool by_keyboard) {
   }
   int kept = command_state().window_menu.count();
   if (!window_menu_before(&command_state().window_menu, x, y) && is_alive(this)) {
-    window_menu_build(&command_state().window_menu, (state_words().flags & kStateCloseRefused) ? 0 : kWindowMenuExit);
+    window_menu_build(&command_state().window_menu,
+                      (state_words().flags & kStateCloseRefused) ? WindowMenuFlag::None : WindowMenuFlag::Exit);
     FlagWord<PopupFlag> popup_flags = PopupFlag::RunChoice | PopupFlag::ByKeyboard;
     if (is_min) popup_flags.add(PopupFlag::NoKeyColumn);
     if (!by_keyboard) popup_flags.remove(PopupFlag::ByKeyboard);

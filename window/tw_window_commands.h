@@ -74,8 +74,6 @@ constexpr uint32_t kState2MenuOptionsUnsorted = 0x200;
 constexpr uint32_t kState2ArrangePending = 0x10000;
 // State flags.
 constexpr uint32_t kStateWindowMenuOpen = 0x40000000;
-// window_menu_build flags.
-constexpr uint32_t kWindowMenuExit = 0x400;
 
 inline bool command_id_valid(int id) { return id >= 1 && id <= kCommandIdMax; }
 

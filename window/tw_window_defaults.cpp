@@ -105,7 +105,7 @@ bool WindowBase::query_end_session() { return no_shutdown_get(); }
 void WindowBase::end_session() {
   if (window_identity().end_session_exit_code != INT_MIN)
     window_identity().exit_code = window_identity().end_session_exit_code;
-  close(kCloseForced);
+  close(CloseFlag::Forced);
   PostQuitMessage(0);
   // What the closing posted runs before the session ends; input waits.
   message_queue_pump_without_input();

@@ -84,11 +84,49 @@ constexpr int kCommandContentChanged = 11512;
 // draws its border then too).
 constexpr int kFrameBorderRender = 0x40;
 
-// ---- Close flags ----
-constexpr uint32_t kCloseForced = 0x1;
-constexpr uint32_t kCloseAsExitCommand = 0x2;
-constexpr uint32_t kCloseOffScreen = 0x4;
-constexpr uint32_t kCloseRequest = 0x8;
+// ---- Close flags (the argument of WindowBase::close and may_close) ----
+enum class CloseFlag : uint32_t {
+  None = 0,
+  Forced = 0x1,         // no may_close veto
+  AsExitCommand = 0x2,  // sends the Exit command instead of closing
+  OffScreen = 0x4,      // moved off the screen first, no fade
+  Request = 0x8,        // set for may_close: the window is asked, not told
+};
+template <>
+struct FlagEnumTraits<CloseFlag> {
+  static constexpr bool enabled = true;
+};
+
+// ---- Render flags (the argument of WindowBase::render and render_before) ----
+enum class RenderFlag : uint32_t {
+  None = 0,
+  PrintQuality = 0x4,  // every text smoothed the standard way, in fresh font caches
+};
+template <>
+struct FlagEnumTraits<RenderFlag> {
+  static constexpr bool enabled = true;
+};
+
+// ---- Window menu flags (the argument of WindowBase::window_menu_build) ----
+enum class WindowMenuFlag : uint32_t {
+  None = 0,
+  Exit = 0x400,  // ends with the Exit item (unless closing is refused or disabled)
+};
+template <>
+struct FlagEnumTraits<WindowMenuFlag> {
+  static constexpr bool enabled = true;
+};
+
+// ---- Recent-file flags (the argument of WindowBase::recent_file_add) ----
+enum class RecentFileFlag : uint32_t {
+  None = 0,
+  Append = 0x2,    // at the end instead of the front
+  IfExists = 0x4,  // only when the file exists
+};
+template <>
+struct FlagEnumTraits<RecentFileFlag> {
+  static constexpr bool enabled = true;
+};
 
 // ---- Commands and timers ----
 constexpr int kCommandNone = 11000;

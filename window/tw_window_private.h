@@ -56,7 +56,7 @@ class WindowRoutes {
   // Painting (window/tw_paint.cpp): the client area into a canvas, and a
   // window with its owned windows rendered into one.
   static void paint_into(WindowBase* w, Canvas* canvas, const Rect& rect);
-  static void render_tree(WindowBase* w, Canvas* canvas, int x, int y, uint32_t flags);
+  static void render_tree(WindowBase* w, Canvas* canvas, int x, int y, FlagWord<RenderFlag> flags);
 
   // Sizes and states (window/tw_framework.cpp, window/tw_window_maximize.cpp).
   // Gives a window that has no size yet its first size: half the primary

@@ -91,7 +91,7 @@ LRESULT on_erasebkgnd(WindowBase*, WPARAM, LPARAM) { return 1; }
 LRESULT on_menuchar(WindowBase*, WPARAM, LPARAM) { return 0x10000; }  // MNC_CLOSE
 
 LRESULT on_close(WindowBase* w, WPARAM, LPARAM) {
-  w->close(0);
+  w->close(CloseFlag::None);
   return 0;
 }
 
@@ -195,7 +195,7 @@ LRESULT WindowRoutes::on_devicechange(WindowBase* w, WPARAM wparam, LPARAM lpara
 LRESULT WindowRoutes::on_syscommand(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   switch (wparam & 0xFFF0) {
     case SC_CLOSE:
-      if (!w->may_close_from_system_menu() && WindowBase::is_alive(w)) w->close(0);
+      if (!w->may_close_from_system_menu() && WindowBase::is_alive(w)) w->close(CloseFlag::None);
       return 0;
     case SC_SCREENSAVE:
       if (w->screen_saver_query()) return 0;
@@ -564,7 +564,7 @@ bool WindowBase::create(FlagWord<WindowStyle> style) {
 }
 
 bool WindowBase::create_native() {
-  if (hwnd()) close(kCloseForced);
+  if (hwnd()) close(CloseFlag::Forced);
   if (owner() && !is_alive(owner())) owner_window_ = nullptr;
   if (!owner()) state_words().style.remove(WindowStyle::Modal);
 
@@ -632,7 +632,7 @@ bool WindowBase::create_native() {
 }
 
 bool WindowBase::create_native_window(uint32_t style, uint32_t ex_style) {
-  if (hwnd()) close(kCloseForced);
+  if (hwnd()) close(CloseFlag::Forced);
   const char* cls =
       window_identity().class_name.length > 0 ? window_identity().class_name.c_str() : kDefaultWindowClass;
   state_words().flags &= ~kStateClosing;

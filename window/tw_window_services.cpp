@@ -85,7 +85,7 @@ void WindowBase::render_speed_test() {
   }
   if (!is_alive(this)) return;
   const String text = render_speed_text(tick_count_elapsed(start));
-  message_box(text.c_str(), "Render Speed", 0x1000000);
+  message_box(text.c_str(), "Render Speed", MessageFlag::IconInformation);
 }
 
 void dictionary_host_set(const String& address) { dictionary_host() = address; }

@@ -281,8 +281,8 @@ void MainWindow::menus_build() {
 
 void MainWindow::hotkeys_build() {
   help_hotkey_add();
-  hotkey_add(kKeyF5, 0, kCommandDulm);
-  hotkey_add(kKeyF7, 0, kCommandReplicate);
+  hotkey_add(kKeyF5, KeyModifier::None, kCommandDulm);
+  hotkey_add(kKeyF7, KeyModifier::None, kCommandReplicate);
   // Shift+F7 stays the window's own: "Shrink window" of the Window menu.
 }
 

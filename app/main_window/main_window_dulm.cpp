@@ -92,7 +92,7 @@ bool MainWindow::folders_check(const char* name, Picture* icon, int mode) {
   // Two names of one folder, or one folder inside the other, would dulm
   // the site into itself.
   if (const char* problem = dulm_folder_pair_problem(input, output)) {
-    if (!reports_quiet) message_box(problem, "Error", 0, icon);
+    if (!reports_quiet) message_box(problem, "Error", MessageFlag::None, icon);
     return false;
   }
   return true;

@@ -23,7 +23,7 @@ namespace {
 
 void main_window_unavailable(MainWindow* window, const char* what) {
   String text = String::init_concat(what, " is not available in this build of ", kProductName, ".");
-  window->message_box(text.c_str(), kProductName, 0, &g_picture_dulm);
+  window->message_box(text.c_str(), kProductName, MessageFlag::None, &g_picture_dulm);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ bool ReplicateListWindow::files_choose(const String& prompt, std::vector<Replica
 void ReplicateWindowReport::message(const char* title, const String& text) {
   String caption = replicate_windows_wide(title);
   if (owner_) {
-    owner_->message_box_wide(text.w_str(), caption.w_str(), MB_OK | MB_ICONINFORMATION);
+    owner_->message_box_wide(text.w_str(), caption.w_str(), MessageFlag::None);
   } else {
     report_box_show(nullptr, text, caption, nullptr);
   }

@@ -83,7 +83,7 @@ class IdentityTest : public WindowTest {
     control_services_set(nullptr);
     identity_dialog_hook_set(nullptr);
     g_identity_script = nullptr;
-    owner_.close(kCloseForced);
+    owner_.close(CloseFlag::Forced);
     WindowTest::TearDown();
   }
 
@@ -244,7 +244,7 @@ TEST_F(IdentityUnderX, TheAboutBoxOpensAndEscapeOnTheDisplayClosesIt) {
   EXPECT_NE(g_identity_about_window.load(), nullptr);
   EXPECT_FALSE(forced.load());
   EXPECT_EQ(result, Dialog::kExitEscape);
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
   x11_messages_pump();
 }
 

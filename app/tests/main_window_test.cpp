@@ -195,7 +195,7 @@ TEST_F(MainWindowTest, HelpTheRevisionHistoryAndF1OpenTheirTopics) {
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(seen.asked,
             (std::vector<std::string>{"tarnwick.kpxc|revision history", "help52904.kpxc|input folder"}));
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
 }
 
 // Every member of the Dulm and FTP groups (labels, fields, check boxes, the

@@ -284,7 +284,7 @@ void balloon_help_hide() {
     if (Control* described = s.control.get()) described->balloon_shown_set(false);
     if (WindowBase::is_alive(w) && w->hwnd()) {
       w->WindowBase::show(false);
-      if (WindowBase::is_alive(w)) w->close(kCloseForced);
+      if (WindowBase::is_alive(w)) w->close(CloseFlag::Forced);
     }
     if (WindowBase::is_alive(w)) w->text_set(String());
   }

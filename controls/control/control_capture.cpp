@@ -9,7 +9,7 @@
 #include "system/tw_message_pump.h"
 #include "window/tw_window.h"
 
-bool Control::image_capture(Bitmap& bitmap, uint32_t flags, double scale) {
+bool Control::image_capture(Bitmap& bitmap, FlagWord<RenderFlag> flags, double scale) {
   if (!is_shown() || !window_) return false;
   ControlRef self(this);
   message_queue_pump_for(10);

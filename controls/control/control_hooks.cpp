@@ -186,7 +186,7 @@ bool Control::command_dispatch(int32_t id) {
   }
   if (id == command_value(CommandId::ImageToClipboard)) {
     Bitmap image;
-    if (image_capture(image, 0, 1.0)) clipboard_dib_set(image.dib);
+    if (image_capture(image, RenderFlag::None, 1.0)) clipboard_dib_set(image.dib);
     return true;
   }
   if (id == command_value(CommandId::CaptureImage)) {

@@ -42,6 +42,7 @@
 #include "draw/tw_color.h"
 #include "system/tw_gdi_font.h"
 #include "window/tw_menu.h"
+#include "window/tw_window_flags.h"
 
 class DragData;
 class DropEvent;
@@ -370,10 +371,10 @@ class Control : protected OwnerNotices {
   // 0.1 interface units in pixels.
   int pixels_for_tenth_unit() const;
   // Renders the shown control (its window drawn into a bitmap, the
-  // control's part kept) into a 24-bit bitmap; flag 4: print quality (every
-  // text smoothed); a scale other than 1 resamples the image. False for a
-  // control that is not shown or has no window.
-  bool image_capture(Bitmap& bitmap, uint32_t flags, double scale);
+  // control's part kept) into a 24-bit bitmap, rendered with the flags (print
+  // quality: every text smoothed); a scale other than 1 resamples the image.
+  // False for a control that is not shown or has no window.
+  bool image_capture(Bitmap& bitmap, FlagWord<RenderFlag> flags, double scale);
 
   // ======== Notices to owners and window ========
   // The reports of a control; each walks the owners and the window in the

@@ -14,11 +14,6 @@
 #include "window/tw_keys.h"
 #include "window/tw_mouse_click.h"
 
-template <>
-struct FlagEnumTraits<KeyModifier> {
-  static constexpr bool enabled = true;
-};
-
 // The mouse buttons: a button event's own button, or the buttons held
 // during a move, a wheel turn or a keystroke.
 enum class MouseButton : uint32_t {

@@ -118,7 +118,7 @@ bool Editbox::save_to_file(const char16_t* path, int32_t flags) {
     return false;
   }
   if (!(flags & kFilesQuiet) && owner) {
-    owner->message_box("The contents of the editbox were saved to the file successfully.", kFilesSaveTitle, 0);
+    owner->message_box("The contents of the editbox were saved to the file successfully.", kFilesSaveTitle, MessageFlag::None);
   }
   if (self.alive()) after_save(path);
   return true;

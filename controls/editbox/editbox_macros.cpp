@@ -50,7 +50,7 @@ bool Editbox::macro_manager_command() {
     if (ControlHost* host = window()) {
       if (WindowBase* w = host->dialog_owner()) {
         w->message_box("You are now recording a keystroke macro.  Press Ctrl+Shift+R to stop recording.",
-                       "Record Macro", 0);
+                       "Record Macro", MessageFlag::None);
       }
     }
   }

@@ -102,7 +102,7 @@ int Editbox::normalize_spaces() {
   if (changes > 0) numbers_tool_text_store(*this, std::move(units), selected);
   if (!self.alive()) return changes;
   if (WindowBase* owner = window() ? window()->dialog_owner() : nullptr) {
-    owner->message_box(normalize_spaces_report(changes).c_str(), kNormalizeSpacesTitle, 0);
+    owner->message_box(normalize_spaces_report(changes).c_str(), kNormalizeSpacesTitle, MessageFlag::None);
   }
   return changes;
 }

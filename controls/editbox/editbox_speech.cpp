@@ -46,7 +46,7 @@ bool Editbox::speak() {
   ServiceResult spoken = control_services().text_speak(owner, wide);
   if (spoken != ServiceResult::NotAvailable) return spoken == ServiceResult::Done;
   if (speech_begin(*this, wide)) return true;
-  owner->message_box_wide(u"The operating system is not capable of speaking.", u"Speak", kMessageIconWarning);
+  owner->message_box_wide(u"The operating system is not capable of speaking.", u"Speak", MessageFlag::IconWarning);
   return false;
 }
 

@@ -206,7 +206,7 @@ int32_t Editbox::spell_check_run(int32_t run_flags) {
       report.append("\r\nNo misspelled words found.");
     }
     if (WindowBase* owner = spell_owner(this)) {
-      owner->message_box(report.c_str(), "Spell Check", kMessageIconInformation);
+      owner->message_box(report.c_str(), "Spell Check", MessageFlag::IconInformation);
     }
   }
   return result;

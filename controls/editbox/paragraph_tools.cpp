@@ -154,7 +154,7 @@ bool Editbox::duplicate_paragraphs_discard() {
     message.assign_wide(u"No duplicate paragraphs were found.");
   }
   owner = paragraph_owner(this);
-  if (owner) owner->message_box_wide(message.w_str(), u"Discard Duplicate Paragraphs", kMessageIconInformation);
+  if (owner) owner->message_box_wide(message.w_str(), u"Discard Duplicate Paragraphs", MessageFlag::IconInformation);
   return changed;
 }
 
@@ -273,7 +273,7 @@ void Editbox::paragraphs_containing_discard() {
     dialog.search_text->text_get_wide(paragraph_search_text());
     const char* error = paragraph_dialog_error(dialog);
     if (!error) break;
-    if (WindowBase* owner = paragraph_owner(this)) owner->message_box(error, kContainingTitle, kMessageIconError);
+    if (WindowBase* owner = paragraph_owner(this)) owner->message_box(error, kContainingTitle, MessageFlag::IconError);
     if (!self.alive()) return;
   }
 
@@ -304,7 +304,7 @@ void Editbox::paragraphs_containing_discard() {
   if (!owner) return;
   if (removed == 0) {
     owner->message_box(mode_chosen == 0 ? "The search string was not found." : "No paragraphs were discarded.",
-                       kContainingTitle, kMessageIconInformation);
+                       kContainingTitle, MessageFlag::IconInformation);
     return;
   }
   String message(std::to_string(removed).c_str());
@@ -313,7 +313,7 @@ void Editbox::paragraphs_containing_discard() {
   message.append(" discarded.");
   std::vector<String> buttons = {String("OK"), String("`Undo~!~Recover the discarded paragraphs.")};
   int answer = message_box_buttons_show(message.c_str(), kContainingTitle, buttons,
-                                        kMessageNotice | kMessageDefaultFirst | kMessageIconInformation, owner, nullptr);
+                                        MessageFlag::Notice | MessageFlag::DefaultFirst | MessageFlag::IconInformation, owner, nullptr);
   if (answer == 1 && self.alive()) undo();
 }
 

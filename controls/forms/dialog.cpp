@@ -47,7 +47,7 @@ void Dialog::reset() {
 }
 
 void Dialog::dialog_clear() {
-  close(kCloseForced);
+  close(CloseFlag::Forced);
   for (Control* c : form.controls) {
     if (Control::is_alive(c)) c->display_set(false);
   }
@@ -136,7 +136,7 @@ void Dialog::button_pressed(int32_t index) {
     PostQuitMessage(index);
     return;
   }
-  close(0);
+  close(CloseFlag::None);
 }
 
 bool Dialog::button_pressed(ButtonControl* button) {
@@ -159,7 +159,7 @@ void Dialog::button_press(Control* button) {
   }
   window_identity().exit_code = id;
   ending_ = true;
-  close(0);
+  close(CloseFlag::None);
 }
 
 void Dialog::list_double_clicked(Control* list) {
@@ -192,14 +192,14 @@ void Dialog::command(int id) {
     if (ok_veto() || !WindowBase::is_alive(this)) return;
     window_identity().exit_code = kExitOk;
     ending_ = true;
-    close(0);
+    close(CloseFlag::None);
     return;
   }
   if (id == kCommandCancel) {
     if (cancel_veto() || !WindowBase::is_alive(this)) return;
     window_identity().exit_code = kExitCancel;
     ending_ = true;
-    close(0);
+    close(CloseFlag::None);
     return;
   }
   Window::command(id);
@@ -211,7 +211,7 @@ bool Dialog::key_down_hook(int32_t key, int32_t flags) {
   if (key == kKeyEsc && (flags & kKeyFlagModifiers) == 0 && escape_closes_get()) {
     window_identity().exit_code = kExitEscape;
     ending_ = true;
-    close(0);
+    close(CloseFlag::None);
     return true;
   }
   return false;

@@ -51,7 +51,7 @@ void tool_dialog_before_wait(Dialog& dialog, int32_t headless_code) {
   if (!WindowBase::is_alive(&dialog) || !dialog.hwnd() || dialog.is_closing()) return;
   if (window_system_is_headless()) {
     dialog.window_identity().exit_code = headless_code;
-    dialog.close(0);
+    dialog.close(CloseFlag::None);
   }
 }
 

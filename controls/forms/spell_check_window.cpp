@@ -136,7 +136,7 @@ bool SpellCheckWindow::key(int32_t key_code, int32_t flags) {
 void SpellCheckWindow::command(int id) {
   if (id >= spell_code(SpellAnswer::Add) && id <= spell_code(SpellAnswer::Stop)) {
     window_identity().exit_code = id;
-    close(0);
+    close(CloseFlag::None);
     return;
   }
   if (id == spell_code(SpellAnswer::Lookup)) {

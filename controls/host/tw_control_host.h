@@ -33,6 +33,8 @@
 #include "core/tw_string.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu_client.h"
+#include "window/tw_message_box_hook.h"
+#include "window/tw_window_flags.h"
 
 class ButtonControl;
 class Canvas;
@@ -195,9 +197,11 @@ class ControlHost : protected HostNotices {
   // over the event: true when the drop was cancelled there.
   virtual bool host_drop_menu_run(DropEvent& event) { return false; }
   // The host's picture rendered into the canvas with the corner of the
-  // screen rectangle at the canvas origin (flag 4: print quality); false
+  // screen rectangle at the canvas origin, rendered with the flags; false
   // without a native window.
-  virtual bool host_render_screen_rect(Canvas* canvas, const Rect& screen_rect, uint32_t flags) { return false; }
+  virtual bool host_render_screen_rect(Canvas* canvas, const Rect& screen_rect, FlagWord<RenderFlag> flags) {
+    return false;
+  }
   // The text shown in the window's status line; false when the window
   // has none.
   virtual bool host_status_text_show(const String& bytes) { return false; }
@@ -287,7 +291,7 @@ class ControlHost : protected HostNotices {
   virtual bool host_confirm_wide(const String& title_wide, const String& text_wide) { return true; }
   // A message box (the message window's flags choose its icon); a host
   // that cannot show one shows nothing.
-  virtual void host_message_show(const String& title_wide, const String& text_wide, uint32_t flags) {}
+  virtual void host_message_show(const String& title_wide, const String& text_wide, FlagWord<MessageFlag> flags) {}
 
   // ======================================================================
   // Layout and keyboard focus (controls/layout/, host/host_focus.cpp)

@@ -8,8 +8,8 @@ namespace {
 
 // A short text with a detail shows in the narrow width.
 constexpr int kErrorReportShortText = 500;
-constexpr uint32_t kErrorReportFlags = kMessageNotice | kMessageIconError;
-constexpr uint32_t kErrorReportNarrowFlags = kErrorReportFlags | kMessageWidthNarrow;
+constexpr MessageFlag kErrorReportFlags = MessageFlag::Notice | MessageFlag::IconError;
+constexpr MessageFlag kErrorReportNarrowFlags = kErrorReportFlags | MessageFlag::WidthNarrow;
 
 }  // namespace
 
@@ -25,7 +25,7 @@ void Window::control_error_report(Control* control, const char16_t* text, const 
   if (!WindowBase::is_alive(this)) return;
   std::u16string t(text ? text : u"");
   bool has_detail = detail && *detail;
-  uint32_t flags = has_detail && t.size() < kErrorReportShortText ? kErrorReportNarrowFlags : kErrorReportFlags;
+  MessageFlag flags = has_detail && t.size() < kErrorReportShortText ? kErrorReportNarrowFlags : kErrorReportFlags;
   auto report = std::make_unique<ReportWindow>();
   report->button_add("`OK");
   report->icon_set(icon);

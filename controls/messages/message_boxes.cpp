@@ -36,7 +36,7 @@ int boxes_request_run(const MessageBoxRequest& r) {
       // 8-bit through the wide form of the same box.
       auto w = boxes_window_new();
       w->yes_no_buttons_add();
-      return w->show_wide(r.owner, boxes_text(r.text), boxes_text(r.title), r.flags | kMessageDefaultFirst,
+      return w->show_wide(r.owner, boxes_text(r.text), boxes_text(r.title), r.flags.with(MessageFlag::DefaultFirst),
                           r.picture) == 0
                  ? 1
                  : 0;
@@ -77,39 +77,39 @@ void message_boxes_install() {
   if (message_box_handler_get() != boxes_request_run) message_box_handler_set(boxes_request_run);
 }
 
-void message_box_show_wide(const char16_t* title, const char16_t* text, uint32_t display_flags, WindowBase* owner,
+void message_box_show_wide(const char16_t* title, const char16_t* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                            Picture* picture) {
   auto w = boxes_window_new();
   // A plain notice may be closed from its frame.
   w->state_words().flags &= ~kStateCloseRefused;
   w->ok_button_add(1);
-  w->show_wide(owner, text ? text : u"", title ? title : u"", display_flags | kMessageNotice, picture);
+  w->show_wide(owner, text ? text : u"", title ? title : u"", display_flags.with(MessageFlag::Notice), picture);
 }
 
-void message_box_show(const char* title, const char* text, uint32_t display_flags, WindowBase* owner,
+void message_box_show(const char* title, const char* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                       Picture* picture) {
   String t = boxes_wide_of(title), m = boxes_wide_of(text);
   message_box_show_wide(boxes_text(t), boxes_text(m), display_flags, owner, picture);
 }
 
-bool message_box_confirm_narrow(const char* title, const char* text, uint32_t display_flags, WindowBase* owner,
+bool message_box_confirm_narrow(const char* title, const char* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                                 Picture* picture) {
   auto w = boxes_window_new();
   w->ok_button_add(1);
   w->cancel_button_add(1);
-  return w->show(owner, text ? text : "", title ? title : "", display_flags | kMessageDefaultFirst, picture) == 0;
+  return w->show(owner, text ? text : "", title ? title : "", display_flags.with(MessageFlag::DefaultFirst), picture) == 0;
 }
 
-bool message_box_confirm(const char16_t* title, const char16_t* text, uint32_t display_flags, WindowBase* owner,
+bool message_box_confirm(const char16_t* title, const char16_t* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                          Picture* picture) {
   auto w = boxes_window_new();
   w->ok_button_add(1);
   w->cancel_button_add(1);
-  return w->show_wide(owner, text ? text : u"", title ? title : u"", display_flags | kMessageDefaultFirst,
+  return w->show_wide(owner, text ? text : u"", title ? title : u"", display_flags.with(MessageFlag::DefaultFirst),
                       picture) == 0;
 }
 
-bool message_box_retry(const char16_t* title, const char16_t* text, uint32_t display_flags, WindowBase* owner,
+bool message_box_retry(const char16_t* title, const char16_t* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                        Picture* picture) {
   auto w = boxes_window_new();
   w->retry_button_add(1);
@@ -117,35 +117,35 @@ bool message_box_retry(const char16_t* title, const char16_t* text, uint32_t dis
   return w->show_wide(owner, text ? text : u"", title ? title : u"", display_flags, picture) == 0;
 }
 
-bool message_box_yes_no(const char* title, const char* text, uint32_t display_flags, WindowBase* owner,
+bool message_box_yes_no(const char* title, const char* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                         Picture* picture) {
   auto w = boxes_window_new();
   w->yes_no_buttons_add();
-  return w->show(owner, text ? text : "", title ? title : "", display_flags | kMessageDefaultFirst, picture) == 0;
+  return w->show(owner, text ? text : "", title ? title : "", display_flags.with(MessageFlag::DefaultFirst), picture) == 0;
 }
 
-int message_box_yes_no_cancel_wide(const char16_t* title, const char16_t* text, uint32_t display_flags,
+int message_box_yes_no_cancel_wide(const char16_t* title, const char16_t* text, FlagWord<MessageFlag> display_flags,
                                    WindowBase* owner, Picture* picture) {
   auto w = boxes_window_new();
   w->yes_button_add(1);
   w->no_button_add(1);
   w->cancel_button_add(1);
   int32_t result =
-      w->show_wide(owner, text ? text : u"", title ? title : u"", display_flags | kMessageDefaultFirst, picture);
+      w->show_wide(owner, text ? text : u"", title ? title : u"", display_flags.with(MessageFlag::DefaultFirst), picture);
   if (result == 0) return 1;
   if (result == 1) return 0;
   if (result == -2) return -2;
   return -1;
 }
 
-int message_box_yes_no_cancel(const char* title, const char* text, uint32_t display_flags, WindowBase* owner,
+int message_box_yes_no_cancel(const char* title, const char* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                               Picture* picture) {
   String t = boxes_wide_of(title), m = boxes_wide_of(text);
   return message_box_yes_no_cancel_wide(boxes_text(t), boxes_text(m), display_flags, owner, picture);
 }
 
 int message_box_buttons_show(const char* text, const char* title, const std::vector<String>& buttons,
-                             uint32_t display_flags, WindowBase* owner, Picture* icon) {
+                             FlagWord<MessageFlag> display_flags, WindowBase* owner, Picture* icon) {
   auto w = boxes_window_new();
   w->buttons_add(buttons);
   return w->show(owner, text ? text : "", title ? title : "", display_flags, icon);

@@ -120,7 +120,7 @@ ButtonControl* MessageWindow::button_add_parts(const String& caption, const Stri
     button->picture.reset();
   }
   button->order_set(static_cast<int32_t>(buttons.size()) - 1);
-  if (flags & kMessageCopyButtons) button->button_flags.add(ButtonFlag::CopyTextItem);
+  if (flags.has(MessageFlag::CopyButtons)) button->button_flags.add(ButtonFlag::CopyTextItem);
   return button;
 }
 

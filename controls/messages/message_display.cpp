@@ -23,15 +23,15 @@ constexpr double kDisplayWorkShare = 0.9;
 // The font scale of message buttons unless they keep their font.
 constexpr double kDisplayButtonScale = 1.175;
 
-Picture* display_icon_picture(uint32_t kind) {
+Picture* display_icon_picture(MessageFlag kind) {
   switch (kind) {
-    case kMessageIconError: return &g_picture_error;
-    case kMessageIconInformation: return &g_picture_information;
-    case kMessageIconWarning: return &g_picture_warning;
-    case kMessageIconQuestion: return &g_picture_question;
-    case kMessageIconAbort: return &g_picture_abort;
-    case kMessageIconExclamation: return &g_picture_warning;
-    case kMessageIconAsterisk: return &g_picture_information;
+    case MessageFlag::IconError: return &g_picture_error;
+    case MessageFlag::IconInformation: return &g_picture_information;
+    case MessageFlag::IconWarning: return &g_picture_warning;
+    case MessageFlag::IconQuestion: return &g_picture_question;
+    case MessageFlag::IconAbort: return &g_picture_abort;
+    case MessageFlag::IconExclamation: return &g_picture_warning;
+    case MessageFlag::IconAsterisk: return &g_picture_information;
     default: return nullptr;
   }
 }
@@ -51,23 +51,23 @@ std::string display_utf8(const String& wide) {
 
 // ---- Preparation ----
 
-void MessageWindow::prepare(WindowBase* owner_window, uint32_t display_flags, Picture* icon) {
+void MessageWindow::prepare(WindowBase* owner_window, FlagWord<MessageFlag> display_flags, Picture* icon) {
   message_queue_pump_without_input();
   WindowBase* resolved = WindowBase::is_alive(owner_window) ? WindowBase::root_owner_get(owner_window) : nullptr;
   while (WindowBase::is_alive(resolved) && (resolved->is_closing() || !resolved->hwnd())) resolved = resolved->owner();
   if (!WindowBase::is_alive(resolved)) resolved = nullptr;
   parent_set(resolved);
   flags = display_flags;
-  if (flags & kMessageNotClosable) flags &= ~kMessageClosable;
+  if (flags.has(MessageFlag::NotClosable)) flags.remove(MessageFlag::Closable);
   if (icon) icon_set(icon);
-  if (Picture* kind_picture = display_icon_picture(flags & kMessageIconMask)) {
+  if (Picture* kind_picture = display_icon_picture(message_icon_kind(flags))) {
     if (!icon_control) {
       icon_control = new MessageIconControl();
       control_adopt(icon_control);
     }
     icon_control->picture = kind_picture;
   }
-  if ((flags & kMessageButtonGroup) && !button_group) {
+  if (flags.has(MessageFlag::ButtonGroup) && !button_group) {
     button_group = new Groupbox();
     control_adopt(button_group);
     button_group->transparent_set(false);
@@ -98,23 +98,23 @@ void MessageWindow::display_wide(const char16_t* title_text, const char16_t* tex
 int MessageWindow::width_compute() {
   int g = gap_get();
   int frame = frame_horizontal_get();
-  int class_index = static_cast<int>((flags & kMessageWidthMask) >> 21);
+  int class_index = static_cast<int>((flags.word() & flag_bits(MessageFlag::WidthMask)) >> 21);
   int chars = kDisplayClassChars[class_index];
   int width = static_cast<int>(text_units_to_pixels(chars) + 0.5);
   int icon_column = icon_control ? icon_control->natural_width_get() + g : 0;
-  if (!(flags & kMessageUnwrapped)) {
+  if (!flags.has(MessageFlag::Unwrapped)) {
     int content = std::max(message.natural_width_get(), heading.natural_width_get());
-    if (!(flags & kMessageCheckboxRow)) content += icon_column;
+    if (!flags.has(MessageFlag::CheckboxRow)) content += icon_column;
     Rect m = margins().pixels_get(this);
     int bound = content + frame + 2 * g + m.left + m.right;
     // The button row must fit in the arranged area (a gap on each side).
-    if (!(flags & kMessageWideButtonMargins)) {
+    if (!flags.has(MessageFlag::WideButtonMargins)) {
       bound = std::max(bound, button_row_width() + frame + g + m.left + m.right + 1);
     }
     width = std::min(width, bound);
   }
   width = std::max(width, caption_min_width_get() + frame);
-  if (flags & kMessageCheckboxRow) {
+  if (flags.has(MessageFlag::CheckboxRow)) {
     int row = 0;
     for (CheckboxControl* c : checkboxes) row += c->natural_width_get() + g;
     width = std::max(width, 3 * g + frame + icon_column + row);
@@ -126,29 +126,30 @@ int MessageWindow::width_compute() {
 
 void MessageWindow::display_run() {
   if (buttons.empty()) ok_button_add(1);
-  if (flags & kMessageDefaultFirst) buttons[0]->default_set(true);
+  if (flags.has(MessageFlag::DefaultFirst)) buttons[0]->default_set(true);
   String text_now = message_text_wide();
-  if (display_has_tab(text_now)) flags |= kMessageUnwrapped;
-  if (flags & kMessageUnwrapped) message.word_wrap_set(false);
-  if (flags & kMessageCentred) {
+  if (display_has_tab(text_now)) flags.add(MessageFlag::Unwrapped);
+  if (flags.has(MessageFlag::Unwrapped)) message.word_wrap_set(false);
+  if (flags.has(MessageFlag::Centred)) {
     heading.text_box.alignment_set(TextBox::kAlignCentre);
     message.text_box.alignment_set(TextBox::kAlignCentre);
   }
-  if ((flags & kMessageDivider) && !divider) {
+  if (flags.has(MessageFlag::Divider) && !divider) {
     divider = new DividerControl();
     control_adopt(divider);
   }
   for (ButtonControl* b : buttons) {
-    if (!(flags & kMessageButtonsKeepFont)) b->font_choice_edit().scale = kDisplayButtonScale;
-    if (flags & kMessageWideButtonMargins) {
+    if (!flags.has(MessageFlag::ButtonsKeepFont)) b->font_choice_edit().scale = kDisplayButtonScale;
+    if (flags.has(MessageFlag::WideButtonMargins)) {
       b->caption_box.margins.left = 1.0;
       b->caption_box.margins.right = 1.0;
     }
     b->font_refresh();
   }
-  if (flags & kMessageAlignMask) button_alignment = 2 + static_cast<int32_t>((flags & kMessageAlignMask) >> 26);
+  if (flags.has(MessageFlag::AlignMask))
+    button_alignment = 2 + static_cast<int32_t>((flags.word() & flag_bits(MessageFlag::AlignMask)) >> 26);
   if (!closable()) state_words().style.add(WindowStyle::CloseDisabled);
-  if (flags & kMessageNotClosable) buttons_enable(false);
+  if (flags.has(MessageFlag::NotClosable)) buttons_enable(false);
   // The window is sized here, not by the default request.
   window_placement().size_applied = true;
   if (!create_native()) return;
@@ -160,7 +161,7 @@ void MessageWindow::display_run() {
       button_group->control_add(b, LayoutFlag::None);
     }
   }
-  if (!spacer && !button_group && !divider && checkboxes.empty() && !(flags & kMessageDivider)) spacer_set(1.1);
+  if (!spacer && !button_group && !divider && checkboxes.empty() && !flags.has(MessageFlag::Divider)) spacer_set(1.1);
   // Size: the width by class and content; the height from the arrangement.
   int width = width_compute();
   Rect work = owner_work_area_get();
@@ -193,9 +194,9 @@ void MessageWindow::display_run() {
   host_balloon_hide();
   message_queue_pump_without_input();
   if (!WindowBase::is_alive(this)) return;
-  if (flags & kMessageNoActivate) {
+  if (flags.has(MessageFlag::NoActivate)) {
     WindowBase::show(true);
-  } else if (flags & kMessageOwnerFront) {
+  } else if (flags.has(MessageFlag::OwnerFront)) {
     if (over && (over->is_minimized() || !over->hwnd())) over->restore_and_activate();
     WindowBase::show(true);
     bring_to_front();
@@ -214,16 +215,16 @@ void MessageWindow::display_run() {
   if (alias && !setting_bool_get(kSettingSoundDisableMW)) system_sound_play(alias);
 }
 
-const char* MessageWindow::sound_alias(uint32_t display_flags) {
-  if (display_flags & kMessageNoSound) return nullptr;
-  switch (display_flags & kMessageIconMask) {
-    case kMessageIconError: return "SystemHand";
-    case kMessageIconInformation: return "SystemAsterisk";
-    case kMessageIconWarning: return "SystemExclamation";
-    case kMessageIconQuestion:
-    case kMessageIconAbort: return "SystemQuestion";
-    case kMessageIconExclamation: return "SystemExclamation";
-    case kMessageIconAsterisk: return "SystemAsterisk";
+const char* MessageWindow::sound_alias(FlagWord<MessageFlag> display_flags) {
+  if (display_flags.has(MessageFlag::NoSound)) return nullptr;
+  switch (message_icon_kind(display_flags)) {
+    case MessageFlag::IconError: return "SystemHand";
+    case MessageFlag::IconInformation: return "SystemAsterisk";
+    case MessageFlag::IconWarning: return "SystemExclamation";
+    case MessageFlag::IconQuestion:
+    case MessageFlag::IconAbort: return "SystemQuestion";
+    case MessageFlag::IconExclamation: return "SystemExclamation";
+    case MessageFlag::IconAsterisk: return "SystemAsterisk";
     default: return nullptr;
   }
 }
@@ -264,14 +265,14 @@ uint32_t MessageWindow::box_type_get() const {
   if (is({StandardButton::Retry, StandardButton::Abort})) type = MB_RETRYCANCEL;
   if (is({StandardButton::Yes, StandardButton::No})) type = MB_YESNO;
   if (is({StandardButton::Yes, StandardButton::No, StandardButton::Cancel})) type = MB_YESNOCANCEL;
-  switch (flags & kMessageIconMask) {
-    case kMessageIconError: type |= MB_ICONERROR; break;
-    case kMessageIconInformation:
-    case kMessageIconAsterisk: type |= MB_ICONINFORMATION; break;
-    case kMessageIconWarning:
-    case kMessageIconExclamation: type |= MB_ICONWARNING; break;
-    case kMessageIconQuestion:
-    case kMessageIconAbort: type |= MB_ICONQUESTION; break;
+  switch (message_icon_kind(flags)) {
+    case MessageFlag::IconError: type |= MB_ICONERROR; break;
+    case MessageFlag::IconInformation:
+    case MessageFlag::IconAsterisk: type |= MB_ICONINFORMATION; break;
+    case MessageFlag::IconWarning:
+    case MessageFlag::IconExclamation: type |= MB_ICONWARNING; break;
+    case MessageFlag::IconQuestion:
+    case MessageFlag::IconAbort: type |= MB_ICONQUESTION; break;
     default: break;
   }
   if (window_switches().above_all) type |= MB_TOPMOST;
@@ -279,7 +280,7 @@ uint32_t MessageWindow::box_type_get() const {
 }
 
 int32_t MessageWindow::default_answer() const {
-  if ((flags & kMessageDefaultFirst) && !buttons.empty()) return 0;
+  if (flags.has(MessageFlag::DefaultFirst) && !buttons.empty()) return 0;
   return -1;
 }
 
@@ -338,7 +339,7 @@ int32_t MessageWindow::run_modal() {
   return window_identity().exit_code;
 }
 
-int32_t MessageWindow::show(WindowBase* owner_window, const char* text, const char* title_text, uint32_t display_flags,
+int32_t MessageWindow::show(WindowBase* owner_window, const char* text, const char* title_text, FlagWord<MessageFlag> display_flags,
                             Picture* picture) {
   prepare(owner_window, display_flags, picture);
   display(title_text, text);
@@ -346,7 +347,7 @@ int32_t MessageWindow::show(WindowBase* owner_window, const char* text, const ch
 }
 
 int32_t MessageWindow::show_wide(WindowBase* owner_window, const char16_t* text, const char16_t* title_text,
-                                 uint32_t display_flags, Picture* picture) {
+                                 FlagWord<MessageFlag> display_flags, Picture* picture) {
   prepare(owner_window, display_flags, picture);
   display_wide(title_text, text);
   return run_modal();

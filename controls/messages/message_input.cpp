@@ -16,7 +16,7 @@ namespace {
 constexpr uint32_t kInputButtonsDelayMs = 3000;
 constexpr uint32_t kInputAutoCloseMs = 30000;
 constexpr uint32_t kInputTimerPeriodMs = 500;
-constexpr uint32_t kInputPending = kMessageNotClosable | kMessageAutoCloseOk | kMessageAutoCloseNo;
+constexpr MessageFlag kInputPending = MessageFlag::NotClosable | MessageFlag::AutoCloseOk | MessageFlag::AutoCloseNo;
 
 // The hotkey of a caption: the character after its first backtick, upper
 // case; 0 for none.
@@ -35,7 +35,7 @@ char16_t input_hotkey_of(const String& caption) {
 
 void MessageWindow::end(int32_t code) {
   window_identity().exit_code = code;
-  if (hwnd() && !is_closing()) close(0);
+  if (hwnd() && !is_closing()) close(CloseFlag::None);
 }
 
 bool MessageWindow::button_press(ButtonControl* button) {
@@ -166,17 +166,17 @@ void MessageWindow::control_menu_extend(Control* control, Menu& menu) {
 
 bool MessageWindow::pending_step(uint32_t now) {
   uint32_t elapsed = now - shown_tick;
-  if ((flags & kMessageNotClosable) && elapsed >= kInputButtonsDelayMs) {
+  if (flags.has(MessageFlag::NotClosable) && elapsed >= kInputButtonsDelayMs) {
     buttons_enable(true);
-    flags &= ~kMessageNotClosable;
+    flags.remove(MessageFlag::NotClosable);
   }
-  if ((flags & (kMessageAutoCloseOk | kMessageAutoCloseNo)) && elapsed >= kInputAutoCloseMs) {
-    int32_t code = (flags & kMessageAutoCloseNo) ? 1 : 0;
-    flags &= ~(kMessageAutoCloseOk | kMessageAutoCloseNo);
+  if (flags.has(MessageFlag::AutoCloseOk | MessageFlag::AutoCloseNo) && elapsed >= kInputAutoCloseMs) {
+    int32_t code = flags.has(MessageFlag::AutoCloseNo) ? 1 : 0;
+    flags.remove(MessageFlag::AutoCloseOk | MessageFlag::AutoCloseNo);
     end(code);
     return false;
   }
-  return (flags & kInputPending) != 0;
+  return flags.has(kInputPending);
 }
 
 void MessageWindow::timer(uint32_t id) {
@@ -191,7 +191,7 @@ void MessageWindow::create_controls() {
   Window::create_controls();
   window_identity().exit_code = -1;
   shown_tick = host_clock_now();
-  if (flags & kInputPending) timer_set(kInputTimerPeriodMs, kTimerMessagePending);
+  if (flags.has(kInputPending)) timer_set(kInputTimerPeriodMs, kTimerMessagePending);
 }
 
 void MessageWindow::close_hook() {

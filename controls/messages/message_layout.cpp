@@ -91,7 +91,7 @@ int MessageWindow::controls_arrange() {
   } else if (button_group) {
     list.entry_add(button_group, LayoutFlag::NewRow);
   } else {
-    bool plain = (flags & kMessageWideButtonMargins) != 0;
+    bool plain = flags.has(MessageFlag::WideButtonMargins);
     for (size_t i = 0; i < buttons.size(); ++i) {
       ButtonControl* b = buttons[i];
       FlagWord<LayoutFlag> bits = plain ? kLayoutButtonsPlain : kLayoutButtonsRow;

@@ -56,21 +56,21 @@ void ReportWindow::arrange_after_text(ArrangeList& list) {
 }
 
 int32_t ReportWindow::report_show_wide(WindowBase* owner_window, const char16_t* title_text, const char16_t* text,
-                                       const char16_t* report_text, uint32_t display_flags) {
+                                       const char16_t* report_text, FlagWord<MessageFlag> display_flags) {
   if (buttons.empty()) {
     ok_button_add(1);
-    display_flags |= kMessageClosable;
+    display_flags.add(MessageFlag::Closable);
   }
   if (report_text && *report_text) {
     report_set_wide(report_text);
-    display_flags |= kMessageUnwrapped;
-    if (report_width == 1024 && !(display_flags & kMessageWidthMask)) display_flags |= kMessageWidthWide;
+    display_flags.add(MessageFlag::Unwrapped);
+    if (report_width == 1024 && !display_flags.has(MessageFlag::WidthMask)) display_flags.add(MessageFlag::WidthWide);
   }
   return show_wide(owner_window, text, title_text, display_flags, nullptr);
 }
 
 int32_t ReportWindow::report_show(WindowBase* owner_window, const char* title_text, const char* text,
-                                  const char* report_text, uint32_t display_flags) {
+                                  const char* report_text, FlagWord<MessageFlag> display_flags) {
   auto wide = [](const char* s) {
     String out;
     if (s) multibyte_to_wide(s, INT_MAX, &out, 1252);

@@ -49,7 +49,7 @@ void StatisticsWindow::open(WindowBase* owner_window, const char* title_text) {
 void StatisticsWindow::copy_and_close() {
   copied_ = clipboard_unicode_text_set(report_, 0);
   window_identity().exit_code = kCommandOk;
-  close(0);
+  close(CloseFlag::None);
 }
 
 void StatisticsWindow::command(int id) {

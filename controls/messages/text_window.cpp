@@ -195,7 +195,7 @@ int32_t TextWindow::run_loop() {
     if (wide.length) wide_to_multibyte(wide.w_str(), INT_MAX, &utf8, CP_UTF8, nullptr, 0);
     std::fprintf(stdout, "%s\n", utf8.c_str());
     std::fflush(stdout);
-    if (hwnd() && !is_closing()) close(0);
+    if (hwnd() && !is_closing()) close(CloseFlag::None);
     return window_identity().exit_code;
   }
   message_queue_pump_without_input();
@@ -319,7 +319,7 @@ void TextWindow::command(int id) {
   for (ButtonControl* b : buttons) {
     if (b->commands.main == id && id != kCommandNone && !text_command_is_action(id)) {
       window_identity().exit_code = id;
-      close(0);
+      close(CloseFlag::None);
       return;
     }
   }
@@ -334,7 +334,7 @@ bool TextWindow::button_pressed(ButtonControl* button) {
         return true;
       }
       window_identity().exit_code = b->commands.main;
-      close(0);
+      close(CloseFlag::None);
       return true;
     }
   }
@@ -363,7 +363,7 @@ bool TextWindow::key_down_hook(int32_t key, int32_t key_flags) {
   int32_t modifiers = key_flags & kKeyFlagModifiers;
   if (key == kKeyEsc && modifiers == 0) {
     window_identity().exit_code = -1;
-    close(0);
+    close(CloseFlag::None);
     return true;
   }
   if (Window::key_down_hook(key, key_flags)) return true;

@@ -12,7 +12,7 @@
 //
 // Nobody can answer a box without a display: run_modal then writes the
 // caption and the text to standard error and answers the default button at
-// once (the first with kMessageDefaultFirst, else -1, as if closed); a
+// once (the first with MessageFlag::DefaultFirst, else -1, as if closed); a
 // report writes its text to standard output. A test that set
 // user_test_message_box_answer_set answers every box: it is asked with the
 // window manager's box type that matches the buttons, and its answer (IDOK,
@@ -32,27 +32,8 @@
 
 class Picture;
 
-// The display flags of a message window that the message-box callers do not
-// set (window/tw_message_box_hook.h names those).
-constexpr uint32_t kMessageWideButtonMargins = 0x1;  // buttons' side margins 1.0; the row no lower bound of the width
-constexpr uint32_t kMessageBackslashText = 0x2;      // the text box takes backslash as its character option
-constexpr uint32_t kMessageCheckboxRow = 0x20;       // the check box row counts in the width
-constexpr uint32_t kMessageNotClosable = 0x80;       // clears kMessageClosable; the buttons start disabled for 3 s
-constexpr uint32_t kMessageAutoCloseOk = 0x100;      // closes itself after 30 s with exit code 0
-constexpr uint32_t kMessageAutoCloseNo = 0x200;      // closes itself after 30 s with exit code 1
-constexpr uint32_t kMessageNoSound = 0x400;
-constexpr uint32_t kMessageCopyButtons = 0x800;      // buttons added from now on offer "Copy text to clipboard"
-constexpr uint32_t kMessageCentred = 0x2000;         // heading and text centred
-constexpr uint32_t kMessageOwnerFront = 0x4000;      // shown by bringing the owner chain to the front
-constexpr uint32_t kMessageNoActivate = 0x8000;      // shown without activating
-constexpr uint32_t kMessageButtonsKeepFont = 0x10000;
-constexpr uint32_t kMessageDivider = 0x20000;        // a divider above the buttons
-constexpr uint32_t kMessageButtonGroup = 0x40000;    // the buttons stand in a group box
-constexpr uint32_t kMessageWidthMask = 0x600000;     // width class: 0, narrow, wide, widest
-constexpr uint32_t kMessageWidthNarrow = 0x200000;
-constexpr uint32_t kMessageWidthWide = 0x400000;
-constexpr uint32_t kMessageWidthWidest = 0x600000;
-constexpr uint32_t kMessageAlignMask = 0xC000000;    // button row alignment 3, 4 or 5
+// The display flags of a message window are MessageFlag
+// (window/tw_message_box_hook.h).
 
 // The layout options of a message window (a word of their own).
 constexpr uint32_t kMessageLayoutTitleLine = 0x20;         // the text's first line is a heading
@@ -73,8 +54,8 @@ constexpr int kCommandMuteMessageSounds = 14104;
 // The stock pictures of the standard buttons.
 enum class StandardButton : int32_t { Ok, Cancel, Yes, No, Abort, Retry, Continue, Help };
 
-// The picture that shows a message window's icon kind (flags AND
-// kMessageIconMask), or null for none.
+// The picture that shows a message window's icon kind (message_icon_kind of
+// its flags), or null for none.
 class MessageIconControl : public Control {
  public:
   Picture* picture = nullptr;  // borrowed
@@ -88,12 +69,12 @@ class MessageIconControl : public Control {
 class MessageWindow : public Window {
  public:
   // ---- What the display uses ----
-  uint32_t flags = 0;              // the display flags
+  FlagWord<MessageFlag> flags;     // the display flags
   uint32_t layout_options = 0;     // kMessageLayout*
   int32_t report_width = 1024;     // the report's width choice
   Rect position{kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt};  // a stored position; unset: placed by the display
   double gap_units = 3.5;
-  int32_t button_alignment = 2;    // 2, or 3 to 5 by kMessageAlignMask
+  int32_t button_alignment = 2;    // 2, or 3 to 5 by MessageFlag::AlignMask
   double factor = 1.4;
   MessageIconControl* icon_control = nullptr;  // owned by the window; null until an icon kind asks for it
   TextControl heading;
@@ -102,7 +83,7 @@ class MessageWindow : public Window {
   std::vector<CheckboxControl*> checkboxes;
   int32_t checkboxes_per_row = 1;
   Control* below = nullptr;            // optional, under the check boxes
-  Groupbox* button_group = nullptr;    // with kMessageButtonGroup
+  Groupbox* button_group = nullptr;    // with MessageFlag::ButtonGroup
   Control* before_buttons = nullptr;   // optional, just before the buttons
   Control* custom_control = nullptr;   // with kMessageLayoutCustomControl, instead of the buttons
   std::vector<ButtonControl*> buttons;  // in the order added; the index is the result
@@ -173,20 +154,20 @@ class MessageWindow : public Window {
   int32_t extra_control_value();
 
   // ======== Display and run (messages/message_display.cpp) ========
-  void prepare(WindowBase* owner, uint32_t display_flags, Picture* icon);
+  void prepare(WindowBase* owner, FlagWord<MessageFlag> display_flags, Picture* icon);
   void display(const char* title, const char* text);
   void display_wide(const char16_t* title, const char16_t* text);
   virtual int32_t run_modal();
   // prepare, display and run.
-  int32_t show(WindowBase* owner, const char* text, const char* title, uint32_t display_flags, Picture* picture);
-  int32_t show_wide(WindowBase* owner, const char16_t* text, const char16_t* title, uint32_t display_flags,
+  int32_t show(WindowBase* owner, const char* text, const char* title, FlagWord<MessageFlag> display_flags, Picture* picture);
+  int32_t show_wide(WindowBase* owner, const char16_t* text, const char16_t* title, FlagWord<MessageFlag> display_flags,
                     Picture* picture);
   // The width the display gives the window (pixels), from the text, the
   // width class and the bounds.
   int width_compute();
   // The sound alias of the flags' icon kind, or null (no kind, or muted by
-  // kMessageNoSound).
-  static const char* sound_alias(uint32_t display_flags);
+  // MessageFlag::NoSound).
+  static const char* sound_alias(FlagWord<MessageFlag> display_flags);
   // The window manager's box type that matches the buttons and the icon.
   uint32_t box_type_get() const;
   // The button the box answers without a user (the default), or -1.
@@ -216,7 +197,7 @@ class MessageWindow : public Window {
   void control_menu_extend(Control* control, Menu& menu) override;
   // Copies the message (heading and text) to the clipboard.
   bool message_copy();
-  bool closable() const { return (flags & (kMessageClosable | kMessageClosableToo)) != 0; }
+  bool closable() const { return flags.has(MessageFlag::Closable | MessageFlag::ClosableToo); }
 
  protected:
   // Lays out, sizes, places, shows and sounds the window.
@@ -242,9 +223,9 @@ class ReportWindow : public MessageWindow {
   void report_set(const char* text);
   void report_set_wide(const char16_t* text);
   int32_t report_show(WindowBase* owner, const char* title, const char* text, const char* report_text,
-                      uint32_t display_flags);
+                      FlagWord<MessageFlag> display_flags);
   int32_t report_show_wide(WindowBase* owner, const char16_t* title, const char16_t* text,
-                           const char16_t* report_text, uint32_t display_flags);
+                           const char16_t* report_text, FlagWord<MessageFlag> display_flags);
   void arrange_after_text(ArrangeList& list) override;
   // Headless the report is written to standard output.
   void headless_write() override;
@@ -253,29 +234,29 @@ class ReportWindow : public MessageWindow {
 // ---- The message boxes (messages/message_boxes.cpp) ----
 // 8-bit texts are in code page 1252, whatever the system's. A null title or
 // text is empty. The owner may be null; the picture becomes the icon.
-void message_box_show(const char* title, const char* text, uint32_t display_flags, WindowBase* owner,
+void message_box_show(const char* title, const char* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                       Picture* picture);
-void message_box_show_wide(const char16_t* title, const char16_t* text, uint32_t display_flags, WindowBase* owner,
+void message_box_show_wide(const char16_t* title, const char16_t* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                            Picture* picture);
 // OK and Cancel: true for OK.
-bool message_box_confirm_narrow(const char* title, const char* text, uint32_t display_flags, WindowBase* owner,
+bool message_box_confirm_narrow(const char* title, const char* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                                 Picture* picture);
-bool message_box_confirm(const char16_t* title, const char16_t* text, uint32_t display_flags, WindowBase* owner,
+bool message_box_confirm(const char16_t* title, const char16_t* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                          Picture* picture);
 // Retry and Abort, no default button: true for Retry.
-bool message_box_retry(const char16_t* title, const char16_t* text, uint32_t display_flags, WindowBase* owner,
+bool message_box_retry(const char16_t* title, const char16_t* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                        Picture* picture);
 // Yes and No: true for Yes.
-bool message_box_yes_no(const char* title, const char* text, uint32_t display_flags, WindowBase* owner,
+bool message_box_yes_no(const char* title, const char* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                         Picture* picture);
 // Yes, No and Cancel: 1 Yes, 0 No, -2 as the run answered, -1 otherwise.
-int message_box_yes_no_cancel(const char* title, const char* text, uint32_t display_flags, WindowBase* owner,
+int message_box_yes_no_cancel(const char* title, const char* text, FlagWord<MessageFlag> display_flags, WindowBase* owner,
                               Picture* picture);
-int message_box_yes_no_cancel_wide(const char16_t* title, const char16_t* text, uint32_t display_flags,
+int message_box_yes_no_cancel_wide(const char16_t* title, const char16_t* text, FlagWord<MessageFlag> display_flags,
                                    WindowBase* owner, Picture* picture);
 // A box with one button per text: the index pressed, or negative.
 int message_box_buttons_show(const char* text, const char* title, const std::vector<String>& buttons,
-                             uint32_t display_flags, WindowBase* owner, Picture* icon);
+                             FlagWord<MessageFlag> display_flags, WindowBase* owner, Picture* icon);
 // Makes these boxes the window system's (window/tw_message_box_hook.h):
 // its error boxes and window shortcuts then show message windows.
 void message_boxes_install();

@@ -152,7 +152,7 @@ bool TreeControl::rename_commit(bool cancel) {
       message.append_wide(u"' (");
       message.append_int_wide(bad);
       message.append_wide(u").");
-      host->host_message_show(tree_text(u"Illegal Character"), message, kMessageIconError);
+      host->host_message_show(tree_text(u"Illegal Character"), message, MessageFlag::IconError);
     }
     return done(false);
   }
@@ -165,7 +165,7 @@ bool TreeControl::rename_commit(bool cancel) {
       String message = tree_text(u"There is already a branch named '");
       message.append_string(text);
       message.append_wide(u"'.");
-      host->host_message_show(tree_text(u"Already Exists"), message, kMessageIconError);
+      host->host_message_show(tree_text(u"Already Exists"), message, MessageFlag::IconError);
     }
     return done(false);
   }

@@ -101,7 +101,7 @@ int32_t TableControl::column_search(int32_t column, bool again) {
     const int32_t line = (start + step) % count;
     if (step > 0 && line == 0 && visited) {
       if (!message_box_yes_no("Search Column",
-                              "The bottom of the column has been reached.  Continue at the top of the column?", 0,
+                              "The bottom of the column has been reached.  Continue at the top of the column?", MessageFlag::None,
                               column_search_owner(this), nullptr) ||
           !self.alive()) {
         return 0;
@@ -146,7 +146,7 @@ int32_t TableControl::column_search(int32_t column, bool again) {
     return 1;
   }
   column_search_line_ = -1;
-  message_box_show_wide(kColumnSearchTitle, u"No occurrences found.", 0, column_search_owner(this), nullptr);
+  message_box_show_wide(kColumnSearchTitle, u"No occurrences found.", MessageFlag::None, column_search_owner(this), nullptr);
   return 0;
 }
 

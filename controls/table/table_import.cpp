@@ -231,7 +231,7 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
     if (quiet || !owner) return false;
     std::vector<String> choices = {String("Import as new rows"), String("Import as new columns")};
     const int answer = message_box_buttons_show("Would you like to import the CSV file as new rows, or as new columns?",
-                                                 kImportTitle, choices, kMessageIconQuestion, owner, nullptr);
+                                                 kImportTitle, choices, MessageFlag::IconQuestion, owner, nullptr);
     if (!self.alive() || answer < 0) return false;
     as_columns = answer == 1;
   }

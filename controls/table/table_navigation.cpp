@@ -103,7 +103,7 @@ bool TableControl::navigate(NavDirection direction, NavExtent extent, FlagWord<N
       if (message_box_confirm_narrow("Move Row",
                                      "Rows cannot be moved because the table is sorted.  Would you like to disable "
                                      "sorting?",
-                                     0, nav_owner(this), up ? &g_picture_arrow_up : &g_picture_arrow_down)) {
+                                     MessageFlag::None, nav_owner(this), up ? &g_picture_arrow_up : &g_picture_arrow_down)) {
         if (!self.alive()) return false;
         sort_clear(SortClearFlag::None);
         if (self.alive()) row_reveal(focus_row_, 1);

@@ -216,7 +216,7 @@ void TableControl::rows_delete_all(FlagWord<RowRemoveFlag> flags) {
   if (row_count() == 0) return;
   ControlRef self(this);
   if (flags.has(RowRemoveFlag::Ask) &&
-      !message_box_yes_no("Delete All Rows?", "Are you sure you want to delete all rows in the table?", 0,
+      !message_box_yes_no("Delete All Rows?", "Are you sure you want to delete all rows in the table?", MessageFlag::None,
                           owner_window(this), nullptr)) {
     return;
   }

@@ -189,7 +189,7 @@ TEST_F(BalloonHelpTest, TheBalloonGoesWithItsControlAndWithItsWindow) {
   window_make();
   rest_on_control();
   ASSERT_TRUE(balloon_is_shown());
-  window_->close(kCloseForced);
+  window_->close(CloseFlag::Forced);
   EXPECT_FALSE(balloon_is_shown());
   EXPECT_EQ(balloon_hwnd(), nullptr);
 }

@@ -306,7 +306,7 @@ TEST_F(ComboboxInputTest, ADialogsDependantFollowsAChoiceMadeWithKeys) {
   controls_pump();
   EXPECT_EQ(box->entry_focused(), 2);
   EXPECT_TRUE(dependant->is_enabled());
-  d.close(0);
+  d.close(CloseFlag::None);
 }
 
 TEST_F(ComboboxInputTest, TheStepButtonsOfANumericFieldStepItAndFollowTheGlyphSettings) {

@@ -270,7 +270,7 @@ TEST_F(DialogTest, ADialogOpensCentredInItsOwnersWorkArea) {
     EXPECT_NEAR((placed.top + placed.bottom) / 2, (work.top + work.bottom) / 2, 2);
     EXPECT_TRUE(work.contains_rect(placed));
   }
-  owner.close(0);
+  owner.close(CloseFlag::None);
 }
 
 TEST_F(DialogTest, AnEndingButtonLeavesItsResultAndTheValuesReadBack) {

@@ -913,7 +913,7 @@ TEST_F(PopupMenuTest, ACapturedControlImageHoldsTheControlAtItsSizeOrScaled) {
   swatch.display_set(true);
   controls_pump();
   Bitmap image;
-  ASSERT_TRUE(swatch.image_capture(image, 0, 1.0));
+  ASSERT_TRUE(swatch.image_capture(image, RenderFlag::None, 1.0));
   EXPECT_EQ(image.width, 40);
   EXPECT_EQ(image.pixel_height(), 20);
   // Corner to corner the control's own pixels: the image sits on it.
@@ -923,13 +923,13 @@ TEST_F(PopupMenuTest, ACapturedControlImageHoldsTheControlAtItsSizeOrScaled) {
   EXPECT_EQ(swatch.hooks, (std::vector<std::string>{"prepare", "paint 40"}));
   // Scaled: the hooks see the image at the control's size first.
   Bitmap half;
-  ASSERT_TRUE(swatch.image_capture(half, 4, 0.5));
+  ASSERT_TRUE(swatch.image_capture(half, RenderFlag::PrintQuality, 0.5));
   EXPECT_EQ(half.width, 20);
   EXPECT_EQ(half.pixel_height(), 10);
   // A control that is not shown gives nothing.
   swatch.display_set(false);
   Bitmap none;
-  EXPECT_FALSE(swatch.image_capture(none, 0, 1.0));
+  EXPECT_FALSE(swatch.image_capture(none, RenderFlag::None, 1.0));
   swatch.window_set(nullptr);
 }
 

@@ -56,29 +56,29 @@ TEST_F(MessagesTest, EveryKindOfBoxMapsTheTestsAnswerToItsResult) {
   };
   static const Case cases[] = {
       {"confirm OK", IDOK, 1, MB_OKCANCEL,
-       [] { return int(message_box_confirm(u"Dulm", u"Sure?", 0, nullptr, nullptr)); }},
+       [] { return int(message_box_confirm(u"Dulm", u"Sure?", MessageFlag::None, nullptr, nullptr)); }},
       {"confirm Cancel", IDCANCEL, 0, MB_OKCANCEL,
-       [] { return int(message_box_confirm_narrow("Dulm", "Sure?", 0, nullptr, nullptr)); }},
+       [] { return int(message_box_confirm_narrow("Dulm", "Sure?", MessageFlag::None, nullptr, nullptr)); }},
       {"retry Retry", IDRETRY, 1, MB_RETRYCANCEL,
-       [] { return int(message_box_retry(u"Upload", u"Failed.", 0, nullptr, nullptr)); }},
+       [] { return int(message_box_retry(u"Upload", u"Failed.", MessageFlag::None, nullptr, nullptr)); }},
       {"retry Abort", IDCANCEL, 0, MB_RETRYCANCEL,
-       [] { return int(message_box_retry(u"Upload", u"Failed.", 0, nullptr, nullptr)); }},
-      {"yes/no Yes", IDYES, 1, MB_YESNO, [] { return int(message_box_yes_no("Q", "Go on?", 0, nullptr, nullptr)); }},
-      {"yes/no No", IDNO, 0, MB_YESNO, [] { return int(message_box_yes_no("Q", "Go on?", 0, nullptr, nullptr)); }},
+       [] { return int(message_box_retry(u"Upload", u"Failed.", MessageFlag::None, nullptr, nullptr)); }},
+      {"yes/no Yes", IDYES, 1, MB_YESNO, [] { return int(message_box_yes_no("Q", "Go on?", MessageFlag::None, nullptr, nullptr)); }},
+      {"yes/no No", IDNO, 0, MB_YESNO, [] { return int(message_box_yes_no("Q", "Go on?", MessageFlag::None, nullptr, nullptr)); }},
       {"yes/no/cancel Yes", IDYES, 1, MB_YESNOCANCEL,
-       [] { return message_box_yes_no_cancel("Save", "Save it?", 0, nullptr, nullptr); }},
+       [] { return message_box_yes_no_cancel("Save", "Save it?", MessageFlag::None, nullptr, nullptr); }},
       {"yes/no/cancel No", IDNO, 0, MB_YESNOCANCEL,
-       [] { return message_box_yes_no_cancel("Save", "Save it?", 0, nullptr, nullptr); }},
+       [] { return message_box_yes_no_cancel("Save", "Save it?", MessageFlag::None, nullptr, nullptr); }},
       {"yes/no/cancel Cancel", IDCANCEL, -1, MB_YESNOCANCEL,
-       [] { return message_box_yes_no_cancel_wide(u"Save", u"Save it?", 0, nullptr, nullptr); }},
+       [] { return message_box_yes_no_cancel_wide(u"Save", u"Save it?", MessageFlag::None, nullptr, nullptr); }},
       {"yes/no/cancel closed", IDABORT, -1, MB_YESNOCANCEL,
-       [] { return message_box_yes_no_cancel_wide(u"Save", u"Save it?", 0, nullptr, nullptr); }},
+       [] { return message_box_yes_no_cancel_wide(u"Save", u"Save it?", MessageFlag::None, nullptr, nullptr); }},
       {"own buttons, the third", kMessageAnswerButton + 2, 2, MB_OK, [] {
-         return message_box_buttons_show("Which?", "Pick", {String("`One"), String("`Two"), String("T`hree")}, 0,
+         return message_box_buttons_show("Which?", "Pick", {String("`One"), String("`Two"), String("T`hree")}, MessageFlag::None,
                                          nullptr, nullptr);
        }},
       {"notice", IDOK, 0, MB_OK, [] {
-         message_box_show("Note", "Done.", 0, nullptr, nullptr);
+         message_box_show("Note", "Done.", MessageFlag::None, nullptr, nullptr);
          return 0;
        }},
   };
@@ -114,7 +114,7 @@ TEST_F(MessagesTest, WindowShortcutsAndErrorBoxesShowMessageWindows) {
   EXPECT_EQ(boxes_seen()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
   // The 8-bit texts are code page 1252: 0xE9 is e with acute accent.
   boxes_seen().clear();
-  message_box_show("Caf\xE9", "Caf\xE9 au lait", 0, nullptr, nullptr);
+  message_box_show("Caf\xE9", "Caf\xE9 au lait", MessageFlag::None, nullptr, nullptr);
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].caption, u"Caf\u00E9");
   EXPECT_EQ(boxes_seen()[0].text, u"Caf\u00E9 au lait");
@@ -139,14 +139,14 @@ TEST_F(HeadlessMessagesTest, BoxesWriteToStandardErrorAndAnswerTheirDefaultAtOnc
   };
   static const Case cases[] = {
       {"notice", 0, [] {
-         message_box_show("Caf\xE9", "Caf\xE9 is open.", 0, nullptr, nullptr);
+         message_box_show("Caf\xE9", "Caf\xE9 is open.", MessageFlag::None, nullptr, nullptr);
          return 0;
        }},
       {"yes/no/cancel: Yes, the default", 1,
-       [] { return message_box_yes_no_cancel("Caf\xE9", "Caf\xE9 is open.", 0, nullptr, nullptr); }},
-      {"confirm: OK", 1, [] { return int(message_box_confirm_narrow("Caf\xE9", "Caf\xE9 is open.", 0, nullptr, nullptr)); }},
+       [] { return message_box_yes_no_cancel("Caf\xE9", "Caf\xE9 is open.", MessageFlag::None, nullptr, nullptr); }},
+      {"confirm: OK", 1, [] { return int(message_box_confirm_narrow("Caf\xE9", "Caf\xE9 is open.", MessageFlag::None, nullptr, nullptr)); }},
       // No default button: the box ends as if closed.
-      {"retry: not retried", 0, [] { return int(message_box_retry(u"Caf\u00E9", u"Caf\u00E9 is open.", 0, nullptr, nullptr)); }},
+      {"retry: not retried", 0, [] { return int(message_box_retry(u"Caf\u00E9", u"Caf\u00E9 is open.", MessageFlag::None, nullptr, nullptr)); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,8 +238,8 @@ TEST_F(MessagesTest, ButtonTextsGiveCaptionsHotkeysAndTooltips) {
   // Results are the indexes in order of adding.
   EXPECT_EQ(w.buttons.size(), 3u);
   EXPECT_EQ(w.buttons[2], described);
-  // Only buttons added while flag 0x800 is set offer copying.
-  w.flags |= kMessageCopyButtons;
+  // Only buttons added while CopyButtons is set offer copying.
+  w.flags.add(MessageFlag::CopyButtons);
   ButtonControl* later = w.ok_button_add(1);
   EXPECT_FALSE(save->button_flags.has(ButtonFlag::CopyTextItem));
   EXPECT_TRUE(later->button_flags.has(ButtonFlag::CopyTextItem));
@@ -285,7 +285,7 @@ TEST_F(MessagesTest, ButtonSetUpAndTheMessageLook) {
 // ---- Layout ----
 
 // A message window prepared and displayed (not run).
-std::unique_ptr<MessageWindow> messages_displayed(int buttons, const char16_t* text, uint32_t flags) {
+std::unique_ptr<MessageWindow> messages_displayed(int buttons, const char16_t* text, MessageFlag flags) {
   auto w = std::make_unique<MessageWindow>();
   const char* captions[] = {"`Yes", "`No", "`Cancel", "`Help me"};
   for (int i = 0; i < buttons; ++i) w->button_add(captions[i]);
@@ -297,7 +297,7 @@ std::unique_ptr<MessageWindow> messages_displayed(int buttons, const char16_t* t
 TEST_F(MessagesTest, ButtonRowsAlignRightAndShareOneWidth) {
   for (int count = 1; count <= 4; ++count) {
     SCOPED_TRACE(count);
-    auto w = messages_displayed(count, u"Shall the project be saved?", kMessageDefaultFirst);
+    auto w = messages_displayed(count, u"Shall the project be saved?", MessageFlag::DefaultFirst);
     ASSERT_NE(w->hwnd(), nullptr);
     const Rect first = w->buttons[0]->rect_get();
     for (ButtonControl* b : w->buttons) {
@@ -395,7 +395,8 @@ TEST_F(MessagesTest, ALongTextWrapsWithinItsWidthClass) {
   std::u16string longer;
   for (int i = 0; i < 12; ++i) longer += sentence;
   int widths[4] = {0, 0, 0, 0};
-  const uint32_t classes[4] = {kMessageWidthNarrow, 0, kMessageWidthWide, kMessageWidthWidest};
+  const MessageFlag classes[4] = {MessageFlag::WidthNarrow, MessageFlag::None, MessageFlag::WidthWide,
+                                  MessageFlag::WidthWidest};
   for (int i = 0; i < 4; ++i) {
     auto w = messages_displayed(1, longer.c_str(), classes[i]);
     Rect r;
@@ -409,13 +410,13 @@ TEST_F(MessagesTest, ALongTextWrapsWithinItsWidthClass) {
   EXPECT_LT(widths[1], widths[2]);
   EXPECT_LT(widths[2], widths[3]);
   // A short text keeps the window narrower than its class.
-  auto short_one = messages_displayed(1, u"Done.", 0);
+  auto short_one = messages_displayed(1, u"Done.", MessageFlag::None);
   Rect r;
   short_one->window_rect_get(&r);
   EXPECT_LT(r.width(), widths[1]);
   // A tab keeps the text on its lines: the window takes its class's width.
-  auto tabbed = messages_displayed(1, u"Files:\t3", 0);
-  EXPECT_TRUE(tabbed->flags & kMessageUnwrapped);
+  auto tabbed = messages_displayed(1, u"Files:\t3", MessageFlag::None);
+  EXPECT_TRUE(tabbed->flags.has(MessageFlag::Unwrapped));
   tabbed->window_rect_get(&r);
   EXPECT_EQ(r.width(), widths[1]);
 }
@@ -440,7 +441,7 @@ TEST_F(MessagesTest, TitleLinesCheckboxRowsAndReports) {
   MessageWindow boxes;
   boxes.checkboxes_per_row = 2;
   for (int i = 0; i < 5; ++i) boxes.checkbox_add("Option", nullptr, nullptr);
-  boxes.prepare(nullptr, kMessageDefaultFirst | kMessageCheckboxRow, nullptr);
+  boxes.prepare(nullptr, MessageFlag::DefaultFirst | MessageFlag::CheckboxRow, nullptr);
   boxes.display_wide(u"Boxes", u"Pick.");
   int rows = 0, last_top = -100000;
   for (CheckboxControl* c : boxes.checkboxes) {
@@ -463,7 +464,7 @@ TEST_F(MessagesTest, TitleLinesCheckboxRowsAndReports) {
 TEST_F(MessagesTest, KeysCommandsAndTheirExitCodes) {
   struct Case {
     const char* name;
-    uint32_t flags;
+    MessageFlag flags;
     int command;   // 0: a key instead
     int32_t key;
     int32_t key_flags;
@@ -471,15 +472,15 @@ TEST_F(MessagesTest, KeysCommandsAndTheirExitCodes) {
     int32_t code;
   };
   const Case cases[] = {
-      {"11287", 0, 11287, 0, 0, true, 0},
-      {"11296", 0, 11296, 0, 0, true, 9},
-      {"11297", 0, 11297, 0, 0, false, 0},
-      {"Escape, closable", kMessageClosable, 0, kKeyEsc, 0, true, -1},
-      {"Escape, not closable", 0, 0, kKeyEsc, 0, false, 0},
-      {"Shift+Escape", kMessageClosable, 0, kKeyEsc, kKeyFlagShift, false, 0},
-      {"Alt+F4, not closable", 0, 0, kKeyF4, kKeyFlagAlt, false, 0},
-      {"Enter: the default", kMessageDefaultFirst, 0, kKeyEnter, 0, true, 0},
-      {"hotkey N", 0, 0, 'n', 0, true, 1},
+      {"11287", MessageFlag::None, 11287, 0, 0, true, 0},
+      {"11296", MessageFlag::None, 11296, 0, 0, true, 9},
+      {"11297", MessageFlag::None, 11297, 0, 0, false, 0},
+      {"Escape, closable", MessageFlag::Closable, 0, kKeyEsc, 0, true, -1},
+      {"Escape, not closable", MessageFlag::None, 0, kKeyEsc, 0, false, 0},
+      {"Shift+Escape", MessageFlag::Closable, 0, kKeyEsc, kKeyFlagShift, false, 0},
+      {"Alt+F4, not closable", MessageFlag::None, 0, kKeyF4, kKeyFlagAlt, false, 0},
+      {"Enter: the default", MessageFlag::DefaultFirst, 0, kKeyEnter, 0, true, 0},
+      {"hotkey N", MessageFlag::None, 0, 'n', 0, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -503,7 +504,7 @@ TEST_F(MessagesTest, KeysCommandsAndTheirExitCodes) {
   three.yes_button_add(1);
   three.no_button_add(1);
   three.cancel_button_add(1);
-  three.prepare(nullptr, kMessageDefaultFirst, nullptr);
+  three.prepare(nullptr, MessageFlag::DefaultFirst, nullptr);
   three.display_wide(u"Keys", u"Press.");
   three.key_route(kKeyEsc, 0);
   EXPECT_EQ(three.window_identity().exit_code, 2);
@@ -515,7 +516,7 @@ TEST_F(MessagesTest, KeysCommandsAndTheirExitCodes) {
     box.yes_button_add(1);
     box.no_button_add(1);
     box.cancel_button_add(1);
-    box.prepare(nullptr, kMessageDefaultFirst, nullptr);
+    box.prepare(nullptr, MessageFlag::DefaultFirst, nullptr);
     box.display_wide(u"Save changes?", u"Save the changes to the project?");
     box.key_route(key, 0);
     EXPECT_TRUE(box.hwnd() == nullptr || box.is_closing());
@@ -526,9 +527,9 @@ TEST_F(MessagesTest, KeysCommandsAndTheirExitCodes) {
 TEST_F(MessagesTest, PendingOptionsEnableButtonsAndCloseInTime) {
   MessageWindow held;
   held.ok_button_add(1);
-  held.prepare(nullptr, kMessageNotClosable | kMessageClosable, nullptr);
+  held.prepare(nullptr, MessageFlag::NotClosable | MessageFlag::Closable, nullptr);
   held.display_wide(u"Wait", u"Read this first.");
-  EXPECT_EQ(held.flags & kMessageClosable, 0u);
+  EXPECT_FALSE(held.flags.has(MessageFlag::Closable));
   EXPECT_FALSE(held.buttons[0]->is_enabled());
   EXPECT_FALSE(held.button_press(held.buttons[0]));  // a click in the first three seconds does nothing
   EXPECT_TRUE(held.pending_step(held.shown_tick + 2999));
@@ -537,10 +538,10 @@ TEST_F(MessagesTest, PendingOptionsEnableButtonsAndCloseInTime) {
   EXPECT_TRUE(held.buttons[0]->is_enabled());
 
   struct Case {
-    uint32_t flag;
+    MessageFlag flag;
     int32_t code;
   };
-  for (Case c : {Case{kMessageAutoCloseOk, 0}, Case{kMessageAutoCloseNo, 1}}) {
+  for (Case c : {Case{MessageFlag::AutoCloseOk, 0}, Case{MessageFlag::AutoCloseNo, 1}}) {
     MessageWindow w;
     w.yes_no_buttons_add();
     w.prepare(nullptr, c.flag, nullptr);
@@ -554,21 +555,21 @@ TEST_F(MessagesTest, PendingOptionsEnableButtonsAndCloseInTime) {
 
 TEST_F(MessagesTest, SoundsFollowTheIconKind) {
   struct Case {
-    uint32_t flags;
+    MessageFlag flags;
     const char* alias;
   };
   const Case cases[] = {
-      {0, nullptr},
-      {kMessageIconError, "SystemHand"},
-      {kMessageIconInformation, "SystemAsterisk"},
-      {kMessageIconWarning, "SystemExclamation"},
-      {kMessageIconQuestion, "SystemQuestion"},
-      {0x2800000, "SystemQuestion"},
-      {0x2800000 | kMessageNoSound, nullptr},
+      {MessageFlag::None, nullptr},
+      {MessageFlag::IconError, "SystemHand"},
+      {MessageFlag::IconInformation, "SystemAsterisk"},
+      {MessageFlag::IconWarning, "SystemExclamation"},
+      {MessageFlag::IconQuestion, "SystemQuestion"},
+      {MessageFlag::IconAbort, "SystemQuestion"},
+      {MessageFlag::IconAbort | MessageFlag::NoSound, nullptr},
   };
   for (const Case& c : cases) {
     const char* alias = MessageWindow::sound_alias(c.flags);
-    EXPECT_EQ(alias ? std::string(alias) : std::string(), c.alias ? std::string(c.alias) : std::string()) << c.flags;
+    EXPECT_EQ(alias ? std::string(alias) : std::string(), c.alias ? std::string(c.alias) : std::string()) << flag_bits(c.flags);
   }
 }
 
@@ -578,7 +579,7 @@ TEST_F(MessagesTest, AWindowWithoutButtonsGetsOKAndTheCheckboxReportsBack) {
     MessageWindow w;
     CheckboxControl* box = w.checkbox_add("Do not ask again", &remember, "Never asks again.");
     EXPECT_TRUE(box->checked_get());
-    w.prepare(nullptr, kMessageDefaultFirst, nullptr);
+    w.prepare(nullptr, MessageFlag::DefaultFirst, nullptr);
     w.display_wide(u"Ask", u"Go?");
     ASSERT_EQ(w.buttons.size(), 1u);
     EXPECT_EQ(u16_of(w.buttons[0]->caption), u"`OK");
@@ -621,7 +622,7 @@ TEST_F(MessagesTest, CapturesNestAndUnwindWhenACapturingControlGoes) {
 namespace {
 
 TEST_F(MessagesTest, TheTextIsPaintedInItsArea) {
-  auto w = messages_displayed(1, u"Save the changes to the project before it closes?", kMessageDefaultFirst);
+  auto w = messages_displayed(1, u"Save the changes to the project before it closes?", MessageFlag::DefaultFirst);
   controls_pump();
   Rect text = w->message.rect_get();
   ASSERT_FALSE(text.is_empty());

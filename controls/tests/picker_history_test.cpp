@@ -61,7 +61,7 @@ class PickerHistoryTest : public WindowTest {
   }
   void TearDown() override {
     box_.window_set(nullptr);
-    window_.close(kCloseForced);
+    window_.close(CloseFlag::Forced);
     menu_popup_test_hook_set(nullptr);
     WindowTest::TearDown();
   }

@@ -53,7 +53,7 @@ class ListRenameTest : public WindowTest {
   }
   void TearDown() override {
     list.window_detach();
-    w.close(kCloseForced);
+    w.close(CloseFlag::Forced);
     WindowTest::TearDown();
   }
 

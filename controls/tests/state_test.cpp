@@ -154,7 +154,7 @@ TEST_F(ControlStateTest, TheProjectControlsComeBackByteForByteAndThePasswordOnly
     pane.remote.text_set_wide(u"/www/d\u00E9j\u00E0");
     saved = pane.values();
     IniStore store = store_on(first, true);
-    pane.state_exchange(store, Window::kStateValues);
+    pane.state_exchange(store, StateExchangeFlag::Values);
   }
   std::string text = file_text(first);
   EXPECT_EQ(text.find("s3cr"), std::string::npos);
@@ -166,12 +166,12 @@ TEST_F(ControlStateTest, TheProjectControlsComeBackByteForByteAndThePasswordOnly
   ProjectPane rebuilt;
   EXPECT_NE(rebuilt.values(), saved);
   IniStore reading = store_on(first, false);
-  rebuilt.state_exchange(reading, Window::kStateValues);
+  rebuilt.state_exchange(reading, StateExchangeFlag::Values);
   EXPECT_EQ(rebuilt.values(), saved);
   EXPECT_STREQ(rebuilt.password.text.c_str(), "s3cr\xE9t pass");
   EXPECT_STREQ(rebuilt.encryption.text.c_str(), "Required");
   IniStore again = store_on(second, true);
-  rebuilt.state_exchange(again, Window::kStateValues);
+  rebuilt.state_exchange(again, StateExchangeFlag::Values);
   EXPECT_EQ(file_text(second), text);
 }
 
@@ -250,11 +250,11 @@ TEST_F(ControlStateTest, AWindowWithOneControlOfEachClassSavesAndRestores) {
     w.tree.branch_add("Inner", w.tree.child_find_narrow("Folders", nullptr), BranchAddFlag::None, nullptr);
     before = values_of(w);
     IniStore store = store_on(path, true);
-    w.state_exchange(store, Window::kStateValues);
+    w.state_exchange(store, StateExchangeFlag::Values);
   }
   Every back;
   IniStore store = store_on(path, false);
-  back.state_exchange(store, Window::kStateValues);
+  back.state_exchange(store, StateExchangeFlag::Values);
   EXPECT_EQ(values_of(back), before);
   EXPECT_DOUBLE_EQ(back.split.fraction, 0.3);
   EXPECT_EQ(back.check.size_class_get(), 2);
@@ -369,16 +369,16 @@ TEST_F(ControlStateTest, TheWindowsSectionsFollowTheFlags) {
     void size_changed(int, int) override {}
   } w;
   Recording skip_window;
-  w.state_exchange(skip_window, Window::kStateSkipOwn | Window::kStateSkipPosition);
+  w.state_exchange(skip_window, StateExchangeFlag::SkipOwn | StateExchangeFlag::SkipPosition);
   EXPECT_EQ(skip_window.entered, (std::vector<std::string>{"Controls"}));
   Recording all;
   all.writing = true;
-  w.state_exchange(all, Window::kStateValues);
+  w.state_exchange(all, StateExchangeFlag::Values);
   EXPECT_EQ(all.entered, (std::vector<std::string>{"Window", "Controls", "States"}));
   EXPECT_NE(std::find(all.names.begin(), all.names.end(), "Box"), all.names.end());
   Recording flat;
-  w.state_exchange(flat, Window::kStateFlat | Window::kStateValues | Window::kStateSkipOwn |
-                             Window::kStateSkipPosition);
+  w.state_exchange(flat, StateExchangeFlag::Flat | StateExchangeFlag::Values | StateExchangeFlag::SkipOwn |
+                             StateExchangeFlag::SkipPosition);
   EXPECT_TRUE(flat.entered.empty());
   EXPECT_NE(std::find(flat.names.begin(), flat.names.end(), "Box"), flat.names.end());
 }

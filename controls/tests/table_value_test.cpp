@@ -218,7 +218,7 @@ TEST_F(TableValue, TheSavedRecordComesBackByteForByte) {
       store.file_set(path_string(first));
       store.writing = true;
       store.section_set("S");
-      window.state_exchange(store, Window::kStateValues);
+      window.state_exchange(store, StateExchangeFlag::Values);
     }
     const std::string text = file_text(first);
     EXPECT_NE(text.find("Grid="), std::string::npos);
@@ -226,7 +226,7 @@ TEST_F(TableValue, TheSavedRecordComesBackByteForByte) {
     IniStore reading;
     reading.file_set(path_string(first));
     reading.section_set("S");
-    rebuilt.state_exchange(reading, Window::kStateValues);
+    rebuilt.state_exchange(reading, StateExchangeFlag::Values);
     EXPECT_EQ(rebuilt.grid.row_count(), 4);
     if (encoding != 0) {
       EXPECT_EQ(value_cells_of(rebuilt.grid), saved);
@@ -235,7 +235,7 @@ TEST_F(TableValue, TheSavedRecordComesBackByteForByte) {
     again.file_set(path_string(second));
     again.writing = true;
     again.section_set("S");
-    rebuilt.state_exchange(again, Window::kStateValues);
+    rebuilt.state_exchange(again, StateExchangeFlag::Values);
     EXPECT_EQ(file_text(second), text);
   }
 }

@@ -120,7 +120,7 @@ TEST_F(X11PaintTest, TheScreenShowsGroupFramesAndCheckMarksWhereTheControlsAre) 
   // The button's face where it stands.
   EXPECT_TRUE(x11_paint_near(screen(dulm.rect_get().left + 4, dulm.rect_get().top + 4),
                              skin_element_color_get(kSkinButtonBackground)));
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 // A window that never chose a background (a plain window, a dialog, an
@@ -168,9 +168,9 @@ TEST_F(X11PaintTest, WindowsWithoutABackgroundOfTheirOwnShowTheSkins) {
     };
     EXPECT_TRUE(x11_wait_until(painted, 3000, x11_messages_pump));
   }
-  info.close(0);
-  dialog.close(0);
-  plain.close(0);
+  info.close(CloseFlag::None);
+  dialog.close(CloseFlag::None);
+  plain.close(CloseFlag::None);
 }
 
 }  // namespace

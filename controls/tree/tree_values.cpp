@@ -55,7 +55,7 @@ bool TreeControl::state_record_set(const String& record, bool warn) {
   if (!whole && warn && window()) {
     window()->host_message_show(tree_text(u"Warning"),
                                 tree_text(u"A corruption was detected.  The tree may have been cut off."),
-                                kMessageIconWarning);
+                                MessageFlag::IconWarning);
     if (!self.alive()) return false;
   }
   layout_invalidate();

@@ -41,6 +41,20 @@ class Editbox;
 // data of their own formats, of files or of text.
 enum class DropStage : int32_t { Over = 0, Data = 1, Files = 2, Text = 3 };
 
+// What Window::state_exchange stores or loads.
+enum class StateExchangeFlag : uint32_t {
+  None = 0,
+  SkipOwn = 0x1,       // not the window's own settings
+  SkipPosition = 0x2,  // not its position
+  SkipOptions = 0x4,   // not the controls' options
+  Flat = 0x8,          // no sections: all at the store's place
+  Values = 0x20,       // also the controls' values
+};
+template <>
+struct FlagEnumTraits<StateExchangeFlag> {
+  static constexpr bool enabled = true;
+};
+
 // What the debug window (Ctrl+Alt+G) asks of the window it reports on: the
 // window inherits it protected and hands it out as its debug_hooks().
 class WindowDebugHooks {
@@ -124,7 +138,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
     drag_arm(button, rect, control);
   }
   bool host_drop_menu_run(DropEvent& event) override { return drop_menu_run_event(event, false); }
-  bool host_render_screen_rect(Canvas* canvas, const Rect& screen_rect, uint32_t flags) override;
+  bool host_render_screen_rect(Canvas* canvas, const Rect& screen_rect, FlagWord<RenderFlag> flags) override;
   bool host_status_text_show(const String& bytes) override;
   Canvas* host_canvas() override { return this; }
   bool host_is_frozen() const override { return window_guards().freeze_count > 0; }
@@ -173,7 +187,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   bool host_work_area_get(const Rect& screen_rect, Rect& out) override;
   bool host_confirm(const char* title, const char* text) override;
   bool host_confirm_wide(const String& title_wide, const String& text_wide) override;
-  void host_message_show(const String& title_wide, const String& text_wide, uint32_t flags) override;
+  void host_message_show(const String& title_wide, const String& text_wide, FlagWord<MessageFlag> flags) override;
   // Balloon help (window/window_balloon.cpp): the one balloon of the program
   // for this window's controls.
   void host_balloon_hide() override;
@@ -244,17 +258,11 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
 
   // ======== Saved state, clipboard and the status text
   // (window/window_state.cpp, window/window_status.cpp) ========
-  // Flags of state_exchange.
-  static constexpr uint32_t kStateSkipOwn = 0x1;       // not the window's own settings
-  static constexpr uint32_t kStateSkipPosition = 0x2;  // not its position
-  static constexpr uint32_t kStateSkipOptions = 0x4;   // not the controls' options
-  static constexpr uint32_t kStateFlat = 0x8;          // no sections: all at the store's place
-  static constexpr uint32_t kStateValues = 0x20;       // also the controls' values
   // The window's settings and position in section "Window", the controls'
-  // options in "Controls" and (with kStateValues) their values in "States",
+  // options in "Controls" and (with StateExchangeFlag::Values) their values in "States",
   // stored or loaded by the store's direction.
   using WindowBase::state_exchange;
-  void state_exchange(VarStore& store, uint32_t flags);
+  void state_exchange(VarStore& store, FlagWord<StateExchangeFlag> flags);
   bool host_clipboard_text_get(String& wide_text) override;
   bool host_clipboard_has_files() override;
   bool host_clipboard_files_get(std::vector<String>& wide_paths) override;
@@ -307,7 +315,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   // not one of them (or whose handler is still to come).
   virtual bool common_command(int32_t id);
   // Command 11533: a control asks the window to close.
-  virtual bool close_request() { return close(0); }
+  virtual bool close_request() { return close(CloseFlag::None); }
   // The mouse was pressed on a disabled control: the first enabled master
   // up its dependency chain beeps, takes the focus and flashes. True when
   // one did.

@@ -30,7 +30,7 @@ Window::Window() {
 Window::~Window() {
   // The controls go before the native window and its device context.
   controls_take_down();
-  close(kCloseForced);
+  close(CloseFlag::Forced);
   files_drop_revoke();
 }
 
@@ -186,10 +186,8 @@ void Window::host_unclipped_close(Control* control, ControlHost* helper) {
   delete window;
 }
 
-bool Window::host_render_screen_rect(Canvas* canvas, const Rect& screen_rect, uint32_t flags) {
+bool Window::host_render_screen_rect(Canvas* canvas, const Rect& screen_rect, FlagWord<RenderFlag> flags) {
   Rect frame;
   if (!hwnd() || !screen_rect_get(&frame)) return false;
-  // Flag 4: print quality, every text smoothed.
-  const uint32_t render_flags = (flags & 4) ? 0x4 : 0;
-  return render(canvas, frame.left - screen_rect.left, frame.top - screen_rect.top, render_flags);
+  return render(canvas, frame.left - screen_rect.left, frame.top - screen_rect.top, flags);
 }

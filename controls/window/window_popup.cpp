@@ -77,6 +77,6 @@ bool Window::host_confirm_wide(const String& title_wide, const String& text_wide
   return confirm(text_wide.w_str(), title_wide.w_str());
 }
 
-void Window::host_message_show(const String& title_wide, const String& text_wide, uint32_t flags) {
+void Window::host_message_show(const String& title_wide, const String& text_wide, FlagWord<MessageFlag> flags) {
   message_box_wide(text_wide.w_str(), title_wide.w_str(), flags);
 }

@@ -6,22 +6,22 @@
 #include "core/tw_vector.h"
 #include "system/tw_clipboard.h"
 
-void Window::state_exchange(VarStore& store, uint32_t flags) {
-  bool flat = (flags & kStateFlat) != 0;
-  if ((flags & (kStateSkipOwn | kStateSkipPosition)) != (kStateSkipOwn | kStateSkipPosition)) {
+void Window::state_exchange(VarStore& store, FlagWord<StateExchangeFlag> flags) {
+  bool flat = flags.has(StateExchangeFlag::Flat);
+  if (!flags.has_all(StateExchangeFlag::SkipOwn | StateExchangeFlag::SkipPosition)) {
     if (flat || store.enter("Window")) {
-      if (!(flags & kStateSkipOwn)) options_exchange(store);
-      if (!(flags & kStateSkipPosition)) position_exchange(store, nullptr);
+      if (!flags.has(StateExchangeFlag::SkipOwn)) options_exchange(store);
+      if (!flags.has(StateExchangeFlag::SkipPosition)) position_exchange(store, nullptr);
       if (!flat) store.close();
     }
   }
-  if (!(flags & kStateSkipOptions)) {
+  if (!flags.has(StateExchangeFlag::SkipOptions)) {
     if (flat || store.enter("Controls")) {
       controls_exchange(store);
       if (!flat) store.close();
     }
   }
-  if (!(flags & kStateValues)) return;
+  if (!flags.has(StateExchangeFlag::Values)) return;
   if (flat) {
     controls_restore(store, kUnsetInt);
   } else if (store.enter("States")) {

@@ -100,7 +100,7 @@ int help_main(const String& line) {
       window->message_box_wide(test.text.w_str(), caption.w_str());
     } else {
       window->message_box(test.text.c_str(), "Test Keywords");
-      window->close(0);
+      window->close(CloseFlag::None);
     }
   } else if (!help_text_blank(switches.keyword)) {
     navigator.keyword_show(switches.keyword, HelpGo::None);

@@ -147,7 +147,7 @@ TEST_F(HelpFontSizeUnderX, TheOptionsFontSizeZoomsTheTopicAndStaysWithTheDocumen
     }
     EXPECT_EQ(n.current_topic(), 2) << "the link was not followed at its zoomed place";
     ASSERT_TRUE(n.settings_save());
-    w.close(kCloseForced);
+    w.close(CloseFlag::Forced);
     x11_messages_pump();
   }
   // The step under General/Doc_FS of the document's settings.
@@ -162,7 +162,7 @@ TEST_F(HelpFontSizeUnderX, TheOptionsFontSizeZoomsTheTopicAndStaysWithTheDocumen
     x11_messages_pump();
     EXPECT_DOUBLE_EQ(again.viewer().zoom(), 1.4);
     EXPECT_EQ(*again.viewer().font_size_binding(), 2) << "the menu's radio items show the step";
-    again.close(kCloseForced);
+    again.close(CloseFlag::Forced);
     x11_messages_pump();
   }
   for (auto& [name, value] : saved) {

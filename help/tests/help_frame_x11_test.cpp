@@ -205,7 +205,7 @@ TEST_F(HelpFrameUnderX, NavigationButtonsAndTheSplitterOnTheDisplay) {
 
   // A look at the frame: the tabs, the splitter, the button row.
   photograph(w, folder, "help_frame_under_x.png");
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);
 }
@@ -257,7 +257,7 @@ TEST_F(HelpFrameUnderX, TheViewsMenuOffersTheViewersCommandsFirst) {
   ASSERT_TRUE(until([&] { return click(w, *w.panes().favourite_add_button); },
                     [&] { return w.panes().favourites_list.entries.size() == 1; }));
   EXPECT_STREQ(w.panes().favourites_list.entries[0].text.c_str(), "One");
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);
 }
@@ -337,7 +337,7 @@ TEST_F(HelpFrameUnderX, ACentredTopicWithItsLinksBalloons) {
   ASSERT_TRUE(until([&] { return xdo("mousemove " + at(w, centre(internal)) + " sleep 0.2 click 1"); },
                     [&] { return n.current_topic() == 2; }));
   EXPECT_EQ(v.document_offset(), std::max(0, v.visible_height() - v.document_height()));
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);
 }
@@ -381,7 +381,7 @@ TEST_F(HelpFrameUnderX, TheSelectionModeFromTheOptionsMenuStaysWithTheDocument) 
     x11_messages_pump();
     position = w.position_text_get().c_str();
     ASSERT_TRUE(n.settings_save());
-    w.close(kCloseForced);
+    w.close(CloseFlag::Forced);
     x11_messages_pump();
   }
   {
@@ -392,7 +392,7 @@ TEST_F(HelpFrameUnderX, TheSelectionModeFromTheOptionsMenuStaysWithTheDocument) 
     x11_messages_pump();
     EXPECT_EQ(again.viewer().selection_mode(), DocumentSelectionMode::Block);
     EXPECT_EQ(std::string(again.position_text_get().c_str()), position);
-    again.close(kCloseForced);
+    again.close(CloseFlag::Forced);
     x11_messages_pump();
   }
   for (auto& [name, value] : saved) {

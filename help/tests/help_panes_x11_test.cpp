@@ -232,7 +232,7 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   message_box_handler_set(earlier);
   EXPECT_EQ(std::u16string(told.text.w_str(), static_cast<size_t>(told.text.length_wide())), u"No matches found.");
   EXPECT_EQ(std::u16string(told.title.w_str(), static_cast<size_t>(told.title.length_wide())), u"Search");
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);
 }
@@ -278,7 +278,7 @@ TEST_F(HelpPanesUnderX, ThePrintCommandPrintsTheDocument) {
   EXPECT_EQ(w.viewer().document(), &n.document.topic(1)->rendition);
   EXPECT_EQ(n.document.topic(1)->links.count, 1);
   EXPECT_LT(n.document.topic(1)->links.at_or_null(0)->suffix_artifact, 0);
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);
 }

@@ -140,7 +140,7 @@ TEST_F(HelpWindowUnderX, ThePrintWindowListsTheTopicsToChoose) {
     EXPECT_TRUE(listed.load()) << "the Topics list with three topics and the hardlink format";
     EXPECT_TRUE(clicked_and_pictured("help_print_window_under_x.png"));
     EXPECT_EQ(n.current_topic(), 1) << "nothing printed, the topic shown stays";
-    w.close(kCloseForced);
+    w.close(CloseFlag::Forced);
     x11_messages_pump();
   }
   tools_uninstall();
@@ -186,7 +186,7 @@ TEST_F(HelpWindowUnderX, TheIconAndTheAboutWindowFromTheHelpMenu) {
     help_about_hook_set(nullptr);
     EXPECT_TRUE(clicked_and_pictured("help_about_under_x.png"));
     EXPECT_EQ(buttons, (std::vector<std::string>{"OK", "https://www.example.com"}));
-    w.close(kCloseForced);
+    w.close(CloseFlag::Forced);
     x11_messages_pump();
   }
   id.maker_website = old_site;
@@ -238,7 +238,7 @@ TEST_F(HelpWindowUnderX, KeysOnTheDisplayMoveThroughTopicsAndHistory) {
   EXPECT_EQ(std::string(w.contents().branch_path_get_narrow(w.contents().focus_get(), 0).c_str()), "Two");
   ASSERT_TRUE(w.contents().path_select_narrow("Guide\\Three", TreePathFlag::None, 0));
   EXPECT_EQ(std::string(n.current_title().c_str()), "Guide\\Three");
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);
 }
@@ -300,7 +300,7 @@ TEST_F(HelpWindowUnderX, AClickOnALinkAndAltLeftOnTheDisplay) {
   EXPECT_TRUE(typed.load());
   EXPECT_TRUE(went) << "the link was not followed";
   EXPECT_TRUE(back) << "topic " << n.current_topic();
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);
 }

@@ -318,19 +318,19 @@ void HelpWindow::create_controls() {
   viewer_.window_set(this);
   viewer_.display_set(true);
   menus_build();
-  hotkey_add(kKeyLeft, kKeyFlagAlt, kHelpCommandBack);
-  hotkey_add(kKeyRight, kKeyFlagAlt, kHelpCommandForward);
-  hotkey_add(kKeyUp, kKeyFlagAlt, kHelpCommandPrevious);
-  hotkey_add(kKeyDown, kKeyFlagAlt, kHelpCommandNext);
-  hotkey_add('B', kKeyFlagCtrl, kHelpCommandBack);
-  hotkey_add('F', kKeyFlagCtrl, kHelpCommandForward);
-  hotkey_add('P', kKeyFlagCtrl, kHelpCommandPrevious);
-  hotkey_add('N', kKeyFlagCtrl, kHelpCommandNext);
-  hotkey_add('O', kKeyFlagCtrl, kHelpCommandOpen);
-  hotkey_add('L', kKeyFlagCtrl, kHelpCommandLocateContents);
-  hotkey_add('I', kKeyFlagCtrl, kHelpCommandLocateIndex);
-  hotkey_add('S', kKeyFlagAlt | kKeyFlagShift, kHelpCommandSpeak);
-  hotkey_add('O', kKeyFlagCtrl | kKeyFlagShift, kHelpCommandOpen);
+  hotkey_add(kKeyLeft, KeyModifier::Alt, kHelpCommandBack);
+  hotkey_add(kKeyRight, KeyModifier::Alt, kHelpCommandForward);
+  hotkey_add(kKeyUp, KeyModifier::Alt, kHelpCommandPrevious);
+  hotkey_add(kKeyDown, KeyModifier::Alt, kHelpCommandNext);
+  hotkey_add('B', KeyModifier::Ctrl, kHelpCommandBack);
+  hotkey_add('F', KeyModifier::Ctrl, kHelpCommandForward);
+  hotkey_add('P', KeyModifier::Ctrl, kHelpCommandPrevious);
+  hotkey_add('N', KeyModifier::Ctrl, kHelpCommandNext);
+  hotkey_add('O', KeyModifier::Ctrl, kHelpCommandOpen);
+  hotkey_add('L', KeyModifier::Ctrl, kHelpCommandLocateContents);
+  hotkey_add('I', KeyModifier::Ctrl, kHelpCommandLocateIndex);
+  hotkey_add('S', KeyModifier::Alt | KeyModifier::Shift, kHelpCommandSpeak);
+  hotkey_add('O', KeyModifier::Ctrl | KeyModifier::Shift, kHelpCommandOpen);
 }
 
 // The panes on the left as wide as the splitter says (three tenths at

@@ -261,7 +261,7 @@ void debug_window_open(Window& window) {
   box.button_add("Take screenshots");
   box.button_add("Kill focus");
   box.ok_button_add(0);
-  int32_t pressed = box.report_show(&window, "Tarnwick Debug Window", "Debug Info", report.c_str(), 0);
+  int32_t pressed = box.report_show(&window, "Tarnwick Debug Window", "Debug Info", report.c_str(), MessageFlag::None);
   if (!WindowBase::is_alive(&window)) return;
   switch (pressed) {
     case kTestHelp: help_file_test(window); break;

@@ -86,17 +86,17 @@ void InterfaceEditorWindow::changes_discard() {
 
 void InterfaceEditorWindow::undo_all() {
   if (!changes_pending()) {
-    message_box("No changes have been made.", "Undo All", kMessageNotice | kMessageIconInformation);
+    message_box("No changes have been made.", "Undo All", MessageFlag::Notice | MessageFlag::IconInformation);
     return;
   }
   if (confirm_narrow("This will restore all settings to the time when the Interface Editor was launched.", "Undo All"))
     changes_discard();
 }
 
-bool InterfaceEditorWindow::may_close(uint32_t flags) {
+bool InterfaceEditorWindow::may_close(FlagWord<CloseFlag> flags) {
   if (!changes_pending()) return true;
   const int answer = yes_no_cancel("Do you want to save changes to the interface settings?", "Save changes?",
-                                   kMessageIconQuestion);
+                                   MessageFlag::IconQuestion);
   if (answer < 0) return false;
   if (answer == 1) {
     changes_save();

@@ -133,8 +133,8 @@ void InterfaceEditorWindow::create_controls() {
   pages_attach();
 
   menus_build();
-  hotkey_add(static_cast<uint32_t>(kKeyF1 + 10), 0, kEditorCommandFontStepUp);
-  hotkey_add(static_cast<uint32_t>(kKeyF12), 0, kEditorCommandFontStepDown);
+  hotkey_add(static_cast<uint32_t>(kKeyF1 + 10), KeyModifier::None, kEditorCommandFontStepUp);
+  hotkey_add(static_cast<uint32_t>(kKeyF12), KeyModifier::None, kEditorCommandFontStepDown);
   help_hotkey_add();
 
   setting_controls_load();
@@ -259,7 +259,7 @@ void InterfaceEditorWindow::before_loop() {
     if (p && p->host_window() && p->host_window()->hwnd()) p->host_window()->command_send(kPreviewCommandRefresh, 0);
   }
   if (g_editor_hook) g_editor_hook(*this);
-  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) close(kCloseForced);
+  if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) close(CloseFlag::Forced);
 }
 
 void InterfaceEditorWindow::run(WindowBase* owner_window, int setting_index) {
@@ -297,7 +297,7 @@ void InterfaceEditorWindow::font_size_step(double delta) {
 void InterfaceEditorWindow::command(int id) {
   switch (id) {
     case kCommandExit:
-      close(0);
+      close(CloseFlag::None);
       return;
     case kEditorCommandUndoAll:
       undo_all();

@@ -182,7 +182,7 @@ class InterfaceEditorWindow : public ToolDialog {
   // ---- Window operations ----
   void create_controls() override;
   void command(int id) override;
-  bool may_close(uint32_t flags) override;
+  bool may_close(FlagWord<CloseFlag> flags) override;
   void broadcast(uint32_t code, int32_t argument) override;
   LRESULT string_message_wide(WPARAM id, const String& text) override;
   void own_settings_exchange(VarStore& store) override;

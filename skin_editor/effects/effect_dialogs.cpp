@@ -21,7 +21,7 @@ void effect_dialog_before_wait(Dialog& dialog) {
   if (!WindowBase::is_alive(&dialog) || !dialog.hwnd() || dialog.is_closing()) return;
   if (window_system_is_headless()) {
     dialog.window_identity().exit_code = Dialog::kExitCancel;
-    dialog.close(0);
+    dialog.close(CloseFlag::None);
   }
 }
 

@@ -41,8 +41,8 @@ InterfacePreviewWindow2::InterfacePreviewWindow2()
                                  WindowStyle::ThinBorder) {}
 
 InterfacePreviewWindow2::~InterfacePreviewWindow2() {
-  if (balloon_ && balloon_->hwnd()) balloon_->close(kCloseForced);
-  if (toolbar_ && toolbar_->hwnd()) toolbar_->close(kCloseForced);
+  if (balloon_ && balloon_->hwnd()) balloon_->close(CloseFlag::Forced);
+  if (toolbar_ && toolbar_->hwnd()) toolbar_->close(CloseFlag::Forced);
 }
 
 void InterfacePreviewWindow2::build() {
@@ -173,7 +173,7 @@ void InterfacePreviewWindow2::balloon_place() {
   if (!WindowBase::is_alive(w)) return;
   const Rect target = radio_->rect_screen_get();
   if (balloon_forced_ || !balloon_ || !balloon_->hwnd()) {
-    if (balloon_ && balloon_->hwnd()) balloon_->close(kCloseForced);
+    if (balloon_ && balloon_->hwnd()) balloon_->close(CloseFlag::Forced);
     balloon_ = std::make_unique<BalloonWindow>();
     balloon_->kind = 1;
     balloon_->part_text_set(balloon_->title_part, String("Title"));

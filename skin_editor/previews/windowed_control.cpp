@@ -12,7 +12,7 @@ WindowedControl::WindowedControl(std::unique_ptr<Window> hosted, FlagWord<Window
 }
 
 WindowedControl::~WindowedControl() {
-  if (hosted_ && hosted_->hwnd()) hosted_->close(kCloseForced);
+  if (hosted_ && hosted_->hwnd()) hosted_->close(CloseFlag::Forced);
 }
 
 int WindowedControl::natural_height_get(int width) {
@@ -60,7 +60,7 @@ void WindowedControl::displayed_after(bool on) {
     hosted_place();
     if (!is_hidden()) hosted_->show(true);
   } else if (hosted_ && hosted_->hwnd()) {
-    hosted_->close(kCloseForced);
+    hosted_->close(CloseFlag::Forced);
   }
 }
 

@@ -160,7 +160,7 @@ static int box_run(WindowBase* owner, MessageBoxKind kind, const char* title, co
   MessageBoxRequest request;
   request.kind = kind;
   request.owner = WindowBase::is_alive(owner) ? owner : nullptr;
-  request.flags = kMessageNotice | (kind == MessageBoxKind::Confirm ? kMessageUnwrapped : 0);
+  request.flags = MessageFlag::Notice | (kind == MessageBoxKind::Confirm ? MessageFlag::Unwrapped : MessageFlag::None);
   request.title.assign_widened_cstr(title);
   request.text.assign_widened_cstr(text.c_str());
   return message_box_request_run(request);

@@ -538,7 +538,7 @@ void SurfaceEditorWindow::before_loop() {
   if (g_hook) g_hook(*this);
   if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) {
     window_identity().exit_code = kExitCancel;
-    close(0);
+    close(CloseFlag::None);
   }
 }
 

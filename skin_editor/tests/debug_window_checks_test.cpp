@@ -50,7 +50,7 @@ TEST_F(DebugWindowChecksTest, TheFocusedControlsAndTheWindowsOwnLinesAreInTheRep
   EXPECT_NE(focus, std::string::npos) << report;
   EXPECT_GE(report.size(), 13u);
   EXPECT_EQ(report.substr(report.size() - 13), "Window line\r\n") << report;
-  dialog.close(kCloseForced);
+  dialog.close(CloseFlag::Forced);
 }
 
 TEST_F(DebugWindowChecksTest, AGroupBoxWritesItsPaddingAndMargin) {
@@ -67,7 +67,7 @@ TEST_F(DebugWindowChecksTest, AGroupBoxWritesItsPaddingAndMargin) {
   EXPECT_NE(text.find(" (0.50,0.25,0.50,0.00)\nMargin: "), std::string::npos) << text;
   EXPECT_NE(text.find(" (1.00,0.00,1.00,2.00)\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Padding: 0,0,0,0"), std::string::npos) << "the padding in pixels is missing: " << text;
-  dialog.close(kCloseForced);
+  dialog.close(CloseFlag::Forced);
 }
 
 TEST_F(DebugWindowChecksTest, ResetDialogsRemovesPositionsAndColumnWidthsOnly) {
@@ -95,7 +95,7 @@ TEST_F(DebugWindowChecksTest, ResetDialogsRemovesPositionsAndColumnWidthsOnly) {
   EXPECT_FALSE(ini_string_get(&value, "Finder", "TWidths", globals));
   ASSERT_TRUE(ini_string_get(&value, "SystemTools", "LastTool", globals));
   EXPECT_STREQ(value.c_str(), "Terminal");
-  dialog.close(kCloseForced);
+  dialog.close(CloseFlag::Forced);
 }
 
 TEST_F(DebugWindowChecksTest, TakeScreenshotsPosesTheWindowAtTheCornerAndPutsItBack) {
@@ -116,7 +116,7 @@ TEST_F(DebugWindowChecksTest, TakeScreenshotsPosesTheWindowAtTheCornerAndPutsItB
   EXPECT_EQ(after.left, before.left);
   EXPECT_EQ(after.top, before.top);
   EXPECT_EQ(after.width(), before.width());
-  dialog.close(kCloseForced);
+  dialog.close(CloseFlag::Forced);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(DebugWindowTest, ReportAndCtrlAltG) {
   skin_editor_uninstall();
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(debug_ascii(boxes_seen()[0].caption), "Tarnwick Debug Window");
-  dialog.close(kCloseForced);
+  dialog.close(CloseFlag::Forced);
 }
 
 // Each fault ends a child with the crash report written.

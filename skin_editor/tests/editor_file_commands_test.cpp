@@ -114,7 +114,7 @@ TEST_F(EditorFileCommandsTest, TheExportChoiceOffersCheckAllUncheckAllTheBalloon
     help = help || (b && std::string(text.c_str()) == "Help");
   }
   EXPECT_TRUE(help);
-  dialog.close(kCloseForced);
+  dialog.close(CloseFlag::Forced);
 }
 
 }  // namespace

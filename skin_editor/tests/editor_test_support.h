@@ -67,7 +67,7 @@ class EditorTest : public WindowTest {
   }
 
   void TearDown() override {
-    owner_.close(kCloseForced);
+    owner_.close(CloseFlag::Forced);
     interface_editor_hook_set(nullptr);
     editor_step() = nullptr;
     skin_editor_uninstall();

@@ -75,7 +75,7 @@ TEST_F(InterfaceEditorTest, OpensOnceFromItsCommandAndClosesWithoutAskingWhenNot
     EXPECT_EQ(nested, 0);
     // The first branch shown is the skin's.
     EXPECT_EQ(narrow16(w.current_branch_path()), "Skin");
-    EXPECT_TRUE(w.close(0));
+    EXPECT_TRUE(w.close(CloseFlag::None));
   });
   EXPECT_EQ(interface_editor_open_get(), nullptr);
   EXPECT_FALSE(owner_.is_disabled());
@@ -106,7 +106,7 @@ TEST_F(InterfaceEditorTest, AChangeUndoneByHandLeavesNothingPending) {
     EXPECT_DOUBLE_EQ(font_size(), before);
     EXPECT_FALSE(w.changes_pending());
     EXPECT_EQ(stores_of(kSettingControlFontSize), 2) << "each step told every window once";
-    EXPECT_TRUE(w.close(0));
+    EXPECT_TRUE(w.close(CloseFlag::None));
   });
   EXPECT_TRUE(boxes_seen().empty());
 }
@@ -126,14 +126,14 @@ TEST_F(InterfaceEditorTest, TheQuestionOnLeavingKeepsSavesOrDiscards) {
     open_with([&](InterfaceEditorWindow& w) {
       type_into(w, kSettingControlFontSize, "21");
       EXPECT_DOUBLE_EQ(font_size(), 21);
-      EXPECT_EQ(w.close(0), !c.stays_open);
+      EXPECT_EQ(w.close(CloseFlag::None), !c.stays_open);
       ASSERT_EQ(boxes_seen().size(), 1u);
       EXPECT_EQ(narrow16(boxes_seen()[0].caption), "Save changes?");
       EXPECT_EQ(narrow16(boxes_seen()[0].text), "Do you want to save changes to the interface settings?");
       if (c.stays_open) {
         EXPECT_DOUBLE_EQ(font_size(), 21) << "Cancel leaves the change in place";
         EXPECT_FALSE(w.is_closing());
-        w.close(kCloseForced);
+        w.close(CloseFlag::Forced);
       }
     });
     EXPECT_DOUBLE_EQ(font_size(), c.kept ? 21 : before) << c.answer;
@@ -192,7 +192,7 @@ TEST_F(InterfaceEditorTest, UndoAllRestoresSettingsSkinNameAndSurfaces) {
     w.setting_control_get(kSettingControlFontSize)->value_get(shown);
     EXPECT_DOUBLE_EQ(shown.to_double(), font_size());
     pump();
-    EXPECT_TRUE(w.close(0));
+    EXPECT_TRUE(w.close(CloseFlag::None));
   });
   if (store) {
     String surface_after;
@@ -204,7 +204,7 @@ TEST_F(InterfaceEditorTest, UndoAllRestoresSettingsSkinNameAndSurfaces) {
 TEST_F(InterfaceEditorTest, TheSelectedBranchIsKeptInGlobals) {
   open_with([&](InterfaceEditorWindow& w) {
     ASSERT_TRUE(w.tree_pages()->path_select(u"Controls\\Font", TreePathFlag::OneStep, 0));
-    EXPECT_TRUE(w.close(0));
+    EXPECT_TRUE(w.close(CloseFlag::None));
   });
   String stored;
   ASSERT_TRUE(ini_string_get(&stored, "ConfigEditor", "SelectedBranch", globals_ini_path_get()));

@@ -78,7 +78,7 @@ TEST_F(InterfaceMenuTest, PreferencesFollowTheSettings) {
     preferences_menu_update(&window);
     EXPECT_EQ(slide->checked_get(), value);
   }
-  window.close(kCloseForced);
+  window.close(CloseFlag::Forced);
 }
 
 }  // namespace

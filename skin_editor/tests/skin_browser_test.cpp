@@ -92,7 +92,7 @@ TEST_F(SkinBrowserTest, ChoicesApplyAtOnceAndCancelRestores) {
   EXPECT_EQ(std::string(skin_name_get().c_str()), "Air.skin");
   EXPECT_EQ(face(), "DejaVu Sans");
   EXPECT_EQ(setting_double_get(kSettingControlFontSize), size);
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 TEST_F(SkinBrowserTest, NoSkinsNoWindowAndNoFirstRunHeadless) {

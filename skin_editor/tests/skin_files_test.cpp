@@ -35,7 +35,7 @@ class SkinFilesTest : public WindowTest {
     owner_.create(WindowStyle::Caption | WindowStyle::SystemMenu);
   }
   void TearDown() override {
-    owner_.close(kCloseForced);
+    owner_.close(CloseFlag::Forced);
     WindowTest::TearDown();
   }
   static void text_set(int index, const char* text) {

@@ -120,7 +120,7 @@ TEST_F(SystemToolsTest, ListsTheInstalledToolsAndStartsTheChosenOne) {
   };
   system_tools_open(&owner);
   EXPECT_EQ(selected, 0);
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 }  // namespace

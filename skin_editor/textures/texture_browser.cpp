@@ -123,7 +123,7 @@ void StockTexturePicker::before_loop() {
   if (!WindowBase::is_alive(this) || !hwnd() || is_closing()) return;
   if (window_system_is_headless()) {
     window_identity().exit_code = kExitCancel;
-    close(0);
+    close(CloseFlag::None);
   }
 }
 

@@ -28,9 +28,9 @@ void texture_usage_report(WindowBase* owner, int32_t index) {
   text.append(name);
   text.append("\".");
   if (list.is_empty()) {
-    message_box_show("Texture Usage", text.c_str(), 0, owner, &g_picture_image);
+    message_box_show("Texture Usage", text.c_str(), MessageFlag::None, owner, &g_picture_image);
     return;
   }
   ReportWindow report;
-  report.report_show(owner, "Texture Usage", text.c_str(), list.c_str(), 0);
+  report.report_show(owner, "Texture Usage", text.c_str(), list.c_str(), MessageFlag::None);
 }

@@ -322,7 +322,7 @@ void Calculator::command(int id) {
     case kCalcStore:
       if (!options_.has(CalculatorOption::Storing)) return;
       stored_ = true;
-      close(0);
+      close(CloseFlag::None);
       return;
     case kCalcConvertUnits:
       units_convert();

@@ -101,7 +101,7 @@ UnitConverterHook unit_converter_hook_set(UnitConverterHook hook) {
 
 void Calculator::units_convert() {
   if (value_get() == 0) {
-    message_box("You should first enter the value that you want to convert.", "Convert Units", 0,
+    message_box("You should first enter the value that you want to convert.", "Convert Units", MessageFlag::None,
                 &g_picture_information);
     return;
   }

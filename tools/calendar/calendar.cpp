@@ -179,7 +179,7 @@ void Calendar::command(int id) {
         clipboard_unicode_text_set(date_text_get(), 0);
       }
       stored_ = true;
-      close(0);
+      close(CloseFlag::None);
       return;
     default:
       break;

@@ -50,7 +50,7 @@ bool image_save(WindowBase* owner, const Bitmap& image, const String& wide_path,
     text += u" image to \"";
     text.append(wide_path.w_str(), static_cast<size_t>(wide_path.length_wide()));
     text += u"\".";
-    owner->message_box_wide(text.c_str(), title, 0, &g_picture_capture);
+    owner->message_box_wide(text.c_str(), title, MessageFlag::None, &g_picture_capture);
   }
   return false;
 }
@@ -116,6 +116,11 @@ class EnlargedWindow {
   double font_size_ = 0;
 };
 
+// The render flags of capture flags: greyscale text is print quality.
+FlagWord<RenderFlag> capture_render_flags(uint32_t capture_flags) {
+  return (capture_flags & kCaptureGreyscaleText) ? RenderFlag::PrintQuality : RenderFlag::None;
+}
+
 }  // namespace
 
 bool window_image_render(WindowBase& window, Bitmap& image, uint32_t flags, double scale) {
@@ -145,7 +150,7 @@ bool window_image_render(WindowBase& window, Bitmap& image, uint32_t flags, doub
   BitmapCanvas canvas;
   if (!canvas.bitmap_create_dib(Size(client.width(), client.height()), 24, nullptr)) return false;
   // The caption and frame are the desktop's: the image is the client area.
-  if (!window.render(&canvas, 0, 0, (flags & kCaptureGreyscaleText) ? kRenderPrintQuality : 0)) return false;
+  if (!window.render(&canvas, 0, 0, capture_render_flags(flags))) return false;
   if (!image.from_hbitmap(canvas.bitmap, canvas.hdc_get(), 24)) return false;
   return image_resample(image, scale_of(flags, scale));
 }
@@ -171,20 +176,20 @@ bool window_image_print(WindowBase& window, uint32_t flags) {
 
 bool control_image_copy(Control& control, uint32_t flags, double scale) {
   Bitmap image;
-  return control.image_capture(image, flags & kCaptureGreyscaleText, scale) && clipboard_dib_set(image.dib);
+  return control.image_capture(image, capture_render_flags(flags), scale) && clipboard_dib_set(image.dib);
 }
 
 bool control_image_save(Control& control, const String& wide_path, uint32_t flags, int quality, double scale) {
   Bitmap image;
   WindowBase* owner = control.window() ? control.window()->dialog_owner() : nullptr;
-  if (!control.image_capture(image, flags & kCaptureGreyscaleText, scale)) return false;
+  if (!control.image_capture(image, capture_render_flags(flags), scale)) return false;
   return image_save(owner, image, wide_path, flags, quality, u"Save Control Image",
                     u"The control's image was saved successfully.", u"control");
 }
 
 bool control_image_print(Control& control) {
   Bitmap image;
-  if (!control.image_capture(image, kCaptureGreyscaleText, 1.0)) return false;
+  if (!control.image_capture(image, RenderFlag::PrintQuality, 1.0)) return false;
   WindowBase* owner = control.window() ? control.window()->dialog_owner() : nullptr;
   return picture_print(owner, image, "Print Control");
 }

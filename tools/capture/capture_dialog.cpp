@@ -141,14 +141,14 @@ void capture_dialog_loop(CaptureDialog& dialog, WindowBase* owner, const char* t
     if (dialog.run(owner, nullptr) != Dialog::kExitOk) return;
     const double scale = dialog.scale();
     if (!(scale > 0)) {
-      dialog.message_box("The scale is invalid.", title, 0, &g_picture_capture);
+      dialog.message_box("The scale is invalid.", title, MessageFlag::None, &g_picture_capture);
       continue;
     }
     String wide;
     if (dialog.destination() == 2) {
       if (auto* box = dynamic_cast<FileBrowseEditbox*>(dialog.path)) box->path_get_wide(&wide);
       if (wide.length_wide() == 0) {
-        dialog.message_box("The image filepath must be specified.", title, 0, &g_picture_capture);
+        dialog.message_box("The image filepath must be specified.", title, MessageFlag::None, &g_picture_capture);
         continue;
       }
     }

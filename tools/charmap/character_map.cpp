@@ -217,7 +217,7 @@ void CharacterMap::buttons_fill() {
 void CharacterMap::character_click(int32_t code) {
   if (options_.has(CharacterMapOption::Pick)) {
     result_ = code;
-    close(0);
+    close(CloseFlag::None);
     return;
   }
   if (!copy_text) return;
@@ -263,14 +263,14 @@ void CharacterMap::command(int id) {
       copy_text->text_get_wide(text);
       if (text.length_wide() == 0) return;
       clipboard_unicode_text_set(text, 0);
-      close(0);
+      close(CloseFlag::None);
       return;
     case kCommandCharmapInsert:
       if (!copy_text || !target_ || target_->is_read_only()) return;
       copy_text->text_get_wide(text);
       if (text.length_wide() == 0) return;
       target_->text_insert(std::move(text), InsertFlag::Wide, InsertSelect::CaretAfter);
-      close(0);
+      close(CloseFlag::None);
       return;
     default:
       break;

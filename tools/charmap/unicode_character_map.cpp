@@ -334,7 +334,7 @@ void UnicodeCharacterMap::command(int id) {
       if (text.length_wide() == 0) return;
       target_->text_insert(std::move(text), InsertFlag::Wide, InsertSelect::CaretAfter);
       window_identity().exit_code = 1;
-      close(0);
+      close(CloseFlag::None);
       return;
     }
     default:

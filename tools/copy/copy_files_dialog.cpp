@@ -149,13 +149,13 @@ int files_copy(WindowBase* owner, std::vector<String>& files, const String* prob
     text.append_wide(u"\r\n\r\n");
     text.append_string(*problems);
     if (files.empty()) {
-      if (owner) owner->message_box_wide(text.w_str(), u"Copy Files", 0, icon);
+      if (owner) owner->message_box_wide(text.w_str(), u"Copy Files", MessageFlag::None, icon);
       return -1;
     }
-    if (!owner || !owner->confirm(text.w_str(), u"Copy Files", 0, icon)) return -1;
+    if (!owner || !owner->confirm(text.w_str(), u"Copy Files", MessageFlag::None, icon)) return -1;
   }
   if (files.empty()) {
-    if (owner) owner->message_box_wide(u"No files have been specified.", u"Copy Files", 0, icon);
+    if (owner) owner->message_box_wide(u"No files have been specified.", u"Copy Files", MessageFlag::None, icon);
     return -1;
   }
   std::sort(files.begin(), files.end(),
@@ -195,7 +195,7 @@ int files_copy(WindowBase* owner, std::vector<String>& files, const String* prob
         }
         files = std::move(remaining);
         if (files.empty()) {
-          dialog.message_box_wide(u"No files have been specified.", u"Copy Files", 0, icon);
+          dialog.message_box_wide(u"No files have been specified.", u"Copy Files", MessageFlag::None, icon);
           return -1;
         }
         sources_make();
@@ -214,12 +214,12 @@ int files_copy(WindowBase* owner, std::vector<String>& files, const String* prob
     question.assign_wide(u"The destination folder \"");
     question.append_string(path_for_person(folder));
     question.append_wide(u"\" does not exist.  Would you like to create it?");
-    if (!dialog.confirm(question.w_str(), u"Copy Files", 0, icon)) continue;
+    if (!dialog.confirm(question.w_str(), u"Copy Files", MessageFlag::None, icon)) continue;
     if (folder_create_w(folder.w_str())) break;
     String failure;
     failure.assign_wide(u"Failed to create the destination folder.\r\n\r\n");
     failure.append_string(last_error_text_w());
-    dialog.message_box_wide(failure.w_str(), u"Copy Files", 0, icon);
+    dialog.message_box_wide(failure.w_str(), u"Copy Files", MessageFlag::None, icon);
   }
   const CopyReplaceMode mode = dialog.mode_get();
   const bool keep = dialog.keep_structure->is_enabled() && dialog.keep_structure->checked_get();

@@ -208,7 +208,7 @@ FeedbackOutcome feedback_send(WindowBase* owner, const String& wide_message, con
     post_status = result.status;
     if (result.status == 200) {
       if (owner && WindowBase::is_alive(owner)) {
-        owner->message_box(confirmation(reply_expected).c_str(), "Contact Us", 0, &g_picture_mail);
+        owner->message_box(confirmation(reply_expected).c_str(), "Contact Us", MessageFlag::None, &g_picture_mail);
       }
       return FeedbackOutcome::Sent;
     }
@@ -223,7 +223,7 @@ FeedbackOutcome feedback_send(WindowBase* owner, const String& wide_message, con
     if (owner && WindowBase::is_alive(owner)) {
       String failure("Failed to send the message.\r\n\r\n");
       failure.append(http_status_text(post_status));
-      owner->message_box(failure.c_str(), "Contact Us", 0, &g_picture_mail);
+      owner->message_box(failure.c_str(), "Contact Us", MessageFlag::None, &g_picture_mail);
     }
     return FeedbackOutcome::NotSent;
   }

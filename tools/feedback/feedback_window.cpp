@@ -145,13 +145,13 @@ FeedbackOutcome feedback_dialog_run(WindowBase* owner, const String& initial_mes
       EmailAddressParts parts;
       const bool address_valid = !address.is_empty() && email_address_parse(&parts, address);
       if (message.length_wide() == 0) {
-        if (owner) owner->message_box("Message body is empty.", "Error", 0, &g_picture_mail);
+        if (owner) owner->message_box("Message body is empty.", "Error", MessageFlag::None, &g_picture_mail);
         continue;
       }
       if ((!address.is_empty() || flags.has(FeedbackFlag::AddressRequired)) && !address_valid) {
         if (owner) owner->message_box(address.is_empty() ? "Please enter your email address so that we can help you."
                                               : "The email address is not legal syntax.",
-                           "Error", 0, &g_picture_mail);
+                           "Error", MessageFlag::None, &g_picture_mail);
         continue;
       }
       bool again = false;

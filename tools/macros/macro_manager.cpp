@@ -123,7 +123,7 @@ void MacroManager::table_save() {
 
 void MacroManager::end(int32_t code) {
   result_ = code;
-  close(0);
+  close(CloseFlag::None);
 }
 
 void MacroManager::command(int id) {
@@ -139,7 +139,7 @@ void MacroManager::command(int id) {
     case kCommandMacroDelete:
       if (row < 0) return;
       if (row < kMacroSlotsWithHotkeys) {
-        message_box("The macros with hotkeys cannot be deleted.", "Delete Macro", 0, &g_picture_error);
+        message_box("The macros with hotkeys cannot be deleted.", "Delete Macro", MessageFlag::None, &g_picture_error);
         return;
       }
       table->current_rows_remove(RowRemoveFlag::None, 1);

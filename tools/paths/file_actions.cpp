@@ -65,7 +65,7 @@ WindowBase* file_action_window(const Control* control) {
 }
 
 void file_action_message(WindowBase* owner, const char16_t* text, const char16_t* title, Picture* picture) {
-  if (owner) owner->message_box_wide(text, title, kMessageIconError, picture);
+  if (owner) owner->message_box_wide(text, title, MessageFlag::IconError, picture);
 }
 
 }  // namespace

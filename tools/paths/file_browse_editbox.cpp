@@ -336,7 +336,7 @@ bool FileBrowseEditbox::files_dropped(const std::vector<String>& wide_paths, con
   if (wide_paths.empty()) return true;
   WindowBase* owner = report_window();
   auto refuse = [&](const char16_t* text) {
-    if (owner) owner->message_box_wide(text, box_title, kMessageIconError, picture);
+    if (owner) owner->message_box_wide(text, box_title, MessageFlag::IconError, picture);
   };
   String result;
   bool appended = false;

@@ -35,7 +35,7 @@ WindowBase* flist_window(const Control* control) {
 }
 
 void flist_message(WindowBase* owner, const String& text, const char16_t* title, Picture* picture) {
-  if (owner) owner->message_box_wide(text.w_str(), title, kMessageIconError, picture);
+  if (owner) owner->message_box_wide(text.w_str(), title, MessageFlag::IconError, picture);
 }
 
 String flist_size_text(int64_t size) {

@@ -84,7 +84,7 @@ ColorPicker::ColorPicker() {
   help_topic_set("color picker");
   icon_set(&g_picture_color_picker);
   state_words().flags2 |= kState2EscCloses;
-  hotkey_add(kKeyF6, 0, kCommandColorBuildCopy);
+  hotkey_add(kKeyF6, KeyModifier::None, kCommandColorBuildCopy);
   help_hotkey_add();
   controls_make();
 }

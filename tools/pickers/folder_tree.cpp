@@ -148,7 +148,7 @@ void FolderTree::focus_changed_hook(int32_t reason, TreeControlBranch* old_branc
 bool FolderTree::network_search(bool report_none) {
   WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   if (report_none && owner) {
-    owner->message_box_wide(u"Sorry, no network computers could be found.", u"Network", 0, &g_picture_network);
+    owner->message_box_wide(u"Sorry, no network computers could be found.", u"Network", MessageFlag::None, &g_picture_network);
   }
   return false;
 }

@@ -30,7 +30,7 @@ bool folder_tree_has_entries(const String& folder) {
 }
 
 void folder_tree_report(WindowBase* owner, const String& text, Picture* picture) {
-  if (owner) owner->message_box_wide(text.w_str(), u"Error", 0, picture);
+  if (owner) owner->message_box_wide(text.w_str(), u"Error", MessageFlag::None, picture);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ bool editbox_print(Editbox& editbox, int mode, uint32_t flags, const char16_t* t
   editbox.text_get_wide(text.wide);
   text.password = editbox.is_password();
   if (text.wide.length_wide() == 0) {
-    if (owner) owner->message_box("There is nothing to print.", "Error", 0, &g_picture_print);
+    if (owner) owner->message_box("There is nothing to print.", "Error", MessageFlag::None, &g_picture_print);
     return false;
   }
   TextPrintJob job;

@@ -443,7 +443,7 @@ bool PrintOptionsWindow::ok_veto() {
     return true;
   }
   if (has_first && has_last && first > last) {
-    message_box("The beginning page number cannot be greater than the ending page number.", "Error", 0,
+    message_box("The beginning page number cannot be greater than the ending page number.", "Error", MessageFlag::None,
                 &g_picture_print);
     return true;
   }
@@ -464,7 +464,7 @@ bool PrintOptionsWindow::printer_choose() {
   }
   print_target_set(target);
   if (!job_.canvas.print_setup(hwnd(), static_cast<int>(job_.dialog_flags & ~kPrintChooseOnly), nullptr, nullptr)) {
-    message_box("The printer could not be prepared.", "Unable To Print", 0, &g_picture_print);
+    message_box("The printer could not be prepared.", "Unable To Print", MessageFlag::None, &g_picture_print);
     return false;
   }
   return true;
@@ -488,7 +488,7 @@ bool text_print(TextPrintJob& job, WindowBase* owner) {
     if (job.canvas.print_setup(owner ? owner->hwnd() : nullptr, static_cast<int>(job.dialog_flags & ~kPrintChooseOnly),
                                nullptr, nullptr))
       return true;
-    if (owner) owner->message_box("No printer could be prepared.", "Unable To Print", 0, &g_picture_print);
+    if (owner) owner->message_box("No printer could be prepared.", "Unable To Print", MessageFlag::None, &g_picture_print);
     return false;
   }
   FlagWord<PrintOptionRow> rows = PrintOptionRow::Preview | PrintOptionRow::FontFace | PrintOptionRow::FontSize |

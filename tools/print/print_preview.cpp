@@ -57,7 +57,7 @@ PrintPreview::PrintPreview(PrintJob& job, PreviewVariant variant, PageRenderer r
 }
 
 PrintPreview::~PrintPreview() {
-  if (toolbar_.hwnd()) toolbar_.close(kCloseForced);
+  if (toolbar_.hwnd()) toolbar_.close(CloseFlag::Forced);
   dialog_clear();
 }
 
@@ -375,7 +375,7 @@ class PageRangeDialog : public Dialog {
     const char* error = page_range_check(count_, value(first), value(last), &field);
     if (!error) return false;
     if (field == 0)
-      message_box(error, "Error", 0, &g_picture_print);
+      message_box(error, "Error", MessageFlag::None, &g_picture_print);
     else
       control_error_report_narrow(field == 1 ? first : last, error, nullptr, &g_picture_print);
     return true;

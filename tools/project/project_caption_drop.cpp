@@ -35,7 +35,7 @@ HWND ProjectWindow::CaptionDropTarget::window_handle() {
 
 void ProjectWindow::caption_files_dropped(const std::vector<String>& wide_paths) {
   if (wide_paths.size() > 1) {
-    message_box_wide(u"Only one project file can be dropped on the window caption at a time.", u"Drag And Drop", 0,
+    message_box_wide(u"Only one project file can be dropped on the window caption at a time.", u"Drag And Drop", MessageFlag::None,
                      &g_picture_drop);
     return;
   }
@@ -55,5 +55,5 @@ void ProjectWindow::caption_files_dropped(const std::vector<String>& wide_paths)
   text.assign_wide(u"Only .");
   text.append_string(file_extension);
   text.append_wide(u" project files can be dropped on the window caption.");
-  message_box_wide(text.w_str(), u"Drag And Drop", 0, &g_picture_drop);
+  message_box_wide(text.w_str(), u"Drag And Drop", MessageFlag::None, &g_picture_drop);
 }

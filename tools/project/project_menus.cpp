@@ -47,8 +47,8 @@ Menu* ProjectWindow::file_menu_add(MenuBar* bar, uint32_t flags) {
   if (!(flags & 4)) menu->option_add("Project properties", kCommandProjectProperties);
   if (!(flags & 8) && !backups_folder.is_empty()) menu->option_add("Restore project backup", kCommandProjectBackupRestore);
   if (!short_texts) {
-    hotkey_add('O', kProjectMenusCtrlShift, kCommandProjectOpen);
-    hotkey_add('S', static_cast<uint32_t>(save_modifiers), kCommandProjectSave);
+    hotkey_add('O', KeyModifier::Ctrl | KeyModifier::Shift, kCommandProjectOpen);
+    hotkey_add('S', key_modifiers_of(save_modifiers), kCommandProjectSave);
   }
   return menu;
 }

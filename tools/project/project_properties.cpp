@@ -21,7 +21,7 @@ ProjectPropertiesHook g_project_properties_hook = nullptr;
 constexpr double kProjectPropertiesWidth = 114.4;
 constexpr double kProjectPropertiesHeight = 31.0;
 constexpr int kProjectPropertiesDetailRows = 24;
-constexpr uint32_t kProjectPropertiesQuestionFlags = kMessageIconQuestion | kMessageWidthNarrow;
+constexpr MessageFlag kProjectPropertiesQuestionFlags = MessageFlag::IconQuestion | MessageFlag::WidthNarrow;
 
 Editbox* project_properties_field(FormBuilder& form, const char* label, const char16_t* balloon_title,
                                   const char16_t* balloon_text, const char* name) {
@@ -104,7 +104,7 @@ ProjectPropertiesDialog::ProjectPropertiesDialog(ProjectWindow* owner_project) :
   settings_parts = ToolSettingsPart::Position;
   size_set(kProjectPropertiesWidth, kProjectPropertiesHeight);
   // Escape asks before changes are lost.
-  hotkey_add(kKeyEsc, 0, kCommandExit);
+  hotkey_add(kKeyEsc, KeyModifier::None, kCommandExit);
 
   form.groupbox_add(LayoutFlag::NewRow, "Project Info", nullptr, nullptr);
   form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Project filepath:")->text_style = 'b';

@@ -184,7 +184,7 @@ void ProjectWindow::history_add(const String& path) {
   // The window's recent-files list: an entry already there moves to the
   // front; paths compare exactly, so projects whose names differ only in
   // case stay two entries.
-  recent_file_add(path, 0);
+  recent_file_add(path, RecentFileFlag::None);
 }
 
 void ProjectWindow::history_clear() { recent_files_clear(); }
@@ -245,7 +245,7 @@ bool ProjectWindow::project_path_prompt(bool save, const char16_t* title, String
 
 // ---- Window ----
 
-bool ProjectWindow::may_close(uint32_t flags) { return project_may_close(); }
+bool ProjectWindow::may_close(FlagWord<CloseFlag> flags) { return project_may_close(); }
 
 bool ProjectWindow::query_end_session() { return WindowBase::query_end_session() || !project_may_close(); }
 

@@ -219,11 +219,9 @@ class ProjectWindow : public Window {
   // The drop target of the native window (made when the window is created).
   class CaptionDropTarget;
 
-  bool menu_popup_shown(MenuWindow* window, Menu* menu) override;
-
  protected:
   // ---- Window ----
-  bool may_close(uint32_t flags) override;
+  bool may_close(FlagWord<CloseFlag> flags) override;
   // The end of the session asks to save first; Cancel vetoes it.
   bool query_end_session() override;
   void command(int id) override;

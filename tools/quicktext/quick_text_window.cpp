@@ -66,7 +66,7 @@ void QuickTextWindow::own_settings_exchange(VarStore& store) {
 
 bool QuickTextWindow::ok_veto() {
   if (selected_get() >= 0) return false;
-  message_box("You must select an entry first.", "Error", 0);
+  message_box("You must select an entry first.", "Error", MessageFlag::None);
   return true;
 }
 
@@ -113,7 +113,7 @@ bool quick_text_choose(WindowBase* owner, QuickTextEntry& chosen) {
     text.append_wide(u":\r\n");
     text.append_string(window.file_path);
     text.append_wide(u"\r\n\r\nChanges made in this window will not be saved to it.");
-    if (owner) owner->message_box_wide(text.w_str(), u"Quick Text", 0);
+    if (owner) owner->message_box_wide(text.w_str(), u"Quick Text", MessageFlag::None);
   }
   const int32_t exit = window.run(owner, "Quick Text");
   if (exit == Dialog::kExitCancel || exit == Dialog::kExitEscape) return false;

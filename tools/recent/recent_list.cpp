@@ -159,7 +159,7 @@ bool RecentList::please_select_shown() {
   String text = recent_wide(u"Please select a ");
   text.append_string(noun);
   text.append_wide(u" first.");
-  owner_window->message_box_wide(text.w_str(), u"Error", kMessageIconError);
+  owner_window->message_box_wide(text.w_str(), u"Error", MessageFlag::IconError);
   return true;
 }
 
@@ -195,7 +195,7 @@ bool RecentList::file_delete() {
   failed.append_string(path_for_person(path));
   failed.append_wide(u"\" could not be deleted.\r\n\r\n");
   failed.append_string(error);
-  if (owner_window) owner_window->message_box_wide(failed.w_str(), u"Error", kMessageIconError);
+  if (owner_window) owner_window->message_box_wide(failed.w_str(), u"Error", MessageFlag::IconError);
   return false;
 }
 
@@ -254,7 +254,7 @@ void RecentList::rename_ended(Control* list, int index, bool cancel) {
   if (!file_move_w(rename_old_path_.w_str(), target, kFileMoveNoReplace)) {
     String text = recent_wide(u"Rename failed.\r\n\r\n");
     text.append_string(last_error_text_w());
-    if (owner_window) owner_window->message_box_wide(text.w_str(), u"Rename", kMessageIconError);
+    if (owner_window) owner_window->message_box_wide(text.w_str(), u"Rename", MessageFlag::IconError);
     if (listbox) restore();
     return;
   }

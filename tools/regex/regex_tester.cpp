@@ -32,7 +32,7 @@ RegexTesterWindow::RegexTesterWindow() {
   settings_parts = ToolSettingsPart::Position;
   icon_set(&g_picture_regex);
   size_set(135, 31);
-  hotkey_add(kKeyEnter, kKeyFlagCtrl, kCommandRegexEvaluate);
+  hotkey_add(kKeyEnter, KeyModifier::Ctrl, kCommandRegexEvaluate);
   help_hotkey_add();
   controls_make();
 }

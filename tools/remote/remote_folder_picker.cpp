@@ -141,7 +141,7 @@ bool RemoteFolderPicker::focused_folder_delete() {
   }
   // The folder itself is not among its contents.
   const String question = remote_folder_delete_question(path, files, folders, bytes);
-  if (!confirm(question.w_str(), u"Delete Folder", 0, &g_picture_delete)) return false;
+  if (!confirm(question.w_str(), u"Delete Folder", MessageFlag::None, &g_picture_delete)) return false;
   ControlRef self(tree);
   log.free();
   code = ftp->reconnect(&log, &again);
@@ -210,7 +210,7 @@ bool RemoteFolderPicker::run(WindowBase* owner_window, const String& initial_pat
   display();
   message_queue_pump_without_input();
   if (!tree->branch_populate(nullptr)) {
-    close(kCloseForced);
+    close(CloseFlag::Forced);
     return false;
   }
   if (initial_path.length_wide() > 0) tree->path_open(initial_path);

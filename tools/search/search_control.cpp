@@ -25,7 +25,7 @@ std::u16string editbox_text(Editbox& editbox) {
 }
 
 void search_notice(Editbox& editbox, const std::string& text, const char* title) {
-  if (WindowBase* owner = control_owner(editbox)) owner->message_box(text.c_str(), title, 0, &g_picture_search);
+  if (WindowBase* owner = control_owner(editbox)) owner->message_box(text.c_str(), title, MessageFlag::None, &g_picture_search);
 }
 
 // The next match from a position (forward), wrapping once to the start
@@ -58,7 +58,7 @@ bool not_found_report(const SearchSettings& settings, Editbox& editbox, bool fou
   ControlRef self(&editbox);
   const std::vector<String> buttons = {String("OK"), String("&Revise")};
   const int answer = message_box_buttons_show("No occurrences have been found.", "Search", buttons,
-                                              kMessageDefaultFirst, control_owner(editbox), &g_picture_search);
+                                              MessageFlag::DefaultFirst, control_owner(editbox), &g_picture_search);
   return self.alive() && answer == 1;
 }
 
@@ -186,7 +186,7 @@ SearchRunResult search_in_control(SearchSettings& settings, Editbox& editbox, Co
     const bool changed = text != original;
     if (active.replace_all && changed) buttons.push_back(String("Undo All"));
     ControlRef self(&editbox);
-    const int answer = message_box_buttons_show("Replace this occurrence?", "Search and Replace", buttons, 0,
+    const int answer = message_box_buttons_show("Replace this occurrence?", "Search and Replace", buttons, MessageFlag::None,
                                                 control_owner(editbox), &g_picture_replace);
     if (!self.alive()) return SearchRunResult::StoppedWithNone;
     if (answer == 1) {

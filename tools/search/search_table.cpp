@@ -31,7 +31,7 @@ bool cell_wide_set(TableControl& table, int32_t row, int32_t column, const std::
 }
 
 void table_notice(TableControl& table, const std::string& text) {
-  if (WindowBase* owner = table_owner(table)) owner->message_box(text.c_str(), "Search", 0, &g_picture_search);
+  if (WindowBase* owner = table_owner(table)) owner->message_box(text.c_str(), "Search", MessageFlag::None, &g_picture_search);
 }
 
 void missing_subpattern_say(TableControl& table) {
@@ -137,7 +137,7 @@ SearchRunResult TableReplaceRun::asking(const std::vector<int32_t>& rows) {
       if (settings_.replace_all) buttons.push_back(String("&Stop"));
       const bool undo_offered = settings_.replace_all && !before_.empty();
       if (undo_offered) buttons.push_back(String("Undo All"));
-      const int answer = message_box_buttons_show("Replace this occurrence?", "Search and Replace", buttons, 0,
+      const int answer = message_box_buttons_show("Replace this occurrence?", "Search and Replace", buttons, MessageFlag::None,
                                                   table_owner(table_), &g_picture_replace);
       if (!self.alive()) return SearchRunResult::StoppedWithNone;
       // The cell is written below, never under an open editor.

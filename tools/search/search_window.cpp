@@ -62,7 +62,7 @@ SearchReplaceWindow::SearchReplaceWindow() {
   help_topic_set("search and replace");
   icon_set(&g_picture_search);
   size_set(85, 19);
-  hotkey_add(kKeyEnter, kKeyFlagCtrl, kCommandOk);
+  hotkey_add(kKeyEnter, KeyModifier::Ctrl, kCommandOk);
   help_hotkey_add();
   controls_make();
 }

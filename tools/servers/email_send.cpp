@@ -39,11 +39,11 @@ String email_send_recipients(const EmailMessage& m) {
 void email_send_box(WindowBase* owner, const String& text, const String& title) {
   String text_wide = email_send_wide(text), title_wide = email_send_wide(title);
   if (WindowBase::is_alive(owner)) {
-    owner->message_box_wide(text_wide.w_str(), title_wide.w_str(), kMessageIconInformation);
+    owner->message_box_wide(text_wide.w_str(), title_wide.w_str(), MessageFlag::IconInformation);
     return;
   }
   WindowBase none;  // no native window: the box has no owner
-  none.message_box_wide(text_wide.w_str(), title_wide.w_str(), kMessageIconInformation);
+  none.message_box_wide(text_wide.w_str(), title_wide.w_str(), MessageFlag::IconInformation);
 }
 
 }  // namespace

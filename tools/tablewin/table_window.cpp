@@ -134,7 +134,7 @@ void TableWindow::closing() {
 
 void TableWindow::end(int32_t code) {
   result_ = code;
-  close(0);
+  close(CloseFlag::None);
 }
 
 void TableWindow::command(int id) {

@@ -156,7 +156,7 @@ TEST_F(AboutTest, TheButtonsFollowTheAddressesAndHandTheirCommandToTheOwner) {
     EXPECT_EQ(handed(), 0);  // posted: it runs from the owner's queue
     controls_pump();
     EXPECT_EQ(handed(), c.command) << result;
-    owner.close(kCloseForced);
+    owner.close(CloseFlag::Forced);
   }
 }
 
@@ -168,7 +168,7 @@ TEST_F(AboutTest, TheMissingServicesSaySo) {
   ASSERT_EQ(boxes_seen().size(), 2u);
   EXPECT_EQ(boxes_seen()[0].text, u"The update check is not available in this build of Pravix.");
   EXPECT_EQ(boxes_seen()[1].text, u"Contacting Vostrelin from the program is not available in this build of Pravix.");
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
     gone = text_pixels(screenshot(), line, origin) == 0;
   }
   EXPECT_TRUE(gone) << "the busy window's text stays on the screen";
-  owner.close(0);
+  owner.close(CloseFlag::None);
 }
 
 TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
@@ -160,7 +160,7 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   choice_answer_hook_set(nullptr);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(std::string(list[0].c_str()), "b.css");
-  owner.close(0);
+  owner.close(CloseFlag::None);
 }
 
 }  // namespace

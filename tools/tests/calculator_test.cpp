@@ -347,7 +347,7 @@ TEST_F(CalculatorWindowTest, TheFrameworkCommandOpensAFreeStandingCalculator) {
   EXPECT_EQ(after_paren, "14.");
   EXPECT_EQ(after_f4, "0.");
   EXPECT_TRUE(boxes_seen().empty());
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 TEST_F(CalculatorWindowTest, ButtonsMenusCopyPasteAndUndo) {
@@ -517,10 +517,10 @@ TEST_F(CalculatorWindowTest, TheMeasurementListRefillsTheUnitListsOnlyWhenItChan
       ok_after_change = d.ok->is_enabled();
       d.key_route(kKeyDown, 0);
       speed_units = texts_of(d.from);
-      d.command(kCommandCancel);
+      d.command_message(kCommandCancel, 0);
     };
-    c.command(kCalcConvertUnits);
-    c.command(kCommandCancel);
+    c.command_message(kCalcConvertUnits, 0);
+    c.command_message(kCommandCancel, 0);
   };
   calculator_run(nullptr, CalculatorOption::None, 0);
   ASSERT_GE(length_units.size(), 2u);

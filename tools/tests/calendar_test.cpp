@@ -199,7 +199,7 @@ TEST_F(CalendarWindowTest, TheFrameworkCommandOpensItInCopyModeOnToday) {
   clipboard_unicode_text_get(&clip);
   ASSERT_FALSE(shown_text.empty());
   EXPECT_EQ(calendar_wide_of(clip), shown_text);
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 TEST_F(CalendarWindowTest, AnEditboxOpensItOnItsDateAndStoreInsertsTheChosenOne) {

@@ -324,7 +324,7 @@ TEST_F(CharacterMapWindowTest, CodePageRowFillsTheButtonsAndCopyTakesTheCopyText
   String stored;
   ASSERT_TRUE(ini_string_get(&stored, "CharacterMap", "CodePage", globals_ini_path_get()));
   EXPECT_STREQ(stored.c_str(), "1251");
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 TEST_F(CharacterMapWindowTest, AnEditboxsCtrlMInsertsTheChosenCharacters) {
@@ -485,12 +485,12 @@ TEST_F(CharacterMapWindowTest, UnicodeMapFilterFollowsClicksOnItsBlocks) {
     spans.push_back(characters_span(m));
     filter_click(m, 1, MK_CONTROL);
     spans.push_back(characters_span(m));
-    m.command(kCommandCancel);
+    m.command_message(kCommandCancel, 0);
   };
   WindowBase owner;
   ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu));
   unicode_character_map_run(&owner, 0, nullptr);
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
   const UnicodeBlock* ascii = unicode_block_at(0);
   const UnicodeBlock* latin1 = unicode_block_at(1);
   ASSERT_EQ(spans.size(), 3u);
@@ -569,7 +569,7 @@ TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReope
   EXPECT_FALSE(hex);
   EXPECT_EQ(page, UnicodePage::Favorites);
   EXPECT_EQ(focused, 0x263Au);
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(CharacterGridUnderX, AClickFocusesTheCellItIsDrawnAndADoubleClickInserts)
   EXPECT_EQ(static_cast<uint32_t>(text.w_str()[0]), latin[static_cast<size_t>(index)]);
   grid.window_set(nullptr);
   field.window_set(nullptr);
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 }  // namespace

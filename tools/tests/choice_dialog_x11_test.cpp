@@ -146,7 +146,7 @@ class ChoiceDialogUnderX : public X11WindowTest {
       choice_dialog_hook_set(previous_);
       form_act() = nullptr;
       EXPECT_FALSE(choice_left_open()) << "the steps left the window open";
-      if (WindowBase::is_alive(&owner) && owner.hwnd()) owner.close(0);
+      if (WindowBase::is_alive(&owner) && owner.hwnd()) owner.close(CloseFlag::None);
     }
     X11WindowTest::TearDown();
   }

@@ -375,7 +375,7 @@ TEST_F(ColorPickerTest, TheFrameworkCommandOpensTheToolPicker) {
   EXPECT_FALSE(accept_enabled);
   EXPECT_TRUE(still_open_after_ok);
   EXPECT_TRUE(boxes_seen().empty());
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 }  // namespace

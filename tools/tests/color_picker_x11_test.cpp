@@ -153,7 +153,7 @@ TEST_F(ColorPickerUnderX, CommandOpensThePickerAndAClickOnTheMapPicksItsColour) 
   ASSERT_GE(shown, 0);
   const uint32_t shown_ref = static_cast<uint32_t>(((shown >> 16) & 0xFF) | (shown & 0xFF00) | ((shown & 0xFF) << 16));
   EXPECT_EQ(run.screen_pixel, shown_ref);
-  owner.close(0);
+  owner.close(CloseFlag::None);
 }
 
 // The font picker on the screen, photographed for looking at

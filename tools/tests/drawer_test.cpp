@@ -75,7 +75,7 @@ class DrawerTest : public WindowTest {
   }
   void TearDown() override {
     drawer_.window_detach();
-    window_.close(kCloseForced);
+    window_.close(CloseFlag::Forced);
     WindowTest::TearDown();
   }
   void folders_add(int count) {

@@ -101,7 +101,7 @@ class FeedbackTest : public WindowTest {
     feedback_window_hook_set(nullptr);
     feedback_window_act() = nullptr;
     product_identity() = saved;
-    if (owner.hwnd()) owner.close(0);
+    if (owner.hwnd()) owner.close(CloseFlag::None);
     WindowTest::TearDown();
   }
   std::vector<std::string> boxes() const {

@@ -258,7 +258,7 @@ TEST_F(FileBoxTest, AChosenFileIsEnteredRelativeOrWithoutItsExtensionAsSet) {
     box_.undo();
     EXPECT_EQ(text_now(), u"before");
   }
-  window_.close(kCloseForced);
+  window_.close(CloseFlag::Forced);
 }
 
 TEST_F(FileBoxTest, ValidationReportsTheFirstRuleThatFails) {

@@ -148,7 +148,7 @@ TEST_F(NamedTextListTest, TheWindowsStateKeepsTheEntriesInTheControlsSectionAndT
   store.file_set_w(pb_wide(pb_u16(ini)).w_str());
   store.section_set("Quick");
   store.writing = true;
-  w.state_exchange(store, Window::kStateSkipOwn | Window::kStateSkipPosition | Window::kStateValues);
+  w.state_exchange(store, StateExchangeFlag::SkipOwn | StateExchangeFlag::SkipPosition | StateExchangeFlag::Values);
   const std::string text = pb_read(ini);
   for (const char* wanted : {"[Quick\\States\\Snippets]", "NumEntries=2", "N1=b", "V1=two", "Snippets.editFixedPitch="}) {
     EXPECT_NE(text.find(wanted), std::string::npos) << wanted << " in\n" << text;
@@ -161,13 +161,13 @@ TEST_F(NamedTextListTest, TheWindowsStateKeepsTheEntriesInTheControlsSectionAndT
   loaded.window_set(&other);
   store.section_set("Quick");
   store.writing = false;
-  other.state_exchange(store, Window::kStateSkipOwn | Window::kStateSkipPosition | Window::kStateValues);
+  other.state_exchange(store, StateExchangeFlag::SkipOwn | StateExchangeFlag::SkipPosition | StateExchangeFlag::Values);
   ASSERT_EQ(loaded.entry_count(), 2);
   EXPECT_STREQ(loaded.text_at(1).c_str(), "two");
   EXPECT_TRUE(loaded.editor()->fixed_pitch_get());
   // Another section without the entries: the list is empty.
   store.section_set("Elsewhere");
-  other.state_exchange(store, Window::kStateSkipOwn | Window::kStateSkipPosition | Window::kStateValues);
+  other.state_exchange(store, StateExchangeFlag::SkipOwn | StateExchangeFlag::SkipPosition | StateExchangeFlag::Values);
   EXPECT_EQ(loaded.entry_count(), 0);
 
   // The parts under the names a window gives them.
@@ -182,7 +182,7 @@ TEST_F(NamedTextListTest, TheWindowsStateKeepsTheEntriesInTheControlsSectionAndT
   EXPECT_DOUBLE_EQ(loaded.splitter.fraction, 0.3);
   EXPECT_TRUE(loaded.editor()->fixed_pitch_get());
   loaded.window_set(nullptr);
-  other.close(kCloseForced);
+  other.close(CloseFlag::Forced);
 }
 
 // A setting that moves controls about, broadcast to the window, gives the

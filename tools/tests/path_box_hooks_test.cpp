@@ -159,7 +159,7 @@ class PathBoxHooksTest : public X11WindowTest {
     list_box_.window_set(nullptr);
     box_.window_set(nullptr);
     panel_.window_set(nullptr);
-    if (window_.hwnd()) window_.close(kCloseForced);
+    if (window_.hwnd()) window_.close(CloseFlag::Forced);
     X11WindowTest::TearDown();
   }
 

@@ -547,7 +547,7 @@ TEST_F(ProjectMenusTest, TheDropTargetTakesFilesOnTheCaptionOnly) {
   target.Drop(&data, 0, caption, &effect);
   EXPECT_EQ(effect, DROPEFFECT_COPY);
   EXPECT_EQ(host_of(w), "dropped");
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
 }
 
 // ---- Paths from another instance ----
@@ -600,7 +600,7 @@ TEST_F(ProjectMessagesTest, APathSentByASecondProcessOpensHereAndIsAnsweredExact
   EXPECT_TRUE(w->loaded);
   EXPECT_EQ(host_of(*w), "from the peer");
   EXPECT_EQ(menus_units(w->project_path), linux_path_to_windows(path("site.dulm")));
-  w->close(kCloseForced);
+  w->close(CloseFlag::Forced);
 }
 
 TEST_F(ProjectMessagesTest, APeerOfAnotherUserIsRefused) {
@@ -612,7 +612,7 @@ TEST_F(ProjectMessagesTest, APeerOfAnotherUserIsRefused) {
   EXPECT_NE(out.find("open sent=0"), std::string::npos) << out;
   EXPECT_TRUE(w->project_path.is_empty());
   EXPECT_EQ(host_of(*w), "");
-  w->close(kCloseForced);
+  w->close(CloseFlag::Forced);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ class RecentListTest : public WindowTest {
   }
   void TearDown() override {
     list.window_detach();
-    w.close(kCloseForced);
+    w.close(CloseFlag::Forced);
     button_message_hook_set(nullptr);
     WindowTest::TearDown();
   }

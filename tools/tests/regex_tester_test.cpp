@@ -159,7 +159,7 @@ TEST_F(RegexTesterTest, CommandOpensItAndEvaluateListsTheMatches) {
   EXPECT_EQ(results, "Match at offset 0: \"\"\r\nMatch at offset 1: \"aa\"\r\nMatch at offset 3: \"\"\r\n");
   EXPECT_EQ(std::min(anchor, caret), 1);
   EXPECT_EQ(std::max(anchor, caret), 2);
-  owner.close(kCloseForced);
+  owner.close(CloseFlag::Forced);
 }
 
 TEST_F(RegexTesterTest, SettingsKeepTheTextsButNotALongSubject) {

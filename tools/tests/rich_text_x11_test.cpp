@@ -211,7 +211,7 @@ TEST_F(RichTextUnderX, ADocumentAndADumpAreDrawnAndALinkOpensOnlyAsAWebAddress) 
   EXPECT_EQ(seen, "1\nhttps://example.com/docs\n");
   hex.window_set(nullptr);
   rich.window_set(nullptr);
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 // xdotool drags across two paragraphs and presses Ctrl+C: the words between
@@ -300,7 +300,7 @@ TEST_F(RichTextUnderX, ADraggedSelectionIsDrawnAndCtrlCCopiesItsWords) {
                   std::string(PRAVIX_TOOLS_BINARY_DIR) + "/rich_text_selection_under_x.png");
   }
   rich.window_set(nullptr);
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 // Edit operations through the window's key route on a small document: the
@@ -424,7 +424,7 @@ TEST_F(RichTextUnderX, KeysEditTheDocumentAtTheCaret) {
   EXPECT_EQ(std::u16string(text.w_str(), text.length_wide()), u"Alpha beta\r\ngamma");
   EXPECT_TRUE(rich.caret_rect().is_empty());
   rich.window_set(nullptr);
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 // xdotool types into the editable control: the words arrive at the caret
@@ -486,7 +486,7 @@ TEST_F(RichTextUnderX, TypedTextAndTheCaretAreDrawn) {
                   std::string(PRAVIX_TOOLS_BINARY_DIR) + "/rich_text_editing_under_x.png");
   }
   rich.window_set(nullptr);
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 }  // namespace

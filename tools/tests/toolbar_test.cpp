@@ -159,7 +159,7 @@ class ToolbarOwner : public Window {
       return;
     }
     if (close_on_command && id == 501) {
-      close(kCloseForced);
+      close(CloseFlag::Forced);
       return;
     }
     Window::command(id);
@@ -178,8 +178,8 @@ class ToolbarWindowTest : public WindowTest {
   ToolbarOwner owner_;
 
   void TearDown() override {
-    owner_.toolbar.close(kCloseForced);
-    owner_.close(kCloseForced);
+    owner_.toolbar.close(CloseFlag::Forced);
+    owner_.close(CloseFlag::Forced);
     WindowTest::TearDown();
   }
 

@@ -66,7 +66,7 @@ class TreePageTest : public WindowTest {
       c->window_detach();
     }
     pages_.window_detach();
-    window_.close(kCloseForced);
+    window_.close(CloseFlag::Forced);
     tick_count_source_set(nullptr);
     WindowTest::TearDown();
   }

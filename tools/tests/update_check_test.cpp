@@ -52,7 +52,7 @@ class UpdateCheckTest : public WindowTest {
   void TearDown() override {
     button_message_hook_set(nullptr);
     product_identity() = saved;
-    if (owner.hwnd()) owner.close(0);
+    if (owner.hwnd()) owner.close(CloseFlag::None);
     server.reset();
     WindowTest::TearDown();
   }

@@ -175,7 +175,7 @@ TEST_F(WaitingWindows, AbortWithConfirmationAsksAndResumeGoesOn) {
   EXPECT_EQ(std::u16string(asked[0].text.w_str()), u"Abort the operation?");
   answer = 1;  // Abort
   // A close request is an abort request too; the window stays.
-  EXPECT_FALSE(w->close(0));
+  EXPECT_FALSE(w->close(CloseFlag::None));
   EXPECT_TRUE(progress_is_cancelled());
   EXPECT_NE(w->hwnd(), nullptr);
   // progress_step asks when Abort was pressed just now.

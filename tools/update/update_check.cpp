@@ -58,7 +58,7 @@ String wide_of_narrow(const String& narrow) {
 }
 
 void box(WindowBase* owner, const String& text) {
-  if (owner && WindowBase::is_alive(owner)) owner->message_box(text.c_str(), "Check For Update", 0, &g_picture_update);
+  if (owner && WindowBase::is_alive(owner)) owner->message_box(text.c_str(), "Check For Update", MessageFlag::None, &g_picture_update);
 }
 
 // "<company> at <address>" for the messages that ask the user to get in touch.

@@ -31,7 +31,7 @@ BusyWindow::BusyWindow() { created_tick = tick_count_deadline(0); }
 BusyWindow::~BusyWindow() {
   if (g_busy == this) g_busy = nullptr;
   if (wait_cursor_held) wait_cursor_end();
-  if (hwnd()) close(0);
+  if (hwnd()) close(CloseFlag::None);
 }
 
 void BusyWindow::show(WindowBase* owner_window, const char* title_text, const char* text_8, FlagWord<BusyFlag> flags) {

@@ -57,7 +57,7 @@ int button_message_show(WindowBase* owner, Picture* picture, const char16_t* tit
     box->buttons[static_cast<size_t>(default_button)]->default_set(true);
   }
   const int32_t answer =
-      box->show_wide(owner, message.text.w_str(), message.title.w_str(), kMessageClosable, message.picture);
+      box->show_wide(owner, message.text.w_str(), message.title.w_str(), MessageFlag::Closable, message.picture);
   // Closed from its frame or with Escape: the default button's answer.
   return answer >= 0 && answer < static_cast<int32_t>(message.buttons.size()) ? answer : default_button;
 }

@@ -344,7 +344,7 @@ LRESULT ProgressWindow::string_message_wide(WPARAM wparam, const String& text) {
   return 0;
 }
 
-bool ProgressWindow::may_close(uint32_t close_flags) {
+bool ProgressWindow::may_close(FlagWord<CloseFlag> close_flags) {
   if (deleting_) return true;
   // A close request is a request to abort; the window stays.
   abort_request();
@@ -354,7 +354,7 @@ bool ProgressWindow::may_close(uint32_t close_flags) {
 void ProgressWindow::close_for_delete() {
   deleting_ = true;
   handle_for_threads_.store(nullptr);
-  if (hwnd()) close(0);
+  if (hwnd()) close(CloseFlag::None);
 }
 
 void ProgressWindow::end_session() {

@@ -46,7 +46,7 @@ void SpeechWindow::command(int id) {
     case kCommandSpeechAhead: speech_sentences_skip(1); return;
     case kCommandSpeechPause: speech_pause_set(!speech_is_paused()); return;
     case kCommandSpeechStop:
-    case 17000: close(0); return;
+    case 17000: close(CloseFlag::None); return;
     default: BusyWindow::command(id);
   }
 }
@@ -65,7 +65,7 @@ bool SpeechWindow::key(int32_t key_code, int32_t flags) {
 
 void SpeechWindow::timer(uint32_t id) {
   if (id == kTimerSpeechWatch) {
-    if (!speech_is_active()) close(0);
+    if (!speech_is_active()) close(CloseFlag::None);
     return;
   }
   BusyWindow::timer(id);
@@ -82,7 +82,7 @@ bool text_speak(WindowBase* owner, const char16_t* text) {
     String message;
     message.assign_wide(u"The operating system is not capable of speaking.");
     if (WindowBase::is_alive(owner)) {
-      owner->message_box_wide(message.w_str(), u"Speak", kMessageIconWarning);
+      owner->message_box_wide(message.w_str(), u"Speak", MessageFlag::IconWarning);
     } else {
       error_box_show_wide(nullptr, nullptr, message.w_str(), u"Speak");
     }

@@ -95,7 +95,7 @@ class ProgressWindow : public Window {
   void command(int id) override;
   LRESULT string_message(WPARAM wparam, const String& text) override;
   LRESULT string_message_wide(WPARAM wparam, const String& text) override;
-  bool may_close(uint32_t flags) override;
+  bool may_close(FlagWord<CloseFlag> flags) override;
   void create_controls() override;
   void end_session() override;
 

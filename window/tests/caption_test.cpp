@@ -296,7 +296,7 @@ TEST_F(CaptionTest, AnIconPictureGivenBeforeTheWindowIsMadeIsDecodedWhenItIsMade
     EXPECT_EQ(w.caption_state().icon_kind, c.kind);
     EXPECT_EQ(w.caption_state().icon_picture, c.kind == 3 ? &picture : nullptr);
     EXPECT_EQ(SendMessageW(w.hwnd(), WM_GETICON, ICON_SMALL, 0) != 0, c.kind == 3);
-    w.close(0);
+    w.close(CloseFlag::None);
     messages_dispatch();
   }
   // Taken back before the window is made: nothing is decoded.

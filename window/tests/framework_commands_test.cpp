@@ -40,7 +40,7 @@ class FrameworkCommands : public WindowTest {
     ASSERT_TRUE(window_.create(kFrameworkPlain));
   }
   void TearDown() override {
-    window_.close(kCloseForced);
+    window_.close(CloseFlag::Forced);
     setenv("PATH", saved_path_.c_str(), 1);
     WindowTest::TearDown();
   }

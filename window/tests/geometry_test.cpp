@@ -304,7 +304,7 @@ TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
   EXPECT_FALSE(owner.foreground_take());
   owner.window_locks().z_order = 0;
   // The activation lock only asks.
-  modal.close(kCloseForced);
+  modal.close(CloseFlag::Forced);
   other.activate_native();
   ASSERT_EQ(GetActiveWindow(), other.hwnd());
   owner.window_locks().activate = 1;

@@ -245,14 +245,14 @@ namespace {
 TEST_F(KeyRoutingTest, HotkeysOfTheWindowComeBeforeTheGlobalOnesAndTheWindowKeys) {
   KeyWindow w;
   ASSERT_TRUE(w.create(kRoutingPlain));
-  ASSERT_TRUE(w.hotkey_add(kKeyF1 + 8, kKeyFlagCtrl, 4242));
+  ASSERT_TRUE(w.hotkey_add(kKeyF1 + 8, KeyModifier::Ctrl, 4242));
   key_binding_add(kKeyF1 + 8, kKeyFlagCtrl, 4343);
   key_binding_add(kKeyF1 + 9, kKeyFlagCtrl, 4444);
   EXPECT_TRUE(w.key_route(kKeyF1 + 8, kKeyFlagCtrl));
   EXPECT_TRUE(w.key_route(kKeyF1 + 9, kKeyFlagCtrl));
   EXPECT_EQ(w.commands, (std::vector<int>{4242, 4444}));
   // Alt+F4 as a hotkey is the window's, not the close key.
-  ASSERT_TRUE(w.hotkey_add(kKeyF4, kKeyFlagAlt, 4545));
+  ASSERT_TRUE(w.hotkey_add(kKeyF4, KeyModifier::Alt, 4545));
   EXPECT_TRUE(w.key_route(kKeyF4, kKeyFlagAlt));
   EXPECT_NE(w.hwnd(), nullptr);
   EXPECT_EQ(w.commands.back(), 4545);

@@ -38,8 +38,8 @@ class PaintWindow : public ProbeWindow {
     canvas->rect_fill(Rect{4, 4, 13, 13}, Color::from_word(kMark));
   }
   void paint_while_frozen() override { ++frozen_paints; }
-  void render_before(Canvas* canvas, uint32_t flags) override {
-    if (render_again) nested_render = render(canvas, 0, 0, 0);
+  void render_before(Canvas* canvas, FlagWord<RenderFlag> flags) override {
+    if (render_again) nested_render = render(canvas, 0, 0, RenderFlag::None);
   }
 };
 
@@ -175,7 +175,7 @@ TEST_F(PaintTest, RenderingDrawsTheWindowAndItsVisibleOwnedWindowsIntoACanvas) {
   ASSERT_TRUE(canvas.bitmap_create_dib(Size(width + 20, height + 20), 24, nullptr));
   canvas.rect_fill(Rect{0, 0, width + 19, height + 19}, Color::from_word(0x00FFFFFF));
   int paints = minimized.paints;
-  ASSERT_TRUE(owner.render(&canvas, 10, 10, 0));
+  ASSERT_TRUE(owner.render(&canvas, 10, 10, RenderFlag::None));
   POINT o{0, 0};
   ClientToScreen(owner.hwnd(), &o);
   int cx = 10 + o.x - r.left, cy = 10 + o.y - r.top;  // the owner's client origin in the canvas
@@ -197,13 +197,13 @@ TEST_F(PaintTest, ASecondRenderingDuringARenderingAnswersFalse) {
   w.render_again = true;
   BitmapCanvas canvas;
   ASSERT_TRUE(canvas.bitmap_create_dib(Size(50, 50), 24, nullptr));
-  EXPECT_TRUE(w.render(&canvas, 0, 0, 0));
+  EXPECT_TRUE(w.render(&canvas, 0, 0, RenderFlag::None));
   EXPECT_FALSE(w.nested_render);
   // Done: the guard is free again, and closing windows render nothing.
   w.render_again = false;
-  EXPECT_TRUE(w.render(&canvas, 0, 0, 0));
+  EXPECT_TRUE(w.render(&canvas, 0, 0, RenderFlag::None));
   w.state_words().flags |= kStateClosing;
-  EXPECT_FALSE(w.render(&canvas, 0, 0, 0));
+  EXPECT_FALSE(w.render(&canvas, 0, 0, RenderFlag::None));
   w.state_words().flags &= ~kStateClosing;
 }
 

@@ -192,7 +192,7 @@ TEST_F(StringMessageTest, AtomsThatAreNotStringMessagesAreDroppedAndTheWindowNot
   EXPECT_TRUE(w.wide[0].second.empty());
   // A post to a window that is gone fails and leaves no atom behind.
   HWND gone = w.hwnd();
-  w.close(0);
+  w.close(CloseFlag::None);
   EXPECT_FALSE(window_string_post(gone, 1, String("x")));
   ATOM probe = GlobalAddAtomW(u"probe");
   EXPECT_EQ(probe, 0xC000);

@@ -141,7 +141,7 @@ TEST_F(TrayIconTest, TheWindowGoesToTheTrayAndComesBackByAClick) {
   EXPECT_TRUE(wait([&] { return tray_->docked() == 0 && IsWindowVisible(w.hwnd()); })) << "not restored";
   EXPECT_EQ(w.tray_state().icon_state, 0);
   EXPECT_FALSE(w.minimized_flag_get());
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 TEST_F(TrayIconTest, AfterTheTrayRestartsTheIconComesBack) {
@@ -186,9 +186,9 @@ TEST_F(TrayIconTest, AfterTheTrayRestartsTheIconComesBack) {
   ASSERT_TRUE(click_icon(1, 1));
   EXPECT_TRUE(wait([&] { return !in_tray.extra_clicks.empty(); }));
   EXPECT_EQ(in_tray.extra_clicks, std::vector<int>{7});
-  in_tray.close(0);
+  in_tray.close(CloseFlag::None);
   EXPECT_TRUE(wait([&] { return tray_->docked() == 0; }));
-  not_in_tray.close(0);
+  not_in_tray.close(CloseFlag::None);
 }
 
 TEST_F(TrayIconTest, AnAnimatedIconStepsItsFramesOnTheTimer) {
@@ -217,7 +217,7 @@ TEST_F(TrayIconTest, AnAnimatedIconStepsItsFramesOnTheTimer) {
   EXPECT_TRUE(w.tray_icon_remove_animated(3));
   EXPECT_TRUE(wait([&] { return tray_->docked() == 0; }));
   EXPECT_TRUE(w.tray_state().animated.empty());
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 TEST_F(TrayIconTest, WithoutATrayTheWindowMinimizesNormally) {
@@ -232,7 +232,7 @@ TEST_F(TrayIconTest, WithoutATrayTheWindowMinimizesNormally) {
   EXPECT_EQ(w.tray_state().icon_state, 0);
   EXPECT_TRUE(w.minimized_flag_get());
   EXPECT_TRUE(IsIconic(w.hwnd()));
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 TEST_F(TrayIconTest, AModalWindowTakesItsOwnersTraySettingsAndSendsItToTheTray) {
@@ -277,9 +277,9 @@ TEST_F(TrayIconTest, AModalWindowTakesItsOwnersTraySettingsAndSendsItToTheTray) 
   ASSERT_TRUE(plain.create(kFramedStyle));
   EXPECT_EQ(plain.tray_state().icon, nullptr);
   EXPECT_FALSE(plain.window_switches().minimize_to_tray);
-  plain.close(0);
-  modal.close(0);
-  owner.close(0);
+  plain.close(CloseFlag::None);
+  modal.close(CloseFlag::None);
+  owner.close(CloseFlag::None);
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(WindowAnimationTest, OneTimerStepsEachAnimationAtItsOwnInterval) {
   w.invalidate();
   w.update();
   EXPECT_GE(idle.draws, 1);
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
 }
 
 TEST_F(WindowAnimationTest, AClickOnAnAnimationSendsItsCommand) {
@@ -147,7 +147,7 @@ TEST_F(WindowAnimationTest, AClickOnAnAnimationSendsItsCommand) {
     }
     advance(1500);  // no double click with the next case
   }
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
 }
 
 TEST_F(WindowAnimationTest, AnAnimationOutlivesItsWindowObject) {

@@ -115,17 +115,17 @@ TEST_F(WindowTest, HotkeysTakeValidCommandsOnlyAndKeepKeyAndFlagsApart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     w.command_state().hotkeys.clear();
-    EXPECT_EQ(w.hotkey_add('Q', 0, c.command), c.accepted);
+    EXPECT_EQ(w.hotkey_add('Q', KeyModifier::None, c.command), c.accepted);
     EXPECT_EQ(w.hotkey_lookup('Q', 0), c.accepted ? c.command : 0);
   }
   w.command_state().hotkeys.clear();
-  ASSERT_TRUE(w.hotkey_add('A', 2, 12000));
-  ASSERT_TRUE(w.hotkey_add('A', 0, 12001));
+  ASSERT_TRUE(w.hotkey_add('A', KeyModifier::Ctrl, 12000));
+  ASSERT_TRUE(w.hotkey_add('A', KeyModifier::None, 12001));
   EXPECT_EQ(w.hotkey_lookup('A', 2), 12000);
   EXPECT_EQ(w.hotkey_lookup('A', 0), 12001);
   EXPECT_EQ(w.hotkey_lookup('A', 4), 0);
   EXPECT_EQ(w.hotkey_lookup(2, 'A'), 0);  // flags and key are not interchangeable
-  ASSERT_TRUE(w.hotkey_add('A', 2, 12005));  // replaces
+  ASSERT_TRUE(w.hotkey_add('A', KeyModifier::Ctrl, 12005));  // replaces
   EXPECT_EQ(w.hotkey_lookup('A', 2), 12005);
   EXPECT_TRUE(w.help_hotkey_add());
   EXPECT_EQ(w.hotkey_lookup(kKeyF1, 0), 11377);

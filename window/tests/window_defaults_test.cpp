@@ -314,12 +314,12 @@ TEST_F(WindowDefaultsTest, PrintQualityRenderingForcesStandardSmoothingForItsDur
   BitmapCanvas canvas;
   ASSERT_TRUE(canvas.bitmap_create_dib(Size(50, 50), 24, nullptr));
   int caches = w.font_caches.count;
-  ASSERT_TRUE(w.render(&canvas, 0, 0, kRenderPrintQuality));
+  ASSERT_TRUE(w.render(&canvas, 0, 0, RenderFlag::PrintQuality));
   EXPECT_EQ(w.antialias, ANTIALIASED_QUALITY);
   EXPECT_EQ(w.quality, ANTIALIASED_QUALITY);
   EXPECT_EQ(setting_int_get(kSettingAntialias3), before);
   EXPECT_EQ(w.font_caches.count, caches);
-  ASSERT_TRUE(w.render(&canvas, 0, 0, 0));
+  ASSERT_TRUE(w.render(&canvas, 0, 0, RenderFlag::None));
   EXPECT_EQ(w.antialias, before);
 }
 
@@ -345,7 +345,7 @@ TEST_F(WindowDefaultsTest, RenderingWhitensTheFrameCornersOutsideTheWindowsShape
     BitmapCanvas canvas;
     ASSERT_TRUE(canvas.bitmap_create_dib(Size(width + 20, height + 20), 24, nullptr));
     canvas.rect_fill(Rect{0, 0, width + 19, height + 19}, Color::from_word(kBlack));
-    ASSERT_TRUE(w.render(&canvas, 10, 10, 0));
+    ASSERT_TRUE(w.render(&canvas, 10, 10, RenderFlag::None));
     EXPECT_EQ(canvas_pixel(canvas, 10, 10), c.top_left) << c.corners;
     EXPECT_EQ(canvas_pixel(canvas, width + 9, 10), c.top_left) << c.corners;
     // The square bottom of the tab shape is the frame's own.

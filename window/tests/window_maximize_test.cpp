@@ -258,7 +258,7 @@ TEST_F(MaximizeTest, DefaultPositionIsHalfTheWorkAreaAndKnownAsSuch) {
   // The position taken when the window closes.
   w.maximize(true, kMaximizeSilent | kMaximizeRight);
   Rect restore = w.current_rect_get();
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
   EXPECT_EQ(std::string(w.window_placement().saved_position_text.c_str()),
             std::string("right ") + position_text_format(restore, 0).c_str());
   EXPECT_EQ(std::string(w.position_text_or_saved_get().c_str()),
@@ -342,7 +342,7 @@ TEST_F(MaximizeTest, PositionsAreStoredAndLoadedThroughASettingsStore) {
 
   // A closed window stores the text it kept when it closed, and loads
   // nothing; without such a text it writes nothing.
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
   NameValueList closed;
   EXPECT_TRUE(w.position_store(closed, nullptr));
   EXPECT_EQ(std::string(closed.get(String("WindowPosition"))->text.c_str()),

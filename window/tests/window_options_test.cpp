@@ -164,7 +164,7 @@ TEST_F(WindowOptionsTest, AFadeKeepsItsStateHeadlessAndEndsAtTheWindowsOwnTransp
   EXPECT_TRUE(w.fade_in_start());
   EXPECT_EQ(w.fade_state().kind, 0);
   tick_count_source_set(nullptr);
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
 }
 
 TEST(WindowRecentFiles, OrderLimitAndExactComparison) {
@@ -172,14 +172,14 @@ TEST(WindowRecentFiles, OrderLimitAndExactComparison) {
   // Ten opens of three files: the last opened leads, no duplicates.
   const char16_t* opens[] = {u"C:\\a.txt", u"C:\\b.txt", u"C:\\c.txt", u"C:\\a.txt", u"C:\\b.txt",
                              u"C:\\b.txt", u"C:\\c.txt", u"C:\\a.txt", u"C:\\c.txt", u"C:\\b.txt"};
-  for (const char16_t* p : opens) EXPECT_TRUE(w.recent_file_add(options_wide(p), 0));
+  for (const char16_t* p : opens) EXPECT_TRUE(w.recent_file_add(options_wide(p), RecentFileFlag::None));
   ASSERT_EQ(w.command_state().recent_entries.size(), 3u);
   EXPECT_EQ(options_u16(w.command_state().recent_entries[0]), u"C:\\b.txt");
   EXPECT_EQ(options_u16(w.command_state().recent_entries[1]), u"C:\\c.txt");
   EXPECT_EQ(options_u16(w.command_state().recent_entries[2]), u"C:\\a.txt");
 
   // Names that differ only in case are two files here.
-  EXPECT_TRUE(w.recent_file_add(options_wide(u"C:\\A.txt"), 0));
+  EXPECT_TRUE(w.recent_file_add(options_wide(u"C:\\A.txt"), RecentFileFlag::None));
   EXPECT_EQ(w.command_state().recent_entries.size(), 4u);
   EXPECT_TRUE(w.recent_file_remove(options_wide(u"C:\\A.txt")));
   EXPECT_EQ(options_u16(w.command_state().recent_entries[2]), u"C:\\a.txt");
@@ -187,19 +187,19 @@ TEST(WindowRecentFiles, OrderLimitAndExactComparison) {
 
   // Appending, and blanks refused; the empty-menu mark is cleared by an add.
   w.state_words().flags |= kStateRecentFilesEmpty;
-  EXPECT_TRUE(w.recent_file_add(options_wide(u"C:\\z.txt"), kRecentFileAppend));
+  EXPECT_TRUE(w.recent_file_add(options_wide(u"C:\\z.txt"), RecentFileFlag::Append));
   EXPECT_EQ(options_u16(w.command_state().recent_entries.back()), u"C:\\z.txt");
   EXPECT_EQ(w.state_words().flags & kStateRecentFilesEmpty, 0u);
-  EXPECT_FALSE(w.recent_file_add(options_wide(u"   "), 0));
-  EXPECT_FALSE(w.recent_file_add(String(), 0));
-  EXPECT_FALSE(w.recent_file_add(options_wide(u"C:\\no\\such\\file.txt"), kRecentFileIfExists));
+  EXPECT_FALSE(w.recent_file_add(options_wide(u"   "), RecentFileFlag::None));
+  EXPECT_FALSE(w.recent_file_add(String(), RecentFileFlag::None));
+  EXPECT_FALSE(w.recent_file_add(options_wide(u"C:\\no\\such\\file.txt"), RecentFileFlag::IfExists));
   EXPECT_EQ(w.command_state().recent_entries.size(), 4u);
 
   // 31 distinct paths keep the 30 most recent.
   w.recent_files_clear();
   for (int i = 0; i < 31; ++i) {
     std::u16string p = u"C:\\f" + std::u16string(1, static_cast<char16_t>(u'A' + i));
-    w.recent_file_add(options_wide(p), 0);
+    w.recent_file_add(options_wide(p), RecentFileFlag::None);
   }
   ASSERT_EQ(w.command_state().recent_entries.size(), 30u);
   EXPECT_EQ(options_u16(w.command_state().recent_entries[0]),
@@ -240,7 +240,7 @@ TEST(WindowRecentFiles, TheMenuGetsOneSeparatorAndNineItemsHoweverOftenBuilt) {
   EXPECT_EQ(menu.count(), 1);
   EXPECT_NE(w.state_words().flags & kStateRecentFilesEmpty, 0u);
 
-  for (int i = 0; i < 12; ++i) w.recent_file_add(options_wide(u"C:\\p" + std::u16string(1, u'a' + i)), 0);
+  for (int i = 0; i < 12; ++i) w.recent_file_add(options_wide(u"C:\\p" + std::u16string(1, u'a' + i)), RecentFileFlag::None);
   w.recent_files_menu_build(&menu);
   w.recent_files_menu_build(&menu);
   EXPECT_EQ(w.state_words().flags & kStateRecentFilesEmpty, 0u);
@@ -273,8 +273,8 @@ TEST(WindowRecentFiles, TheMenuGetsOneSeparatorAndNineItemsHoweverOftenBuilt) {
 
 TEST(WindowRecentFiles, FileHistoryRoundTripsAndADamagedCountIsBounded) {
   WindowBase w;
-  w.recent_file_add(options_wide(u"C:\\home\\ann\\r\u00e9sum\u00e9.dulm"), 0);
-  w.recent_file_add(options_wide(u"C:\\home\\ann\\first.dulm"), 0);
+  w.recent_file_add(options_wide(u"C:\\home\\ann\\r\u00e9sum\u00e9.dulm"), RecentFileFlag::None);
+  w.recent_file_add(options_wide(u"C:\\home\\ann\\first.dulm"), RecentFileFlag::None);
   NameValueList store;
   store.writing = true;
   ASSERT_TRUE(w.recent_files_exchange(store));
@@ -283,7 +283,7 @@ TEST(WindowRecentFiles, FileHistoryRoundTripsAndADamagedCountIsBounded) {
   EXPECT_EQ(count, 2);
 
   WindowBase back;
-  back.recent_file_add(options_wide(u"C:\\stale"), 0);
+  back.recent_file_add(options_wide(u"C:\\stale"), RecentFileFlag::None);
   back.state_words().flags |= kStateRecentFilesEmpty;
   store.writing = false;
   ASSERT_TRUE(back.recent_files_exchange(store));

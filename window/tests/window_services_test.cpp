@@ -99,7 +99,7 @@ TEST_F(WindowServicesTest, TheFeedbackMailOpensOneEncodedLinkAndRefusesAddedFiel
   ASSERT_EQ(got.rfind("1\nmailto:me%40example.org?subject=Feedback%20-%20", 0), 0u) << got;
   EXPECT_EQ(got.find('\n', 3), got.size() - 1) << got;  // one line: one argument
   EXPECT_FALSE(w.feedback_mail(String("x@example.org?cc=y@example.org")));
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
 }
 
 TEST_F(WindowServicesTest, TheRenderSpeedReportShowsAFiniteRateForARunTooFastToMeasure) {
@@ -126,7 +126,7 @@ TEST_F(WindowServicesTest, TheRenderSpeedReportShowsAFiniteRateForARunTooFastToM
   std::string text(boxes_seen()[0].text.begin(), boxes_seen()[0].text.end());
   EXPECT_NE(text.find("Frame rate: 100000.0"), std::string::npos) << text;
   EXPECT_EQ(text.find("inf"), std::string::npos) << text;
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
 }
 
 TEST_F(WindowServicesTest, TheDictionaryLookupOpensTheWordsPageAsOneEncodedArgument) {
@@ -172,7 +172,7 @@ TEST_F(WindowServicesTest, TheProgramFolderCommandOpensTheFolderAsOneArgument) {
   EXPECT_EQ(lines[0], "1");
   // The folder as the desktop names it (a path, or its file: address).
   EXPECT_NE(lines[1].find(folder), std::string::npos) << lines[1];
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ TEST_F(WindowTest, AWindowCreatedAgainAfterClosingGetsANewNativeWindow) {
   ProbeWindow w;
   ASSERT_TRUE(w.create(kPlain));
   HWND first = w.hwnd();
-  ASSERT_TRUE(w.close(0));
+  ASSERT_TRUE(w.close(CloseFlag::None));
   EXPECT_TRUE(w.is_closing());
   EXPECT_FALSE(w.window_identity().created);
   ASSERT_TRUE(w.create(kPlain));
@@ -182,11 +182,11 @@ TEST_F(WindowTest, MayCloseVetoesUnlessForced) {
   ProbeWindow w;
   ASSERT_TRUE(w.create(kPlain));
   w.veto = true;
-  EXPECT_FALSE(w.close(0));
+  EXPECT_FALSE(w.close(CloseFlag::None));
   EXPECT_NE(w.hwnd(), nullptr);
   EXPECT_FALSE(w.is_closing());
   EXPECT_EQ(w.log, std::vector<std::string>{"may_close"});
-  EXPECT_TRUE(w.close(kCloseForced));
+  EXPECT_TRUE(w.close(CloseFlag::Forced));
   EXPECT_EQ(w.hwnd(), nullptr);
   EXPECT_EQ(w.log, (std::vector<std::string>{"may_close", "closing", "after_close"}));
 }
@@ -194,7 +194,7 @@ TEST_F(WindowTest, MayCloseVetoesUnlessForced) {
 TEST_F(WindowTest, ExitFlagSendsTheExitCommandInsteadOfClosing) {
   ProbeWindow w;
   ASSERT_TRUE(w.create(kPlain));
-  EXPECT_TRUE(w.close(kCloseAsExitCommand));
+  EXPECT_TRUE(w.close(CloseFlag::AsExitCommand));
   EXPECT_NE(w.hwnd(), nullptr);
   EXPECT_EQ(w.commands, std::vector<int>{kCommandExit});
 }
@@ -209,13 +209,13 @@ TEST_F(WindowTest, ModalChildIsAskedFirstAndItsVetoKeepsBothOpen) {
   EXPECT_TRUE(owner.is_disabled());
 
   modal.veto = true;
-  EXPECT_FALSE(owner.close(0));
+  EXPECT_FALSE(owner.close(CloseFlag::None));
   EXPECT_NE(owner.hwnd(), nullptr);
   EXPECT_NE(modal.hwnd(), nullptr);
   EXPECT_TRUE(owner.log.empty());  // the owner was not asked
 
   modal.veto = false;
-  EXPECT_TRUE(modal.close(0));
+  EXPECT_TRUE(modal.close(CloseFlag::None));
   EXPECT_FALSE(owner.is_disabled());  // re-enabled by the modal window's close
   EXPECT_EQ(owner.window_links().modal_child, nullptr);
   EXPECT_TRUE(owner.window_links().owned_windows.empty());
@@ -241,7 +241,7 @@ TEST_F(WindowTest, OwnedWindowsCloseLastFirstBeforeTheOwnerLosesItsWindow) {
   ASSERT_TRUE(a.create(kPlain));
   ASSERT_TRUE(b.create(kPlain));
   EXPECT_EQ(owner.window_links().owned_windows, (std::vector<WindowBase*>{&a, &b}));
-  EXPECT_TRUE(owner.close(0));
+  EXPECT_TRUE(owner.close(CloseFlag::None));
   EXPECT_EQ(order, (std::vector<std::string>{"b (owner open)", "a (owner open)"}));
   EXPECT_EQ(a.hwnd(), nullptr);
   EXPECT_EQ(b.hwnd(), nullptr);
@@ -262,10 +262,10 @@ TEST_F(WindowTest, DeletingAnOwnedWindowUnlinksItFromItsOwner) {
 TEST_F(WindowTest, ASecondCloseWhileOneRunsIsRefused) {
   struct Reentrant : ProbeWindow {
     bool inner = true;
-    void closing() override { inner = close(0); }
+    void closing() override { inner = close(CloseFlag::None); }
   } w;
   ASSERT_TRUE(w.create(kPlain));
-  EXPECT_TRUE(w.close(0));
+  EXPECT_TRUE(w.close(CloseFlag::None));
   EXPECT_FALSE(w.inner);
 }
 
@@ -303,7 +303,7 @@ TEST_F(WindowTest, QuitInANestedModalLoopEndsOnlyThatLoop) {
     ASSERT_TRUE(modal.create(kPlain | WindowStyle::Modal));
     PostQuitMessage(7);
     inner_result = modal.message_loop_run();
-    modal.close(kCloseForced);
+    modal.close(CloseFlag::Forced);
     PostMessageW(p->hwnd(), WM_CLOSE, 0, 0);
   };
   main.window_identity().exit_code = 3;
@@ -317,7 +317,7 @@ TEST_F(WindowTest, ClosingTheWindowFromAHandlerEndsItsLoopWithZero) {
   ASSERT_TRUE(main.create(kPlain));
   ProbeWindow w;
   ASSERT_TRUE(w.create(kPlain));
-  w.on_command = [](ProbeWindow* p, int) { p->close(0); };
+  w.on_command = [](ProbeWindow* p, int) { p->close(CloseFlag::None); };
   PostMessageW(w.hwnd(), WM_COMMAND, 1, 0);
   EXPECT_EQ(w.message_loop_run(), 0);
 }
@@ -338,7 +338,7 @@ TEST_F(WindowTest, IdleRunsWhileItAsksAndEndIdleWakesAWaitingLoop) {
     }
   } w;
   ASSERT_TRUE(w.create(kPlain));
-  w.on_command = [](ProbeWindow* p, int) { p->close(0); };
+  w.on_command = [](ProbeWindow* p, int) { p->close(CloseFlag::None); };
   EXPECT_EQ(w.message_loop_run(), 0);
   EXPECT_EQ(w.idle_calls, 5);
   EXPECT_EQ(w.commands, std::vector<int>{1});

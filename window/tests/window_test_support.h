@@ -85,7 +85,7 @@ class ProbeWindow : public WindowBase {
   void (*on_command)(ProbeWindow*, int) = nullptr;
   void (*on_timer)(ProbeWindow*, uint32_t) = nullptr;
 
-  bool may_close(uint32_t flags) override {
+  bool may_close(FlagWord<CloseFlag> flags) override {
     log.push_back("may_close");
     return !veto;
   }

@@ -54,7 +54,7 @@ TEST_F(X11FrameTest, TheMinimizeButtonIconifiesTheWindowUnderAWindowManager) {
   x11_wait_until([] { return false; }, 300, x11_messages_pump);
   EXPECT_EQ(x.wm_state(xid), kWmStateIconic);
   EXPECT_FALSE(x.viewable(xid));
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 // The desktop minimizes and restores the window itself (a taskbar, a
@@ -80,7 +80,7 @@ TEST_F(X11FrameTest, TheWindowFollowsTheDesktopsMinimizeAndRestore) {
       << x.viewable(xid);
   EXPECT_FALSE(w.is_minimized());
   EXPECT_EQ(x.wm_state(xid), kWmStateNormal);
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 class CountingWindow : public FramedWindow {
@@ -143,7 +143,7 @@ TEST_F(X11FrameTest, AMaximizedWindowShowsCaptionAndClientToTheScreensEdges) {
     GetWindowRect(w.hwnd(), &r);
     EXPECT_EQ(r.left, -GetSystemMetrics(SM_CXFRAME));
     EXPECT_EQ(r.right, 800 + GetSystemMetrics(SM_CXFRAME));
-    w.close(0);
+    w.close(CloseFlag::None);
     x11_messages_pump();
   }
 }
@@ -180,7 +180,7 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
   EXPECT_EQ(now.bottom - now.top, 560);
   EXPECT_TRUE(x.geometry(xid, &gx, &gy, &gw, &gh) && gw == 760 && gh == 560) << gw << "x" << gh;
   EXPECT_LE(w.size_changes, 4);
-  w.close(0);
+  w.close(CloseFlag::None);
 }
 
 }  // namespace

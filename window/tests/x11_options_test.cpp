@@ -64,7 +64,7 @@ TEST_F(X11OptionsTest, TransparencyAndFadesReachTheCompositorsWindowOpacity) {
   ASSERT_TRUE(w.options_exchange(none));
   EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == -1; }, kX11WaitMs, x11_messages_pump))
       << property << " " << x.property_long(xid, property);
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
 }
 
 // A window with a fade-in fades in when it is first shown after its
@@ -98,11 +98,11 @@ TEST_F(X11OptionsTest, AWindowFadesInWhenFirstShownAfterItsCreation) {
   EXPECT_EQ(x.property_long(xid, property), -1);
 
   // Created again: the next showing fades in once more.
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
   ASSERT_TRUE(w.create(WindowStyle::Caption | WindowStyle::Show));
   EXPECT_EQ(w.fade_state().kind, 1);
   w.fade_stop();
-  w.close(kCloseForced);
+  w.close(CloseFlag::Forced);
 
   WindowBase plain;
   plain.title_set("Plain");
@@ -113,8 +113,8 @@ TEST_F(X11OptionsTest, AWindowFadesInWhenFirstShownAfterItsCreation) {
   child.window_links().parent_handle = plain.hwnd();
   ASSERT_TRUE(child.create(WindowStyle::Child | WindowStyle::Show));
   EXPECT_EQ(child.fade_state().kind, 0) << "a child window faded in";
-  child.close(kCloseForced);
-  plain.close(kCloseForced);
+  child.close(CloseFlag::Forced);
+  plain.close(CloseFlag::Forced);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class BalloonSmokeWindow : public Window {
 
   void timer(uint32_t id) override {
     if (id == kBalloonSmokeClose) {
-      close(0);
+      close(CloseFlag::None);
       return;
     }
     if (id == kBalloonSmokeWatch) {

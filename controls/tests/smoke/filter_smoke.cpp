@@ -116,7 +116,7 @@ class FilterSmokeWindow : public Window {
     }
     std::printf("amount %s\n", shown.c_str());
     std::fflush(stdout);
-    close(0);
+    close(CloseFlag::None);
   }
 };
 

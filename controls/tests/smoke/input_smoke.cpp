@@ -130,7 +130,7 @@ class InputSmokeWindow : public Window {
     input_folder.text_get(text);
     std::printf("text %s\n", text.c_str());
     std::fflush(stdout);
-    close(0);
+    close(CloseFlag::None);
   }
 };
 

@@ -88,13 +88,13 @@ class MenuSmokeWindow : public Window {
   }
 
   bool key(int32_t key, int32_t flags) override {
-    if (key == 'q') close(0);
+    if (key == 'q') close(CloseFlag::None);
     return true;
   }
 
   void timer(uint32_t id) override {
     if (id == kCloseTimer) {
-      close(0);
+      close(CloseFlag::None);
       return;
     }
     Window::timer(id);

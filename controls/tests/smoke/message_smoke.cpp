@@ -31,7 +31,7 @@ int message_smoke_main() {
   box.yes_button_add(1);
   box.no_button_add(1);
   box.cancel_button_add(1);
-  box.prepare(nullptr, kMessageDefaultFirst | kMessageIconQuestion | kMessageNoSound, nullptr);
+  box.prepare(nullptr, MessageFlag::DefaultFirst | MessageFlag::IconQuestion | MessageFlag::NoSound, nullptr);
   box.display_wide(u"Pravix", u"Save the changes to the project before it closes?");
   if (!box.hwnd()) return 3;
   Rect text = box.message.rect_screen_get();

@@ -100,7 +100,7 @@ class TableSearchSmokeWindow : public Window {
       std::printf("found -1 -1 -1\n");
     }
     std::fflush(stdout);
-    close(0);
+    close(CloseFlag::None);
   }
 };
 

@@ -97,7 +97,7 @@ class TableSmokeWindow : public Window {
     std::printf("width %d\n", table.column_width_get(0));
     std::printf("name %s\n", table.cell_text_get(1, 0).c_str());
     std::fflush(stdout);
-    close(0);
+    close(CloseFlag::None);
   }
 };
 

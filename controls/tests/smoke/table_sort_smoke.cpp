@@ -77,13 +77,13 @@ class TableSmokeWindow : public Window {
 
   bool window_key(const KeyEvent& event) override {
     if (event.key != kKeyEsc) return false;
-    close(0);
+    close(CloseFlag::None);
     return true;
   }
 
   void timer(uint32_t id) override {
     if (id == kTableCloseTimer) {
-      close(0);
+      close(CloseFlag::None);
       return;
     }
     Window::timer(id);

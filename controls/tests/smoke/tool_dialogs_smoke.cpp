@@ -44,7 +44,7 @@ class SmokeDialog : public D {
   void timer(uint32_t id) override {
     if (id == kSmokeTimer) {
       this->window_identity().exit_code = -99;
-      this->close(0);
+      this->close(CloseFlag::None);
       return;
     }
     if (id == kSmokeReportTimer) {

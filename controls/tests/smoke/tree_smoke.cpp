@@ -106,7 +106,7 @@ class TreeSmokeWindow : public Window {
     }
     std::printf("lines %s\n", lines.c_str());
     std::fflush(stdout);
-    close(0);
+    close(CloseFlag::None);
   }
 };
 

@@ -78,7 +78,7 @@ class EditorSmokeWindow : public Window {
 
   void command(int id) override {
     if (id == kEditorSmokeCommandClose) {
-      close(kCloseForced);
+      close(CloseFlag::Forced);
       return;
     }
     Window::command(id);
@@ -95,13 +95,13 @@ class EditorSmokeWindow : public Window {
     if (id == kEditorSmokeReportTimer) {
       group_report();
       if (++group_reports >= 2) {
-        if (InterfaceEditorWindow* editor = interface_editor_open_get()) editor->close(kCloseForced);
+        if (InterfaceEditorWindow* editor = interface_editor_open_get()) editor->close(CloseFlag::Forced);
       }
       return;
     }
     if (id == kEditorSmokeCloseTimer) {
-      if (InterfaceEditorWindow* editor = interface_editor_open_get()) editor->close(kCloseForced);
-      close(kCloseForced);
+      if (InterfaceEditorWindow* editor = interface_editor_open_get()) editor->close(CloseFlag::Forced);
+      close(CloseFlag::Forced);
     }
   }
 };
@@ -126,8 +126,8 @@ int editor_smoke_main() {
   window.window_identity().exit_code = 5;
   window.title_set("Pravix interface editor test");
   window.size_set(60, 12);
-  window.hotkey_add(static_cast<uint32_t>(kKeyF1 + 1), 0, kCommandInterfaceEditor);
-  window.hotkey_add(static_cast<uint32_t>(kKeyF1 + 2), 0, kEditorSmokeCommandClose);
+  window.hotkey_add(static_cast<uint32_t>(kKeyF1 + 1), KeyModifier::None, kCommandInterfaceEditor);
+  window.hotkey_add(static_cast<uint32_t>(kKeyF1 + 2), KeyModifier::None, kEditorSmokeCommandClose);
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
   window.invalidate();
   int code = window.message_loop_run();

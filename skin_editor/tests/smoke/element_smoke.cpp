@@ -49,8 +49,8 @@ class ElementSmokeWindow : public Window {
   void timer(uint32_t id) override {
     if (id == kCloseTimer) {
       KillTimer(hwnd(), id);
-      if (InterfaceEditorWindow* editor = interface_editor_open_get()) editor->close(kCloseForced);
-      close(kCloseForced);
+      if (InterfaceEditorWindow* editor = interface_editor_open_get()) editor->close(CloseFlag::Forced);
+      close(CloseFlag::Forced);
       return;
     }
     InterfaceEditorWindow* editor = interface_editor_open_get();
@@ -102,12 +102,12 @@ int element_smoke_main() {
   window.window_identity().exit_code = 5;
   window.title_set("Pravix skin element test");
   window.size_set(40, 8);
-  window.hotkey_add(static_cast<uint32_t>(kKeyF1 + 1), 0, kCommandInterfaceEditor);
+  window.hotkey_add(static_cast<uint32_t>(kKeyF1 + 1), KeyModifier::None, kCommandInterfaceEditor);
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
   window.invalidate();
   window.command_send(kCommandInterfaceEditor, 0);
   // The editor closed: the program ends.
-  if (WindowBase::is_alive(&window)) window.close(kCloseForced);
+  if (WindowBase::is_alive(&window)) window.close(CloseFlag::Forced);
   int code = 5;
   skin_editor_uninstall();
   tools_uninstall();

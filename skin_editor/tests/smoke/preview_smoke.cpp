@@ -40,8 +40,8 @@ class PreviewSmokeWindow : public Window {
   void timer(uint32_t id) override {
     if (id == kCloseTimer) {
       KillTimer(hwnd(), id);
-      if (InterfaceEditorWindow* editor = interface_editor_open_get()) editor->close(kCloseForced);
-      close(kCloseForced);
+      if (InterfaceEditorWindow* editor = interface_editor_open_get()) editor->close(CloseFlag::Forced);
+      close(CloseFlag::Forced);
       return;
     }
     InterfaceEditorWindow* editor = interface_editor_open_get();
@@ -93,7 +93,7 @@ int preview_smoke_main() {
   window.size_set(40, 8);
   if (!window.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return 3;
   window.command_send(kCommandInterfaceEditor, 0);
-  if (WindowBase::is_alive(&window)) window.close(kCloseForced);
+  if (WindowBase::is_alive(&window)) window.close(CloseFlag::Forced);
   skin_editor_uninstall();
   tools_uninstall();
   return 5;

@@ -119,7 +119,7 @@ class FileSmokeWindow : public Window {
   void finish() {
     std::printf("text %s\n", shown().c_str());
     std::fflush(stdout);
-    close(0);
+    close(CloseFlag::None);
   }
 };
 

@@ -90,7 +90,7 @@ class PrintSmokeWindow : public Window {
       }
       std::printf("printed\n");
       std::fflush(stdout);
-      close(0);
+      close(CloseFlag::None);
     }
     return ran;
   }
@@ -117,7 +117,7 @@ class PrintSmokeWindow : public Window {
       std::printf("printed\n");
       std::fflush(stdout);
     }
-    close(0);
+    close(CloseFlag::None);
   }
 
   void timer(uint32_t id) override {
@@ -135,7 +135,7 @@ class PrintSmokeWindow : public Window {
       return;
     }
     if (id == kPrintSmokeCloseTimer) {
-      close(0);
+      close(CloseFlag::None);
       return;
     }
     Window::timer(id);

@@ -100,7 +100,7 @@ class ToolSmokeWindow : public Window {
     String report;
     report.assign_wide(u"/etc/hostname: COPY FAILED! (Permission denied)\r\n\r\nTotal files copied: 2\r\n");
     copy_files_report_show(this, nullptr, report, 2, 1);
-    close(0);
+    close(CloseFlag::None);
   }
 
   bool control_key_route(const KeyEvent& event) override {
@@ -119,7 +119,7 @@ class ToolSmokeWindow : public Window {
       return;
     }
     if (id == kToolSmokeCloseTimer) {
-      close(0);
+      close(CloseFlag::None);
       return;
     }
     Window::timer(id);

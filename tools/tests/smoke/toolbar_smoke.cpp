@@ -93,13 +93,13 @@ class ToolbarSmokeWindow : public Window {
 
   bool window_key(const KeyEvent& event) override {
     if (event.key != kKeyEsc) return false;
-    close(0);
+    close(CloseFlag::None);
     return true;
   }
 
   void timer(uint32_t id) override {
     if (id == kToolbarCloseTimer) {
-      close(0);
+      close(CloseFlag::None);
       return;
     }
     Window::timer(id);

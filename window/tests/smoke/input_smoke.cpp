@@ -41,7 +41,7 @@ class InputWindow : public WindowBase {
   bool key(int32_t key, int32_t flags) override {
     std::printf("key %x/%x\n", static_cast<unsigned>(key), static_cast<unsigned>(flags & 7));
     std::fflush(stdout);
-    if (key == 'q') close(0);
+    if (key == 'q') close(CloseFlag::None);
     return true;
   }
 
@@ -82,7 +82,7 @@ class InputWindow : public WindowBase {
   }
 
   void timer(uint32_t id) override {
-    if (id == kCloseTimer) close(0);
+    if (id == kCloseTimer) close(CloseFlag::None);
   }
 };
 

@@ -40,14 +40,14 @@ class SmokeWindow : public WindowBase {
   }
 
   void timer(uint32_t id) override {
-    if (id == kCloseTimer) close(0);
+    if (id == kCloseTimer) close(CloseFlag::None);
   }
 
   // A settings broadcast of another process ends the wait early.
   void broadcast(uint32_t code, int32_t argument) override {
     std::printf("broadcast %x\n", code);
     std::fflush(stdout);
-    close(0);
+    close(CloseFlag::None);
   }
 };
 
