@@ -162,10 +162,14 @@ void Dialog::button_press(Control* button) {
   close(CloseFlag::None);
 }
 
-void Dialog::list_double_clicked(Control* list) {
-  if (!Control::is_alive(list) || list->type() != ControlType::Listbox) return;
-  if (!static_cast<Listbox*>(list)->list_flags.has(ListFlag::DoubleClickEnds)) return;
-  button_pressed(form.control_index(list));
+bool Dialog::list_event_query(Control* control, int32_t event) {
+  if (event != Listbox::kEventDoubleClick || !Control::is_alive(control)) return false;
+  if (control->type() != ControlType::Listbox) return false;
+  if (!static_cast<Listbox*>(control)->list_flags.has(ListFlag::DoubleClickEnds)) return false;
+  const int32_t index = form.control_index(control);
+  if (index < 0) return false;
+  button_pressed(index);
+  return true;
 }
 
 void Dialog::values_collect() {

@@ -66,6 +66,23 @@ class Dialog : public Window {
   // Displays the window when needed, runs the message loop until the
   // dialog ends and answers the exit code.
   virtual int32_t modal_loop();
+
+  // A button of the form was pressed (its press reached the window and no
+  // one took its command): OK, Cancel or the button's own ending.
+  void button_press(Control* button);
+  // Fills the result texts from the controls ("X" for a checked box or
+  // radio, the text of the others), then saves the settings unless
+  // no_state_exchange.
+  void values_collect();
+  // The dialog's commands: OK (11021) and Cancel (11022) end it unless
+  // vetoed; the rest are the window's. Scripts of dialogs still send them
+  // here directly, so it stays on the public face for now.
+  void command(int id) override;
+
+ protected:
+  // ======== Hooks: the dialog's own, for the dialogs built on it, and the
+  // Window hooks it takes part in (reached through the window's routes:
+  // the command, key and mouse messages and the controls' notices) ========
   // True refuses OK / Cancel.
   virtual bool ok_veto() { return false; }
   virtual bool cancel_veto() { return false; }
@@ -75,21 +92,14 @@ class Dialog : public Window {
   // Runs just before the message loop (a hook; nothing by default).
   virtual void before_loop() {}
 
-  // A button of the form was pressed (its press reached the window and no
-  // one took its command): OK, Cancel or the button's own ending.
-  void button_press(Control* button);
   // The window's last stop of a button's click: a button of the form.
   bool button_pressed(ButtonControl* button) override;
-  // A list of the form that ends the dialog on a double click was double
-  // clicked.
-  void list_double_clicked(Control* list);
-  // Fills the result texts from the controls ("X" for a checked box or
-  // radio, the text of the others), then saves the settings unless
-  // no_state_exchange.
-  void values_collect();
+  // A list of the form that ends the dialog on a double click
+  // (ListFlag::DoubleClickEnds) was double clicked on an entry: the dialog
+  // ends as a button at the list's place would end it. True when it did.
+  bool list_event_query(Control* control, int32_t event) override;
 
   // ---- Window operations ----
-  void command(int id) override;
   bool key_down_hook(int32_t key, int32_t flags) override;
   void arrange_before_sizing() override;
 

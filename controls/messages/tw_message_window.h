@@ -140,16 +140,6 @@ class MessageWindow : public Window {
   // The arrangement list handed to the layout engine; 0 without a native
   // window or buttons.
   int controls_arrange();
-  void arrange_before_sizing() override;
-  // Hooks between the parts of the arrangement (empty here).
-  virtual void arrange_hook_picture(ArrangeList& list) {}
-  virtual void arrange_hook_title(ArrangeList& list) {}
-  virtual void arrange_hook_text(ArrangeList& list) {}
-  virtual void arrange_hook_checkboxes(ArrangeList& list) {}
-  virtual void arrange_hook_below(ArrangeList& list) {}
-  virtual void arrange_hook_end(ArrangeList& list) {}
-  // Where a subclass adds its own entries after the text (the report).
-  virtual void arrange_after_text(ArrangeList& list) {}
   // The value of the extra control with the title-line option, else 0.
   int32_t extra_control_value();
 
@@ -175,31 +165,50 @@ class MessageWindow : public Window {
   // The caption and the message text as UTF-16.
   String caption_wide() const;
   String message_text_wide() const;
-  // Writes the box for nobody: the caption and text to standard error.
-  virtual void headless_write();
 
   // ======== Behaviour (messages/message_input.cpp) ========
   // Ends the box with the button's result (a help button opens help).
   bool button_press(ButtonControl* button);
-  bool button_pressed(ButtonControl* button) override;
   // Closes with the exit code.
   void end(int32_t code);
-  bool key_down_hook(int32_t key, int32_t key_flags) override;
-  bool mouse_button_hook(int x, int y, int32_t mouse_flags) override;
-  void command(int id) override;
-  void timer(uint32_t id) override;
   // The pending options at the time given (ms): buttons enabled after 3 s,
   // auto-close after 30 s. False when nothing is pending any more.
   bool pending_step(uint32_t now);
-  void create_controls() override;
-  void close_hook() override;
-  void end_session() override;
-  void control_menu_extend(Control* control, Menu& menu) override;
   // Copies the message (heading and text) to the clipboard.
   bool message_copy();
   bool closable() const { return flags.has(MessageFlag::Closable | MessageFlag::ClosableToo); }
 
  protected:
+  // ======== Hooks: the message window's own, for the windows built on it,
+  // and the Window hooks it takes part in (reached through the window's
+  // routes: its messages, key_route, button_message, timer_dispatch) ========
+  // ---- Arrangement (messages/message_layout.cpp) ----
+  void arrange_before_sizing() override;
+  // Hooks between the parts of the arrangement (empty here).
+  virtual void arrange_hook_picture(ArrangeList& list) {}
+  virtual void arrange_hook_title(ArrangeList& list) {}
+  virtual void arrange_hook_text(ArrangeList& list) {}
+  virtual void arrange_hook_checkboxes(ArrangeList& list) {}
+  virtual void arrange_hook_below(ArrangeList& list) {}
+  virtual void arrange_hook_end(ArrangeList& list) {}
+  // Where a subclass adds its own entries after the text (the report).
+  virtual void arrange_after_text(ArrangeList& list) {}
+  // ---- Display (messages/message_display.cpp) ----
+  // Writes the box for nobody: the caption and text to standard error.
+  virtual void headless_write();
+  // ---- Behaviour (messages/message_input.cpp) ----
+  // The window's last stop of a button's click: the box ends with it.
+  bool button_pressed(ButtonControl* button) override;
+  bool key_down_hook(int32_t key, int32_t key_flags) override;
+  bool mouse_button_hook(int x, int y, int32_t mouse_flags) override;
+  void command(int id) override;
+  void timer(uint32_t id) override;
+  void create_controls() override;
+  void close_hook() override;
+  void end_session() override;
+  void control_menu_extend(Control* control, Menu& menu) override;
+
+  // ---- Helpers of the window and the windows built on it ----
   // Lays out, sizes, places, shows and sounds the window.
   void display_run();
   // The button that Enter presses: the focused button, else the default.
@@ -226,6 +235,9 @@ class ReportWindow : public MessageWindow {
                       FlagWord<MessageFlag> display_flags);
   int32_t report_show_wide(WindowBase* owner, const char16_t* title, const char16_t* text,
                            const char16_t* report_text, FlagWord<MessageFlag> display_flags);
+
+ protected:
+  // The report's editbox under the text.
   void arrange_after_text(ArrangeList& list) override;
   // Headless the report is written to standard output.
   void headless_write() override;

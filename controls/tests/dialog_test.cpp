@@ -23,6 +23,7 @@ class ScriptedDialog : public Dialog {
   bool refuse_ok = false;
   int before_loop_runs = 0;
 
+ protected:
   void before_loop() override {
     ++before_loop_runs;
     if (script) script(*this);
@@ -187,6 +188,28 @@ TEST(FormBuilder, AFormFromTextEqualsTheSameFormFromCode) {
   EXPECT_EQ(static_cast<RadioControl*>(text.controls[4])->group, 4);
 }
 
+// A click of the primary button at a point of the dialog.
+void dialog_click_at(Dialog& d, Point p, uint32_t time) {
+  LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>(p.y) << 16) | static_cast<uint32_t>(p.x));
+  d.button_message(0, true, MK_LBUTTON, lparam, time);
+  d.button_message(0, false, 0, lparam, time + 10);
+}
+
+// A click of the primary button in the middle of a control.
+void dialog_click(Dialog& d, Control* c, uint32_t time) {
+  const Rect r = c->rect_get();
+  dialog_click_at(d, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2), time);
+}
+
+// Two quick clicks on an entry of a list.
+void dialog_double_click_entry(Dialog& d, Control* list, int32_t index, uint32_t time) {
+  ASSERT_EQ(list->type(), ControlType::Listbox);
+  const Rect r = static_cast<Listbox*>(list)->entry_rect(index);
+  const Point p(r.left + 5, (r.top + r.bottom) / 2);
+  dialog_click_at(d, p, time);
+  dialog_click_at(d, p, time + 150);
+}
+
 // What ends a running dialog and the code it answers.
 TEST_F(DialogTest, RunAnswersTheExitCodeOfWhatEndedIt) {
   struct Case {
@@ -219,11 +242,21 @@ TEST_F(DialogTest, RunAnswersTheExitCodeOfWhatEndedIt) {
          d.button_press(d.form.control_at(1));
        },
        2},
-      {"List double click", [](ScriptedDialog& d) { d.list_double_clicked(d.form.control_at(2)); }, 3},
+      {"List double click", [](ScriptedDialog& d) { dialog_double_click_entry(d, d.form.control_at(2), 1, 2000); },
+       3},
+      {"Double click on a list that does not end the dialog, then Cancel",
+       [](ScriptedDialog& d) {
+         static_cast<Listbox*>(d.form.control_at(2))->list_flags.remove(ListFlag::DoubleClickEnds);
+         dialog_double_click_entry(d, d.form.control_at(2), 1, 2000);
+         EXPECT_FALSE(d.is_closing());
+         EXPECT_NE(d.hwnd(), nullptr);
+         PostMessageW(d.hwnd(), WM_COMMAND, kCommandCancel, 0);
+       },
+       Dialog::kExitCancel},
       {"Refused OK, then Cancel",
        [](ScriptedDialog& d) {
          d.refuse_ok = true;
-         d.command(kCommandOk);
+         d.command_send(kCommandOk, 0);
          EXPECT_FALSE(d.is_closing());
          EXPECT_NE(d.hwnd(), nullptr);
          PostMessageW(d.hwnd(), WM_COMMAND, kCommandCancel, 0);
@@ -295,7 +328,7 @@ TEST_F(DialogTest, AnEndingButtonLeavesItsResultAndTheValuesReadBack) {
   d.dialog_clear();
   EXPECT_TRUE(d.form.controls.empty());
   ASSERT_TRUE(d.layout_parse("edit", nullptr, nullptr));
-  d.script = [](ScriptedDialog& dialog) { dialog.command(kCommandOk); };
+  d.script = [](ScriptedDialog& dialog) { dialog.command_send(kCommandOk, 0); };
   EXPECT_EQ(d.run(nullptr, nullptr), Dialog::kExitOk);
 }
 
@@ -327,18 +360,9 @@ TEST_F(DialogTest, TheButtonRowDisablesClosingAndArrangesTheForm) {
     EXPECT_LT(ok->rect_get().right, cancel->rect_get().left);
     EXPECT_EQ(ok->rect_get().width(), cancel->rect_get().width());
     EXPECT_TRUE(edit->has_focus());
-    dialog.command(kCommandCancel);
+    dialog.command_send(kCommandCancel, 0);
   };
   EXPECT_EQ(d.run(nullptr, "Arranged"), Dialog::kExitCancel);
-}
-
-// A click of the primary button in the middle of a control.
-void dialog_click(Dialog& d, Control* c, uint32_t time) {
-  Rect r = c->rect_get();
-  LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
-                                      static_cast<uint32_t>((r.left + r.right) / 2));
-  d.button_message(0, true, MK_LBUTTON, lparam, time);
-  d.button_message(0, false, 0, lparam, time + 10);
 }
 
 TEST_F(DialogTest, TheControlsThatFollowOthersChangeWithTheUsersInput) {
@@ -376,7 +400,7 @@ TEST_F(DialogTest, TheControlsThatFollowOthersChangeWithTheUsersInput) {
     dialog_click(dialog, two, 5000);
     EXPECT_TRUE(on_two->is_enabled());
 
-    dialog.command(kCommandCancel);
+    dialog.command_send(kCommandCancel, 0);
   };
   EXPECT_EQ(d.run(nullptr, "Follows"), Dialog::kExitCancel);
 }

@@ -490,7 +490,7 @@ TEST_F(MessagesTest, KeysCommandsAndTheirExitCodes) {
     w.display_wide(u"Keys", u"Press.");
     ASSERT_NE(w.hwnd(), nullptr);
     if (c.command) {
-      w.command(c.command);
+      w.command_send(c.command, 0);
     } else {
       w.key_route(c.key, c.key_flags);
     }

@@ -28,6 +28,7 @@
 #include "tools/toolbar/tw_toolbar.h"
 #include "window/tw_caption.h"
 #include "window/tw_menu.h"
+#include "window/tw_window_commands.h"
 
 namespace {
 
@@ -496,7 +497,7 @@ TEST_F(PreviewWindowsTest, PreviewsKeepTheirPlaceAcrossChanges) {
     for (int change = 1; change <= 3; ++change) {
       SCOPED_TRACE("change " + std::to_string(change));
       w.refresh();
-      w.arrange_before_sizing();
+      w.command_send(kCommandArrange, 0);
       pump();
       EXPECT_EQ(w.preview1()->rect_get(), first);
       EXPECT_EQ(w.preview2()->rect_get(), second);

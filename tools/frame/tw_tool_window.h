@@ -39,9 +39,11 @@ class ToolDialog : public Dialog {
   String settings_section;  // the section in "globals.ini" (empty: none)
   FlagWord<ToolSettingsPart> settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options;
 
+ protected:
   // The window's own keys, in both directions (store.writing says which).
   virtual void own_settings_exchange(VarStore& store) {}
-
+  // The exchange of the section and parts when the window loads or saves
+  // its settings; the save once more while it closes.
   bool settings_load_save(bool load, int reason) override;
   void closing() override;
 };

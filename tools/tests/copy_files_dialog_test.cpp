@@ -64,7 +64,7 @@ TEST_F(CopyFilesDialogTest, EditFileListLeavesUncheckedFilesOutAndTheDestination
   copy_files_dialog_hook_set([](CopyFilesDialog& d) {
     ++script().runs;
     if (script().runs == 1) {
-      d.host_notices().button_pressed(d.edit_list);
+      d.button_press(d.edit_list);
       return;
     }
     d.destination->text_set_wide(script().target.c_str());
