@@ -74,10 +74,6 @@ class Dialog : public Window {
   // radio, the text of the others), then saves the settings unless
   // no_state_exchange.
   void values_collect();
-  // The dialog's commands: OK (11021) and Cancel (11022) end it unless
-  // vetoed; the rest are the window's. Scripts of dialogs still send them
-  // here directly, so it stays on the public face for now.
-  void command(int id) override;
 
  protected:
   // ======== Hooks: the dialog's own, for the dialogs built on it, and the
@@ -100,6 +96,9 @@ class Dialog : public Window {
   bool list_event_query(Control* control, int32_t event) override;
 
   // ---- Window operations ----
+  // The dialog's commands: OK (11021) and Cancel (11022) end it unless
+  // vetoed; the rest are the window's.
+  void command(int id) override;
   bool key_down_hook(int32_t key, int32_t flags) override;
   void arrange_before_sizing() override;
 

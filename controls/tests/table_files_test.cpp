@@ -432,7 +432,7 @@ TEST_F(TableFiles, CsvImportReadsEveryEncodingAndCountsSkippedRecords) {
           }
         }
       }
-      d.command(11021);
+      d.command_send(11021, 0);
     };
     ASSERT_TRUE(t.csv_import_path(wide_path("in.csv"), CsvImportFlag::MapByName));
     EXPECT_EQ(asked, c.code_page != 0);

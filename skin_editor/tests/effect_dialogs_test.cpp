@@ -49,7 +49,7 @@ void answer_effect(Dialog& d) {
     e.amount_box(static_cast<int32_t>(i))->text_set(script().typed[i].c_str());
   }
   if (script().color) e.color_control()->color_set(script().color, ColorSetFlag::None);
-  d.command(script().ok ? kCommandOk : kCommandCancel);
+  d.command_send(script().ok ? kCommandOk : kCommandCancel, 0);
 }
 
 class EffectDialogsTest : public InputTest {
@@ -167,7 +167,7 @@ TEST_F(EffectDialogsTest, AdjustColorsScalesWhatIsChecked) {
     a.luminosity_check()->checked_set(true);
     a.luminosity_box()->text_set("0.5");
     a.saturation_box()->text_set("0.1");  // not checked: not applied
-    d.command(kCommandOk);
+    d.command_send(kCommandOk, 0);
   });
   Surface s;
   s.ctype = kSurfaceVerticalGradient;
@@ -195,7 +195,7 @@ TEST_F(EffectDialogsTest, AverageColorShowsTheSurfacesAverageInBothTextForms) {
       if (box_text(c) == "Cancel") cancel = true;
     }
     script().average_has_cancel = cancel;
-    d.command(kCommandOk);
+    d.command_send(kCommandOk, 0);
   });
   // A triple gradient: colours 2 and 3 weigh twice; the image is left out.
   Surface s;

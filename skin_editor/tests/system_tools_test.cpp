@@ -88,11 +88,11 @@ TEST_F(SystemToolsTest, ListsTheInstalledToolsAndStartsTheChosenOne) {
     entries = static_cast<int>(w.list->entries.size());
     first_selected = w.list->focus_get();
     w.list->focus_set(1, 0, 0);
-    w.command(kCommandOk);
+    w.command_send(kCommandOk, 0);
     open_after = WindowBase::is_alive(&w) && !w.is_closing();
     w.list->focus_set(0, 0, 0);
-    w.command(kCommandOk);
-    w.command(kCommandCancel);
+    w.command_send(kCommandOk, 0);
+    w.command_send(kCommandCancel, 0);
   };
   owner.command_send(kCommandSystemTools, 0);
   EXPECT_EQ(entries, 2);
@@ -108,7 +108,7 @@ TEST_F(SystemToolsTest, ListsTheInstalledToolsAndStartsTheChosenOne) {
   ini_string_set("SystemTools", "LastTool", "Terminal", globals_ini_path_get());
   tools_act() = [&](SystemToolsWindow& w) {
     first_selected = w.list->focus_get();
-    w.command(kCommandCancel);
+    w.command_send(kCommandCancel, 0);
   };
   system_tools_open(&owner);
   EXPECT_EQ(first_selected, 1);
@@ -116,7 +116,7 @@ TEST_F(SystemToolsTest, ListsTheInstalledToolsAndStartsTheChosenOne) {
   int selected = -1;
   tools_act() = [&](SystemToolsWindow& w) {
     selected = w.list->selected_count();
-    w.command(kCommandCancel);
+    w.command_send(kCommandCancel, 0);
   };
   system_tools_open(&owner);
   EXPECT_EQ(selected, 0);

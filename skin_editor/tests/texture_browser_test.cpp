@@ -153,7 +153,7 @@ TEST_F(TextureBrowserTest, CancelAndAnUncheckedOkChooseNothing) {
     command = k.command;
     texture_browser_test_hook_set([](StockTexturePicker& b) {
       seen().title = b.window_identity().title.c_str();
-      b.command(command);
+      b.command_send(command, 0);
     });
     EXPECT_EQ(texture_browser_run(&w, k.selected, k.subtitle), k.expected);
     EXPECT_EQ(seen().title, k.title);
@@ -170,7 +170,7 @@ TEST_F(TextureBrowserTest, ALibraryWithoutTexturesShowsNoItems) {
   stock_texture_library().unload();
   texture_browser_test_hook_set([](StockTexturePicker& b) {
     seen().positions.push_back(static_cast<int32_t>(b.options().size()));
-    b.command(kCommandOk);
+    b.command_send(kCommandOk, 0);
   });
   EXPECT_LT(texture_browser_run(&w, 0, nullptr), 0);
   EXPECT_EQ(seen().positions, std::vector<int32_t>{0});

@@ -41,7 +41,7 @@ void browser_answer(StockTexturePicker& b) {
   ++browsing().runs;
   browsing().opened_with.push_back(b.checked_index());
   if (browsing().choose < 0) {
-    b.command(kCommandCancel);
+    b.command_send(kCommandCancel, 0);
   } else {
     b.option_pick(browsing().choose, true);
   }

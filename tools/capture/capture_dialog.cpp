@@ -195,7 +195,7 @@ void capture_dialog_choose(WindowBase& window, int destination, const char* path
   if (dialog->client_only) dialog->client_only->checked_set(client_only);
   dialog->resize->checked_set(factor != 1.0);
   dialog->factor->text_set(std::to_string(factor).c_str());
-  dialog->command(kCommandOk);
+  dialog->command_send(kCommandOk, 0);
 }
 
 void window_capture_dialog_run(WindowBase* window) {

@@ -73,7 +73,7 @@ bool& choice_left_open() {
 void choice_end_if_open(Dialog& dialog) {
   if (!WindowBase::is_alive(&dialog) || !dialog.hwnd() || dialog.is_closing()) return;
   choice_left_open() = true;
-  dialog.command(kCommandCancel);
+  dialog.command_send(kCommandCancel, 0);
 }
 
 void choice_steps(Dialog& dialog);
@@ -339,7 +339,7 @@ TEST_F(ChoiceDialogUnderX, APromptTakesTheTypedValueAndTheNumberPromptKeepsItsRa
   EXPECT_EQ(boxes_seen()[0].text, u"The value must be no greater than 10.");
 
   // The plain prompt: Cancel leaves the text alone.
-  form_act() = [](Dialog& dialog) { dialog.command(kCommandCancel); };
+  form_act() = [](Dialog& dialog) { dialog.command_send(kCommandCancel, 0); };
   String text;
   text.assign_wide(u"keep");
   EXPECT_FALSE(prompt_ask(&owner, u"New Folder", u"Name:", &text, 100, PromptFlag::Wide, nullptr));
