@@ -226,7 +226,7 @@ TEST_F(CaptureTest, TheWindowCommandOpensTheDialogWithItsChecks) {
   EXPECT_NE(std::string(remembered.c_str()).find("menu.png"), std::string::npos);
   // Cancel: nothing happens.
   unlink(path.c_str());
-  dialog_act() = [](WindowBase& dialog) { dialog.command(kCommandCancel); };
+  dialog_act() = [](WindowBase& dialog) { dialog.command_send(kCommandCancel, 0); };
   w.command_send(kCommandCaptureDialog, 0);
   EXPECT_NE(access(path.c_str(), F_OK), 0);
 }
