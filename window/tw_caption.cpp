@@ -22,6 +22,7 @@
 #include "window/tw_icon_picture.h"
 #include "window/tw_menu_window.h"
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -849,7 +850,7 @@ LRESULT caption_on_ncactivate(WindowBase* window, WPARAM wparam, LPARAM lparam) 
 }
 
 template <uint32_t M>
-LRESULT caption_on_nc_mouse(WindowBase* window, WPARAM wparam, LPARAM lparam) {
+LRESULT WindowRoutes::caption_on_nc_mouse(WindowBase* window, WPARAM wparam, LPARAM lparam) {
   int x = static_cast<int16_t>(lparam & 0xFFFF), y = static_cast<int16_t>((lparam >> 16) & 0xFFFF);
   bool handled = false;
   switch (M) {
@@ -868,9 +869,9 @@ LRESULT caption_on_nc_mouse(WindowBase* window, WPARAM wparam, LPARAM lparam) {
   return window->default_process(M, wparam, lparam);
 }
 
-template LRESULT caption_on_nc_mouse<WM_NCLBUTTONDOWN>(WindowBase*, WPARAM, LPARAM);
-template LRESULT caption_on_nc_mouse<WM_NCLBUTTONUP>(WindowBase*, WPARAM, LPARAM);
-template LRESULT caption_on_nc_mouse<WM_NCLBUTTONDBLCLK>(WindowBase*, WPARAM, LPARAM);
-template LRESULT caption_on_nc_mouse<WM_NCMOUSEMOVE>(WindowBase*, WPARAM, LPARAM);
-template LRESULT caption_on_nc_mouse<WM_NCRBUTTONDOWN>(WindowBase*, WPARAM, LPARAM);
-template LRESULT caption_on_nc_mouse<WM_NCRBUTTONUP>(WindowBase*, WPARAM, LPARAM);
+template LRESULT WindowRoutes::caption_on_nc_mouse<WM_NCLBUTTONDOWN>(WindowBase*, WPARAM, LPARAM);
+template LRESULT WindowRoutes::caption_on_nc_mouse<WM_NCLBUTTONUP>(WindowBase*, WPARAM, LPARAM);
+template LRESULT WindowRoutes::caption_on_nc_mouse<WM_NCLBUTTONDBLCLK>(WindowBase*, WPARAM, LPARAM);
+template LRESULT WindowRoutes::caption_on_nc_mouse<WM_NCMOUSEMOVE>(WindowBase*, WPARAM, LPARAM);
+template LRESULT WindowRoutes::caption_on_nc_mouse<WM_NCRBUTTONDOWN>(WindowBase*, WPARAM, LPARAM);
+template LRESULT WindowRoutes::caption_on_nc_mouse<WM_NCRBUTTONUP>(WindowBase*, WPARAM, LPARAM);

@@ -159,12 +159,6 @@ const Surface& frame_element_surface(int element);
 class WindowBase;
 LRESULT caption_on_ncpaint(WindowBase* window, WPARAM wparam, LPARAM lparam);
 LRESULT caption_on_ncactivate(WindowBase* window, WPARAM wparam, LPARAM lparam);
-// The non-client mouse messages to the window's nc_ operations (screen
-// points); what they leave goes to the default processing.
-template <uint32_t M>
-LRESULT caption_on_nc_mouse(WindowBase* window, WPARAM wparam, LPARAM lparam);
-// The hover check of timer 11320 while the mouse hovers over the window.
-void caption_hover_timer(WindowBase* window);
 // One step of the pulsing icon (timer 11109): the phase rises by the step
 // to 0.8, where the icon flips to its other side, and falls back to 0; the
 // caption is repainted. Without the pulsing flag the timer ends.

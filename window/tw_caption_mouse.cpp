@@ -21,6 +21,7 @@
 #include "window/tw_icon_picture.h"
 #include "window/tw_menu_window.h"
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ void WindowBase::nc_mouse_leave() {
 
 // While the mouse hovers: a caption button's hover ends once the pointer
 // left the buttons; leaving the window ends the hover altogether.
-void caption_hover_timer(WindowBase* w) {
+void WindowRoutes::caption_hover_timer(WindowBase* w) {
   if (!(w->state_words().flags & kStateHoverTracking)) {
     if (w->hwnd()) KillTimer(w->hwnd(), kTimerHover);
     return;

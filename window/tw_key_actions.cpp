@@ -7,6 +7,7 @@
 #include "window/tw_tool_window_door.h"
 #include "window/tw_window.h"
 #include "window/tw_window_commands.h"
+#include "window/tw_window_private.h"
 
 int key_routing_hotkey_find(WindowBase* window, int32_t key, int32_t flags) {
   return window->hotkey_lookup(static_cast<uint32_t>(key), static_cast<uint32_t>(flags));
@@ -16,7 +17,7 @@ bool key_routing_global_send(WindowBase* window, int32_t key, int32_t flags) {
   return key_binding_send(window, static_cast<uint32_t>(key), static_cast<uint32_t>(flags));
 }
 
-void key_routing_window_refresh(WindowBase* window) { window->window_refresh(); }
+void WindowRoutes::key_routing_window_refresh(WindowBase* window) { window->window_refresh(); }
 
 void key_routing_window_menu_open(WindowBase* window) { window->window_menu_open_under_icon(); }
 
@@ -52,4 +53,4 @@ void key_routing_capture_to_clipboard(WindowBase* window) {
   clipboard_dib_set(image.dib);
 }
 
-void key_routing_interface_refresh(WindowBase* window) { window->interface_refresh(); }
+void WindowRoutes::key_routing_interface_refresh(WindowBase* window) { window->interface_refresh(); }

@@ -14,6 +14,7 @@
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 
 bool WindowBase::key_down_message(WPARAM virtual_key) {
   if (is_closing()) return true;
@@ -77,7 +78,7 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
         return false;  // the system composes the character
       }
       if (key == kKeyF5) {
-        key_routing_window_refresh(this);
+        WindowRoutes::key_routing_window_refresh(this);
         return true;
       }
       if (key == ' ') {
@@ -124,7 +125,7 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
       break;
     case kKeyFlagCtrl | kKeyFlagAlt | kKeyFlagShift:
       if (key == kKeyF5) {
-        key_routing_interface_refresh(this);
+        WindowRoutes::key_routing_interface_refresh(this);
         return true;
       }
       break;

@@ -22,11 +22,9 @@ LRESULT char_message(WindowBase* window, uint32_t message, WPARAM wparam, LPARAM
 int key_routing_hotkey_find(WindowBase* window, int32_t key, int32_t flags);
 // Sends the command of a global hotkey to the window; false when none.
 bool key_routing_global_send(WindowBase* window, int32_t key, int32_t flags);
-void key_routing_window_refresh(WindowBase* window);
 void key_routing_window_menu_open(WindowBase* window);
 void key_routing_minimize(WindowBase* window);
 void key_routing_maximize(WindowBase* window, uint32_t mode);
 void key_routing_scale(WindowBase* window, double fraction);
 // The window's image at scale 1 onto the clipboard as a DIB.
 void key_routing_capture_to_clipboard(WindowBase* window);
-void key_routing_interface_refresh(WindowBase* window);

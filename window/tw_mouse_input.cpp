@@ -12,6 +12,7 @@
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -211,7 +212,9 @@ LRESULT move(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
-LRESULT wheel(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+}  // namespace mouse_input
+
+LRESULT WindowRoutes::wheel(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   WindowBase* target = wheel_target(w);
   if (!WindowBase::is_alive(target) || WindowBase::is_alive(target->window_links().modal_child) ||
       target->is_disabled())
@@ -224,7 +227,7 @@ LRESULT wheel(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   return 1;
 }
 
-LRESULT wheel_horizontal(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+LRESULT WindowRoutes::wheel_horizontal(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   WindowBase* target = wheel_target(w);
   if (!WindowBase::is_alive(target)) return 0;
   double notches = static_cast<int16_t>((wparam >> 16) & 0xFFFF) / 120.0;
@@ -235,5 +238,3 @@ LRESULT wheel_horizontal(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   if (WindowBase::is_alive(target)) target->wheel_horizontal(screen, notches, flags);
   return 0;
 }
-
-}  // namespace mouse_input

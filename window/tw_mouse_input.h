@@ -13,9 +13,5 @@ namespace mouse_input {
 LRESULT button(WindowBase* window, uint32_t message, WPARAM wparam, LPARAM lparam);
 // WM_MOUSEMOVE.
 LRESULT move(WindowBase* window, WPARAM wparam, LPARAM lparam);
-// WM_MOUSEWHEEL (and "MSWHEEL_ROLLMSG"); answers 1.
-LRESULT wheel(WindowBase* window, WPARAM wparam, LPARAM lparam);
-// WM_MOUSEHWHEEL; answers 0.
-LRESULT wheel_horizontal(WindowBase* window, WPARAM wparam, LPARAM lparam);
 
 }  // namespace mouse_input

@@ -159,74 +159,6 @@ class WindowBase : public Canvas {
   // standard antialiasing otherwise).
   int font_quality_get() override;
 
-  // ---- Virtual operations ----
-  virtual bool settings_load_save(bool load, int reason) { return true; }
-  virtual int fade_in_duration() { return 0; }
-  virtual int fade_out_duration() { return 0; }
-  virtual void closing_released();
-  virtual void settings_reload() { settings_load_save(true, 82); }
-  virtual void closing() { close_hook(); }
-  virtual int hit_test(int x, int y);
-  virtual void after_create() {}
-  virtual void raise_if_no_modal_child();
-  virtual void styles_adjust(uint32_t* style, uint32_t* ex_style);
-  virtual void activate(bool active);
-  virtual bool may_close_from_system_menu();
-  virtual void clipboard_changed() {}
-  virtual void metrics_changed() { client_size_refresh(); }
-  virtual void display_changed() {}
-  virtual bool may_close(FlagWord<CloseFlag> flags) { return true; }
-  virtual bool close_veto() { return false; }
-  virtual void close_hook() {}
-  virtual void command(int id);
-  virtual bool app_command(int command, int flags) { return false; }
-  virtual void before_create() {}
-  virtual void create_controls() {}
-  virtual void after_create_complete() {}
-  virtual void after_close() {}
-  virtual bool device_change(WPARAM wparam, LPARAM lparam) { return true; }
-  virtual void settings_changed();
-  // The default paints the window's animations.
-  virtual void paint(Canvas* canvas, const Rect& rect) { animations_paint(*canvas); }
-  virtual void enable_changed(bool enabled) {}
-  // With a duration of 0 they answer true (no animation); otherwise the
-  // fade starts and they answer false.
-  virtual bool fade_in_start();
-  virtual bool fade_out_start();
-  virtual void fade_wait() { fade_wait_default(); }
-  virtual void string_command(const String& text) {}
-  virtual void focus_changed(bool gained) {}
-  virtual bool idle();
-  virtual void moved();
-  virtual void size_changed(int width, int height);
-  virtual bool power_query_suspend() { return false; }
-  virtual void power_resume(WPARAM event) {}
-  virtual bool screen_saver_query() { return false; }
-  virtual bool show_changed(bool shown, int reason);
-  virtual void size_move_entered();
-  virtual void size_move_left();
-  virtual LRESULT string_message(WPARAM wparam, const String& text) { return 0; }
-  virtual LRESULT string_message_wide(WPARAM wparam, const String& text) { return 0; }
-  virtual void system_colours_changed() {}
-  virtual bool query_end_session();
-  virtual void end_session();
-  virtual void taskbar_created();
-  virtual void taskbar_button_created() {}
-  virtual void timer(uint32_t id) {}
-  virtual void tray_left_down(int id) {}
-  virtual void tray_left_up(int id);
-  virtual void tray_mouse_move(int id) {}
-  virtual void tray_right_down(int id) {}
-  virtual void tray_right_up(int id);
-  virtual bool message_hook(uint32_t message, WPARAM wparam, LPARAM lparam) { return false; }
-  virtual int32_t message_loop() { return message_loop_run(); }
-  virtual bool focus_change_query(bool gained, HWND other);
-  virtual void after_create_hook() {}
-  virtual void before_unlink() { window_links().related_window = nullptr; }
-  virtual void broadcast(uint32_t code, int32_t argument);
-  virtual void modes_cancel() {}
-  virtual int set_cursor(int x, int y);
-
   // Caption, frame and hit testing
 
   int caption_height_get() const;
@@ -269,28 +201,6 @@ class WindowBase : public Canvas {
   bool nc_hover(int x, int y, int code);
   // The cursor of the hit code under a window point (answers as set_cursor).
   int hit_cursor_set(int code);
-  virtual int caption_part_element(int code);
-  virtual void caption_part_color(Color* out, int code, bool hot, bool drawn);
-  virtual int close_appearance();
-  virtual int enlarge_appearance();
-  virtual int maximize_appearance();
-  virtual int minimize_appearance();
-  virtual int shrink_appearance();
-  virtual int unmaximize_appearance();
-  virtual bool maximize_offered();
-  virtual bool minimize_offered();
-  virtual int caption_element(bool active);
-  virtual void caption_text_color(Color* out, bool active);
-  virtual void menu_bar_paint(Canvas& canvas);
-  // Non-client mouse, points in screen coordinates; true when handled.
-  virtual bool nc_left_down(int x, int y);
-  virtual bool nc_left_up(int x, int y);
-  virtual bool nc_left_double(int x, int y);
-  virtual bool nc_mouse_move(int x, int y);
-  virtual bool nc_right_down(int x, int y) { return false; }
-  virtual bool nc_right_up(int x, int y);
-  virtual void nc_mouse_leave();
-  virtual void nc_hover_hook() {}
   // Pulsing caption icon
   // Starts the pulsing (state flag 0x200000 and timer 11109) or stops it;
   // the timer of a stopped pulse ends at its next tick.
@@ -395,21 +305,10 @@ class WindowBase : public Canvas {
   // Everything the window keeps between runs, in order: its position, its
   // options and its controls' states.
   void state_exchange(VarStore& store);
-  // The window's options ("AboveAll", "BalloonDisabled", "MinimizeToTray",
-  // "EdgeGapDisabled", "Transparency"), read or written by the store's
-  // direction (window/tw_window_options.cpp).
-  virtual bool options_exchange(VarStore& store);
-  virtual int controls_exchange(VarStore& store) { return 0; }
   void size_rect_set(const Rect& rect);
   void size_fraction_set(double fraction);
   void size_fractions_set(double fx, double fy);
   void size_set(double width_units, double height_units);
-  virtual bool may_enlarge();
-  virtual bool may_shrink();
-  virtual void zoom_changed(bool maximized, int mode) {}
-  virtual void minimized_changed(bool minimized, int flags) {}
-  virtual void size_request_apply() { window_placement().size_request.apply(this); }
-  virtual void default_position() { size_request_apply(); }
   // ---- Keyboard input ----
   // The halves of the key messages: true when handled (the procedure
   // answers 0), false to let the default processing run.
@@ -419,19 +318,6 @@ class WindowBase : public Canvas {
   // Routes one keystroke: the window's key hook, its hotkeys, the global
   // hotkeys, the built-in window keys, then key(). True when handled.
   bool key_route(int32_t key, int32_t flags);
-  // Offered every keystroke first; true ends its routing.
-  virtual bool key_down_hook(int32_t key, int32_t flags) { return false; }
-  // A keystroke nothing else took; true when handled.
-  virtual bool key(int32_t key, int32_t flags) { return false; }
-  virtual void key_up(int32_t key, int32_t flags) {}
-  // A pane embedded in another window: Alt+F4 and Ctrl+F4 cancel the
-  // owner's modes instead of closing it.
-  virtual bool is_embedded_pane() { return false; }
-  // The keyboard hook (window/tw_keyboard_hook.h): whether the window takes
-  // keys at all, and whether its focused control claims a function key or
-  // Delete (a virtual-key code) that a native child window holds.
-  virtual bool keys_accepted() { return true; }
-  virtual bool focused_control_claims_key(int virtual_key) { return false; }
   // The window has a native window that is enabled and visible.
   bool accepts_input() const;
 
@@ -457,26 +343,6 @@ class WindowBase : public Canvas {
   // The window's cursor (the wait cursor while a wait runs); false when
   // there is neither.
   bool cursor_apply();
-  // Offered every button event first (canvas coordinates); true ends it.
-  virtual bool mouse_button_hook(int x, int y, int32_t flags) { return false; }
-  virtual void left_down(int x, int y, int32_t flags) {}
-  virtual void left_up(int x, int y, int32_t flags) {}
-  virtual void left_click(int x, int y, int32_t flags) {}
-  virtual void left_double_click(int x, int y, int32_t flags) {}
-  virtual void right_down(int x, int y, int32_t flags) {}
-  virtual void right_up(int x, int y, int32_t flags) {}
-  virtual void right_click(int x, int y, int32_t flags);
-  virtual void right_double_click(int x, int y, int32_t flags) {}
-  virtual void middle_down(int x, int y, int32_t flags) {}
-  virtual void middle_up(int x, int y, int32_t flags) {}
-  virtual void middle_click(int x, int y, int32_t flags) {}
-  virtual void middle_double_click(int x, int y, int32_t flags) {}
-  virtual void mouse_move(int x, int y, int32_t flags) {}
-  virtual void hover_started() {}
-  // A wheel turn at a screen point; notches are positive toward the user
-  // (vertical) or to the right (horizontal). True when taken.
-  virtual bool wheel_vertical(int x, int y, double notches) { return false; }
-  virtual bool wheel_horizontal(Point point, double notches, int32_t flags) { return false; }
 
   // ---- Drag and drop (window/tw_drag_drop.cpp; the loop and its data in
   // window/tw_drag_drop.h) ----
@@ -489,10 +355,6 @@ class WindowBase : public Canvas {
   // with the button still held and at least 200 ms after its press, the
   // drag begins (drag_begin); true then. A released button forgets it.
   bool drag_start_check(Point point, uint32_t now);
-  // Whether a drag may start from the window now.
-  virtual bool drag_allowed() { return true; }
-  // A drag starts: the press point (canvas), its button and what was armed.
-  virtual void drag_begin(Point press, int32_t button, Control* control) {}
   // ---- Small services (window/tw_window_services.cpp) ----
   // Repaints the window 100 times and reports the time and frame rate in
   // the message box "Render Speed".
@@ -501,9 +363,6 @@ class WindowBase : public Canvas {
   // the desktop's opener; false when the address is refused or nothing
   // could be started.
   bool feedback_mail(const String& address);
-  // A drag inside the program is about to run: a window whose drop target
-  // depends on what it holds registers it now.
-  virtual void drop_target_refresh() {}
   // The drop menu ("&Copy here", "&Move here", "Create &shortcut" when
   // allowed, "Cancel\tEsc") at a canvas point: the chosen effect replaces
   // the effect bits of the word; true when the drop was cancelled (the word
@@ -533,21 +392,7 @@ class WindowBase : public Canvas {
   // another rendering runs, for a closing window or one without a native
   // window.
   bool render(Canvas* canvas, int x, int y, FlagWord<RenderFlag> flags);
-  virtual void paint_region_adjust(HRGN region) {}
-  virtual void erase_area_adjust(Rect* rect) {}
-  virtual void erase_region_adjust(HRGN region) {}
-  // Erases the client area of a window whose background surface has no
-  // colour: by default with the skin's window background, so that no
-  // window shows what its back buffer held before.
-  virtual void background_paint(Canvas* canvas);
-  virtual void paint_while_frozen() {}
-  virtual void render_before(Canvas* canvas, FlagWord<RenderFlag> flags) {}
-  virtual void render_after(Canvas* canvas) {}
 
-  // ---- Default operations: moving, sizing, showing, settings ----
-  // The skin or an appearance setting changed (after the window refreshed
-  // its frame and caption).
-  virtual void appearance_changed() {}
   // What a setting's refresh flags ask of the window once it was applied.
   void setting_applied(int index);
 
@@ -729,16 +574,6 @@ class WindowBase : public Canvas {
   // Reads or writes the list under "FileHistory" ("FileHistoryCount",
   // "FileHistory0", ...).
   bool recent_files_exchange(VarStore& store);
-  // A recent item's file was renamed from a list of recent items (UTF-16
-  // paths; the index of its list entry).
-  virtual void recent_item_renamed(const String& old_path, const String& new_path, int index) {}
-
-  // Virtual operations of geometry.
-  // Gives the keyboard focus to the innermost modal child, or to the native
-  // window when it is enabled and no activation lock is held.
-  virtual void focus_take();
-  // Removes further areas from the adjusted client area.
-  virtual void client_rect_adjust(Rect* rect) {}
 
   // ---- Invalidation, relayout and window shape ----
   bool can_invalidate() const;
@@ -770,14 +605,6 @@ class WindowBase : public Canvas {
   void monitor_rect_get(Rect* out);
   bool move_to_monitor(int index);
 
-  virtual void border_color_get(Color* out);
-  virtual int border_type_get();
-  virtual void layout_before() {}
-  virtual void arrange_before_sizing() {}
-  virtual void sizing_rect_adjust(Rect* rect) {}
-  virtual bool layered_shape_apply(const Rect& rect) { return false; }
-  virtual void after_size() {}
-
   // Window commands and the window menu
   // SendMessage WM_COMMAND(id, argument); ids 0 and 11000 send nothing (0).
   LRESULT command_send(int id, LPARAM argument);
@@ -794,16 +621,6 @@ class WindowBase : public Canvas {
   // Writes the window's settings and tells the program's other windows and instances.
   void options_save();
   void settings_broadcast();
-  virtual void window_refresh();
-  virtual void help_show() {}
-  virtual void client_size_hook();
-  // Appends the window menu's items (flag 0x400: the Exit item too).
-  virtual void window_menu_build(Menu* menu, FlagWord<WindowMenuFlag> flags);
-  virtual void window_menu_extend(Menu* menu) {}
-  // True: the window built the menu itself.
-  virtual bool window_menu_before(Menu* menu, int x, int y) { return false; }
-  // True: the window showed the menu itself.
-  virtual bool window_menu_popup(Menu* menu, int x, int y) { return false; }
   // Opens the window menu at a screen point; false when it does not open.
   bool window_menu_open(int x, int y, bool by_keyboard);
   bool window_menu_open_under_icon();
@@ -811,9 +628,6 @@ class WindowBase : public Canvas {
   MenuOption* window_menu_item_add(const char* text, int command, Picture* picture, uint32_t flags);
   // The left and bottom of the caption icon in screen coordinates.
   Point icon_bottom_left_screen_get();
-  // Ctrl+Alt+Shift+F5: the interface settings back to their defaults, then interface_changed.
-  virtual void interface_refresh();
-  virtual void interface_changed() {}
 
   // ---- Menu bar and popup menus (window/tw_menu_bar.cpp, window/tw_menu_popup.cpp) ----
   // The menu bar strip shows the titles of the bar; a popup menu opens in a
@@ -887,10 +701,235 @@ class WindowBase : public Canvas {
   // (the answer of the routing is then *answer).
   bool menu_bar_mode_key(int32_t key, int32_t flags, bool* answer);
 
-  // A click on the menu bar strip (screen point).
-  virtual void menu_bar_click(int x, int y);
+  // ---- Relays ----
+  // A hook run on behalf of code outside the window system that has no
+  // message or route of its own to reach it.
+  void command_relay(int id) { command(id); }
+  bool key_relay(int32_t key, int32_t flags) { return this->key(key, flags); }
+  bool options_exchange_relay(VarStore& store) { return options_exchange(store); }
+  int controls_exchange_relay(VarStore& store) { return controls_exchange(store); }
+  void default_position_relay() { default_position(); }
+  void broadcast_relay(uint32_t code, int32_t argument) { broadcast(code, argument); }
+  LRESULT string_message_wide_relay(WPARAM wparam, const String& text) { return string_message_wide(wparam, text); }
+  void recent_item_renamed_relay(const String& old_path, const String& new_path, int index) {
+    recent_item_renamed(old_path, new_path, index);
+  }
 
  protected:
+  // ---- Hooks ----
+  // What a window class overrides: the window procedure and the framework
+  // (WindowRoutes, window/tw_window_private.h) call them; code outside the
+  // window system reaches them through the messages and routes above or
+  // the *_relay services.
+  friend class WindowRoutes;
+
+  // ---- Notices of the window's life, its messages and the system ----
+  virtual bool settings_load_save(bool load, int reason) { return true; }
+  virtual int fade_in_duration() { return 0; }
+  virtual int fade_out_duration() { return 0; }
+  virtual void closing_released();
+  virtual void settings_reload() { settings_load_save(true, 82); }
+  virtual void closing() { close_hook(); }
+  virtual int hit_test(int x, int y);
+  virtual void after_create() {}
+  virtual void raise_if_no_modal_child();
+  virtual void styles_adjust(uint32_t* style, uint32_t* ex_style);
+  virtual void activate(bool active);
+  virtual bool may_close_from_system_menu();
+  virtual void clipboard_changed() {}
+  virtual void metrics_changed() { client_size_refresh(); }
+  virtual void display_changed() {}
+  virtual bool may_close(FlagWord<CloseFlag> flags) { return true; }
+  virtual bool close_veto() { return false; }
+  virtual void close_hook() {}
+  virtual void command(int id);
+  virtual bool app_command(int command, int flags) { return false; }
+  virtual void before_create() {}
+  virtual void create_controls() {}
+  virtual void after_create_complete() {}
+  virtual void after_close() {}
+  virtual bool device_change(WPARAM wparam, LPARAM lparam) { return true; }
+  virtual void settings_changed();
+  // The default paints the window's animations.
+  virtual void paint(Canvas* canvas, const Rect& rect) { animations_paint(*canvas); }
+  virtual void enable_changed(bool enabled) {}
+  // With a duration of 0 they answer true (no animation); otherwise the
+  // fade starts and they answer false.
+  virtual bool fade_in_start();
+  virtual bool fade_out_start();
+  virtual void fade_wait() { fade_wait_default(); }
+  virtual void string_command(const String& text) {}
+  virtual void focus_changed(bool gained) {}
+  virtual bool idle();
+  virtual void moved();
+  virtual void size_changed(int width, int height);
+  virtual bool power_query_suspend() { return false; }
+  virtual void power_resume(WPARAM event) {}
+  virtual bool screen_saver_query() { return false; }
+  virtual bool show_changed(bool shown, int reason);
+  virtual void size_move_entered();
+  virtual void size_move_left();
+  virtual LRESULT string_message(WPARAM wparam, const String& text) { return 0; }
+  virtual LRESULT string_message_wide(WPARAM wparam, const String& text) { return 0; }
+  virtual void system_colours_changed() {}
+  virtual bool query_end_session();
+  virtual void end_session();
+  virtual void taskbar_created();
+  virtual void taskbar_button_created() {}
+  virtual void timer(uint32_t id) {}
+  virtual void tray_left_down(int id) {}
+  virtual void tray_left_up(int id);
+  virtual void tray_mouse_move(int id) {}
+  virtual void tray_right_down(int id) {}
+  virtual void tray_right_up(int id);
+  virtual bool message_hook(uint32_t message, WPARAM wparam, LPARAM lparam) { return false; }
+  virtual int32_t message_loop() { return message_loop_run(); }
+  virtual bool focus_change_query(bool gained, HWND other);
+  virtual void after_create_hook() {}
+  virtual void before_unlink() { window_links().related_window = nullptr; }
+  virtual void broadcast(uint32_t code, int32_t argument);
+  virtual void modes_cancel() {}
+  virtual int set_cursor(int x, int y);
+
+  // ---- Caption, frame and non-client input ----
+  virtual int caption_part_element(int code);
+  virtual void caption_part_color(Color* out, int code, bool hot, bool drawn);
+  virtual int close_appearance();
+  virtual int enlarge_appearance();
+  virtual int maximize_appearance();
+  virtual int minimize_appearance();
+  virtual int shrink_appearance();
+  virtual int unmaximize_appearance();
+  virtual bool maximize_offered();
+  virtual bool minimize_offered();
+  virtual int caption_element(bool active);
+  virtual void caption_text_color(Color* out, bool active);
+  // Non-client mouse, points in screen coordinates; true when handled.
+  virtual bool nc_left_down(int x, int y);
+  virtual bool nc_left_up(int x, int y);
+  virtual bool nc_left_double(int x, int y);
+  virtual bool nc_mouse_move(int x, int y);
+  virtual bool nc_right_down(int x, int y) { return false; }
+  virtual bool nc_right_up(int x, int y);
+  virtual void nc_mouse_leave();
+  virtual void nc_hover_hook() {}
+
+  // ---- Maximize, minimize, positions and saved state ----
+  // The window's options ("AboveAll", "BalloonDisabled", "MinimizeToTray",
+  // "EdgeGapDisabled", "Transparency"), read or written by the store's
+  // direction (window/tw_window_options.cpp).
+  virtual bool options_exchange(VarStore& store);
+  virtual int controls_exchange(VarStore& store) { return 0; }
+  virtual bool may_enlarge();
+  virtual bool may_shrink();
+  virtual void zoom_changed(bool maximized, int mode) {}
+  virtual void minimized_changed(bool minimized, int flags) {}
+  virtual void size_request_apply() { window_placement().size_request.apply(this); }
+  virtual void default_position() { size_request_apply(); }
+
+  // ---- Keyboard input ----
+  // Offered every keystroke first; true ends its routing.
+  virtual bool key_down_hook(int32_t key, int32_t flags) { return false; }
+  // A keystroke nothing else took; true when handled.
+  virtual bool key(int32_t key, int32_t flags) { return false; }
+  virtual void key_up(int32_t key, int32_t flags) {}
+  // A pane embedded in another window: Alt+F4 and Ctrl+F4 cancel the
+  // owner's modes instead of closing it.
+  virtual bool is_embedded_pane() { return false; }
+  // The keyboard hook (window/tw_keyboard_hook.h): whether the window takes
+  // keys at all, and whether its focused control claims a function key or
+  // Delete (a virtual-key code) that a native child window holds.
+  virtual bool keys_accepted() { return true; }
+  virtual bool focused_control_claims_key(int virtual_key) { return false; }
+
+  // ---- Mouse input ----
+  // Offered every button event first (canvas coordinates); true ends it.
+  virtual bool mouse_button_hook(int x, int y, int32_t flags) { return false; }
+  virtual void left_down(int x, int y, int32_t flags) {}
+  virtual void left_up(int x, int y, int32_t flags) {}
+  virtual void left_click(int x, int y, int32_t flags) {}
+  virtual void left_double_click(int x, int y, int32_t flags) {}
+  virtual void right_down(int x, int y, int32_t flags) {}
+  virtual void right_up(int x, int y, int32_t flags) {}
+  virtual void right_click(int x, int y, int32_t flags);
+  virtual void right_double_click(int x, int y, int32_t flags) {}
+  virtual void middle_down(int x, int y, int32_t flags) {}
+  virtual void middle_up(int x, int y, int32_t flags) {}
+  virtual void middle_click(int x, int y, int32_t flags) {}
+  virtual void middle_double_click(int x, int y, int32_t flags) {}
+  virtual void mouse_move(int x, int y, int32_t flags) {}
+  virtual void hover_started() {}
+  // A wheel turn at a screen point; notches are positive toward the user
+  // (vertical) or to the right (horizontal). True when taken.
+  virtual bool wheel_vertical(int x, int y, double notches) { return false; }
+  virtual bool wheel_horizontal(Point point, double notches, int32_t flags) { return false; }
+
+  // ---- Drag and drop ----
+  // Whether a drag may start from the window now.
+  virtual bool drag_allowed() { return true; }
+  // A drag starts: the press point (canvas), its button and what was armed.
+  virtual void drag_begin(Point press, int32_t button, Control* control) {}
+  // A drag inside the program is about to run: a window whose drop target
+  // depends on what it holds registers it now.
+  virtual void drop_target_refresh() {}
+
+  // ---- Painting and appearance ----
+  virtual void paint_region_adjust(HRGN region) {}
+  virtual void erase_area_adjust(Rect* rect) {}
+  virtual void erase_region_adjust(HRGN region) {}
+  // Erases the client area of a window whose background surface has no
+  // colour: by default with the skin's window background, so that no
+  // window shows what its back buffer held before.
+  virtual void background_paint(Canvas* canvas);
+  virtual void paint_while_frozen() {}
+  virtual void render_before(Canvas* canvas, FlagWord<RenderFlag> flags) {}
+  virtual void render_after(Canvas* canvas) {}
+  // The skin or an appearance setting changed (after the window refreshed
+  // its frame and caption).
+  virtual void appearance_changed() {}
+
+  // ---- Recent files ----
+  // A recent item's file was renamed from a list of recent items (UTF-16
+  // paths; the index of its list entry).
+  virtual void recent_item_renamed(const String& old_path, const String& new_path, int index) {}
+
+  // ---- Geometry ----
+  // Gives the keyboard focus to the innermost modal child, or to the native
+  // window when it is enabled and no activation lock is held.
+  virtual void focus_take();
+  // Removes further areas from the adjusted client area.
+  virtual void client_rect_adjust(Rect* rect) {}
+
+  // ---- Invalidation, relayout and window shape ----
+  virtual void border_color_get(Color* out);
+  virtual int border_type_get();
+  virtual void layout_before() {}
+  virtual void arrange_before_sizing() {}
+  virtual void sizing_rect_adjust(Rect* rect) {}
+  virtual bool layered_shape_apply(const Rect& rect) { return false; }
+  virtual void after_size() {}
+
+  // ---- Window commands and the window menu ----
+  virtual void window_refresh();
+  virtual void help_show() {}
+  virtual void client_size_hook();
+  // Appends the window menu's items (flag 0x400: the Exit item too).
+  virtual void window_menu_build(Menu* menu, FlagWord<WindowMenuFlag> flags);
+  virtual void window_menu_extend(Menu* menu) {}
+  // True: the window built the menu itself.
+  virtual bool window_menu_before(Menu* menu, int x, int y) { return false; }
+  // True: the window showed the menu itself.
+  virtual bool window_menu_popup(Menu* menu, int x, int y) { return false; }
+  // Ctrl+Alt+Shift+F5: the interface settings back to their defaults, then interface_changed.
+  virtual void interface_refresh();
+  virtual void interface_changed() {}
+
+  // ---- Menu bar ----
+  // A click on the menu bar strip (screen point).
+  virtual void menu_bar_click(int x, int y);
+  // Paints the strip (the default paints the titles).
+  virtual void menu_bar_paint(Canvas& canvas);
+
   // Puts every field at its default and sets the live cookie.
   void fields_reset();
 

@@ -297,7 +297,7 @@ bool WindowBase::may_close_from_system_menu() {
   return (state_words().flags & kStateCloseDisabled) != 0;
 }
 
-void WindowBase::command(int id) { window_command_run(this, id); }
+void WindowBase::command(int id) { WindowRoutes::window_command_run(this, id); }
 
 bool WindowBase::idle() {
   window_detail::idle_sleep(20);

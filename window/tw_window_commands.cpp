@@ -203,7 +203,7 @@ void WindowBase::right_click(int x, int y, int32_t flags) {
 
 // ---- The default command table ----
 
-void window_command_run(WindowBase* w, int id) {
+void WindowRoutes::window_command_run(WindowBase* w, int id) {
   switch (id) {
     case kCommandNone:
     case kCommandNothing:

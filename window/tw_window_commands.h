@@ -93,6 +93,3 @@ const KeyBinding* key_binding_find(uint32_t key, uint32_t key_flags);
 // Sends the bound command to the window; false for a null window or no binding.
 bool key_binding_send(WindowBase* window, uint32_t key, uint32_t key_flags);
 void key_bindings_clear();
-
-// The default command table of WindowBase::command.
-void window_command_run(WindowBase* window, int id);

@@ -10,9 +10,9 @@ constexpr LRESULT kBroadcastQueryDeny = 0x424D5144;  // BROADCAST_QUERY_DENY
 constexpr WPARAM kPbtApmQuerySuspend = 0;            // PBT_APMQUERYSUSPEND
 constexpr uint32_t kTimerFade = 11086;
 
-// The window system's handlers that reach a window's hooks, gathered in one
-// class: the window procedure and its message handlers, and the framework's
-// other routes into a window.
+// The window system's handlers that reach a window's hooks: the window
+// procedure and its message handlers, and the framework's other routes into
+// a window. Only they call the hooks, which WindowBase keeps protected.
 class WindowRoutes {
  public:
   // The window procedure's work (window_procedure forwards to it).
@@ -48,15 +48,35 @@ class WindowRoutes {
   static LRESULT on_string_message(WindowBase* window, WPARAM wparam, LPARAM lparam);
   static LRESULT on_string_message_wide(WindowBase* window, WPARAM wparam, LPARAM lparam);
 
+  // Caption and frame (window/tw_caption.cpp, window/tw_caption_mouse.cpp):
+  // the non-client mouse messages to the window's nc_ operations (screen
+  // points), what they leave going to the default processing; the hover
+  // check of timer 11320 while the mouse hovers over the window.
+  template <uint32_t M>
+  static LRESULT caption_on_nc_mouse(WindowBase* window, WPARAM wparam, LPARAM lparam);
+  static void caption_hover_timer(WindowBase* window);
+
+  // Keyboard and mouse (window/tw_key_actions.cpp, window/tw_keyboard_hook.cpp,
+  // window/tw_mouse_input.cpp).
+  static void key_routing_window_refresh(WindowBase* window);
+  static void key_routing_interface_refresh(WindowBase* window);
   // A function key or Delete while a native window holds the focus: posted
   // to the first framework window up its parents whose focused control
-  // claims it; true when posted (window/tw_keyboard_hook.cpp).
+  // claims it; true when posted.
   static bool keyboard_hook_function_key(WPARAM virtual_key, LPARAM key_flags);
+  // WM_MOUSEWHEEL (and "MSWHEEL_ROLLMSG"; answers 1) and WM_MOUSEHWHEEL
+  // (answers 0).
+  static LRESULT wheel(WindowBase* window, WPARAM wparam, LPARAM lparam);
+  static LRESULT wheel_horizontal(WindowBase* window, WPARAM wparam, LPARAM lparam);
 
   // Painting (window/tw_paint.cpp): the client area into a canvas, and a
   // window with its owned windows rendered into one.
   static void paint_into(WindowBase* w, Canvas* canvas, const Rect& rect);
   static void render_tree(WindowBase* w, Canvas* canvas, int x, int y, FlagWord<RenderFlag> flags);
+
+  // The default command table of WindowBase::command
+  // (window/tw_window_commands.cpp).
+  static void window_command_run(WindowBase* w, int id);
 
   // Sizes and states (window/tw_framework.cpp, window/tw_window_maximize.cpp).
   // Gives a window that has no size yet its first size: half the primary
@@ -69,6 +89,18 @@ class WindowRoutes {
   // request's placement, the drag loop).
   static void arrange_before_sizing(WindowBase* window) { window->arrange_before_sizing(); }
   static void drop_target_refresh(WindowBase* window) { window->drop_target_refresh(); }
+  // Hooks whose window-system defaults are driven as units (focus, the
+  // interface refresh, the client right click, the options, the fades).
+  static void focus_take(WindowBase* window) { window->focus_take(); }
+  static void interface_refresh(WindowBase* window) { window->interface_refresh(); }
+  static void right_click(WindowBase* window, int x, int y, int32_t flags) { window->right_click(x, y, flags); }
+  static bool options_exchange(WindowBase* window, VarStore& store) { return window->options_exchange(store); }
+  static bool fade_in_start(WindowBase* window) { return window->fade_in_start(); }
+  static bool fade_out_start(WindowBase* window) { return window->fade_out_start(); }
+  static int hit_test(WindowBase* window, int x, int y) { return window->hit_test(x, y); }
+  static bool nc_left_down(WindowBase* window, int x, int y) { return window->nc_left_down(x, y); }
+  static bool nc_left_up(WindowBase* window, int x, int y) { return window->nc_left_up(x, y); }
+  static bool nc_left_double(WindowBase* window, int x, int y) { return window->nc_left_double(x, y); }
 };
 
 namespace window_detail {

@@ -382,13 +382,13 @@ void message_table_fill() {
   // Caption and frame
   message_handler_set(WM_NCPAINT, caption_on_ncpaint);
   message_handler_set(WM_NCACTIVATE, caption_on_ncactivate);
-  message_handler_set(WM_NCLBUTTONDOWN, caption_on_nc_mouse<WM_NCLBUTTONDOWN>);
-  message_handler_set(WM_NCLBUTTONUP, caption_on_nc_mouse<WM_NCLBUTTONUP>);
-  message_handler_set(WM_NCLBUTTONDBLCLK, caption_on_nc_mouse<WM_NCLBUTTONDBLCLK>);
-  message_handler_set(WM_NCMOUSEMOVE, caption_on_nc_mouse<WM_NCMOUSEMOVE>);
-  message_handler_set(WM_NCRBUTTONDOWN, caption_on_nc_mouse<WM_NCRBUTTONDOWN>);
-  message_handler_set(WM_NCRBUTTONUP, caption_on_nc_mouse<WM_NCRBUTTONUP>);
-  timer_handler_set(kTimerHover, caption_hover_timer);
+  message_handler_set(WM_NCLBUTTONDOWN, WindowRoutes::caption_on_nc_mouse<WM_NCLBUTTONDOWN>);
+  message_handler_set(WM_NCLBUTTONUP, WindowRoutes::caption_on_nc_mouse<WM_NCLBUTTONUP>);
+  message_handler_set(WM_NCLBUTTONDBLCLK, WindowRoutes::caption_on_nc_mouse<WM_NCLBUTTONDBLCLK>);
+  message_handler_set(WM_NCMOUSEMOVE, WindowRoutes::caption_on_nc_mouse<WM_NCMOUSEMOVE>);
+  message_handler_set(WM_NCRBUTTONDOWN, WindowRoutes::caption_on_nc_mouse<WM_NCRBUTTONDOWN>);
+  message_handler_set(WM_NCRBUTTONUP, WindowRoutes::caption_on_nc_mouse<WM_NCRBUTTONUP>);
+  timer_handler_set(kTimerHover, WindowRoutes::caption_hover_timer);
   timer_handler_set(kTimerIconPulse, caption_pulse_timer);
   timer_handler_set(kTimerMenuBarScroll, menu_bar_scroll_timer);
   // Keyboard, mouse and painting
@@ -405,9 +405,9 @@ void message_table_fill() {
   message_handler_set(WM_MBUTTONDOWN, on_button<WM_MBUTTONDOWN>);
   message_handler_set(WM_MBUTTONUP, on_button<WM_MBUTTONUP>);
   message_handler_set(WM_MOUSEMOVE, mouse_input::move);
-  message_handler_set(WM_MOUSEWHEEL, mouse_input::wheel);
-  if (uint32_t m = RegisterWindowMessageA("MSWHEEL_ROLLMSG")) message_handler_set(m, mouse_input::wheel);
-  message_handler_set(WM_MOUSEHWHEEL, mouse_input::wheel_horizontal);
+  message_handler_set(WM_MOUSEWHEEL, WindowRoutes::wheel);
+  if (uint32_t m = RegisterWindowMessageA("MSWHEEL_ROLLMSG")) message_handler_set(m, WindowRoutes::wheel);
+  message_handler_set(WM_MOUSEHWHEEL, WindowRoutes::wheel_horizontal);
   message_handler_set(WM_PAINT, paint_pipeline::paint);
   timer_handler_set(kTimerBackBufferRelease, paint_pipeline::back_buffer_timer);
   // Geometry: proposals while moving and sizing, the custom frame's client area.

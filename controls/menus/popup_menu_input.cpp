@@ -521,7 +521,7 @@ void PopupMenuWindow::mouse_move(int x, int y, int32_t flags) {
     if (!up->screen_contains(screen)) continue;
     Point there = screen;
     up->point_screen_to_client(there);
-    up->mouse_move(there.x, there.y, flags);
+    static_cast<PopupMenuWindow*>(up)->mouse_move(there.x, there.y, flags);
     return;
   }
   WindowBase* bar_owner = is_alive(owner()) ? owner() : nullptr;

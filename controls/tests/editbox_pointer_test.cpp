@@ -32,7 +32,10 @@ class EditboxPointerTest : public InputTest {
   }
   // The cursor the window shows with the pointer at a canvas point.
   HCURSOR cursor_at(Point p) {
-    static_cast<WindowBase&>(w).set_cursor(p.x, p.y);
+    Point screen = p;
+    w.point_client_to_screen(screen);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageW(w.hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(w.hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     return GetCursor();
   }
 };

@@ -155,7 +155,7 @@ TEST_F(TreePaintTest, LinkageFollowsItsModeAndFades) {
   EXPECT_TRUE(near_colour(pixel(x, between), text()));
   tree.linkage_fade_out();
   g_tree_paint_now += 800;
-  static_cast<WindowBase&>(w).timer(kTimerControlTicks);  // the window's tick timer, on the test clock
+  SendMessageW(w.hwnd(), WM_TIMER, kTimerControlTicks, 0);  // the window's tick timer, on the test clock
   repaint();
   EXPECT_EQ(tree.linkage_fade_state(), 0);
   EXPECT_TRUE(near_colour(pixel(x, between), background()));

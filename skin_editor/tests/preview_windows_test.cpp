@@ -73,6 +73,12 @@ class PreviewWindowsTest : public EditorTest {
     SendMessageW(w.hwnd(), WM_NCLBUTTONDOWN, 2, at);
     SendMessageW(w.hwnd(), WM_NCLBUTTONUP, 2, at);
   }
+  // The window's hit code at a window point, asked as for the pointer there.
+  static int hit_at(Window& w, Point window_point) {
+    Rect frame;
+    if (!w.screen_rect_get(&frame)) return -1;
+    return w.hit_test_screen(frame.left + window_point.x, frame.top + window_point.y);
+  }
 };
 
 TEST_F(PreviewWindowsTest, EditorShowsBothPreviewsUnderItsHeadingAndSplitter) {
@@ -387,7 +393,7 @@ TEST_F(PreviewWindowsTest, FramePartsSelectTheirElements) {
       Point caption(-1, -1);
       const Size size = host.window_size_get();
       for (int y = 0; y < size.height / 2 && caption.x < 0; ++y) {
-        if (host.hit_test(size.width / 2, y) == kHitCaption) caption = Point(size.width / 2, y);
+        if (hit_at(host, Point(size.width / 2, y)) == kHitCaption) caption = Point(size.width / 2, y);
       }
       ASSERT_GE(caption.x, 0) << "no caption found";
       later();
@@ -423,7 +429,7 @@ TEST_F(PreviewWindowsTest, MenuBarButtonSelectsButtonElementsAndStillScrolls) {
     Point right(-1, -1);
     for (int y = 0; y < size.height / 2 && right.x < 0; ++y) {
       for (int x = size.width - 1; x >= size.width / 2 && right.x < 0; --x) {
-        if (host.hit_test(x, y) == kHitMenuBarRight) right = Point(x, y);
+        if (hit_at(host, Point(x, y)) == kHitMenuBarRight) right = Point(x, y);
       }
     }
     ASSERT_GE(right.x, 0) << "the narrowed menu bar shows no scroll button";

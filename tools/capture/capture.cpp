@@ -109,7 +109,7 @@ class EnlargedWindow {
     Var v;
     v.set_double(points);
     setting_store(kSettingControlFontSize, v, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
-    if (WindowBase::is_alive(&window_)) window_.broadcast(kCaptureSettingApplied, kSettingControlFontSize);
+    if (WindowBase::is_alive(&window_)) window_.broadcast_relay(kCaptureSettingApplied, kSettingControlFontSize);
   }
   WindowBase& window_;
   Rect frame_;

@@ -13,8 +13,8 @@ bool tool_settings_exchange(WindowBase& window, const char* section, bool load, 
   store.writing = !load;
   if (own) own(window, store);
   if (parts.has(ToolSettingsPart::Position)) window.position_exchange(store, "WindowPosition");
-  if (parts.has(ToolSettingsPart::Options)) window.options_exchange(store);
-  if (parts.has(ToolSettingsPart::ControlStates)) window.controls_exchange(store);
+  if (parts.has(ToolSettingsPart::Options)) window.options_exchange_relay(store);
+  if (parts.has(ToolSettingsPart::ControlStates)) window.controls_exchange_relay(store);
   return true;
 }
 

@@ -14,7 +14,7 @@ int64_t project_messages_deliver(HWND hwnd, uint32_t id, const std::u16string& t
   if (!window || window->is_closing()) return 0;
   String wide;
   wide.assign_wide(text.data(), static_cast<int>(text.size()));
-  return window->string_message_wide(id, wide);
+  return window->string_message_wide_relay(id, wide);
 }
 
 }  // namespace

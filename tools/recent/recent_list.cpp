@@ -262,7 +262,7 @@ void RecentList::rename_ended(Control* list, int index, bool cancel) {
   String data;
   path_from_wide(target, &data);
   listbox->data_text_set(index, data);
-  if (owner_window) owner_window->recent_item_renamed(rename_old_path_, target, index);
+  if (owner_window) owner_window->recent_item_renamed_relay(rename_old_path_, target, index);
 }
 
 bool RecentList::folder_explore() {

@@ -449,7 +449,7 @@ TEST_F(CharacterMapWindowTest, ACharactersBalloonShowsItInTheChosenCharacterSet)
     map_act() = [&](CharacterMap& m) {
       button = m.characters[c.code - 32];
       const Rect r = button->rect_get();
-      static_cast<WindowBase&>(m).mouse_move((r.left + r.right) / 2, (r.top + r.bottom) / 2, 0);
+      m.mouse_move_dispatch(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2), 0);
       asked = static_cast<ButtonControl*>(balloon_control_get());
       if (BalloonWindow* balloon = balloon_window_get(); balloon && balloon->title_part) {
         title_charset = balloon->title_part->font_choice().charset_override;

@@ -388,7 +388,7 @@ TEST_F(DrawerTest, HotTrackingATipADragOverATabAndTheFocusIntoAnotherPage) {
   place(900);
   const Rect second = drawer_.folder_at(1)->tab_rect;
   const Point middle((second.left + second.right) / 2, (second.top + second.bottom) / 2);
-  static_cast<WindowBase&>(window_).mouse_move(middle.x, middle.y, 0);
+  window_.mouse_move_dispatch(middle, 0);
   EXPECT_EQ(drawer_.hot_folder(), 1);
   EXPECT_EQ(drawer_.cursor_get(), ControlCursor::Hand) << "the hand over a tab that is not current";
   EXPECT_EQ(balloon_control_get(), &drawer_) << "the folder's tip is asked for";
@@ -397,7 +397,7 @@ TEST_F(DrawerTest, HotTrackingATipADragOverATabAndTheFocusIntoAnotherPage) {
   Streng dump;
   drawer_.text_write(dump);
   EXPECT_EQ(std::string(dump.buffer.c_str(), static_cast<size_t>(dump.buffer.length)), "\r\nThe second folder's settings.\r\n\r\n");
-  static_cast<WindowBase&>(window_).mouse_move(middle.x, second.bottom + 40, 0);
+  window_.mouse_move_dispatch(Point(middle.x, second.bottom + 40), 0);
   EXPECT_EQ(drawer_.hot_folder(), -1);
 
   // Something dragged over the second tab opens its folder, and is not taken.
@@ -437,10 +437,11 @@ TEST_F(DrawerTest, BarDrawerIconsSitRightOfTheBarsAndTheWheelScrolls) {
   const Rect bar = bars.folder_at(0)->tab_rect;
   Point over((bars.right_area().left + bars.left_area().right) / 2, (bar.top + bar.bottom) / 2);
   window_.point_client_to_screen(over);
-  EXPECT_TRUE(static_cast<WindowBase&>(window_).wheel_vertical(over.x, over.y, 2.0));
+  EXPECT_EQ(SendMessageW(window_.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -2 * WHEEL_DELTA), MAKELPARAM(over.x, over.y)),
+            1);
   const int after_two = bars.scroll_offset();
   EXPECT_GT(after_two, 0);
-  EXPECT_TRUE(static_cast<WindowBase&>(window_).wheel_vertical(over.x, over.y, -1.0));
+  EXPECT_EQ(SendMessageW(window_.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(over.x, over.y)), 1);
   EXPECT_LT(bars.scroll_offset(), after_two);
   EXPECT_GT(bars.scroll_offset(), 0) << "two notches forward, one back";
   bars.window_detach();

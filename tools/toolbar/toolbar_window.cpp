@@ -100,22 +100,22 @@ void Toolbar::dispatch(int id) {
     case kToolbarCommandRearrange:
       // The owner makes room for the strip and lays itself out below it.
       refit();
-      if (WindowBase::is_alive(owner())) owner()->command(kCommandClientSizeHook);
+      if (WindowBase::is_alive(owner())) owner()->command_relay(kCommandClientSizeHook);
       return;
     case kToolbarCommandChanged:
       refit();
-      if (WindowBase::is_alive(owner())) owner()->command(id);
+      if (WindowBase::is_alive(owner())) owner()->command_relay(id);
       return;
     case kToolbarCommandCustomize:
     case kToolbarCommandShow:
-      if (WindowBase::is_alive(owner())) owner()->command(id);
+      if (WindowBase::is_alive(owner())) owner()->command_relay(id);
       return;
     default: break;
   }
   if (common_command(id)) return;
   // An item's command goes to the owner, whose window it serves.
   if (WindowBase::is_alive(owner()) && id != kToolbarCommandNone) {
-    owner()->command(id);
+    owner()->command_relay(id);
     return;
   }
   Window::command(id);
@@ -130,7 +130,7 @@ void Toolbar::paint(Canvas* canvas, const Rect& rect) {
 }
 
 bool Toolbar::key(int32_t key, int32_t flags) {
-  if ((flags & kKeyFlagAlt) && WindowBase::is_alive(owner())) return owner()->key(key, flags);
+  if ((flags & kKeyFlagAlt) && WindowBase::is_alive(owner())) return owner()->key_relay(key, flags);
   return Window::key(key, flags);
 }
 

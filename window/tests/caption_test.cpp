@@ -8,6 +8,7 @@
 #include "draw/tw_surface.h"
 #include "platform/presenter.h"
 #include "window/tests/caption_test_support.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -230,17 +231,17 @@ TEST_F(CaptionTest, HitTestOfAWindowFollowsItsFrameAndCaption) {
   ASSERT_FALSE(in.client.is_empty());
   EXPECT_EQ(in.client.left, 4);
   EXPECT_EQ(in.client.top, 4 + caption_height_program_get());
-  EXPECT_EQ(w.hit_test(2, 2), kHitTopLeft);
-  EXPECT_EQ(w.hit_test(100, 2), kHitTop);
-  EXPECT_EQ(w.hit_test(in.client.left + 5, in.client.top + 5), kHitClient);
+  EXPECT_EQ(WindowRoutes::hit_test(&w, 2, 2), kHitTopLeft);
+  EXPECT_EQ(WindowRoutes::hit_test(&w, 100, 2), kHitTop);
+  EXPECT_EQ(WindowRoutes::hit_test(&w, in.client.left + 5, in.client.top + 5), kHitClient);
   Point close = center_of(in.buttons[kCaptionButtonClose]);
-  EXPECT_EQ(w.hit_test(close.x, close.y), kHitClose);
-  EXPECT_EQ(w.hit_test(100, 4 + caption_height_program_get() / 2), kHitCaption);
+  EXPECT_EQ(WindowRoutes::hit_test(&w, close.x, close.y), kHitClose);
+  EXPECT_EQ(WindowRoutes::hit_test(&w, 100, 4 + caption_height_program_get() / 2), kHitCaption);
   // Without a close button its place belongs to the maximize button.
   w.close_disabled_set(true);
-  EXPECT_EQ(w.hit_test(close.x, close.y), kHitMaximize);
+  EXPECT_EQ(WindowRoutes::hit_test(&w, close.x, close.y), kHitMaximize);
   w.state_words().flags |= kStateMovedByAnyPoint;
-  EXPECT_EQ(w.hit_test(close.x, close.y), kHitWholeWindow);
+  EXPECT_EQ(WindowRoutes::hit_test(&w, close.x, close.y), kHitWholeWindow);
 }
 
 void messages_dispatch() {
@@ -371,10 +372,10 @@ TEST_P(CaptionButtonTest, ButtonsActOnAQuickReleaseOverThemselves) {
   ASSERT_TRUE(w.create(kFramedStyle));
   Point down = w.screen_point_of_hit(c.press);
   Point up = w.screen_point_of_hit(c.release);
-  EXPECT_TRUE(w.nc_left_down(down.x, down.y));
+  EXPECT_TRUE(WindowRoutes::nc_left_down(&w, down.x, down.y));
   EXPECT_EQ(w.caption_state().pressed_kind, c.press);
   test_clock_advance(c.delay);
-  EXPECT_TRUE(w.nc_left_up(up.x, up.y));
+  EXPECT_TRUE(WindowRoutes::nc_left_up(&w, up.x, up.y));
   std::string outcome = !w.hwnd()            ? "closed"
                         : IsIconic(w.hwnd()) ? "minimized"
                         : w.is_maximized()   ? "maximized"
@@ -410,7 +411,7 @@ TEST_F(CaptionTest, DoubleClicksOnTheFrameMaximizeByTheirPlace) {
     Point at = c.at;
     if (at.y == 0) at.y = 4 + caption_height_program_get() / 2;
     if (at.y < 0) at.y = before.height() + at.y;
-    EXPECT_TRUE(w.nc_left_double(before.left + at.x, before.top + at.y)) << c.name;
+    EXPECT_TRUE(WindowRoutes::nc_left_double(&w, before.left + at.x, before.top + at.y)) << c.name;
     EXPECT_TRUE(w.is_maximized()) << c.name;
     EXPECT_EQ(w.window_placement().maximize_mode, c.mode) << c.name;
     EXPECT_EQ(w.window_placement().restore_rect, before) << c.name;
@@ -424,7 +425,7 @@ TEST_F(CaptionTest, DoubleClicksOnTheFrameMaximizeByTheirPlace) {
       EXPECT_TRUE(w.is_fully_maximized()) << c.name;
       // A second double click on the caption goes back.
       Point caption{now.left + 100, now.top + 4 + caption_height_program_get() / 2};
-      EXPECT_TRUE(w.nc_left_double(caption.x, caption.y));
+      EXPECT_TRUE(WindowRoutes::nc_left_double(&w, caption.x, caption.y));
       EXPECT_FALSE(w.is_maximized());
       EXPECT_EQ(w.screen_rect(), before);
     }

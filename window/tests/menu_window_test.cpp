@@ -13,6 +13,7 @@
 #include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
   for (const Case& c : cases) {
     MenuWindowOwner owner;
     ASSERT_TRUE(owner.create(kMenuWindowPlain | WindowStyle::Show)) << c.name;
-    owner.focus_take();
+    WindowRoutes::focus_take(&owner);
     ASSERT_TRUE(owner.caret_create(2, 12)) << c.name;
     owner.caret_move(5, 6);
     if (c.minimized) owner.state_words().flags |= kStateMinimized;

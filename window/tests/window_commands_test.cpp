@@ -8,6 +8,7 @@
 #include "system/tw_user.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_window_commands.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ TEST_F(WindowTest, InterfaceRefreshPutsTheInterfaceSettingsBackAndTellsTheWindow
   Var zero;
   zero.set_int(0);
   setting_store(kSettingControlIconQuality, zero, 0);
-  w.interface_refresh();
+  WindowRoutes::interface_refresh(&w);
   EXPECT_NE(setting_int_get(kSettingMenuBorderType), 5);  // the default, or the default skin's
   EXPECT_EQ(setting_int_get(kSettingControlIconQuality), 2);
   ASSERT_FALSE(w.log.empty());
@@ -485,7 +486,7 @@ TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {
     SCOPED_TRACE(c.flags);
     w.state_words().flags2 = (saved & ~kState2ClientRightClickMenu) | c.state2;
     w.shown.clear();
-    w.right_click(5, 5, c.flags);
+    WindowRoutes::right_click(&w, 5, 5, c.flags);
     EXPECT_EQ(!w.shown.empty(), c.opens);
   }
   w.state_words().flags2 = saved;

@@ -10,6 +10,7 @@
 #include "window/tw_menu.h"
 #include "window/tw_window_commands.h"
 #include "window/tw_window_options.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparen
 
   NameValueList store;
   store.writing = true;
-  ASSERT_TRUE(w.options_exchange(store));
+  ASSERT_TRUE(WindowRoutes::options_exchange(&w, store));
   int number = 0;
   EXPECT_TRUE(store.get_int("Transparency", &number));
   EXPECT_EQ(number, 30);
@@ -65,7 +66,7 @@ TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparen
   back.window_switches().edge_gap_applicable = true;
   back.fade_state().transparency_allowed = true;
   store.writing = false;
-  ASSERT_TRUE(back.options_exchange(store));
+  ASSERT_TRUE(WindowRoutes::options_exchange(&back, store));
   EXPECT_TRUE(back.window_switches().above_all);
   EXPECT_TRUE(back.window_switches().balloon_help_disabled);
   EXPECT_TRUE(back.window_switches().edge_gap_disabled);
@@ -80,11 +81,11 @@ TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparen
   WindowBase read;
   read.fade_state().transparency_allowed = true;
   read.fade_state().transparency_percent = 20;
-  ASSERT_TRUE(read.options_exchange(stored));
+  ASSERT_TRUE(WindowRoutes::options_exchange(&read, stored));
   EXPECT_TRUE(read.window_switches().minimize_to_tray);
   EXPECT_EQ(read.fade_state().transparency_percent, 0);
   stored.set_value("Transparency", options_int(-5));
-  ASSERT_TRUE(read.options_exchange(stored));
+  ASSERT_TRUE(WindowRoutes::options_exchange(&read, stored));
   EXPECT_EQ(read.fade_state().transparency_percent, 0);
 
   // A window without the options leaves their keys alone both ways.
@@ -92,13 +93,13 @@ TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparen
   bare.state_words().flags2 |= kState2MenuNoAboveAllItem | kState2MenuNoBalloonItem;
   NameValueList written;
   written.writing = true;
-  bare.options_exchange(written);
+  WindowRoutes::options_exchange(&bare, written);
   EXPECT_FALSE(written.get_string("AboveAll", &text));
   EXPECT_FALSE(written.get_string("BalloonDisabled", &text));
   EXPECT_FALSE(written.get_string("EdgeGapDisabled", &text));
   EXPECT_FALSE(written.get_string("Transparency", &text));
   store.writing = false;
-  bare.options_exchange(store);
+  WindowRoutes::options_exchange(&bare, store);
   EXPECT_FALSE(bare.window_switches().above_all);
   EXPECT_FALSE(bare.window_switches().balloon_help_disabled);
   EXPECT_FALSE(bare.window_switches().edge_gap_disabled);
@@ -137,7 +138,7 @@ TEST_F(WindowOptionsTest, AFadeKeepsItsStateHeadlessAndEndsAtTheWindowsOwnTransp
   ASSERT_TRUE(w.create(kOptionsPlain));
   w.fade_state().transparency_percent = 20;
 
-  EXPECT_FALSE(w.fade_in_start());
+  EXPECT_FALSE(WindowRoutes::fade_in_start(&w));
   EXPECT_EQ(w.fade_state().kind, 1);
   EXPECT_DOUBLE_EQ(w.fade_state().transparency_shown, 1.0);
   g_options_ticks += 200;  // half of 400 ms: a quarter of the change
@@ -149,7 +150,7 @@ TEST_F(WindowOptionsTest, AFadeKeepsItsStateHeadlessAndEndsAtTheWindowsOwnTransp
   EXPECT_DOUBLE_EQ(w.fade_state().transparency_shown, 0.2);
 
   // Fading out ends without coming back.
-  EXPECT_FALSE(w.fade_out_start());
+  EXPECT_FALSE(WindowRoutes::fade_out_start(&w));
   EXPECT_EQ(w.fade_state().kind, 2);
   g_options_ticks += 100;
   w.fade_step();
@@ -161,7 +162,7 @@ TEST_F(WindowOptionsTest, AFadeKeepsItsStateHeadlessAndEndsAtTheWindowsOwnTransp
 
   // No duration: no fade at all.
   w.in_ms = 0;
-  EXPECT_TRUE(w.fade_in_start());
+  EXPECT_TRUE(WindowRoutes::fade_in_start(&w));
   EXPECT_EQ(w.fade_state().kind, 0);
   tick_count_source_set(nullptr);
   w.close(CloseFlag::Forced);

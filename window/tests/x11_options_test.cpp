@@ -6,6 +6,7 @@
 #include "core/tw_varstore.h"
 #include "platform/tests/x11_desktop.h"
 #include "window/tests/x11_window_test_support.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST_F(X11OptionsTest, TransparencyAndFadesReachTheCompositorsWindowOpacity) {
 
   // No compositor: the option is kept, nothing is set on the window.
   NameValueList half = x11_options_transparency(50);
-  ASSERT_TRUE(w.options_exchange(half));
+  ASSERT_TRUE(WindowRoutes::options_exchange(&w, half));
   EXPECT_EQ(w.fade_state().transparency_percent, 50);
   EXPECT_DOUBLE_EQ(w.fade_state().transparency_shown, 0.5);
   x11_wait_until([] { return false; }, 200, x11_messages_pump);
@@ -53,7 +54,7 @@ TEST_F(X11OptionsTest, TransparencyAndFadesReachTheCompositorsWindowOpacity) {
 
   // A fade in starts invisible and ends at the window's own transparency;
   // back to none, the property goes.
-  EXPECT_FALSE(w.fade_in_start());
+  EXPECT_FALSE(WindowRoutes::fade_in_start(&w));
   EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == 0; }, kX11WaitMs, x11_messages_pump))
       << property << " " << x.property_long(xid, property);
   w.fade_stop();
@@ -61,7 +62,7 @@ TEST_F(X11OptionsTest, TransparencyAndFadesReachTheCompositorsWindowOpacity) {
       x11_wait_until([&] { return x.property_long(xid, property) == 0x7FFFFFFF; }, kX11WaitMs, x11_messages_pump))
       << property << " " << x.property_long(xid, property);
   NameValueList none = x11_options_transparency(0);
-  ASSERT_TRUE(w.options_exchange(none));
+  ASSERT_TRUE(WindowRoutes::options_exchange(&w, none));
   EXPECT_TRUE(x11_wait_until([&] { return x.property_long(xid, property) == -1; }, kX11WaitMs, x11_messages_pump))
       << property << " " << x.property_long(xid, property);
   w.close(CloseFlag::Forced);
