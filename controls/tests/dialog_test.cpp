@@ -190,7 +190,7 @@ TEST(FormBuilder, AFormFromTextEqualsTheSameFormFromCode) {
 
 // A click of the primary button at a point of the dialog.
 void dialog_click_at(Dialog& d, Point p, uint32_t time) {
-  LPARAM lparam = static_cast<LPARAM>((static_cast<uint32_t>(p.y) << 16) | static_cast<uint32_t>(p.x));
+  LPARAM lparam = MAKELPARAM(p.x, p.y);
   d.button_message(0, true, MK_LBUTTON, lparam, time);
   d.button_message(0, false, 0, lparam, time + 10);
 }

@@ -21,7 +21,7 @@ namespace {
 
 // A client point as a mouse message carries it.
 LPARAM menus_point_lparam(int x, int y) {
-  return static_cast<LPARAM>((static_cast<uint32_t>(y) << 16) | static_cast<uint32_t>(x & 0xFFFF));
+  return MAKELPARAM(x, y);
 }
 
 // ---- Driving popups ----

@@ -291,8 +291,7 @@ class CalculatorWindowTest : public InputTest {
     static uint32_t time = 500000;
     time += 1000;
     const Rect r = list->entry_rect(index);
-    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
-                                          static_cast<uint32_t>((r.left + r.right) / 2));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     d.button_message(0, true, MK_LBUTTON, at, time);
     d.button_message(0, false, 0, at, time + 50);
   }

@@ -252,8 +252,7 @@ class CharacterMapWindowTest : public InputTest {
     static uint32_t time = 500000;
     time += 1000;
     const Rect r = m.filter->entry_rect(block);
-    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
-                                          static_cast<uint32_t>((r.left + r.right) / 2));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     m.button_message(0, true, keys | MK_LBUTTON, at, time);
     m.button_message(0, false, keys, at, time + 50);
   }
