@@ -18,6 +18,7 @@
 #include "draw/tests/pdf_read_support.h"
 #include "help/print/tw_help_print_window.h"
 #include "help/viewer/tw_help_window.h"
+#include "controls/balloon/tw_balloon_help.h"
 #include "controls/list/tw_listbox.h"
 #include "controls/control/tw_command_ids.h"
 #include "tools/print/tw_print_options.h"
@@ -47,16 +48,36 @@ class HelpPanesUnderX : public X11WindowTest {
     w.point_client_to_screen(p);
     return p;
   }
-  bool click(HelpWindow& w, const Control& c) {
-    Point p = centre(w, c);
-    return xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1");
+  // A click at the screen point, then the window's messages pumped until
+  // done holds. A balloon left over from where the pointer rested may lie
+  // over the point, and a click on a balloon only hides it, for a user as
+  // here: so the pointer first goes aside, to the screen's far corner, until
+  // no balloon is shown (it goes once the pointer has left what it
+  // describes), and then to the point to click.
+  bool click_at(Point at, const std::function<bool()>& done) {
+    const std::string aside = "mousemove " + std::to_string(GetSystemMetrics(SM_CXSCREEN) - 1) + " " +
+                              std::to_string(GetSystemMetrics(SM_CYSCREEN) - 1);
+    if (!until([&] { return xdo(aside); }, [] { return !balloon_is_shown(); })) return false;
+    return until(
+        [&] { return xdo("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.2 click 1"); },
+        done);
+  }
+  bool click(HelpWindow& w, const Control& c, const std::function<bool()>& done) {
+    return click_at(centre(w, c), done);
   }
   // A click on the drawer's tab of the pane.
-  bool tab_click(HelpWindow& w, HelpPane pane) {
+  bool tab_click(HelpWindow& w, HelpPane pane, const std::function<bool()>& done) {
     const Rect& r = w.panes().drawer.folder_at(static_cast<int>(pane))->tab_rect;
     Point p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     w.point_client_to_screen(p);
-    return xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1");
+    return click_at(p, done);
+  }
+  // A click on a list's entry.
+  bool entry_click(HelpWindow& w, Listbox& list, int index, const std::function<bool()>& done) {
+    Rect r = list.entry_rect(index);
+    Point p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    w.point_client_to_screen(p);
+    return click_at(p, done);
   }
   // Pumps the window's messages until the condition holds (tens of seconds
   // at most) while the action runs on a thread of its own.
@@ -115,27 +136,25 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
 
   // Index: its tab shows the pane; typing "mo" selects "mosses";
   // clicking it shows its topic.
-  ASSERT_TRUE(until([&] { return tab_click(w, HelpPane::Index); },
-                    [&] { return p.pane() == HelpPane::Index && p.index_list.is_shown() && !p.drawer.slide_running(); }));
+  ASSERT_TRUE(tab_click(w, HelpPane::Index, [&] {
+    return p.pane() == HelpPane::Index && p.index_list.is_shown() && !p.drawer.slide_running();
+  }));
   EXPECT_FALSE(p.contents.is_shown());
-  ASSERT_TRUE(until([&] { return click(w, p.index_search) && xdo("sleep 0.2 type --delay 50 mo"); },
-                    [&] { return p.index_list.focus_get() >= 0 &&
-                                 std::string(p.index_list.entries[p.index_list.focus_get()].text.c_str()) == "mosses"; }));
+  ASSERT_TRUE(click(w, p.index_search, [&] { return p.index_search.has_focus(); }));
+  ASSERT_TRUE(until([&] { return xdo("type --delay 50 mo"); },
+                    [&] {
+                      return p.index_list.focus_get() >= 0 &&
+                             std::string(p.index_list.entries[p.index_list.focus_get()].text.c_str()) == "mosses";
+                    }));
   EXPECT_EQ(n.current_topic(), 1) << "typing only selects the keyword";
-  ASSERT_TRUE(until(
-      [&] {
-        Rect r = p.index_list.entry_rect(p.index_list.focus_get());
-        Point at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        w.point_client_to_screen(at);
-        return xdo("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.2 click 1");
-      },
-      [&] { return n.current_topic() == 3; }));
+  ASSERT_TRUE(entry_click(w, p.index_list, p.index_list.focus_get(), [&] { return n.current_topic() == 3; }));
 
   // Search: its tab puts the focus into the field, so the words go there
   // at once; "shade or sun" matches three topics; Enter lists them and
   // marks "shade" in the topic shown.
-  ASSERT_TRUE(until([&] { return tab_click(w, HelpPane::Search); },
-                    [&] { return p.search_field.is_shown() && p.search_field.has_focus() && !p.drawer.slide_running(); }));
+  ASSERT_TRUE(tab_click(w, HelpPane::Search, [&] {
+    return p.search_field.is_shown() && p.search_field.has_focus() && !p.drawer.slide_running();
+  }));
   ASSERT_TRUE(until([&] { return xdo("type --delay 30 'shade or sun'") && xdo("key Return"); },
                     [&] { return p.search_results.entries.size() == 3; }));
   std::vector<std::string> titles;
@@ -149,25 +168,18 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
 
   // Next occurrence: the first mark of the topic, then on to the next
   // result (Rocks) at its first mark.
-  ASSERT_TRUE(until([&] { return click(w, *p.next_occurrence); }, [&] { return p.current_occurrence() == 0; }));
+  ASSERT_TRUE(click(w, *p.next_occurrence, [&] { return p.current_occurrence() == 0; }));
   EXPECT_EQ(w.viewer().current_highlight(), 0);
-  ASSERT_TRUE(until([&] { return click(w, *p.next_occurrence); }, [&] { return n.current_topic() == 4; }));
+  ASSERT_TRUE(click(w, *p.next_occurrence, [&] { return n.current_topic() == 4; }));
   EXPECT_EQ(p.current_occurrence(), 0);
   EXPECT_EQ(p.highlights().size(), 1u) << "\"sun\" in Rocks";
   // And past the last result it wraps round to Ferns, where "shade" is
   // marked once per text run.
-  ASSERT_TRUE(until([&] { return click(w, *p.next_occurrence); }, [&] { return n.current_topic() == 2; }));
+  ASSERT_TRUE(click(w, *p.next_occurrence, [&] { return n.current_topic() == 2; }));
   ASSERT_FALSE(p.highlights().empty());
 
   // Choosing a result in the list shows it.
-  ASSERT_TRUE(until(
-      [&] {
-        Rect r = p.search_results.entry_rect(1);
-        Point at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        w.point_client_to_screen(at);
-        return xdo("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.2 click 1");
-      },
-      [&] { return n.current_topic() == 3; }));
+  ASSERT_TRUE(entry_click(w, p.search_results, 1, [&] { return n.current_topic() == 3; }));
 
   // The marks are drawn: a screenshot holds the current mark's red or the
   // highlight's yellow inside the view.
@@ -225,10 +237,9 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
     told = request;
     return 0;
   });
-  ASSERT_TRUE(until([&] { return tab_click(w, HelpPane::Search); },
-                    [&] { return p.search_field.is_shown() && !p.drawer.slide_running(); }));
+  ASSERT_TRUE(tab_click(w, HelpPane::Search, [&] { return p.search_field.is_shown() && !p.drawer.slide_running(); }));
   p.search_field.text_set("zzzz");
-  ASSERT_TRUE(until([&] { return click(w, *p.search_button); }, [&] { return told.text.length > 0; }));
+  ASSERT_TRUE(click(w, *p.search_button, [&] { return told.text.length > 0; }));
   message_box_handler_set(earlier);
   EXPECT_EQ(std::u16string(told.text.w_str(), static_cast<size_t>(told.text.length_wide())), u"No matches found.");
   EXPECT_EQ(std::u16string(told.title.w_str(), static_cast<size_t>(told.title.length_wide())), u"Search");
