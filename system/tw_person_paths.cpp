@@ -1,5 +1,6 @@
 #include "system/tw_person_paths.h"
 
+#include "platform/codepage.h"
 #include "platform/file_names.h"
 
 namespace {
@@ -99,18 +100,17 @@ std::u16string file_link_for(const std::u16string& path) {
   std::string bytes;
   if (!windows_path_to_linux(path.c_str(), &bytes, false)) {
     bytes.clear();
-    for (char16_t c : path_for_person(path)) {
-      // UTF-8 of the person's form (a lone surrogate as its three bytes).
-      if (c < 0x80) {
-        bytes.push_back(static_cast<char>(c));
-      } else if (c < 0x800) {
-        bytes.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-      } else {
-        bytes.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        bytes.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    // UTF-8 of the person's form: a pair of surrogates is one character,
+    // a lone surrogate is written as its three bytes.
+    const std::u16string shown = path_for_person(path);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      uint32_t c = shown[i];
+      if (c >= 0xD800 && c < 0xDC00 && i + 1 < shown.size() && shown[i + 1] >= 0xDC00 && shown[i + 1] < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (shown[i + 1] - 0xDC00);
+        ++i;
       }
+      char unit[4];
+      bytes.append(unit, static_cast<size_t>(utf8_encode(c, unit)));
     }
   }
   static const char kHex[] = "0123456789ABCDEF";

@@ -11,6 +11,7 @@
 #include "draw/tests/draw_test_support.h"
 #include "draw/tests/image_fixtures.h"
 #include "draw/tw_image.h"
+#include "platform/codepage.h"
 #include "platform/tests/temp_tree.h"
 
 namespace {
@@ -454,16 +455,9 @@ TEST_F(ImageFiles, NamesLinuxAllowsLoadAndSave) {
   String narrow;
   // The UTF-8 form of the Windows path.
   for (char16_t c : wide) {
-    if (c < 0x80) {
-      narrow.append_char(static_cast<char>(c));
-    } else if (c < 0x800) {
-      narrow.append_char(static_cast<char>(0xC0 | (c >> 6)));
-      narrow.append_char(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      narrow.append_char(static_cast<char>(0xE0 | (c >> 12)));
-      narrow.append_char(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      narrow.append_char(static_cast<char>(0x80 | (c & 0x3F)));
-    }
+    char unit[4];
+    const int n = utf8_encode(c, unit);
+    for (int i = 0; i < n; ++i) narrow.append_char(unit[i]);
   }
   ASSERT_TRUE(bitmap_load_file_utf8(narrow.c_str(), &back, 0, 0, 0));
   EXPECT_EQ(back.width, 3);

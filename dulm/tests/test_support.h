@@ -17,6 +17,7 @@
 
 #include "core/tests/test_support.h"
 #include "core/tw_string.h"
+#include "platform/codepage.h"
 #include "platform/file_names.h"
 #include "platform/tests/temp_tree.h"
 
@@ -29,21 +30,8 @@ inline std::string U8(const String& wide) {
   for (int i = 0; i < n; ++i) {
     uint32_t c = p[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) c = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char unit[4];
+    out.append(unit, static_cast<size_t>(utf8_encode(c, unit)));
   }
   return out;
 }

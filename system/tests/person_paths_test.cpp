@@ -70,4 +70,12 @@ TEST(PersonPaths, AFieldTakesEitherForm) {
   EXPECT_EQ(linux_path, "/srv/a:b/odd name.");
 }
 
+// A path with no Linux form (another drive) links to the UTF-8 of what a
+// person reads: a character beyond the BMP is its four bytes, not two
+// surrogates of three bytes each; a lone surrogate keeps its three.
+TEST(PersonPaths, ALinkOfAnotherDriveIsTheUtf8OfItsName) {
+  EXPECT_EQ(file_link_for(u"D:\\caf\u00e9 \U0001F600"), u"file:///D%3A/caf%C3%A9%20%F0%9F%98%80");
+  EXPECT_EQ(file_link_for(std::u16string(u"D:\\a") + char16_t(0xD800) + u"b"), u"file:///D%3A/a%ED%A0%80b");
+}
+
 }  // namespace
