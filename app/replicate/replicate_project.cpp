@@ -104,12 +104,12 @@ bool replicate_project_table_write(GlobFile& out, const GlobTable& table, Projec
 
 }  // namespace
 
-bool ProjectValueControl::value_set(const Var& v) {
+bool ProjectValueControl::do_value_set(const Var& v) {
   value = v;
   return true;
 }
 
-void ProjectValueControl::text_get_wide(String& out) {
+void ProjectValueControl::do_text_get_wide(String& out) {
   out.free();
   if (value.type != kVarString) {
     value.format_into_wide(&out);

@@ -69,10 +69,12 @@ class ProjectValueControl : public Control {
  public:
   Var value;
 
-  void value_get(Var& out) const override { out = value; }
-  bool value_set(const Var& v) override;
+ protected:
+  void do_value_get(Var& out) const override { out = value; }
+  bool do_value_set(const Var& v) override;
   // The value as UTF-16 (a number as its digits), and a UTF-16 text set.
-  void text_get_wide(String& out) override;
+  void do_text_get_wide(String& out) override;
+ public:
   void text_set_value(const String& wide);
 };
 

@@ -44,7 +44,7 @@ String button_text_label(const String& wide, int32_t* hotkey = nullptr, String* 
 
 // ---- Buttons ----
 
-bool ButtonControl::text_set(const char* text) {
+bool ButtonControl::do_text_set(const char* text) {
   String wide;
   if (!multibyte_to_wide(text ? text : "", INT_MAX, &wide, code_page_get())) return false;
   caption.take(wide);
@@ -63,7 +63,7 @@ bool ButtonControl::text_set(const char* text) {
   return true;
 }
 
-bool ButtonControl::text_set_wide(const char16_t* text) {
+bool ButtonControl::do_text_set_wide(const char16_t* text) {
   caption.assign_wide(text ? text : u"");
   int32_t hotkey = 0;
   String marked;
@@ -96,7 +96,7 @@ bool ButtonControl::text_equals_nocase(const char* text) const {
 
 // ---- Check boxes and radio buttons ----
 
-bool CheckboxControl::text_set(const char* text) {
+bool CheckboxControl::do_text_set(const char* text) {
   String wide;
   if (!multibyte_to_wide(text ? text : "", INT_MAX, &wide, 1252)) return false;
   caption.take(wide);
@@ -107,7 +107,7 @@ bool CheckboxControl::text_set(const char* text) {
   return true;
 }
 
-bool CheckboxControl::text_set_wide(const char16_t* text) {
+bool CheckboxControl::do_text_set_wide(const char16_t* text) {
   caption.assign_wide(text ? text : u"");
   check_flags.add(CheckFlag::WideCaption);
   checkbox_caption_apply();

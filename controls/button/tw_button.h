@@ -118,17 +118,17 @@ class ButtonControl : public Control {
   bool is_default() const { return button_flags.has(ButtonFlag::Default); }
   void default_set(bool on) { button_flags.set(ButtonFlag::Default, on); }
 
-  void value_text_get(String& out) const override { out = caption; }
+ protected:
+  void do_value_text_get(String& out) const override { out = caption; }
 
   // ---- Text and value (button/button_text.cpp, button/button_values.cpp) ----
   // The caption from 8-bit text (the control's code page) or UTF-16; the
   // label shows it, and an empty balloon title takes it.
-  bool text_set(const char* text) override;
-  bool text_set_wide(const char16_t* text) override;
+  bool do_text_set(const char* text) override;
+  bool do_text_set_wide(const char16_t* text) override;
   bool text_equals(const char* text) const override;
   bool text_equals_nocase(const char* text) const override;
-  bool value_is_default() const override { return true; }
- protected:
+  bool do_value_is_default() const override { return true; }
   LookState look_state_get() const override;
 
  public:

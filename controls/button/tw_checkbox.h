@@ -54,8 +54,8 @@ class CheckboxControl : public Control {
   // its owners hear check_changed_notice. True when it changed.
   bool checked_set(bool on);
 
-  void value_text_get(String& out) const override { out = caption; }
  protected:
+  void do_value_text_get(String& out) const override { out = caption; }
   LookState look_state_get() const override;
 
  public:
@@ -99,15 +99,17 @@ class CheckboxControl : public Control {
   // The key is the hotkey of a usable box: it toggles, moving the focus.
   bool hotkey_test(int32_t character) override;
 
+ protected:
   // ---- Text and value (button/button_text.cpp, button/button_values.cpp) ----
   // The caption from 8-bit text (code page 1252) or UTF-16.
-  bool text_set(const char* text) override;
-  bool text_set_wide(const char16_t* text) override;
+  bool do_text_set(const char* text) override;
+  bool do_text_set_wide(const char16_t* text) override;
   // The check mark as a boolean.
-  void value_get(Var& out) const override;
-  bool value_is_default() const override;
-  bool value_reset() override;
-  bool value_set(const Var& value) override;
+  void do_value_get(Var& out) const override;
+  bool do_value_is_default() const override;
+  bool do_value_reset() override;
+  bool do_value_set(const Var& value) override;
+ public:
   // The label's text box takes the control's font.
   void label_font_apply();
   // The room left for the label inside the inner rectangle.

@@ -8,7 +8,7 @@
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 
-bool Control::focus_request(bool with_notify) {
+bool Control::do_focus_request(bool with_notify) {
   if (!Control::is_alive(this) || !window_) return false;
   if (has_focus() && window_->focused_control() == this) return true;
   return window_->focus_request(this, with_notify);

@@ -20,7 +20,7 @@
 
 // ---- Life ----
 
-void Control::default_value_set(const Var& value) {
+void Control::do_default_value_set(const Var& value) {
   if (value.type == kVarWideString) {
     // Kept as an 8-bit string, converted.
     default_value_.set_string(value.to_string());
@@ -29,7 +29,7 @@ void Control::default_value_set(const Var& value) {
   }
 }
 
-void Control::name_set(const char* name) { name_ = name ? name : ""; }
+void Control::do_name_set(const char* name) { name_ = name ? name : ""; }
 
 // ---- Layout ----
 

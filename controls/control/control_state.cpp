@@ -23,7 +23,7 @@ bool state_exchange_value(VarStore& store, const char* name, Var& value, bool es
 
 }  // namespace
 
-bool Control::options_exchange(VarStore& store) {
+bool Control::do_options_exchange(VarStore& store) {
   if (name_.is_empty()) return false;
   // The font-size step, unless another control's step rules this one.
   if (options_.has(ControlOption::FontSizeMenu) && !size_group_.leader) {
@@ -41,7 +41,7 @@ bool Control::options_exchange(VarStore& store) {
   return true;
 }
 
-bool Control::value_exchange(VarStore& store) {
+bool Control::do_value_exchange(VarStore& store) {
   if (name_.is_empty()) return false;
   bool escaped = options_.has(ControlOption::ValueEscaped);
   if (store.writing) {

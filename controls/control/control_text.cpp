@@ -8,7 +8,7 @@
 #include "controls/host/tw_control_host.h"
 #include "core/tw_codepage_convert.h"
 
-bool Control::text_is_empty() const { return text_length() < 1; }
+bool Control::do_text_is_empty() const { return text_length() < 1; }
 
 bool Control::text_is_blank() const {
   String text;
@@ -21,13 +21,13 @@ bool Control::text_is_blank() const {
   return true;
 }
 
-void Control::text_get(String& out) {
+void Control::do_text_get(String& out) {
   String wide;
   value_text_get(wide);
   if (!wide_string_to_multibyte(wide, &out, code_page_get(), "?", 0)) out.free();
 }
 
-void Control::text_get_wide(String& out) { value_text_get(out); }
+void Control::do_text_get_wide(String& out) { value_text_get(out); }
 
 bool Control::text_equals(const char* text) const {
   String narrow;

@@ -3,13 +3,13 @@
 // of its default value are equal byte for byte.
 #include "controls/control/tw_control.h"
 
-void Control::value_get(Var& out) const {
+void Control::do_value_get(Var& out) const {
   String narrow;
   const_cast<Control*>(this)->text_get(narrow);
   out.string_take(narrow);
 }
 
-bool Control::value_is_default() const {
+bool Control::do_value_is_default() const {
   Var current;
   value_get(current);
   String mine, theirs;
@@ -18,9 +18,9 @@ bool Control::value_is_default() const {
   return mine.equals(theirs);
 }
 
-bool Control::value_reset() { return value_set(default_value_); }
+bool Control::do_value_reset() { return value_set(default_value_); }
 
-bool Control::value_set(const Var& value) {
+bool Control::do_value_set(const Var& value) {
   String text;
   value.format_into(&text);
   return text_set(text.c_str());

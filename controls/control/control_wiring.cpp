@@ -49,7 +49,7 @@ int Control::window_attach_after(ControlHost* host) {
   return 1;
 }
 
-void Control::text_write(OutputStream& stream) {
+void Control::do_text_write(OutputStream& stream) {
   // A password's text never leaves its field.
   if (value_encrypted_) return;
   String wide;

@@ -152,7 +152,7 @@ class Control : protected OwnerNotices {
   bool focus_into(Control* control);
   // Asks the window to give this control the focus: false when it is not
   // alive or has no window, true when it already holds the window's focus.
-  virtual bool focus_request(bool with_notify = true);
+  bool focus_request(bool with_notify = true) { return do_focus_request(with_notify); }
   bool has_focus() const { return state_.has(ControlState::Focused); }
 
   // ======== Geometry ========
@@ -479,9 +479,6 @@ class Control : protected OwnerNotices {
   // set for the call and emptied after it.
   bool value_exchange_as(VarStore& store, const char* name);
   bool options_exchange_as(VarStore& store, const char* name);
-  // Puts the control's text on the clipboard as plain text; false when it
-  // cannot (no clipboard, or a text that may not leave the control).
-  virtual bool text_copy();
   // Formats an 8-bit text and sets it (text_set).
   bool text_format_set(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -493,12 +490,8 @@ class Control : protected OwnerNotices {
   // ======================================================================
 
   // ---- Life: set-up, copy and tear-down ----
-  // teardown leaves the tick list, the caret, the helper window, the
-  // display, the owner and the window, and releases the subcontrols; the
-  // destructor and assign run it.
-  virtual void teardown();
-  virtual void default_value_set(const Var& value);
-  virtual void name_set(const char* name);
+  void default_value_set(const Var& value) { do_default_value_set(value); }
+  void name_set(const char* name) { do_name_set(name); }
  protected:
   // Registers the built-in subcontrols of the class (inner scrollbars,
   // feature buttons) with subcontrol_add.
@@ -695,39 +688,35 @@ class Control : protected OwnerNotices {
   // default value, the default value put back, and a value taken (false
   // when it cannot be shown). value_exchange stores (value_set) or reads
   // (value_get, always true). Each class's rules are in its *_values.cpp.
-  virtual void value_get(Var& out) const;
-  virtual bool value_is_default() const;
-  virtual bool value_reset();
-  virtual bool value_set(const Var& value);
+  void value_get(Var& out) const { do_value_get(out); }
+  bool value_is_default() const { return do_value_is_default(); }
+  bool value_reset() { return do_value_reset(); }
+  bool value_set(const Var& value) { return do_value_set(value); }
   bool value_exchange(Var& value, bool store);
   void value_slot_set(int32_t slot) { unread_.value_slot = slot; }
   void registered_value_add(int32_t value) { registered_values_.push_back(value); }
   // The control's text as UTF-16 (the root has none).
-  virtual void value_text_get(String& out) const { out.free(); }
-  virtual bool text_is_empty() const;
-  virtual bool text_is_blank() const;
-  virtual bool text_equals(const char* text) const;
-  virtual bool text_equals_nocase(const char* text) const;
-  virtual int text_length() const;
+  void value_text_get(String& out) const { do_value_text_get(out); }
+  bool text_is_empty() const { return do_text_is_empty(); }
   // The text in the control's code page ("?" for what it lacks), and as
   // UTF-16.
-  virtual void text_get(String& out);
-  virtual void text_get_wide(String& out);
+  void text_get(String& out) { do_text_get(out); }
+  void text_get_wide(String& out) { do_text_get_wide(out); }
   // Sets the text from 8-bit text (the control's code page) or UTF-16;
   // false when the control takes no text.
-  virtual bool text_set(const char* text) { return false; }
-  virtual bool text_set_wide(const char16_t* text) { return false; }
+  bool text_set(const char* text) { return do_text_set(text); }
+  bool text_set_wide(const char16_t* text) { return do_text_set_wide(text); }
   void balloon_text_get(String& out) const { out = balloon_.text; }
   // Saves or loads what the control keeps under its name in a store (by
   // the store's direction): its user options, and its value. Both answer
   // false at once for a control without a name.
-  virtual bool options_exchange(VarStore& store);
-  virtual bool value_exchange(VarStore& store);
+  bool options_exchange(VarStore& store) { return do_options_exchange(store); }
+  bool value_exchange(VarStore& store) { return do_value_exchange(store); }
   // Empties the control's content (the root has none).
-  virtual void clear() {}
+  void clear() { do_clear(); }
   // A control that remembers what was typed puts its current text into
   // its history (the root remembers nothing).
-  virtual void history_add() {}
+  void history_add() { do_history_add(); }
 
   // ---- Setting changes, texts, help and captions (control/control_wiring.cpp) ----
  protected:
@@ -740,7 +729,7 @@ class Control : protected OwnerNotices {
   // Writes the control's text and CR LF when it is not empty (the window's
   // texts for its help); a field whose value is only ever stored encrypted
   // (a password) writes nothing.
-  virtual void text_write(OutputStream& stream);
+  void text_write(OutputStream& stream) { do_text_write(stream); }
   // The control's own help document when it has one, else its window's.
   void help_file_get(String& out) const;
   // The caption with its hotkey marked: the first backtick before an ASCII
@@ -976,6 +965,47 @@ class Control : protected OwnerNotices {
   // An empty balloon text takes the control's title; false (the caller
   // goes on).
   bool balloon_text_default(String& text);
+
+  // ---- Value and text hooks (families refine these) ----
+  // Each public service of the same name without the prefix calls its hook;
+  // a family answers the hook, and its own hook reaches its base's version
+  // through the base's do_ hook. The root's answers are in
+  // control_values.cpp, control_text.cpp, control_state.cpp,
+  // control_hooks.cpp, control_wiring.cpp, control_focus.cpp and
+  // control_life.cpp.
+ protected:
+  virtual void do_value_get(Var& out) const;
+  virtual bool do_value_is_default() const;
+  virtual bool do_value_reset();
+  virtual bool do_value_set(const Var& value);
+  virtual void do_value_text_get(String& out) const { out.free(); }
+  virtual bool do_text_is_empty() const;
+  virtual void do_text_get(String& out);
+  virtual void do_text_get_wide(String& out);
+  virtual bool do_text_set(const char* text) { return false; }
+  virtual bool do_text_set_wide(const char16_t* text) { return false; }
+  virtual bool do_options_exchange(VarStore& store);
+  virtual bool do_value_exchange(VarStore& store);
+  virtual void do_clear() {}
+  virtual void do_history_add() {}
+  virtual void do_text_write(OutputStream& stream);
+  virtual void do_default_value_set(const Var& value);
+  virtual void do_name_set(const char* name);
+  virtual bool do_focus_request(bool with_notify);
+  // Hooks no caller outside the families reaches, under their own names.
+  // Whether the text holds no visible character; whether it equals a text
+  // (exactly, and ignoring case); its length in characters.
+  virtual bool text_is_blank() const;
+  virtual bool text_equals(const char* text) const;
+  virtual bool text_equals_nocase(const char* text) const;
+  virtual int text_length() const;
+  // Puts the control's text on the clipboard as plain text; false when it
+  // cannot (no clipboard, or a text that may not leave the control).
+  virtual bool text_copy();
+  // teardown leaves the tick list, the caret, the helper window, the
+  // display, the owner and the window, and releases the subcontrols; the
+  // destructor and assign run it.
+  virtual void teardown();
 
  protected:
   // A family reaching a hook of another control (a part it draws, the owner

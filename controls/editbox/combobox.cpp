@@ -139,7 +139,7 @@ bool combo_text_is_blank(const String& text, bool wide) {
 
 }  // namespace
 
-void Combobox::history_add() {
+void Combobox::do_history_add() {
   if (!remembers || no_history || is_multi_line()) return;
   bool wide = text_width == TextWidth::Wide;
   if (combo_text_is_blank(text, wide)) return;

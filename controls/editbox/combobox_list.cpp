@@ -262,12 +262,12 @@ bool Combobox::entry_select(int32_t index) {
   if (!combo_flags.has(ComboFlag::KeepEditText)) {
     if (!e.text_wide.is_empty()) {
       if (is_wide()) {
-        Editbox::text_set_wide(e.text_wide.w_str());
+        Editbox::do_text_set_wide(e.text_wide.w_str());
       } else {
         text_set_converted_wide(e.text_wide.w_str());
       }
     } else {
-      Editbox::text_set(e.text.c_str());
+      Editbox::do_text_set(e.text.c_str());
     }
   }
   if (!list.focus_set(index, 0, 0) && list.focus_index != index) {
@@ -350,12 +350,12 @@ void Combobox::choice_take(bool notify) {
                   InsertSelect::CaretAfter);
     } else if (wide_chosen) {
       if (is_wide()) {
-        Editbox::text_set_wide(chosen.w_str() ? chosen.w_str() : u"");
+        Editbox::do_text_set_wide(chosen.w_str() ? chosen.w_str() : u"");
       } else {
         text_set_converted_wide(chosen.w_str() ? chosen.w_str() : u"");
       }
     } else {
-      Editbox::text_set(chosen.c_str());
+      Editbox::do_text_set(chosen.c_str());
     }
     if (!self.alive()) return;
   }
@@ -408,7 +408,7 @@ bool Combobox::list_state_save_restore(VarStore& store) {
   return done;
 }
 
-bool Combobox::options_exchange(VarStore& store) {
+bool Combobox::do_options_exchange(VarStore& store) {
   if (name().is_empty()) return false;
   if (remembers && !is_multi_line()) {
     if (no_history_offered) {
@@ -422,7 +422,7 @@ bool Combobox::options_exchange(VarStore& store) {
     if (!store.writing) list.sorted_set(history_sorted && !history_sorted_fixed);
     list_state_save_restore(store);
   }
-  return Editbox::options_exchange(store);
+  return Editbox::do_options_exchange(store);
 }
 
 bool Combobox::list_state_exchange(VarStore& store, const char* name) {

@@ -43,9 +43,9 @@ bool Combobox::entry_choose(int32_t index) {
   list.focus_index = index;
   if (index < 0) {
     if (is_wide()) {
-      Editbox::text_set_wide(u"");
+      Editbox::do_text_set_wide(u"");
     } else {
-      Editbox::text_set("");
+      Editbox::do_text_set("");
     }
     list.invalidate();
     return true;
@@ -53,9 +53,9 @@ bool Combobox::entry_choose(int32_t index) {
   ListboxEntry& entry = list.entries[index];
   entry.flags.add(ListEntryFlag::Selected);
   if (is_wide()) {
-    Editbox::text_set_wide(entry.text_wide.w_str());
+    Editbox::do_text_set_wide(entry.text_wide.w_str());
   } else {
-    Editbox::text_set(entry.text.c_str());
+    Editbox::do_text_set(entry.text.c_str());
   }
   caret_home_after_text();
   list.invalidate();
@@ -64,7 +64,7 @@ bool Combobox::entry_choose(int32_t index) {
 
 // ---- Text ----
 
-bool Combobox::text_set(const char* narrow) {
+bool Combobox::do_text_set(const char* narrow) {
   String wanted(narrow ? narrow : "");
   if (is_pick_only()) {
     int index = list.entry_find_text(wanted, false);
@@ -75,7 +75,7 @@ bool Combobox::text_set(const char* narrow) {
   return text_set_converted(wanted.c_str());
 }
 
-bool Combobox::text_set_wide(const char16_t* wide) {
+bool Combobox::do_text_set_wide(const char16_t* wide) {
   String wanted;
   wanted.assign_wide(wide ? wide : u"");
   if (is_pick_only()) {
@@ -87,19 +87,19 @@ bool Combobox::text_set_wide(const char16_t* wide) {
   return text_set_converted_wide(wanted.w_str());
 }
 
-void Combobox::clear() {
+void Combobox::do_clear() {
   list.entries.clear();
   list.focus_index = -1;
   list.anchor_index = -1;
   list.invalidate();
-  Editbox::clear();
+  Editbox::do_clear();
   drop_button_refresh();
   layout_request();
 }
 
 // ---- Value ----
 
-void Combobox::value_get(Var& out) const {
+void Combobox::do_value_get(Var& out) const {
   int32_t focused = entry_focused();
   bool wide_value = edit_options2.has(EditOption2::WideValue);
   switch (kind) {
@@ -118,7 +118,7 @@ void Combobox::value_get(Var& out) const {
       }
       out.set_int(focused >= 0 ? list.entries[focused].data : -1);
       return;
-    case ComboKind::Text: Editbox::value_get(out); return;
+    case ComboKind::Text: Editbox::do_value_get(out); return;
     case ComboKind::EntryText: {
       String text;
       if (focused >= 0) text = list.entries[focused].text;
@@ -132,7 +132,7 @@ void Combobox::value_get(Var& out) const {
   out.string_take(empty);
 }
 
-bool Combobox::value_set(const Var& value) {
+bool Combobox::do_value_set(const Var& value) {
   bool found = false;
   switch (kind) {
     case ComboKind::Index: {
@@ -186,7 +186,7 @@ bool Combobox::value_set(const Var& value) {
         }
         if (index >= 0) return entry_choose(index);
       }
-      return Editbox::value_set(value);
+      return Editbox::do_value_set(value);
     }
     case ComboKind::EntryText: {
       String text = combov_value_text(*this, value, 1252);
@@ -200,9 +200,9 @@ bool Combobox::value_set(const Var& value) {
   return found;
 }
 
-bool Combobox::value_is_default() const {
+bool Combobox::do_value_is_default() const {
   if (kind == ComboKind::List) return list.value_is_default();
-  if (combov_check_list(*this)) return Control::value_is_default();
+  if (combov_check_list(*this)) return Control::do_value_is_default();
   const Var& fallback = default_value();
   bool wide_value = edit_options2.has(EditOption2::WideValue);
   int32_t focused = entry_focused();
@@ -233,7 +233,7 @@ bool Combobox::value_is_default() const {
       fallback.format_into(&wanted);
       if (!is_wide() && !wide_value) return text.equals_nocase(wanted);
       Var mine;
-      Editbox::value_get(mine);
+      Editbox::do_value_get(mine);
       if (is_wide()) return mine.text.equals_nocase(wanted);
       String narrow_wanted;
       if (wanted.length & 1) wanted.set_length(wanted.length - 1);
@@ -242,10 +242,10 @@ bool Combobox::value_is_default() const {
     }
     default: break;
   }
-  return Control::value_is_default();
+  return Control::do_value_is_default();
 }
 
-bool Combobox::value_reset() {
+bool Combobox::do_value_reset() {
   if (kind == ComboKind::List) return list.value_reset();
   if (is_pick_only()) {
     ControlRef self(this);
@@ -253,22 +253,22 @@ bool Combobox::value_reset() {
     if (self.alive()) selection_changed_notice();
     return true;
   }
-  return Editbox::value_reset();
+  return Editbox::do_value_reset();
 }
 
-bool Combobox::value_exchange(VarStore& store) {
-  if (kind == ComboKind::Text) return Control::value_exchange(store);
-  return Editbox::value_exchange(store);
+bool Combobox::do_value_exchange(VarStore& store) {
+  if (kind == ComboKind::Text) return Control::do_value_exchange(store);
+  return Editbox::do_value_exchange(store);
 }
 
 // ---- The glyph chooser ----
 
-void GlyphCombobox::value_get(Var& out) const {
+void GlyphCombobox::do_value_get(Var& out) const {
   int32_t focused = entry_focused();
   out.set_int(focused >= 0 ? list.entries[focused].data : -1);
 }
 
-bool GlyphCombobox::value_set(const Var& value) {
+bool GlyphCombobox::do_value_set(const Var& value) {
   int32_t data = value.to_int();
   for (size_t i = 0; i < list.entries.size(); ++i) {
     if (list.entries[i].data == data) return entry_choose(static_cast<int32_t>(i));

@@ -71,7 +71,7 @@ int Editbox::window_attach_after(ControlHost* host) {
   return 1;
 }
 
-void Editbox::value_text_get(String& out) const {
+void Editbox::do_value_text_get(String& out) const {
   if (text_width == TextWidth::Wide) {
     out = text;
   } else if (!string_to_wide(text, &out, code_page_get())) {

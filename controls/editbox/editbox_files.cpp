@@ -335,7 +335,7 @@ bool Editbox::text_copy() {
 
 // ---- Clearing, quick text ----
 
-void Editbox::clear() {
+void Editbox::do_clear() {
   if (is_wide()) {
     text_reset_wide();
   } else {

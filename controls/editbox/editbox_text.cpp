@@ -23,9 +23,9 @@ bool Editbox::text_is_blank() const {
   });
 }
 
-void Editbox::text_get(String& out) { units_to_narrow(0, text_units(), out); }
+void Editbox::do_text_get(String& out) { units_to_narrow(0, text_units(), out); }
 
-void Editbox::text_get_wide(String& out) { units_to_wide(0, text_units(), out); }
+void Editbox::do_text_get_wide(String& out) { units_to_wide(0, text_units(), out); }
 
 const char16_t* Editbox::text_wide_get() const { return is_wide() ? text.w_str() : g_empty_wtext; }
 
@@ -61,13 +61,13 @@ void Editbox::text_changed_steps(bool filter) {
   invalidate();
 }
 
-bool Editbox::text_set(const char* narrow) {
+bool Editbox::do_text_set(const char* narrow) {
   text_replace_whole(String(narrow ? narrow : ""), TextWidth::Narrow);
   text_changed_steps(true);
   return true;
 }
 
-bool Editbox::text_set_wide(const char16_t* wide) {
+bool Editbox::do_text_set_wide(const char16_t* wide) {
   String units;
   units.assign_wide(wide ? wide : u"");
   text_replace_whole(std::move(units), TextWidth::Wide);
@@ -102,19 +102,19 @@ bool Editbox::text_value_set(int32_t type, const String& value) {
 bool Editbox::text_set_converted(const char* narrow) {
   selection_cancel();
   caret = 0;
-  if (!is_wide()) return Editbox::text_set(narrow);
+  if (!is_wide()) return Editbox::do_text_set(narrow);
   String wide;
   if (!multibyte_to_wide(narrow ? narrow : "", INT_MAX, &wide, code_page_get())) return false;
-  return Editbox::text_set_wide(wide.w_str());
+  return Editbox::do_text_set_wide(wide.w_str());
 }
 
 bool Editbox::text_set_converted_wide(const char16_t* wide) {
   selection_cancel();
   caret = 0;
-  if (is_wide()) return Editbox::text_set_wide(wide);
+  if (is_wide()) return Editbox::do_text_set_wide(wide);
   String narrow;
   if (!wide_to_multibyte(wide ? wide : u"", INT_MAX, &narrow, code_page_get(), "?", 0)) return false;
-  return Editbox::text_set(narrow.c_str());
+  return Editbox::do_text_set(narrow.c_str());
 }
 
 bool Editbox::text_set_by_width(const char* narrow) {

@@ -79,7 +79,7 @@ bool values_utf8_to_utf16(const String& in, String& out) {
 
 }  // namespace
 
-void Editbox::value_get(Var& out) const {
+void Editbox::do_value_get(Var& out) const {
   bool wide_value = edit_options2.has(EditOption2::WideValue);
   String bytes;
   if (is_wide() && !wide_value) {
@@ -92,7 +92,7 @@ void Editbox::value_get(Var& out) const {
   out.string_take(bytes);
 }
 
-bool Editbox::value_is_default() const {
+bool Editbox::do_value_is_default() const {
   String fallback;
   default_value().format_into(&fallback);
   if (is_wide()) {
@@ -105,7 +105,7 @@ bool Editbox::value_is_default() const {
   return fallback.equals(text);
 }
 
-bool Editbox::value_reset() {
+bool Editbox::do_value_reset() {
   change_begin(true);
   bool recorded = undo_suppression == 0;
   if (!value_set(default_value())) {
@@ -119,7 +119,7 @@ bool Editbox::value_reset() {
   return true;
 }
 
-bool Editbox::value_set(const Var& value) {
+bool Editbox::do_value_set(const Var& value) {
   String bytes;
   value.format_into(&bytes);
   bool wide_value = edit_options2.has(EditOption2::WideValue);
@@ -148,7 +148,7 @@ bool Editbox::value_set(const Var& value) {
 
 // ---- Saved options and value ----
 
-bool Editbox::options_exchange(VarStore& store) {
+bool Editbox::do_options_exchange(VarStore& store) {
   if (name().is_empty()) return false;
   if (edit_options.has(EditOption::WordWrapOffered)) {
     String key = name().concat_cstr("WordBreak");
@@ -160,11 +160,11 @@ bool Editbox::options_exchange(VarStore& store) {
     bool on = fixed_pitch_get();
     if (store.bool_exchange(key.c_str(), &on) && !store.writing) fixed_pitch_set(on);
   }
-  return Control::options_exchange(store);
+  return Control::do_options_exchange(store);
 }
 
-bool Editbox::value_exchange(VarStore& store) {
-  bool done = Control::value_exchange(store);
+bool Editbox::do_value_exchange(VarStore& store) {
+  bool done = Control::do_value_exchange(store);
   if (!store.writing && name().length > 0) {
     caret_clamp();
     caret_scroll_into_view();

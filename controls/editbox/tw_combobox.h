@@ -64,11 +64,11 @@ class Combobox : public Editbox {
   virtual Combobox* clone() const;
 
   bool is_pick_only() const { return combo_flags.has(ComboFlag::NotEditable); }
+ protected:
   // Puts the current text at the top of the drop-down list (into its
   // place in a sorted list); a text without a visible character is not
   // remembered, a known one moves up instead of appearing twice.
-  void history_add() override;
- protected:
+  void do_history_add() override;
   void subcontrols_register() override;
 
  public:
@@ -229,22 +229,26 @@ class Combobox : public Editbox {
   // ======== Metrics (editbox/combobox_metrics.cpp) ========
   int natural_width_get() override;
 
+ protected:
   // ---- Text and value (editbox/combobox_values.cpp) ----
   // A pick-only combobox chooses the entry with the text; without such an
   // entry it refuses unless free text is allowed.
-  bool text_set(const char* text) override;
-  bool text_set_wide(const char16_t* text) override;
-  void clear() override;
-  void value_get(Var& out) const override;
-  bool value_is_default() const override;
-  bool value_reset() override;
-  bool value_set(const Var& value) override;
-  bool value_exchange(VarStore& store) override;
+  bool do_text_set(const char* text) override;
+  bool do_text_set_wide(const char16_t* text) override;
+  void do_clear() override;
+  void do_value_get(Var& out) const override;
+  bool do_value_is_default() const override;
+  bool do_value_reset() override;
+  bool do_value_set(const Var& value) override;
+  bool do_value_exchange(VarStore& store) override;
+ public:
   using Control::value_exchange;
+ protected:
   // A remembering combobox saves "Disabled" (when offered) and "Sorted"
   // (unless the order is fixed), applies the sorting after loading, then
   // its remembered list; then the editbox's options.
-  bool options_exchange(VarStore& store) override;
+  bool do_options_exchange(VarStore& store) override;
+ public:
   // Focuses and selects the entry at the index (-1: none) and shows its
   // text in the edit part; false for an index outside the list.
   bool entry_choose(int32_t index);
@@ -270,9 +274,10 @@ class GlyphCombobox : public Combobox {
   GlyphCombobox();
   GlyphCombobox(const GlyphCombobox& other) = default;
 
+ protected:
   // The value is the glyph number, the focused entry's data word.
-  void value_get(Var& out) const override;
-  bool value_set(const Var& value) override;
+  void do_value_get(Var& out) const override;
+  bool do_value_set(const Var& value) override;
 };
 
 class PickerCombobox : public Combobox {

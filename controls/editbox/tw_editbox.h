@@ -65,11 +65,11 @@ class Editbox : public Control, public EditText {
   bool is_read_only() const { return edit_options.has(EditOption::ReadOnly); }
   bool is_multi_line() const { return edit_options.has(EditOption::MultiLine); }
 
-  void value_text_get(String& out) const override;
-  bool text_is_empty() const override { return text.length == 0; }
+ protected:
+  void do_value_text_get(String& out) const override;
+  bool do_text_is_empty() const override { return text.length == 0; }
   bool text_equals(const char* other) const override;
   bool text_equals_nocase(const char* other) const override;
- protected:
   void subcontrols_register() override;
 
  public:
@@ -308,17 +308,22 @@ class Editbox : public Control, public EditText {
   // Shows the selection also while the editbox does not have the focus.
   void selection_always_show_set(bool on);
 
+ protected:
   // ---- Text operations (controls/editbox/editbox_text.cpp) ----
   bool text_is_blank() const override;
-  void text_get(String& out) override;
-  void text_get_wide(String& out) override;
-  bool text_set(const char* text) override;
-  bool text_set_wide(const char16_t* text) override;
+  void do_text_get(String& out) override;
+  void do_text_get_wide(String& out) override;
+  bool do_text_set(const char* text) override;
+  bool do_text_set_wide(const char16_t* text) override;
+ public:
   // Width and text from a String, then the text-changed steps.
   void text_assign(const String& narrow);
   void text_assign_wide(const String& wide);
   // Type 1: 8-bit, 2: UTF-16.
   bool text_value_set(int32_t type, const String& value);
+  // Sets the text as the editbox itself does, past a class's own setter (a
+  // pick-only combobox's choice of an entry).
+  bool edit_text_set(const char* text) { return Editbox::do_text_set(text); }
   // Selection cancelled, caret home, the text set in the editbox's own width.
   bool text_set_converted(const char* narrow);
   bool text_set_converted_wide(const char16_t* wide);
@@ -388,7 +393,9 @@ class Editbox : public Control, public EditText {
   bool paste_text(String text);
   bool paste_text_wide(String text);
   void quick_text_insert();
-  void clear() override;
+ protected:
+  void do_clear() override;
+ public:
   void text_reset();
   void text_reset_wide();
   // Makes the editbox a password field: its text never leaves it (no copy,
@@ -572,7 +579,9 @@ class Editbox : public Control, public EditText {
   bool cut();
   bool copy_to_clipboard();
   bool cut_to_clipboard();
+ protected:
   bool text_copy() override;
+ public:
   // The class hooks of pasting and saving.
   virtual bool paste_begin_hook() { return false; }
   virtual bool paste_text_hook(String& wide) { return false; }
@@ -584,15 +593,19 @@ class Editbox : public Control, public EditText {
   virtual bool paste_available() const;
   virtual void after_save(const char16_t* path) {}
 
+ protected:
   // ---- Values and saved state (controls/editbox/editbox_values.cpp) ----
-  void value_get(Var& out) const override;
-  bool value_is_default() const override;
-  bool value_reset() override;
-  bool value_set(const Var& value) override;
+  void do_value_get(Var& out) const override;
+  bool do_value_is_default() const override;
+  bool do_value_reset() override;
+  bool do_value_set(const Var& value) override;
+ public:
   // A value given to a UTF-16 editbox loses a leading "|" when this says so.
   virtual bool value_leading_bar_drop() const { return false; }
-  bool options_exchange(VarStore& store) override;
-  bool value_exchange(VarStore& store) override;
+ protected:
+  bool do_options_exchange(VarStore& store) override;
+  bool do_value_exchange(VarStore& store) override;
+ public:
   using Control::value_exchange;
 
   // ======== Painting (controls/editbox/editbox_paint.cpp) =
@@ -907,9 +920,9 @@ class TextControl : public Editbox {
   void medium_set();
   // The alternative text style, then the text.
   void text_alt_set(const char* text);
-  bool value_is_default() const override { return true; }
-
  protected:
+  bool do_value_is_default() const override { return true; }
+
   // Control's hooks this class answers.
   // ---- Keys (editbox/editbox_keys.cpp) ----
   // A read-only text takes navigation, copy, search and its click keys.

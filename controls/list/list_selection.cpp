@@ -9,7 +9,7 @@
 #include "core/tw_codepage_convert.h"
 #include "window/tw_keys.h"
 
-void Listbox::clear() {
+void Listbox::do_clear() {
   entries.clear();
   focus_index = -1;
   anchor_index = -1;

@@ -105,7 +105,7 @@ void Listbox::compact_spacing_set() {
   entry_margins = Margins{0.15, 0.15, 0.15, 0.15};
 }
 
-void Listbox::value_text_get(String& out) const {
+void Listbox::do_value_text_get(String& out) const {
   out.free();
   if (focus_index < 0 || focus_index >= static_cast<int>(entries.size())) return;
   const ListboxEntry& entry = entries[focus_index];
@@ -158,7 +158,7 @@ int Listbox::entry_find_text(const String& text, bool wide) const {
   return -1;
 }
 
-bool Listbox::text_set(const char* text) {
+bool Listbox::do_text_set(const char* text) {
   int index = entry_find_text(String(text ? text : ""), false);
   if (index < 0) return false;
   if (list_flags.has(ListFlag::MultipleSelection)) {

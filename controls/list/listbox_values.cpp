@@ -263,7 +263,7 @@ void listv_selection_apply(Listbox& list, const String& value) {
 
 }  // namespace
 
-void Listbox::value_get(Var& out) const {
+void Listbox::do_value_get(Var& out) const {
   const ListboxEntry* focused =
       focus_index >= 0 && focus_index < static_cast<int>(entries.size()) ? &entries[focus_index] : nullptr;
   String text;
@@ -333,7 +333,7 @@ void Listbox::value_get(Var& out) const {
   }
 }
 
-bool Listbox::value_set(const Var& value) {
+bool Listbox::do_value_set(const Var& value) {
   String text;
   value.format_into(&text);
   bool found = false;
@@ -377,9 +377,9 @@ bool Listbox::value_set(const Var& value) {
   return found;
 }
 
-bool Listbox::value_is_default() const {
+bool Listbox::do_value_is_default() const {
   if (value_kind == ListValueKind::CheckedEntries || default_value().type != kVarNull) {
-    return Control::value_is_default();
+    return Control::do_value_is_default();
   }
   switch (value_kind) {
     case ListValueKind::FocusedIndex:
@@ -392,7 +392,7 @@ bool Listbox::value_is_default() const {
   }
 }
 
-bool Listbox::value_reset() {
+bool Listbox::do_value_reset() {
   if (value_kind == ListValueKind::CheckedEntries || default_value().type != kVarNull) {
     value_set(default_value());
     return true;

@@ -163,8 +163,10 @@ class Listbox : public Control {
   void init_check_list();
   void compact_spacing_set();
 
+ protected:
   // The 8-bit text of the focused entry (empty with none), as UTF-16.
-  void value_text_get(String& out) const override;
+  void do_value_text_get(String& out) const override;
+ public:
 
   // ======== Search (list/listbox_search.cpp) ========
   // Focuses the next entry after the focused one (going round the list
@@ -174,11 +176,13 @@ class Listbox : public Control {
   bool search(bool again);
   // Whether a list search text was kept (the menu then offers to go on).
   static bool search_text_exists();
+ protected:
   // Selects the first entry whose 8-bit text is the text (ignoring case
   // unless ListFlag::CompareExact): the focused one of a single-selection
   // list, a selected one of a multiple-selection list. False when no entry
   // has the text.
-  bool text_set(const char* text) override;
+  bool do_text_set(const char* text) override;
+ public:
   // The index of the first entry with the 8-bit text (or the UTF-16 text
   // when wide); -1 when none.
   int entry_find_text(const String& text, bool wide) const;
@@ -345,8 +349,10 @@ class Listbox : public Control {
   void entries_changed();
   // A new entry was added (nothing here).
   virtual void entry_added(int32_t index) {}
+ protected:
   // Empties the list: no entries, no focus, scrolled to the top.
-  void clear() override;
+  void do_clear() override;
+ public:
 
   // Removes one entry (the owners and the window may veto); false for a bad
   // index or a veto, which leaves the list as it was.
@@ -380,6 +386,7 @@ class Listbox : public Control {
   String display_text_get(int32_t index) const;
   String data_text_get(int32_t index) const;
   bool data_text_set(int32_t index, const String& text);
+  using Control::text_set;
   bool text_set(int32_t index, const char* text);
   bool wide_text_set(int32_t index, const char16_t* text);
   String text_of_data_text(const char* data_text) const { return text_get(index_of_data_text(data_text)); }
@@ -582,12 +589,12 @@ class Listbox : public Control {
 
   // ---- Value (list/listbox_values.cpp) ----
   ListTextMode text_mode = ListTextMode::Narrow;
-  void value_get(Var& out) const override;
-  bool value_is_default() const override;
-  bool value_reset() override;
-  bool value_set(const Var& value) override;
-
  protected:
+  void do_value_get(Var& out) const override;
+  bool do_value_is_default() const override;
+  bool do_value_reset() override;
+  bool do_value_set(const Var& value) override;
+
   // The list's own keys (list/listbox_keys.cpp); true when handled.
   bool key_down(const KeyEvent& event) override;
   // The mouse (list/listbox_input.cpp).

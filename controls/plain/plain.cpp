@@ -72,7 +72,7 @@ void Groupbox::controls_add(std::initializer_list<GroupboxItem> pairs) {
   }
 }
 
-void Groupbox::clear() {
+void Groupbox::do_clear() {
   if (Control* child = focus_child_get()) {
     if (window()) window()->focus_release(child, true);
     focus_child_set(nullptr);

@@ -9,13 +9,13 @@
 
 // ---- Group box ----
 
-bool Groupbox::text_set(const char* text) {
+bool Groupbox::do_text_set(const char* text) {
   String wide;
   if (!multibyte_to_wide(text ? text : "", INT_MAX, &wide, 1252)) return false;
   return text_set_wide(wide.w_str());
 }
 
-bool Groupbox::text_set_wide(const char16_t* text) {
+bool Groupbox::do_text_set_wide(const char16_t* text) {
   bool had_caption = !title.is_empty();
   title.assign_wide(text ? text : u"");
   if (!had_caption && !title.is_empty() && window()) {
@@ -30,14 +30,14 @@ bool Groupbox::text_set_wide(const char16_t* text) {
 
 // ---- Splitter bar ----
 
-bool SplitterBar::value_is_default() const { return fraction == default_value().to_double(); }
+bool SplitterBar::do_value_is_default() const { return fraction == default_value().to_double(); }
 
-bool SplitterBar::value_reset() {
+bool SplitterBar::do_value_reset() {
   fraction_set(default_value().to_double());
   return true;
 }
 
-bool SplitterBar::options_exchange(VarStore& store) {
+bool SplitterBar::do_options_exchange(VarStore& store) {
   if (name().is_empty()) return false;
   Var position;
   if (store.writing) {
@@ -49,5 +49,5 @@ bool SplitterBar::options_exchange(VarStore& store) {
     if (value < fraction_minimum || value > fraction_maximum) value = default_value().to_double();
     fraction_set(value);
   }
-  return Control::options_exchange(store);
+  return Control::do_options_exchange(store);
 }

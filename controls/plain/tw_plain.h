@@ -19,10 +19,10 @@ class PlainControl : public Control {
   PlainControl();
   PlainControl(const PlainControl& other) = default;
 
-  // ---- Value (plain/plain_values.cpp) ----
-  bool value_is_default() const override { return true; }
-
  protected:
+  // ---- Value (plain/plain_values.cpp) ----
+  bool do_value_is_default() const override { return true; }
+
   // Control's hooks this class answers.
   // ---- Input (plain/plain_input.cpp) ----
   // plain_word is the click command (kUnsetInt: none).
@@ -63,9 +63,11 @@ class Groupbox : public PlainControl {
   void control_add(Control* control, FlagWord<LayoutFlag> flags);
   // Pairs of control and flags until a null control.
   void controls_add(std::initializer_list<GroupboxItem> pairs);
+ protected:
   // Lets the focus child go, empties the members and registers the
   // built-in parts again.
-  void clear() override;
+  void do_clear() override;
+ public:
   // The members, in order, and the shown ones.
   Control* member_first();
   Control* member_next();
@@ -133,12 +135,12 @@ class Groupbox : public PlainControl {
  protected:
   void font_apply(bool from_fit) override;
 
- public:
   // ---- Text (plain/plain_values.cpp) ----
   // The caption, from code page 1252 or UTF-16; a caption that appears
   // makes the window lay out again.
-  bool text_set(const char* text) override;
-  bool text_set_wide(const char16_t* text) override;
+  bool do_text_set(const char* text) override;
+  bool do_text_set_wide(const char16_t* text) override;
+ public:
 
   // ======== Painting (plain/plain_paint.cpp) ========
   bool square_frame = false;   // a square frame of four strips (the plain look) instead of a rounded one
@@ -259,10 +261,12 @@ class SplitterBar : public DividerControl {
   // The orientation, with the default margins of that orientation.
   void vertical_set(bool on);
 
+ protected:
   // ---- Value and saved position (plain/plain_values.cpp) ----
-  bool value_is_default() const override;
-  bool value_reset() override;
-  bool options_exchange(VarStore& store) override;
+  bool do_value_is_default() const override;
+  bool do_value_reset() override;
+  bool do_options_exchange(VarStore& store) override;
+ public:
 
   // ---- Input (plain/plain_input.cpp) ----
   Point press_screen_point;   // where the drag began, on the screen

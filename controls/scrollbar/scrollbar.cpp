@@ -46,7 +46,7 @@ void Scrollbar::changed_notice() {
   if (ControlHost* window = walk.window()) window->host_notices().scrollbar_changed(this);
 }
 
-void Scrollbar::clear() {
+void Scrollbar::do_clear() {
   position = 0;
   minimum = 0;
   maximum = 0;

@@ -3,11 +3,11 @@
 
 #include "controls/scrollbar/tw_scrollbar.h"
 
-void Scrollbar::value_get(Var& out) const { out.set_int(position); }
+void Scrollbar::do_value_get(Var& out) const { out.set_int(position); }
 
-bool Scrollbar::value_is_default() const { return position == default_value().to_int(); }
+bool Scrollbar::do_value_is_default() const { return position == default_value().to_int(); }
 
-bool Scrollbar::value_set(const Var& value) {
+bool Scrollbar::do_value_set(const Var& value) {
   int32_t wanted = std::clamp(value.to_int(), std::min(minimum, maximum), std::max(minimum, maximum));
   if (wanted != position) {
     position = wanted;

@@ -61,15 +61,17 @@ class Scrollbar : public Control {
   // The position changed: the owner, then the window hear of it.
   void changed_notice();
 
+ protected:
   // Position 0, range 0 to 0, no thumb; redrawn.
-  void clear() override;
+  void do_clear() override;
 
   // ---- Value (scrollbar/scrollbar_values.cpp) ----
   // The position as an integer; setting it clamps to the range and tells
   // the owner and window.
-  void value_get(Var& out) const override;
-  bool value_is_default() const override;
-  bool value_set(const Var& value) override;
+  void do_value_get(Var& out) const override;
+  bool do_value_is_default() const override;
+  bool do_value_set(const Var& value) override;
+ public:
 
   // ======== Range, position, notches and steps (scrollbar/scrollbar_range.cpp) ========
   // Nothing when unchanged; otherwise the orientation (a vertical bar fills

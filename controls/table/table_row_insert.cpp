@@ -258,7 +258,7 @@ bool TableControl::row_type_ahead(char letter, int32_t column) {
   return false;
 }
 
-void TableControl::clear() {
+void TableControl::do_clear() {
   ControlRef self(this);
   cell_edit_finish();
   if (!self.alive()) return;

@@ -18,8 +18,8 @@ String settings_key(const String& name, const char* suffix) { return name.concat
 
 }  // namespace
 
-bool TableControl::options_exchange(VarStore& store) {
-  if (!Control::options_exchange(store)) return false;
+bool TableControl::do_options_exchange(VarStore& store) {
+  if (!Control::do_options_exchange(store)) return false;
   const String& table_name = name();
   // The sort: "Sort" and "Sort2" in their saved forms (column index + 1,
   // negative when descending, 0 none).

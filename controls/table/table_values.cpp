@@ -11,7 +11,7 @@ void TableControl::value_kind_set(TableValueKind kind) {
   if (kind == TableValueKind::Csv) options_set(ControlOption::ValueEscaped, true);
 }
 
-void TableControl::value_get(Var& out) const {
+void TableControl::do_value_get(Var& out) const {
   if (value_kind_ != TableValueKind::Csv) return;
   // Reading the value commits an open editor first.
   const_cast<TableControl*>(this)->cell_edit_finish();
@@ -20,13 +20,13 @@ void TableControl::value_get(Var& out) const {
   out.string_take(text);
 }
 
-bool TableControl::value_is_default() const {
+bool TableControl::do_value_is_default() const {
   if (value_kind_ != TableValueKind::Csv) return row_count() == 0;
   if (default_value().type == kVarNull && row_count() == 0) return true;
-  return Control::value_is_default();
+  return Control::do_value_is_default();
 }
 
-bool TableControl::value_set(const Var& value) {
+bool TableControl::do_value_set(const Var& value) {
   if (value_kind_ != TableValueKind::Csv) return true;
   String bytes;
   if (value.storage == kVarStorageString && value.type == kVarString) {
@@ -42,7 +42,7 @@ bool TableControl::value_set(const Var& value) {
   return true;
 }
 
-bool TableControl::value_exchange(VarStore& store) {
-  if (value_kind_ == TableValueKind::Csv) return Control::value_exchange(store);
+bool TableControl::do_value_exchange(VarStore& store) {
+  if (value_kind_ == TableValueKind::Csv) return Control::do_value_exchange(store);
   return !name().is_empty();
 }

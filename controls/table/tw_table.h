@@ -426,11 +426,13 @@ class TableControl : public Control {
   void value_kind_set(TableValueKind kind);
   // 0 8-bit, 1 UTF-8 with its mark, 2 UTF-16 with its mark.
   int32_t text_encoding = 0;
-  void value_get(Var& out) const override;
-  bool value_is_default() const override;
-  bool value_set(const Var& value) override;
-  bool options_exchange(VarStore& store) override;
-  bool value_exchange(VarStore& store) override;
+ protected:
+  void do_value_get(Var& out) const override;
+  bool do_value_is_default() const override;
+  bool do_value_set(const Var& value) override;
+  bool do_options_exchange(VarStore& store) override;
+  bool do_value_exchange(VarStore& store) override;
+ public:
   using Control::value_exchange;
   // The table as comma-separated text: the titles of the columns that
   // leave the table, then one line per row.
@@ -529,9 +531,11 @@ class TableControl : public Control {
   bool row_control_remove(int32_t row, Control* control);
   std::vector<Control*> row_controls_get(int32_t row) const;
   bool row_has_controls(int32_t row) const;
+ protected:
   // Teardown commits an open editor first, then lets the rows, the columns
   // with their headings and the row button go; the destructor runs it.
   void teardown() override;
+ public:
   ~TableControl() override;
 
   // ---- Row insertion, duplication, shuffle (table/table_row_insert.cpp) ----
@@ -553,10 +557,12 @@ class TableControl : public Control {
   // column starts with the letter, compared without case: focused in a
   // single-row table, else its cell edited. False when none.
   bool row_type_ahead(char letter, int32_t column);
+ protected:
   // Empties the table: the editor closed (storing), every row gone
   // without vetoes or notices, the view back at the top. reset also lets
   // every column go (before a table is filled anew).
-  void clear() override;
+  void do_clear() override;
+ public:
   void reset();
 
   // ---- Rows on the clipboard (table/table_clipboard_rows.cpp) ----

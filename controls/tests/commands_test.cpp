@@ -169,7 +169,8 @@ TEST(RootCommands, LoadDefaultResetsTheValueAndTheFontSizesActOnlyWithTheMenu) {
   struct Valued : RecordingControl {
     using RecordingControl::RecordingControl;
     int resets = 0;
-    bool value_reset() override { return ++resets > 0; }
+ protected:
+    bool do_value_reset() override { return ++resets > 0; }
   };
   RecordingHost host;
   Valued control(nullptr, "control");

@@ -220,9 +220,10 @@ TEST(ControlState, TheExchangeSkipsUnsavedControlsAndALoadAsksForARelayout) {
     int exchanges = 0;
     int restores = 0;
     int resets = 0;
-    bool options_exchange(VarStore&) override { return ++exchanges > 0; }
-    bool value_exchange(VarStore&) override { return ++restores > 0; }
-    bool value_reset() override { return ++resets > 0; }
+ protected:
+    bool do_options_exchange(VarStore&) override { return ++exchanges > 0; }
+    bool do_value_exchange(VarStore&) override { return ++restores > 0; }
+    bool do_value_reset() override { return ++resets > 0; }
   };
   struct Store : VarStore {
     bool exchange(const char*, Var&) override { return false; }

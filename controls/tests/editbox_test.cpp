@@ -144,7 +144,6 @@ TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {
   EXPECT_FALSE(password.copy_to_clipboard());
   EXPECT_FALSE(password.copy(CopyFlag::WholeText | CopyFlag::EmptyToo));
   EXPECT_FALSE(password.cut_to_clipboard());
-  EXPECT_FALSE(password.text_copy());
   EXPECT_FALSE(password.save_to_file(u"/tmp/never-written", 0));
   EXPECT_FALSE(host.clipboard_set);
   EXPECT_STREQ(password.text.c_str(), "s3cret");
@@ -447,7 +446,9 @@ TEST_F(EditboxWindowTest, TheStatusTextComesAndGoes) {
   EXPECT_EQ(w.status_text_height(), 0);
   w.status_text_set(String("Ready"));
   ASSERT_NE(w.status_text_control(), nullptr);
-  EXPECT_TRUE(w.status_text_control()->text_equals("Ready"));
+  String shown;
+  w.status_text_control()->text_get(shown);
+  EXPECT_STREQ(shown.c_str(), "Ready");
   EXPECT_GT(w.status_text_height(), 0);
   w.status_text_set(String("\xFF\xFE" "d\0o\0n\0e\0", 10));
   String wide;

@@ -117,7 +117,6 @@ TEST(EditboxValues, TextOperationsConvertBetweenWidths) {
   String narrow;
   box.text_get(narrow);
   EXPECT_EQ(string_bytes(narrow), "a?b");
-  EXPECT_TRUE(box.text_equals("a?b"));
 
   struct Bom {
     std::string bytes;

@@ -25,9 +25,10 @@ class WindowHandlersTest : public WindowTest {};
 class FocusNotingEditbox : public Editbox {
  public:
   int focus_requests = 0;
-  bool focus_request(bool with_notify) override {
+ protected:
+  bool do_focus_request(bool with_notify) override {
     ++focus_requests;
-    return Editbox::focus_request(with_notify);
+    return Editbox::do_focus_request(with_notify);
   }
 };
 

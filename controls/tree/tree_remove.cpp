@@ -85,7 +85,7 @@ bool TreeControl::branch_remove(TreeControlBranch* branch) {
   return true;
 }
 
-void TreeControl::clear() {
+void TreeControl::do_clear() {
   ControlRef self(this);
   rename_editor_close();
   if (!self.alive()) return;

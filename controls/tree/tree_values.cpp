@@ -64,26 +64,26 @@ bool TreeControl::state_record_set(const String& record, bool warn) {
   return whole;
 }
 
-void TreeControl::value_get(Var& out) const {
+void TreeControl::do_value_get(Var& out) const {
   String record = state_record_get();
   out.string_take(record);
 }
 
-bool TreeControl::value_is_default() const { return !has_branches(); }
+bool TreeControl::do_value_is_default() const { return !has_branches(); }
 
-bool TreeControl::value_reset() {
+bool TreeControl::do_value_reset() {
   clear();
   return true;
 }
 
-bool TreeControl::value_set(const Var& value) {
+bool TreeControl::do_value_set(const Var& value) {
   String record;
   value.format_into(&record);
   state_record_set(record, true);
   return true;
 }
 
-bool TreeControl::options_exchange(VarStore& store) {
+bool TreeControl::do_options_exchange(VarStore& store) {
   if (name().is_empty()) return false;
   auto key = [&](const char* suffix) { return name().concat_cstr(suffix); };
   bool alphabetize = alphabetize_main_;
@@ -100,10 +100,10 @@ bool TreeControl::options_exchange(VarStore& store) {
     store.bool_exchange(key("AutoUnfurl").c_str(), &auto_unfurl);
   }
   if (!auto_switch_hidden) store.bool_exchange(key("AutoSwitch").c_str(), &auto_switch);
-  return Control::options_exchange(store);
+  return Control::do_options_exchange(store);
 }
 
-bool TreeControl::value_exchange(VarStore& store) {
+bool TreeControl::do_value_exchange(VarStore& store) {
   if (name().is_empty()) return false;
   // The record holds bytes of every value: it travels escaped.
   if (store.writing) {

@@ -197,9 +197,11 @@ class TreeControl : public Control {
   // the owners' vetoes; the focus moves off it first (next sibling, else
   // previous, else the parent). False for null or a veto.
   bool branch_remove(TreeControlBranch* branch);
+ protected:
   // Every branch goes: the rename closed, focus and hover cleared, scrolled
   // to the top.
-  void clear() override;
+  void do_clear() override;
+ public:
 
   // ======== Rename in place (controls/rename/tree_rename.cpp) ========
   bool rename_begin(TreeControlBranch* branch, FlagWord<TreeRenameOption> options);
@@ -439,12 +441,14 @@ class TreeControl : public Control {
   // Reads a record; false when it is damaged (what was read stays). A
   // record too short, of another magic or header is an empty tree.
   bool state_record_set(const String& record, bool warn);
-  void value_get(Var& out) const override;
-  bool value_is_default() const override;
-  bool value_reset() override;
-  bool value_set(const Var& value) override;
-  bool options_exchange(VarStore& store) override;
-  bool value_exchange(VarStore& store) override;
+ protected:
+  void do_value_get(Var& out) const override;
+  bool do_value_is_default() const override;
+  bool do_value_reset() override;
+  bool do_value_set(const Var& value) override;
+  bool do_options_exchange(VarStore& store) override;
+  bool do_value_exchange(VarStore& store) override;
+ public:
   using Control::value_exchange;
 
  protected:

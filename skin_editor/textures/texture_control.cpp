@@ -86,9 +86,9 @@ void TextureControl::browse() {
   }
 }
 
-void TextureControl::value_get(Var& out) const { out.set_int(value_); }
+void TextureControl::do_value_get(Var& out) const { out.set_int(value_); }
 
-bool TextureControl::value_set(const Var& value) {
+bool TextureControl::do_value_set(const Var& value) {
   texture_set(static_cast<int32_t>(value.to_int64()));
   return true;
 }

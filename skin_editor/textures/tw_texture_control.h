@@ -37,10 +37,10 @@ class TextureControl : public Control {
   Color contrast_color_get() const { return contrast_color_; }
   const Surface& surface_get() const { return surface_; }
 
-  void value_get(Var& out) const override;
-  bool value_set(const Var& value) override;
-
  protected:
+  void do_value_get(Var& out) const override;
+  bool do_value_set(const Var& value) override;
+
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
   void displayed_after(bool on) override;

@@ -209,7 +209,7 @@ bool ColorControl::color_parse(const Var& value, ColorValueFormat format, uint32
   return false;
 }
 
-void ColorControl::value_get(Var& out) const {
+void ColorControl::do_value_get(Var& out) const {
   Color c = Color::from_word(color_);
   String text;
   switch (value_format) {
@@ -226,7 +226,7 @@ void ColorControl::value_get(Var& out) const {
   out.string_take(text);
 }
 
-bool ColorControl::value_set(const Var& value) {
+bool ColorControl::do_value_set(const Var& value) {
   uint32_t parsed = 0;
   if (!color_parse(value, value_format, &parsed)) return false;
   color_set(parsed, ColorSetFlag::NoUndo | ColorSetFlag::NoNotice);
@@ -234,14 +234,14 @@ bool ColorControl::value_set(const Var& value) {
   return true;
 }
 
-void ColorControl::value_text_get(String& out) const {
+void ColorControl::do_value_text_get(String& out) const {
   String narrow;
   Color::from_word(color_).hex_format(&narrow);
   out.free();
   out.assign_wide(std::u16string(narrow.c_str(), narrow.c_str() + narrow.length).c_str());
 }
 
-bool ColorControl::value_exchange(VarStore& store) {
+bool ColorControl::do_value_exchange(VarStore& store) {
   if (name().is_empty()) return false;
   int stored = static_cast<int>(color_);
   bool found = store.int_exchange(name().c_str(), &stored);

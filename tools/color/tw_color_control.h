@@ -72,12 +72,12 @@ class ColorControl : public Control {
   // Reads a value in the given format; false when it holds no colour in it.
   static bool color_parse(const Var& value, ColorValueFormat format, uint32_t* color);
 
-  void value_get(Var& out) const override;
-  bool value_set(const Var& value) override;
-  void value_text_get(String& out) const override;
-  bool value_exchange(VarStore& store) override;
-
  protected:
+  void do_value_get(Var& out) const override;
+  bool do_value_set(const Var& value) override;
+  void do_value_text_get(String& out) const override;
+  bool do_value_exchange(VarStore& store) override;
+
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
   void relayout() override;

@@ -104,7 +104,7 @@ bool DrawerControl::drag_over(DropEvent& event) {
   return false;
 }
 
-void DrawerControl::text_write(OutputStream& stream) {
+void DrawerControl::do_text_write(OutputStream& stream) {
   for (const auto& f : folders_) {
     String narrow;
     if (f->tip.length_wide() > 0 && !wide_string_to_multibyte(f->tip, &narrow, code_page_get(), "?", 0)) continue;

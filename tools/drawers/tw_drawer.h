@@ -133,9 +133,9 @@ class DrawerControl : public Control {
   // A control on a folder's page is focused after its folder is selected.
   bool focus_routes() const override { return true; }
   bool focus_pass(Control* control) override;
- public:
   // The tip texts, one a line.
-  void text_write(OutputStream& stream) override;
+  void do_text_write(OutputStream& stream) override;
+ public:
   // The tabs' outline (kept until the tabs are laid out again), the page,
   // and what the current page's shown controls cover.
   void covered_region_add(Region& region) override;

@@ -62,7 +62,7 @@ void HexView::data_set(const String& bytes) {
   invalidate();
 }
 
-bool HexView::text_set(const char* text) {
+bool HexView::do_text_set(const char* text) {
   String bytes;
   if (text) bytes.assign(text, static_cast<int>(strlen(text)));
   data_set(bytes);

@@ -46,10 +46,10 @@ class HexView : public Control {
   // byte of the line, then the bytes as characters (below 32 a blank).
   static std::string line_text(const String& data, int32_t line, int32_t bytes_per_line, bool offsets);
 
-  bool text_set(const char* text) override;
+ protected:
+  bool do_text_set(const char* text) override;
   int text_length() const override { return data_.length; }
 
- protected:
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
   void relayout() override;

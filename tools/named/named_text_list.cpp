@@ -171,7 +171,7 @@ void NamedTextList::load() {
   }
 }
 
-void NamedTextList::clear() {
+void NamedTextList::do_clear() {
   list.clear();
   editor_clear();
   enabling_apply();
@@ -340,7 +340,7 @@ bool NamedTextList::entries_exchange(VarStore& store) {
   return count > 0;
 }
 
-bool NamedTextList::value_exchange(VarStore& store) {
+bool NamedTextList::do_value_exchange(VarStore& store) {
   if (name().is_empty()) return false;
   if (!store.enter(name().c_str())) {
     // Nothing saved: the list is empty.
@@ -356,9 +356,9 @@ bool NamedTextList::value_exchange(VarStore& store) {
   return true;
 }
 
-bool NamedTextList::options_exchange(VarStore& store) {
+bool NamedTextList::do_options_exchange(VarStore& store) {
   if (name().is_empty()) return false;
-  Control::options_exchange(store);
+  Control::do_options_exchange(store);
   String key = name().concat_cstr(".edit");
   editor()->options_exchange_as(store, key.c_str());
   return true;

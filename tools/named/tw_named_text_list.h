@@ -56,20 +56,24 @@ class NamedTextList : public Control {
   // editor's in the text code page, "?" for what it cannot hold). Saving
   // commits first; loading replaces every entry and selects the first.
   bool entries_exchange(VarStore& store);
+ protected:
   // The entries in the section named after the control (nothing for an
   // unnamed control; loading empties the list first).
-  bool value_exchange(VarStore& store) override;
+  bool do_value_exchange(VarStore& store) override;
+ public:
   using Control::value_exchange;
+ protected:
   // The control's options, then the editor's under the name + ".edit".
-  bool options_exchange(VarStore& store) override;
+  bool do_options_exchange(VarStore& store) override;
+ public:
   // The editor's options (when it exists) under editor_name and the
   // splitter's under splitter_name; after loading the parts are laid out
   // again. A window that keeps the two in a section of its own runs it.
   void parts_exchange(VarStore& store, const char* editor_name, const char* splitter_name);
 
-  void clear() override;
-
  protected:
+  void do_clear() override;
+
   int window_attach_after(ControlHost* host) override;
   void relayout() override;
   int natural_height_get(int width) override;
@@ -81,10 +85,6 @@ class NamedTextList : public Control {
   void setting_changed(uint32_t code, int32_t index) override;
   // The editor taking the focus accepts a name being typed in the list.
   void subcontrol_focus_notice(Control* control, bool gained) override;
-
- public:
-
- protected:
 
  private:
   void enabling_apply();

@@ -401,20 +401,20 @@ bool FileBrowseEditbox::paste_text_hook(String& wide) {
   return true;
 }
 
-void FileBrowseEditbox::default_value_set(const Var& value) {
+void FileBrowseEditbox::do_default_value_set(const Var& value) {
   if (value.type == kVarString && value.text.length > 0 && value.text.data[0] == '|') {
     String wide;
     multibyte_to_wide(value.text.c_str() + 1, value.text.length - 1, &wide, 65001);
     Var decoded;
     decoded.set_wide(wide.length ? wide.w_str() : u"", wide.length_wide());
-    PickerCombobox::default_value_set(decoded);
+    PickerCombobox::do_default_value_set(decoded);
     return;
   }
-  PickerCombobox::default_value_set(value);
+  PickerCombobox::do_default_value_set(value);
 }
 
-bool FileBrowseEditbox::options_exchange(VarStore& store) {
-  PickerCombobox::options_exchange(store);
+bool FileBrowseEditbox::do_options_exchange(VarStore& store) {
+  PickerCombobox::do_options_exchange(store);
   if (options.has(FileBoxOption::FolderRemembered) && name().length > 0) {
     String key = name();
     key.append("Dir");

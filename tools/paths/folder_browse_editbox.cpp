@@ -112,16 +112,16 @@ void folder_box_value_convert(Var& value, int code_page, String (*convert)(const
 
 }  // namespace
 
-void FolderBrowseEditbox::value_get(Var& out) const {
-  PickerCombobox::value_get(out);
+void FolderBrowseEditbox::do_value_get(Var& out) const {
+  PickerCombobox::do_value_get(out);
   // The value (what projects and settings store) keeps the program's form.
   folder_box_value_convert(out, code_page_get(), path_from_person);
 }
 
-bool FolderBrowseEditbox::value_set(const Var& value) {
+bool FolderBrowseEditbox::do_value_set(const Var& value) {
   Var shown = value;
   folder_box_value_convert(shown, code_page_get(), path_for_person);
-  return PickerCombobox::value_set(shown);
+  return PickerCombobox::do_value_set(shown);
 }
 
 void FolderBrowseEditbox::path_set_from_wide(const char16_t* path) {

@@ -164,8 +164,10 @@ class FileBrowseEditbox : public PickerCombobox {
   // Files on the clipboard paste as paths, so they count as well as text.
   bool paste_available() const override;
   bool value_leading_bar_drop() const override { return true; }
-  void default_value_set(const Var& value) override;
-  bool options_exchange(VarStore& store) override;
+ protected:
+  void do_default_value_set(const Var& value) override;
+  bool do_options_exchange(VarStore& store) override;
+ public:
 
   // ---- File actions (tools/paths/file_actions.cpp) ----
   bool file_explore();

@@ -86,10 +86,11 @@ class FolderBrowseEditbox : public PickerCombobox {
 
   int32_t editbox_kind() const { return kEditboxKind; }
 
+ protected:
   // The value is the path in the program's form; a value set is shown as
   // a person reads it.
-  void value_get(Var& out) const override;
-  bool value_set(const Var& value) override;
+  void do_value_get(Var& out) const override;
+  bool do_value_set(const Var& value) override;
 
  private:
   void browse_button_setup();

@@ -261,7 +261,7 @@ void ColorPicker::color_changed() {
         common->entry_choose(index);
       } else {
         common->entry_choose(-1);
-        common->Editbox::text_set("");
+        common->edit_text_set("");
       }
     }
   }

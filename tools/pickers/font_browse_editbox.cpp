@@ -116,7 +116,7 @@ bool FontBrowseEditbox::browse() {
     if (index >= 0) entry_choose(index);
   }
   change_begin(true);
-  Editbox::text_set(result.c_str());
+  Editbox::do_text_set(result.c_str());
   change_end();
   selection_set(start, end);
   focus_request();

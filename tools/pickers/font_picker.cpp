@@ -158,7 +158,7 @@ void FontPicker::description_set(const char16_t* text) {
 
 void FontPicker::font_set(const FontSpec& font) {
   flags_.remove(FontPickerFlag::Holding);
-  if (!face->text_set(font.face.c_str())) face->Editbox::text_set(font.face.c_str());
+  if (!face->text_set(font.face.c_str())) face->edit_text_set(font.face.c_str());
   String number;
   number.append_format("%.6f", font.size);
   number.trim_right_char('0');

@@ -167,7 +167,7 @@ String PathBarControl::diagnostics_text() const {
   return text;
 }
 
-void PathBarControl::clear() {
+void PathBarControl::do_clear() {
   dropdown_close();
   for (auto& item : items_) {
     item->window_set(nullptr);

@@ -66,8 +66,10 @@ class PathBarControl : public Control {
   // "Layers=%d\r\nButtons=%d\r\n".
   String diagnostics_text() const;
 
+ protected:
   // Control hooks.
-  void clear() override;
+  void do_clear() override;
+ public:
   int natural_height_get(int width) override;
   int natural_width_get() override;
   void relayout() override;

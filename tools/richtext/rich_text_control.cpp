@@ -111,7 +111,7 @@ std::string RichTextControl::rtf() const {
   return rtf_write(document_);
 }
 
-void RichTextControl::value_text_get(String& out) const {
+void RichTextControl::do_value_text_get(String& out) const {
   std::u16string text = document_.plain_text();
   out.free();
   if (!text.empty()) out.assign_wide(text.data(), static_cast<int>(text.size()));

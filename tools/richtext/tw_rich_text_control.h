@@ -104,10 +104,10 @@ class RichTextControl : public Control {
   bool undo();
   bool modified() const { return modified_; }
 
-  bool text_set(const char* text) override { return rtf_set(text); }
-  void value_text_get(String& out) const override;
-
  protected:
+  bool do_text_set(const char* text) override { return rtf_set(text); }
+  void do_value_text_get(String& out) const override;
+
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
   void relayout() override;

@@ -11,7 +11,7 @@
 
 CaptionStrip::CaptionStrip() {}
 
-bool CaptionStrip::text_set(const char* text) {
+bool CaptionStrip::do_text_set(const char* text) {
   String wide;
   if (!multibyte_to_wide(text ? text : "", INT_MAX, &wide, 1252)) return false;
   caption = wide;
@@ -19,7 +19,7 @@ bool CaptionStrip::text_set(const char* text) {
   return true;
 }
 
-bool CaptionStrip::text_set_wide(const char16_t* text) {
+bool CaptionStrip::do_text_set_wide(const char16_t* text) {
   caption.free();
   if (text && *text) caption.assign_wide(text);
   invalidate();

@@ -37,14 +37,14 @@ Point FancyTextLabel::text_origin(const Rect& rect, Size extent, int32_t align) 
   return Point(x, y);
 }
 
-bool FancyTextLabel::text_set(const char* text) {
+bool FancyTextLabel::do_text_set(const char* text) {
   String wide;
   if (!multibyte_to_wide(text ? text : "", INT_MAX, &wide, 0)) return false;
   caption = wide;
   return true;
 }
 
-bool FancyTextLabel::text_set_wide(const char16_t* text) {
+bool FancyTextLabel::do_text_set_wide(const char16_t* text) {
   caption.free();
   if (text && *text) caption.assign_wide(text);
   return true;

@@ -76,9 +76,11 @@ class CaptionStrip : public PlainControl {
   CaptionStrip();
   CaptionStrip(const CaptionStrip& other) = default;
 
-  bool text_set(const char* text) override;  // code page 1252
-  bool text_set_wide(const char16_t* text) override;
-  void value_text_get(String& out) const override { out = caption; }
+ protected:
+  bool do_text_set(const char* text) override;  // code page 1252
+  bool do_text_set_wide(const char16_t* text) override;
+  void do_value_text_get(String& out) const override { out = caption; }
+ public:
   void surface_set(const Surface& value);
   void surface_color_set(Color color);
 
@@ -106,9 +108,11 @@ class FancyTextLabel : public PlainControl {
   // Where the text of that extent starts inside the rectangle.
   static Point text_origin(const Rect& rect, Size extent, int32_t alignment);
 
-  bool text_set(const char* text) override;
-  bool text_set_wide(const char16_t* text) override;
-  void value_text_get(String& out) const override { out = caption; }
+ protected:
+  bool do_text_set(const char* text) override;
+  bool do_text_set_wide(const char16_t* text) override;
+  void do_value_text_get(String& out) const override { out = caption; }
+ public:
   int natural_width_get() override;
   int natural_height_get(int width) override;
   int width_max_get() override { return INT32_MAX; }

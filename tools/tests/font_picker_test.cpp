@@ -168,7 +168,7 @@ TEST_F(FontPickerTest, HeadlessItAnswersThroughItsHooksAndBrowsingFillsTheField)
   });
   FontBrowseEditbox field;
   field.list_mode = true;
-  field.Editbox::text_set("'Arial', Tahoma");
+  field.edit_text_set("'Arial', Tahoma");
   EXPECT_TRUE(field.browse());
   EXPECT_EQ(opened_on, String("Arial"));
   String text;

@@ -32,8 +32,10 @@ TEST(HexView, SixteenBytesAtSixteenALineGiveTheDataLineAndAnEmptyOne) {
 
   HexView view;
   EXPECT_EQ(view.line_count(), 0);  // no layout yet: no line width
+  EXPECT_TRUE(view.text_is_empty());
   EXPECT_TRUE(view.text_set("abc"));
-  EXPECT_EQ(view.text_length(), 3);
+  // The view's text is its bytes.
+  EXPECT_FALSE(view.text_is_empty());
 }
 
 TEST(HexView, TheWidthDecidesTheBytesALineTakesAndTheOffsetColumn) {

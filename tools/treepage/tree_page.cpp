@@ -78,12 +78,12 @@ int TreePageControl::window_attach_after(ControlHost* host) {
   return 1;
 }
 
-void TreePageControl::name_set(const char* name) {
-  Control::name_set(name);
+void TreePageControl::do_name_set(const char* name) {
+  Control::do_name_set(name);
   tree.name_set(name);
 }
 
-bool TreePageControl::focus_request(bool with_notify) { return tree.focus_request(with_notify); }
+bool TreePageControl::do_focus_request(bool with_notify) { return tree.focus_request(with_notify); }
 
 // ---- Branches and pages ----
 

@@ -123,10 +123,10 @@ class TreePageControl : public Control {
   // Whether a change of page slides now (the mode and the setting).
   bool slide_allowed() const;
 
-  // Naming the control names its tree; focusing it focuses the tree.
-  void name_set(const char* name) override;
-  bool focus_request(bool with_notify = true) override;
  protected:
+  // Naming the control names its tree; focusing it focuses the tree.
+  void do_name_set(const char* name) override;
+  bool do_focus_request(bool with_notify) override;
   bool focus_routes() const override { return true; }
   bool focus_pass(Control* control) override { return focus_control(control); }
 
