@@ -68,9 +68,10 @@ class PathBarControl : public Control {
 
   // Control hooks.
   void clear() override;
-  int natural_height_get(int width) override;
-  int natural_width_get() override;
-  void relayout() override;
+ protected:
+  int do_natural_height_get(int width) override;
+  int do_natural_width_get() override;
+  void do_relayout() override;
 
  private:
   ButtonControl* item_add();
