@@ -60,7 +60,7 @@ void ButtonControl::icon_gap_update() {
 
 // ---- Natural sizes ----
 
-int ButtonControl::natural_width_get() {
+int ButtonControl::do_natural_width_get() {
   int line = line_height_ensure();
   if (button_caption_stacked(caption_arrangement)) return line + 2 * border_px();
   Canvas* canvas = button_canvas(this);
@@ -83,13 +83,13 @@ int ButtonControl::natural_width_get() {
   return width + 2 * border_px();
 }
 
-int ButtonControl::natural_height_get(int width) {
+int ButtonControl::do_natural_height_get(int width) {
   Canvas* canvas = button_canvas(this);
   bool measured = caption_prepare();
   int margins = caption_box.margins.vertical_get(canvas);
   if (button_caption_stacked(caption_arrangement)) {
     int box = measured ? text_box_lines_height(caption_box, width - 2 * border_px()) : line_height_ensure();
-    return box + Control::natural_height_get(width) + margins;
+    return box + Control::do_natural_height_get(width) + margins;
   }
   int lines = measured ? std::max(1, caption_box.line_count_get()) : 1;
   int height = line_height_ensure() * lines;
@@ -106,9 +106,9 @@ int ButtonControl::natural_height_get(int width) {
 
 // ---- Re-layout ----
 
-void ButtonControl::relayout() {
+void ButtonControl::do_relayout() {
   if (!is_shown()) return;
-  Control::relayout();
+  Control::do_relayout();
   Rect text = inner_rect_get();
   bool has_caption = caption.length_wide() > 0 || caption_box.length_get() > 0;
   int gap = 1;

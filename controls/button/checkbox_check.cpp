@@ -107,18 +107,18 @@ int32_t CheckboxControl::appearance_get() const {
   return setting_int_get(type() == ControlType::Radio ? kSettingBorderlessRadios : kSettingBorderlessCheckboxes);
 }
 
-void CheckboxControl::border_update() {
+void CheckboxControl::do_border_update() {
   // A box whose look comes from the settings keeps the look the layout
   // measured it with (the painting decides from appearance_get); a box
   // given a look of its own, or a table's, takes it here.
   if (appearance == -1 && !table_cell) {
-    Control::border_update();
+    Control::do_border_update();
     return;
   }
   const int32_t look = appearance_get();
   state_set(ControlState::Borderless, look != 0);
   if (look == 2 || table_cell) transparent_set(true);
-  Control::border_update();
+  Control::do_border_update();
 }
 
 int32_t CheckboxControl::mark_background_element() const {

@@ -15,12 +15,12 @@ bool CheckboxControl::left_click(const MouseEvent& event) {
   return true;
 }
 
-bool CheckboxControl::hit_test(Point point, int32_t mode) {
+bool CheckboxControl::do_hit_test(Point point, int32_t mode) {
   // Before its first paint the box has no parts: the whole rectangle.
   const Rect unpainted;
   bool has_box = !box_rect.is_empty() && !(box_rect == unpainted);
   bool has_caption = !caption_text_rect.is_empty() && !(caption_text_rect == unpainted);
-  if (!has_box && !has_caption) return Control::hit_test(point, mode);
+  if (!has_box && !has_caption) return Control::do_hit_test(point, mode);
   Rect area = has_box ? box_rect : caption_text_rect;
   if (has_box && has_caption) area.unite(caption_text_rect);
   return area.contains_point(point) && redraw_rect_get().contains_point(point);

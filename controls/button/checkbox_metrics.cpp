@@ -160,7 +160,7 @@ void CheckboxControl::focus_after_check() {
 
 // ---- Natural sizes ----
 
-int CheckboxControl::natural_width_get() {
+int CheckboxControl::do_natural_width_get() {
   Canvas* canvas = checkbox_canvas(this);
   int width = mark_block();
   if (checkbox_caption_stacked(caption_arrangement)) width = std::max(width, line_height_ensure());
@@ -171,14 +171,14 @@ int CheckboxControl::natural_width_get() {
   return width + 2 * border_px();
 }
 
-int CheckboxControl::natural_height_get(int width) {
+int CheckboxControl::do_natural_height_get(int width) {
   Canvas* canvas = checkbox_canvas(this);
   checkbox_caption_load(*this);
   bool measured = text_box_prepare(caption_box, *this);
   int margins = caption_box.margins.vertical_get(canvas);
   if (checkbox_caption_stacked(caption_arrangement)) {
     int box = measured ? text_box_lines_height(caption_box, width - 2 * border_px()) : line_height_ensure();
-    return box + Control::natural_height_get(width) + margins;
+    return box + Control::do_natural_height_get(width) + margins;
   }
   int height = line_height_ensure() + 2 * border_px();
   bool has_caption = caption_box.length_get() > 0;
@@ -196,8 +196,8 @@ int CheckboxControl::natural_height_get(int width) {
 
 // ---- Re-layout ----
 
-void CheckboxControl::relayout() {
-  Control::relayout();
+void CheckboxControl::do_relayout() {
+  Control::do_relayout();
   ControlRef self(this);
   if (is_displayed() && text_box_prepare(caption_box, *this)) {
     Canvas* canvas = checkbox_canvas(this);

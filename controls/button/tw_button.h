@@ -164,9 +164,11 @@ class ButtonControl : public Control {
   int32_t modifiers_held = 0;   // the modifiers of the press that repeats
   // The caption's hotkey (upper case; 0 none).
   int32_t hotkey_char = 0;
+ protected:
   void hotkey_set(int32_t character) override { hotkey_char = character; }
   // The key is the hotkey of a usable button: it is clicked.
   bool hotkey_test(int32_t character) override;
+ public:
 
   // ======== Painting (button/button_paint.cpp) ========
   // How the mouse glow runs: none, fully hot, fading in, fading out (since
@@ -221,11 +223,11 @@ class ButtonControl : public Control {
   // Paints the background even when the button is transparent.
   void background_always_set(bool on) { button_flags.set(ButtonFlag::Embedded, on); }
 
-  int natural_width_get() override;
-  int natural_height_get(int width) override;
-  // The caption's text area and the icon's square.
-  void relayout() override;
  protected:
+  int do_natural_width_get() override;
+  int do_natural_height_get(int width) override;
+  // The caption's text area and the icon's square.
+  void do_relayout() override;
   void font_apply(bool from_fit) override;
 
  public:
@@ -236,11 +238,11 @@ class ButtonControl : public Control {
   bool pressed_by_key = false;  // pressed by Space or Enter, not by the mouse
   bool hover_look = false;      // the marching hover outline while the pointer is on it
   bool no_hot_animation = false;  // the hot look switches without fading
+ protected:
   // The hot look: fades in over 200 ms and out over 400 ms (at once without
   // the animation).
   bool hot_get() const override { return glow != Glow::None; }
   void hot_set(bool on) override;
- protected:
   int32_t hot_mode_get() const override { return hot_mode; }
  public:
   double hot_fraction();

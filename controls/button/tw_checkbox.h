@@ -81,7 +81,9 @@ class CheckboxControl : public Control {
   bool table_cell = false;
   // 0 the boxed look, else borderless; 2 also transparent (a table's).
   int32_t appearance_get() const;
-  void border_update() override;
+ protected:
+  void do_border_update() override;
+ public:
   // The skin elements of the mark's background and of the mark.
   int32_t mark_background_element() const;
   int32_t mark_element() const;
@@ -95,9 +97,11 @@ class CheckboxControl : public Control {
   // The caption's hotkey taken and the caption box filled (text setters).
   void checkbox_caption_apply();
   int32_t hotkey_char = 0;
+ protected:
   void hotkey_set(int32_t character) override { hotkey_char = character; }
   // The key is the hotkey of a usable box: it toggles, moving the focus.
   bool hotkey_test(int32_t character) override;
+ public:
 
  protected:
   // ---- Text and value (button/button_text.cpp, button/button_values.cpp) ----
@@ -132,9 +136,9 @@ class CheckboxControl : public Control {
   virtual Color box_mark_get(const LookState& look) const;
  protected:
   void paint(Canvas& canvas, const LookState& look) override;
- public:
   // Without a background of its own it covers nothing of the window's.
   void covered_region_add(Region& region) override;
+ public:
 
   // ======== Metrics, layout and dependants (button/checkbox_metrics.cpp) ========
   // The look of the box: 0 normal, 1 the mark centred, 2 no box.
@@ -195,15 +199,15 @@ class CheckboxControl : public Control {
   // focusable one, by the options) or the box itself takes the focus.
   void focus_after_check();
 
-  int natural_width_get() override;
-  int natural_height_get(int width) override;
-  // The caption's wrap width and the dependants' arrangement.
-  void relayout() override;
  protected:
+  int do_natural_width_get() override;
+  int do_natural_height_get(int width) override;
+  // The caption's wrap width and the dependants' arrangement.
+  void do_relayout() override;
   void font_apply(bool from_fit) override;
 
+  bool do_hit_test(Point point, int32_t mode) override;
  public:
-  bool hit_test(Point point, int32_t mode) override;
   // The point lies on the caption (with the caption-hit option).
   bool caption_hit_test(Point point) const;
 

@@ -33,7 +33,7 @@ void Control::do_name_set(const char* name) { name_ = name ? name : ""; }
 
 // ---- Layout ----
 
-void Control::border_update() {
+void Control::do_border_update() {
   int border = 0;
   if (!state_.has(ControlState::Borderless) && window_) {
     border = options_.has(ControlOption::WindowCoordinates) ? window_->host_border_thickness()
@@ -47,7 +47,7 @@ void Control::borderless_set(bool on) {
   border_update();
 }
 
-void Control::relayout() {
+void Control::do_relayout() {
   inner_rect_ = Rect(rect_.left + border_px_, rect_.top + border_px_, rect_.right - border_px_,
                      rect_.bottom - border_px_);
 }
@@ -92,16 +92,16 @@ LookState Control::look_state_get() const {
 
 void Control::paint(Canvas& canvas, const LookState& look) { background_paint(canvas, look, rect_, 0); }
 
-int Control::natural_height_get(int width) {
+int Control::do_natural_height_get(int width) {
   Canvas* canvas = window_ ? window_->host_canvas() : nullptr;
   return line_height_ensure() + 2 * font_units_to_pixels(0.09, canvas) + 2 * border_px_;
 }
 
-int Control::width_max_get() {
+int Control::do_width_max_get() {
   return state_.has(ControlState::NaturalWidthIsMaximum) ? natural_width_get() : INT32_MAX;
 }
 
-int Control::natural_width_get() { return 0; }
+int Control::do_natural_width_get() { return 0; }
 
 bool Control::focus_look_get() const {
   if (options_.has(ControlOption::NoFocusLook)) return false;
@@ -122,7 +122,7 @@ bool Control::has_window_focus(bool strict) const {
   return state_.has(ControlState::Focused) && window_->focused_control() == this;
 }
 
-bool Control::highlighted_set(bool on, int32_t flags) {
+bool Control::do_highlighted_set(bool on, int32_t flags) {
   if (flags & 1) {
     std::vector<Control*> parts = subcontrols_;
     for (Control* part : parts) {
@@ -215,7 +215,7 @@ bool Control::help_topic_resolve(String& file, String& topic) {
   return false;
 }
 
-bool Control::help_show(const String& topic) {
+bool Control::do_help_show(const String& topic) {
   if (!window_) return false;
   ControlHost* window = window_;
   String file = help_.file.is_empty() ? window->host_help_file_get() : help_.file;
@@ -282,7 +282,7 @@ bool Control::cursor_at_point(Point point) {
   return false;
 }
 
-bool Control::hit_test(Point point, int32_t mode) {
+bool Control::do_hit_test(Point point, int32_t mode) {
   return rect_.contains_point(point) && redraw_rect_get().contains_point(point);
 }
 

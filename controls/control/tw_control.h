@@ -511,13 +511,15 @@ class Control : protected OwnerNotices {
   // border_update recomputes border_px; relayout recomputes the inner
   // rectangle from the rectangle; layout_request asks the window to lay
   // out again (true when it asked).
-  virtual void border_update();
+  void border_update() { do_border_update(); }
   void borderless_set(bool on);
-  virtual void relayout();
+  void relayout() { do_relayout(); }
   bool layout_request();
-  virtual int natural_width_get();
-  virtual int natural_height_get(int width);
-  virtual int width_max_get();
+  // The narrowest width the control shows its content at, its height at a
+  // width, and the widest it grows to (INT32_MAX: no limit).
+  int natural_width_get() { return do_natural_width_get(); }
+  int natural_height_get(int width) { return do_natural_height_get(width); }
+  int width_max_get() { return do_width_max_get(); }
  protected:
   virtual int content_height_get();
  public:
@@ -547,12 +549,16 @@ class Control : protected OwnerNotices {
   // The rectangle of one item (a list entry, a branch) for a redraw;
   // empty when the class has no items.
   Rect item_rect_get(int32_t item) { return Rect(0, 0, -1, -1); }
-  virtual void covered_region_add(Region& region);
+  // The hot look (the pointer over the control): whether it shows, and
+  // switching it on or off.
   virtual bool hot_get() const { return hot_; }
   virtual void hot_set(bool on);
   // Flag 1: the subcontrols first; flag 2: no redraw. The previous state.
-  virtual bool highlighted_set(bool on, int32_t flags);
+  bool highlighted_set(bool on, int32_t flags) { return do_highlighted_set(on, flags); }
  protected:
+  // Adds the area the control paints opaquely to the window's covered
+  // region (the window skips painting its background there).
+  virtual void covered_region_add(Region& region);
   virtual bool focus_look_get() const;
   virtual double focus_brightness_get() const;
  public:
@@ -578,7 +584,7 @@ class Control : protected OwnerNotices {
   virtual Color text_color_get() const;
   // Where popups placed next to the control (balloon help, pickers) take
   // it to be on the screen.
-  virtual Rect screen_rect_get() { return rect_screen_get(); }
+  Rect screen_rect_get() { return do_screen_rect_get(); }
   void font_refresh();
  protected:
   // The font changed (from_fit: the call comes from fitting the font to
@@ -600,25 +606,25 @@ class Control : protected OwnerNotices {
   virtual void hidden_after(bool hidden) {}
   virtual void enabled_changed(bool enabled);
 
- public:
+ protected:
   // ---- Keys ----
+  // The hotkey the caption's marked character gives (caption_hotkey_parse).
   virtual void hotkey_set(int32_t character) {}
   // Whether the control takes the upper-cased key as its hotkey.
   virtual bool hotkey_test(int32_t character) { return false; }
 
   // ---- Mouse ----
- protected:
   virtual bool point_inside(Point window_point);
  public:
   // Mode 2 asks for the cursor.
-  virtual bool hit_test(Point point, int32_t mode);
+  bool hit_test(Point point, int32_t mode) { return do_hit_test(point, mode); }
  protected:
   virtual bool cursor_apply();
   virtual bool cursor_at_point(Point point);
  public:
   // The window cancels its modes (menus, drags, captures); a combobox
   // closes its drop-down list. True when the control ended a mode.
-  virtual bool modes_cancel() { return false; }
+  bool modes_cancel() { return do_modes_cancel(); }
 
   // ---- Focus ----
  protected:
@@ -665,15 +671,15 @@ class Control : protected OwnerNotices {
   // request itself. The root fills an empty topic with its own.
   virtual bool help_topic_resolve(String& file, String& topic);
  public:
-  virtual bool help_show(const String& topic);
+  bool help_show(const String& topic) { return do_help_show(topic); }
   bool help_show_own() { return help_show(help_topic_get()); }
-  // Adds "Help\tF1" (the Help command) to a menu.
-  virtual void help_item_add(Menu& menu);
   // Writes the help topic and a line break when there is one.
   void help_topic_write(OutputStream& stream);
+ protected:
+  // Adds "Help\tF1" (the Help command) to a menu.
+  virtual void help_item_add(Menu& menu);
   // Adds the control's tip (balloon title and text) to the list.
   virtual void tips_collect(std::vector<ControlTip>& tips);
- protected:
   // Lines of the control's own for the debug window's report, each ended
   // by "\r\n" (none by default).
   virtual void debug_lines_append(String& out) {}
@@ -944,7 +950,6 @@ class Control : protected OwnerNotices {
   virtual bool hwheel(const MouseEvent& event, double amount) { return false; }
   virtual bool vwheel(const MouseEvent& event, double amount) { return false; }
 
- public:
   // The routing of a turn to the control (and, horizontally, to its first
   // usable horizontal scrollbar).
   virtual bool hwheel_route(const MouseEvent& event, double amount);
@@ -952,7 +957,6 @@ class Control : protected OwnerNotices {
   virtual bool vwheel_route(const MouseEvent& event, double amount);
 
   // ---- Hot look ----
- protected:
   // The hot mode: 1 follows the SeparateHot setting, 2 always, 0 never.
   virtual int32_t hot_mode_get() const { return 0; }
  public:
@@ -1008,6 +1012,21 @@ class Control : protected OwnerNotices {
   virtual void teardown();
 
  protected:
+  // ---- Layout and look hooks (families refine these) ----
+  // The services of the same names above call these; a family's hook that
+  // adds to its base's calls the base's hook.
+  virtual void do_border_update();
+  virtual void do_relayout();
+  virtual int do_natural_width_get();
+  virtual int do_natural_height_get(int width);
+  virtual int do_width_max_get();
+  virtual Rect do_screen_rect_get() { return rect_screen_get(); }
+  virtual bool do_hit_test(Point point, int32_t mode);
+  virtual bool do_modes_cancel() { return false; }
+  virtual bool do_help_show(const String& topic);
+  virtual bool do_highlighted_set(bool on, int32_t flags);
+
+ protected:
   // A family reaching a hook of another control (a part it draws, the owner
   // it sits in): the routes below call the hook on that control.
   static void paint_of(Control& control, Canvas& canvas, const LookState& look) { control.paint(canvas, look); }
@@ -1016,6 +1035,10 @@ class Control : protected OwnerNotices {
     return owner.child_background_get(child, element, offset, brightness);
   }
   static double focus_brightness_of(const Control& control) { return control.focus_brightness_get(); }
+  static void covered_region_add_of(Control& control, Region& region) { control.covered_region_add(region); }
+  static bool vwheel_route_of(Control& control, const MouseEvent& event, double amount) {
+    return control.vwheel_route(event, amount);
+  }
 
   void type_set(ControlType type) { type_ = type; }
   void border_px_set(int pixels) { border_px_ = pixels; }

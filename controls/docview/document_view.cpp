@@ -170,7 +170,7 @@ bool DocumentViewControl::vwheel(const MouseEvent& event, double amount) {
   return scrollbar.vwheel_offer(event, amount);
 }
 
-void DocumentViewControl::relayout() {
+void DocumentViewControl::do_relayout() {
   if (!is_displayed()) return;
   Rect r = rect_get();
   r.deflate(border_px());

@@ -145,7 +145,7 @@ class DocumentViewControl : public Control {
 
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
-  void relayout() override;
+  void do_relayout() override;
   void paint(Canvas& canvas, const LookState& look) override;
   bool left_press(const MouseEvent& event) override;
   bool left_release(const MouseEvent& event) override;

@@ -116,7 +116,7 @@ bool Combobox::vwheel(const MouseEvent& event, double amount) {
   if (!is_shown()) return false;
   if (is_multi_line()) return Editbox::vwheel(event, amount);
   if (list.entries.empty()) return false;
-  if (list.is_displayed()) return list.vwheel_route(event, amount);
+  if (list.is_displayed()) return vwheel_route_of(list, event, amount);
   if (setting_bool_get(kSettingCBIgnoreWheel)) return false;
   const uint32_t now = window() ? window()->host_clock_now() : 0;
   if (wheel_moving_ && now - wheel_moving_at_ <= kComboWheelMoveMs) return true;

@@ -207,7 +207,7 @@ bool Combobox::left_press(const MouseEvent& event) {
   return true;
 }
 
-bool Combobox::modes_cancel() {
+bool Combobox::do_modes_cancel() {
   if (!list.is_displayed()) return false;
   drop_cancel();
   return true;

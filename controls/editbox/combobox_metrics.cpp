@@ -6,7 +6,7 @@
 #include "controls/host/tw_control_host.h"
 #include "draw/tw_canvas_units.h"
 
-int Combobox::natural_width_get() {
+int Combobox::do_natural_width_get() {
   if (!window()) return 30;
   Canvas* canvas = window()->host_canvas();
   int buttons = 0;

@@ -105,7 +105,7 @@ int Editbox::lines_height_get(int lines) {
   return height;
 }
 
-int Editbox::natural_width_get() {
+int Editbox::do_natural_width_get() {
   if (!window()) return 30;
   int width = font_units_to_pixels(4.0, editbox_canvas(this));
   if (!edit_options.has(EditOption::LabelOnTop)) width += label_width();
@@ -117,18 +117,18 @@ int Editbox::natural_width_get() {
   return width;
 }
 
-int Editbox::natural_height_get(int width) {
+int Editbox::do_natural_height_get(int width) {
   return lines_height_get(is_multi_line() ? height_lines : 1) + caption.height_get(*this);
 }
 
-int TextControl::natural_width_get() {
+int TextControl::do_natural_width_get() {
   Canvas* canvas = editbox_canvas(this);
   int width = text_measure_prepare() ? text_box_unwrapped_width(text_box) : 0;
   return width + inner_margins.horizontal_get(canvas) + 2 * border_px();
 }
 
-int TextControl::natural_height_get(int width) {
-  if (height_lines >= 2) return Editbox::natural_height_get(width);
+int TextControl::do_natural_height_get(int width) {
+  if (height_lines >= 2) return Editbox::do_natural_height_get(width);
   Canvas* canvas = editbox_canvas(this);
   if (!text_measure_prepare()) return 0;
   if (text_options & kTextSingleLine) {
@@ -373,8 +373,8 @@ void Editbox::label_set(const char16_t* text) {
   layout_request();
 }
 
-void Editbox::relayout() {
-  Control::relayout();
+void Editbox::do_relayout() {
+  Control::do_relayout();
   layout();
 }
 

@@ -53,8 +53,8 @@ void Editbox::button_right_click(ButtonControl* button, const MouseEvent& event)
   if (Control* owner = owner_get()) owner->owner_notices().button_right_click(button, event);
 }
 
-bool Editbox::hit_test(Point point, int32_t mode) {
-  if (!Control::hit_test(point, mode)) return false;
+bool Editbox::do_hit_test(Point point, int32_t mode) {
+  if (!Control::do_hit_test(point, mode)) return false;
   for (ButtonControl* b : feature_buttons) {
     if (Control::is_alive(b) && b->is_shown() && b->rect_get().contains_point(point)) return false;
   }

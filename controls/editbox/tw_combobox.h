@@ -127,7 +127,9 @@ class Combobox : public Editbox {
   void drop_close();
   // Closes and gives the list back the entry focused when it opened.
   void drop_cancel();
-  bool modes_cancel() override;
+ protected:
+  bool do_modes_cancel() override;
+ public:
 
   // ======== Keys, wheel, the open list, commands (editbox/combobox_input.cpp) ========
   // Typed text is completed from the first entry that starts with it (the
@@ -226,8 +228,10 @@ class Combobox : public Editbox {
   // to the history and keeps the limit; loading drops duplicate texts).
   bool list_state_save_restore(VarStore& store);
 
+ protected:
   // ======== Metrics (editbox/combobox_metrics.cpp) ========
-  int natural_width_get() override;
+  int do_natural_width_get() override;
+ public:
 
  protected:
   // ---- Text and value (editbox/combobox_values.cpp) ----

@@ -287,8 +287,10 @@ class Editbox : public Control, public EditText {
   // The mnemonic (an upper-case letter or digit; 0 none): its key focuses
   // the editbox and selects its editable text.
   int32_t hotkey_char = 0;
+ protected:
   void hotkey_set(int32_t character) override { hotkey_char = character; }
   bool hotkey_test(int32_t character) override;
+ public:
   // Selects the editable text, caret at its start, when the editbox is
   // reached through its mnemonic (nothing when something is selected).
   void activate_select();
@@ -625,10 +627,10 @@ class Editbox : public Control, public EditText {
  protected:
   bool child_background_get(const Control* child, int* element, Point* offset, double* brightness) const override;
   void paint(Canvas& canvas, const LookState& look) override;
- public:
   // It covers its field (the inner rectangle and its border); the rest of
   // its rectangle shows the window's background.
   void covered_region_add(Region& region) override;
+ public:
 
   // ======== Scrolling (controls/editbox/editbox_scroll.cpp) ========
   // Scrolls so that the position shows: sideways (not in a wrapping
@@ -690,9 +692,11 @@ class Editbox : public Control, public EditText {
   // Each button's enabled state from its options (nothing while the
   // editbox itself is disabled).
   void feature_buttons_enable();
+ protected:
   // A point on a shown feature button is the button's, not the editbox's:
   // the window's routing passes the editbox over there.
-  bool hit_test(Point point, int32_t mode) override;
+  bool do_hit_test(Point point, int32_t mode) override;
+ public:
   // The standard buttons; `type`: 0 caption, 1 caption and picture, 2
   // caption and glyph, 3 picture alone, others as each says.
   ButtonControl* append_button_add(int32_t type);
@@ -740,13 +744,12 @@ class Editbox : public Control, public EditText {
   // text (text margins, a leading picture, buttons inside the frame).
   Point text_origin() const;
 
-  int natural_width_get() override;
-  int natural_height_get(int width) override;
-  void relayout() override;
  protected:
+  int do_natural_width_get() override;
+  int do_natural_height_get(int width) override;
+  void do_relayout() override;
   void font_apply(bool from_fit) override;
 
- protected:
   // ---- Mouse hooks (controls/editbox/editbox_mouse.cpp) ----
   bool left_press(const MouseEvent& event) override;
   bool left_release(const MouseEvent& event) override;
@@ -908,8 +911,10 @@ class TextControl : public Editbox {
   // ======== Metrics (editbox/editbox_layout.cpp) ========
   // The option bit of a text kept on one line.
   static constexpr int32_t kTextSingleLine = 0x1;
-  int natural_width_get() override;
-  int natural_height_get(int width) override;
+ protected:
+  int do_natural_width_get() override;
+  int do_natural_height_get(int width) override;
+ public:
 
   // ======== Looks and value (controls/editbox/editbox_text.cpp) ========
   double font_scale = 1.0;

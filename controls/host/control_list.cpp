@@ -213,6 +213,10 @@ void ControlHost::histories_add() {
   }
 }
 
+void ControlHost::controls_tips_collect(std::vector<ControlTip>& tips) {
+  for (Control* c = first_; c; c = c->next_) c->tips_collect(tips);
+}
+
 bool ControlHost::control_hotkey(const KeyEvent& event) {
   if (event.modifiers != hotkey_modifiers_) return false;
   int32_t key = event.key;

@@ -114,6 +114,9 @@ class ControlHost : protected HostNotices {
   // Every control that remembers what was typed adds its current text to
   // its history.
   void histories_add();
+  // The balloon tips of the controls in list order: each control's title
+  // and text under its name or its nearest named owner's.
+  void controls_tips_collect(std::vector<ControlTip>& tips);
   // Offers an upper-cased key to every control's hotkey test when the
   // key's modifier bits equal the host's hotkey modifier mode.
   bool control_hotkey(const KeyEvent& event);

@@ -46,7 +46,9 @@ bool Listbox::press_on_part(Point point) {
   return false;
 }
 
-bool Listbox::hit_test(Point point, int32_t mode) { return Control::hit_test(point, mode) && !press_on_part(point); }
+bool Listbox::do_hit_test(Point point, int32_t mode) {
+  return Control::do_hit_test(point, mode) && !press_on_part(point);
+}
 
 int32_t Listbox::index_near_point(Point point) {
   const int32_t count = static_cast<int32_t>(entries.size());
@@ -331,7 +333,7 @@ bool Listbox::vwheel(const MouseEvent& event, double amount) {
     // the system's wheel setting.
     top_index_set(top_index + static_cast<int32_t>(std::lround(input_wheel_lines() * amount)));
   } else {
-    scrollbar.vwheel_route(event, amount);
+    vwheel_route_of(scrollbar, event, amount);
   }
   if (self.alive() && window()) window()->host_update();
   return true;

@@ -11,8 +11,8 @@ bool Listbox::scrollbar_needed() {
   return rows > 0 && static_cast<int>(entries.size()) > rows;
 }
 
-void Listbox::relayout() {
-  Control::relayout();
+void Listbox::do_relayout() {
+  Control::do_relayout();
   if (!is_displayed() || !has_rect()) return;
   ControlRef self(this);
   Rect area = inner_rect_get();

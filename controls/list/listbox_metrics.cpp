@@ -20,7 +20,7 @@ int Listbox::widest_entry() {
   return widest;
 }
 
-int Listbox::natural_height_get(int width) {
+int Listbox::do_natural_height_get(int width) {
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
   int row = line_height_ensure() + entry_margins.vertical_get(canvas);
   const int band = feature_buttons.empty() ? 0 : feature_buttons.back()->natural_height_get(0);

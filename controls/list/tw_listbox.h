@@ -221,10 +221,10 @@ class Listbox : public Control {
   int rows_shown_get(Canvas& canvas);
  protected:
   void paint(Canvas& canvas, const LookState& look) override;
- public:
   // The list covers its rectangle less the band of feature buttons along
   // its bottom: the window's background shows between the buttons.
   void covered_region_add(Region& region) override;
+ public:
   void entries_paint(Canvas& canvas, const LookState& look, const Rect& content);
   // One row; the text colour of the row is passed in.
   virtual void entry_paint(Canvas& canvas, const LookState& look, int32_t index, const Rect& row, Color text);
@@ -245,10 +245,12 @@ class Listbox : public Control {
   // entries came to need the scrollbar or stopped needing it.
   void scrollbar_sync();
 
+ protected:
   // ======== Layout (list/listbox_layout.cpp) ========
   // The feature buttons' strip along the bottom, the scrollbar along the
   // right edge while the entries do not fit, the text area left over.
-  void relayout() override;
+  void do_relayout() override;
+ public:
   // The entries are more than the rows the text area shows.
   bool scrollbar_needed();
   // The feature buttons in one row, left to right, in the strip.
@@ -284,7 +286,9 @@ class Listbox : public Control {
   // The width of the widest entry text in the list's font (0 without a
   // window canvas).
   int widest_entry();
-  int natural_height_get(int width) override;
+ protected:
+  int do_natural_height_get(int width) override;
+ public:
 
   // ======== Entries (list/list_entries.cpp) ========
   // Flags of entry_add and the bulk adds.
@@ -598,7 +602,7 @@ class Listbox : public Control {
   // The list's own keys (list/listbox_keys.cpp); true when handled.
   bool key_down(const KeyEvent& event) override;
   // The mouse (list/listbox_input.cpp).
-  bool hit_test(Point point, int32_t mode) override;
+  bool do_hit_test(Point point, int32_t mode) override;
   bool left_press(const MouseEvent& event) override;
   bool left_release(const MouseEvent& event) override;
   bool left_click(const MouseEvent& event) override;

@@ -249,12 +249,12 @@ MessageIconControl::MessageIconControl() {
   borderless_set(true);
 }
 
-int MessageIconControl::natural_width_get() {
+int MessageIconControl::do_natural_width_get() {
   ControlHost* host = window();
   return font_units_to_pixels(2.4, host ? host->host_canvas() : nullptr);
 }
 
-int MessageIconControl::natural_height_get(int) { return natural_width_get(); }
+int MessageIconControl::do_natural_height_get(int) { return natural_width_get(); }
 
 void MessageIconControl::paint(Canvas& canvas, const LookState&) {
   if (!picture) return;

@@ -60,9 +60,9 @@ class MessageIconControl : public Control {
  public:
   Picture* picture = nullptr;  // borrowed
   MessageIconControl();
-  int natural_width_get() override;
-  int natural_height_get(int width) override;
  protected:
+  int do_natural_width_get() override;
+  int do_natural_height_get(int width) override;
   void paint(Canvas& canvas, const LookState& look) override;
 };
 

@@ -48,23 +48,23 @@ Rect& DividerControl::line_rect(Rect& out) {
   return out;
 }
 
-int DividerControl::natural_width_get() {
+int DividerControl::do_natural_width_get() {
   if (!vertical) return 0;
   return margins_gap_horizontal(margins, divider_canvas(this)) + thickness;
 }
 
-int DividerControl::natural_height_get(int width) {
+int DividerControl::do_natural_height_get(int width) {
   if (vertical) return 1;
   return margins_gap_vertical(margins, divider_canvas(this)) + thickness;
 }
 
-int DividerControl::width_max_get() { return vertical ? natural_width_get() : INT32_MAX; }
+int DividerControl::do_width_max_get() { return vertical ? natural_width_get() : INT32_MAX; }
 
-void DividerControl::relayout() { inner_rect_set(rect_get()); }
+void DividerControl::do_relayout() { inner_rect_set(rect_get()); }
 
 void SplitterBar::vertical_set(bool on) {
   vertical = on;
   margins_default();
 }
 
-void SpacerControl::relayout() { inner_rect_set(rect_get()); }
+void SpacerControl::do_relayout() { inner_rect_set(rect_get()); }

@@ -131,7 +131,7 @@ void Groupbox::items_relayout() {
 
 // ---- Natural sizes ----
 
-int Groupbox::natural_width_get() {
+int Groupbox::do_natural_width_get() {
   if (!window()) return 0;
   int width = 0;
   switch (member_arrangement) {
@@ -171,7 +171,7 @@ int Groupbox::natural_width_get() {
   return width + inset_left() + inset_right();
 }
 
-int Groupbox::natural_height_get(int width) {
+int Groupbox::do_natural_height_get(int width) {
   if (!window()) return INT32_MAX;
   int height = 0;
   if (fixed_height != kUnsetInt && fixed_height > 0) {
@@ -189,7 +189,7 @@ int Groupbox::natural_height_get(int width) {
 
 // ---- Re-layout ----
 
-void Groupbox::relayout() {
+void Groupbox::do_relayout() {
   Rect r = rect_get();
   Rect inner(r.left + inset_left(), r.top + inset_top(), r.right - inset_right(), r.bottom - inset_bottom());
   inner_rect_set(inner);

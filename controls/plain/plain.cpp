@@ -107,7 +107,7 @@ Control* Groupbox::member_next_shown() {
   return nullptr;
 }
 
-void Groupbox::border_update() {
+void Groupbox::do_border_update() {
   if (state_has(ControlState::Borderless)) {
     border_px_set(0);
   } else {
@@ -159,6 +159,6 @@ SpacerControl::SpacerControl() {
   options_set(ControlOption::FontLocked, true);
 }
 
-int SpacerControl::natural_height_get(int width) {
+int SpacerControl::do_natural_height_get(int width) {
   return font_units_to_pixels(size_units, window() ? window()->host_canvas() : nullptr);
 }

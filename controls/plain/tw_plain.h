@@ -74,8 +74,8 @@ class Groupbox : public PlainControl {
   Control* member_first_shown();
   Control* member_next_shown();
 
-  void border_update() override;
  protected:
+  void do_border_update() override;
   void subcontrols_register() override;
   // "Padding:" (the inner margins) and "Margin:" (the frame margins), in
   // pixels and then in their units.
@@ -129,10 +129,10 @@ class Groupbox : public PlainControl {
   // The background colour of its members' area.
   virtual Color background_colour_get() const;
 
-  int natural_width_get() override;
-  int natural_height_get(int width) override;
-  void relayout() override;
  protected:
+  int do_natural_width_get() override;
+  int do_natural_height_get(int width) override;
+  void do_relayout() override;
   void font_apply(bool from_fit) override;
 
   // ---- Text (plain/plain_values.cpp) ----
@@ -221,9 +221,9 @@ class DividerControl : public PlainControl {
   Rect bar_rect_get();
  protected:
   void paint(Canvas& canvas, const LookState& look) override;
- public:
   // It covers its bar only.
   void covered_region_add(Region& region) override;
+ public:
 
   // ======== Metrics and layout (plain/divider_layout.cpp) ========
   // Vertical: no margins; horizontal: 0.4 gap units above and below.
@@ -232,11 +232,12 @@ class DividerControl : public PlainControl {
   // sits where the margins' ratio puts it (centred with equal margins),
   // along it the margins are left out.
   Rect& line_rect(Rect& out);
-  int natural_width_get() override;
-  int natural_height_get(int width) override;
-  int width_max_get() override;
+ protected:
+  int do_natural_width_get() override;
+  int do_natural_height_get(int width) override;
+  int do_width_max_get() override;
   // The inner rectangle is the whole rectangle.
-  void relayout() override;
+  void do_relayout() override;
 };
 
 class SplitterBar : public DividerControl {
@@ -287,9 +288,10 @@ class SpacerControl : public PlainControl {
   SpacerControl();
   SpacerControl(const SpacerControl& other) = default;
 
-  int natural_height_get(int width) override;
+ protected:
+  int do_natural_height_get(int width) override;
 
   // ======== Metrics and layout (plain/divider_layout.cpp) ========
   // The inner rectangle is the whole rectangle.
-  void relayout() override;
+  void do_relayout() override;
 };

@@ -26,13 +26,13 @@ int Scrollbar::thickness_get() {
   return scrollbar_thickness_get();
 }
 
-int Scrollbar::natural_width_get() { return is_horizontal() ? 3 * scrollbar_thickness_get() : thickness_get(); }
+int Scrollbar::do_natural_width_get() { return is_horizontal() ? 3 * scrollbar_thickness_get() : thickness_get(); }
 
-int Scrollbar::natural_height_get(int width) { return thickness_get(); }
+int Scrollbar::do_natural_height_get(int width) { return thickness_get(); }
 
-int Scrollbar::width_max_get() { return is_horizontal() ? INT32_MAX : thickness_get(); }
+int Scrollbar::do_width_max_get() { return is_horizontal() ? INT32_MAX : thickness_get(); }
 
-void Scrollbar::relayout() {
+void Scrollbar::do_relayout() {
   if (!is_shown()) return;
   Rect r = rect_get();
   inner_rect_set(r);

@@ -212,9 +212,9 @@ class Scrollbar : public Control {
   // (250 ms) since hot_start; it follows the SeparateHot setting.
   int32_t hot_state = 0;
   uint32_t hot_start = 0;
+ protected:
   bool hot_get() const override { return hot_state != 0; }
   void hot_set(bool on) override;
- protected:
   int32_t hot_mode_get() const override { return 1; }
  public:
   // The fade's fraction now (kept in hot_fraction for painting); a fade
@@ -227,11 +227,13 @@ class Scrollbar : public Control {
   // Its thickness: thickness_units in pixels when set, else the standard
   // thickness.
   int thickness_get();
-  int natural_width_get() override;
-  int natural_height_get(int width) override;
-  int width_max_get() override;
+ protected:
+  int do_natural_width_get() override;
+  int do_natural_height_get(int width) override;
+  int do_width_max_get() override;
   // The arrows at both ends (never overlapping) and the track between.
-  void relayout() override;
+  void do_relayout() override;
+ public:
   // The skin elements of its three parts: the highlight, disabled or
   // focused pair's background when that look applies, else the part's own
   // element for the orientation.

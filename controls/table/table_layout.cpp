@@ -29,8 +29,8 @@ constexpr int32_t kDividerGrip = 3;
 
 }  // namespace
 
-void TableControl::relayout() {
-  Control::relayout();
+void TableControl::do_relayout() {
+  Control::do_relayout();
   header_height_update();
   row_height_update();
   Rect inner = inner_rect_get();

@@ -2,9 +2,9 @@
 // shows them.
 #include "controls/table/tw_table.h"
 
-int TableControl::natural_height_get(int width) {
+int TableControl::do_natural_height_get(int width) {
   if (!window()) return 80;
-  return Control::natural_height_get(width);
+  return Control::do_natural_height_get(width);
 }
 
 void TableControl::displayed_after(bool on) {

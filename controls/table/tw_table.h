@@ -415,9 +415,11 @@ class TableControl : public Control {
   ButtonControl* row_button_get() const { return row_button_.get(); }
   const std::vector<ButtonControl*>& feature_buttons_get() const { return feature_buttons_; }
 
+ protected:
   // ======== Metrics (table/table_metrics.cpp) ========
   // 80 without a window; the rows' heights come with the table's layout.
-  int natural_height_get(int width) override;
+  int do_natural_height_get(int width) override;
+ public:
 
   // ======== Value and saved state (table/table_values.cpp, table/table_csv.cpp) ========
   TableValueKind value_kind_get() const { return value_kind_; }
@@ -444,6 +446,7 @@ class TableControl : public Control {
   // it was).
   bool csv_read(const String& bytes);
 
+ protected:
   // ======== Cell editing, layout and placement, row operations and the
   // mouse (table/table_layout.cpp, table/table_reveal.cpp,
   // table/table_editing.cpp, table/table_embedded.cpp,
@@ -452,7 +455,8 @@ class TableControl : public Control {
   // ---- Layout and geometry (table/table_layout.cpp) ----
   // The rows area below the headings becomes the inner rectangle; the row
   // height, the lines that fit and the embedded controls follow.
-  void relayout() override;
+  void do_relayout() override;
+ public:
   // The row pitch from the font, the padding setting and the row dividers
   // (1 without a font height).
   int32_t row_height_update();

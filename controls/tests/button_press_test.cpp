@@ -136,12 +136,19 @@ TEST(ButtonClick, HotkeysComeFromTheFirstMarkedCaptionCharacter) {
   press_show(button);
   button.commands.main = 11101;
   button.text_set("`Go");
-  EXPECT_FALSE(button.hotkey_test('X'));
-  EXPECT_TRUE(button.hotkey_test('G'));
+  // The window offers Ctrl and a letter to its controls' hotkeys.
+  auto hotkey = [&host](int32_t key) {
+    KeyEvent event;
+    event.key = key;
+    event.modifiers = KeyModifier::Ctrl;
+    return host.control_hotkey(event);
+  };
+  EXPECT_FALSE(hotkey('X'));
+  EXPECT_TRUE(hotkey('g'));
   EXPECT_EQ(host.window_commands, std::vector<int32_t>{11101});
   EXPECT_FALSE(button.is_pressed());
   button.enable(false);
-  EXPECT_FALSE(button.hotkey_test('G'));
+  EXPECT_FALSE(hotkey('G'));
   button.window_set(nullptr);
 }
 

@@ -157,9 +157,10 @@ TEST(ControlBorders, BorderlessChangesTheBorderOnlyWhenItChanges) {
   struct Counting : RecordingControl {
     using RecordingControl::RecordingControl;
     int updates = 0;
-    void border_update() override {
+   protected:
+    void do_border_update() override {
       ++updates;
-      RecordingControl::border_update();
+      RecordingControl::do_border_update();
     }
   };
   RecordingHost host;
@@ -177,15 +178,18 @@ TEST(ControlBorders, BorderlessChangesTheBorderOnlyWhenItChanges) {
 }
 
 TEST(ControlTips, TitleAndTextUnderTheNameOfTheControlOrItsOwner) {
+  RecordingHost host;
   RecordingControl owner(nullptr, "Owner");
   RecordingControl c(nullptr, "");
   owner.subcontrol_add(&c);
+  owner.window_set(&host);
+  c.window_set(&host);
   std::vector<ControlTip> tips;
-  c.tips_collect(tips);
+  host.controls_tips_collect(tips);
   EXPECT_TRUE(tips.empty());
   c.balloon_edit().title = "Input Folder";
   c.balloon_edit().text = "The folder to dulm.";
-  c.tips_collect(tips);
+  host.controls_tips_collect(tips);
   ASSERT_EQ(tips.size(), 1u);
   EXPECT_TRUE(tips[0].text.equals_cstr("Input Folder\r\nThe folder to dulm."));
   EXPECT_TRUE(tips[0].key.equals_cstr("Owner"));
@@ -194,18 +198,36 @@ TEST(ControlTips, TitleAndTextUnderTheNameOfTheControlOrItsOwner) {
       "A\0",
       4);
   tips.clear();
-  c.tips_collect(tips);
+  host.controls_tips_collect(tips);
   ASSERT_EQ(tips.size(), 1u);
   EXPECT_TRUE(tips[0].text.equals_cstr("The folder to dulm."));
+  c.window_set(nullptr);
+  owner.window_set(nullptr);
 }
 
 TEST(ControlHelp, TheHelpItemAndTheTopicLine) {
+  // The context menu as the control pops it up: a control with a help
+  // topic ends it with the Help item.
+  struct MenuHost : RecordingHost {
+    int32_t last_command = 0;
+    std::string last_text;
+    MenuOption* host_menu_popup(Menu* menu, Point, FlagWord<PopupFlag>, Control*) override {
+      const MenuOption* last = menu->at(menu->count() - 1);
+      last_command = last->command;
+      last_text = last->text.c_str();
+      return nullptr;
+    }
+  } host;
   RecordingControl c(nullptr, "c");
-  Menu menu;
-  c.help_item_add(menu);
-  ASSERT_EQ(menu.count(), 1);
-  EXPECT_EQ(menu.at(0)->command, command_value(CommandId::Help));
-  EXPECT_TRUE(menu.at(0)->text.equals_cstr("Help\tF1"));
+  c.window_set(&host);
+  c.display_set(true);
+  c.no_capture_item_set(true);
+  c.help_edit().topic = "Replicate";
+  c.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
+  EXPECT_EQ(host.last_command, command_value(CommandId::Help));
+  EXPECT_EQ(host.last_text, "Help\tF1");
+  c.window_set(nullptr);
+  c.help_edit().topic = String();
   Streng stream;
   c.help_topic_write(stream);
   EXPECT_EQ(stream.length(), 0);
@@ -262,9 +284,10 @@ TEST(ControlHighlight, AFlashEndsWithTheHighlightAsItWas) {
   struct Flashing : RecordingControl {
     using RecordingControl::RecordingControl;
     std::vector<bool> looks;
-    bool highlighted_set(bool on, int32_t flags) override {
+   protected:
+    bool do_highlighted_set(bool on, int32_t flags) override {
       looks.push_back(on);
-      return RecordingControl::highlighted_set(on, flags);
+      return RecordingControl::do_highlighted_set(on, flags);
     }
   };
   RecordingHost host;

@@ -102,7 +102,7 @@ TEST_F(EditboxPointerTest, TheMnemonicFocusesAndSelectsTheEditableText) {
   place(&other, 24);
   e.name_set("field");
   place(&e, 24);
-  e.hotkey_set('N');
+  e.caption_hotkey_parse("`Name");
   e.text_set("alpha beta");
   e.caret_set(4);
   other.focus_request();

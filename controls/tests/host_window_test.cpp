@@ -76,7 +76,7 @@ TEST(CoveredRegion, ARoundEndedControlCoversItsMiddleAndAClippedOneNothing) {
   int border = round.border_px();
   round.options_set(ControlOption::RoundEnded, true);
   Region region;
-  round.covered_region_add(region);
+  host.covered_region_build(region);
   Region expected;
   int narrow = border + 14 - 10;
   expected.create_rect(Rect(narrow, 0, 99 - narrow, 19));
@@ -91,14 +91,15 @@ TEST(CoveredRegion, ARoundEndedControlCoversItsMiddleAndAClippedOneNothing) {
   EXPECT_EQ(GetRgnBox(difference.get(), &box), NULLREGION);
   EXPECT_EQ(GetRgnBox(rest.get(), &box), NULLREGION);
 
+  RecordingHost other_host;
   RecordingControl clipped(nullptr, "clipped");
-  clipped.window_set(&host);
+  clipped.window_set(&other_host);
   clipped.rect_set(Rect(200, 200, 220, 220));
   clipped.display_set(true);
   int key = 0;
   clipped.region_rect_set(Rect(0, 0, 50, 50), &key);
   Region none;
-  clipped.covered_region_add(none);
+  other_host.covered_region_build(none);
   EXPECT_EQ(none.get(), nullptr);
 }
 
@@ -214,6 +215,7 @@ TEST(ControlList, DisplayingAllLeavesManualControlsAndHotkeysNeedTheWindowsModif
   struct Hotkeyed : RecordingControl {
     using RecordingControl::RecordingControl;
     std::vector<int32_t> offered;
+   protected:
     bool hotkey_test(int32_t c) override {
       offered.push_back(c);
       return c == 'A';

@@ -26,9 +26,10 @@ class SizedControl : public Control {
   SizedControl(int w, int h, int m = INT32_MAX, bool button = false) : width(w), height(h), max(m) {
     if (button) type_set(ControlType::Button);
   }
-  int natural_width_get() override { return width; }
-  int natural_height_get(int) override { return height; }
-  int width_max_get() override { return max; }
+ protected:
+  int do_natural_width_get() override { return width; }
+  int do_natural_height_get(int) override { return height; }
+  int do_width_max_get() override { return max; }
 };
 
 // A host with a gap of its choice.

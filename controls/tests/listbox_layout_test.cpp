@@ -89,12 +89,19 @@ TEST_F(ListboxLayoutTest, TheStripTheScrollbarAndTheCaptionTakeTheirPartsOfTheRe
     const int strip = list.feature_band_height();
     EXPECT_EQ(strip > 0, k.buttons);
     Region covered;
-    list.covered_region_add(covered);
+    w.covered_region_build(covered);
     ASSERT_NE(covered.get(), nullptr);
-    RECT box;
-    GetRgnBox(covered.get(), &box);
-    EXPECT_EQ(box.bottom - box.top, r.bottom - r.top + 1 - strip);
-    EXPECT_EQ(box.right - box.left, r.right - r.left + 1);
+    // The window's covered region (the list and its parts): the list's
+    // area above the strip corner to corner; in the strip the frame's
+    // corners beside the buttons are left to the background.
+    EXPECT_TRUE(PtInRegion(covered.get(), r.left, r.top));
+    EXPECT_TRUE(PtInRegion(covered.get(), r.right, r.bottom - strip));
+    if (k.buttons) {
+      EXPECT_FALSE(PtInRegion(covered.get(), r.left, r.bottom));
+      EXPECT_FALSE(PtInRegion(covered.get(), r.right, r.bottom));
+    } else {
+      EXPECT_TRUE(PtInRegion(covered.get(), r.right, r.bottom));
+    }
     list.display_set(false);
   }
 }

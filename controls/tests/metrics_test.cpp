@@ -22,8 +22,9 @@ class SizedMember : public Control {
  public:
   int height;
   explicit SizedMember(int h) : height(h) {}
-  int natural_width_get() override { return 10; }
-  int natural_height_get(int) override { return height; }
+ protected:
+  int do_natural_width_get() override { return 10; }
+  int do_natural_height_get(int) override { return height; }
 };
 
 class MetricsTest : public WindowTest {

@@ -77,9 +77,10 @@ TEST(ControlRedraw, ShowingWithAnEmptyRectangleDoesNotLayOut) {
   struct Counting : RecordingControl {
     using RecordingControl::RecordingControl;
     int layouts = 0;
-    void relayout() override {
+   protected:
+    void do_relayout() override {
       ++layouts;
-      RecordingControl::relayout();
+      RecordingControl::do_relayout();
     }
   };
   RecordingHost host;

@@ -31,7 +31,6 @@ class WiringControl : public Control {
  protected:
   void setting_changing(uint32_t code, int32_t index) override { changing.emplace_back(code, index); }
   void setting_changed(uint32_t code, int32_t index) override { changed.emplace_back(code, index); }
- public:
   void hotkey_set(int32_t character) override { hotkey = character; }
 };
 

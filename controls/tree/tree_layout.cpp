@@ -30,8 +30,8 @@ void TreeControl::layout_invalidate() {
   invalidate();
 }
 
-void TreeControl::relayout() {
-  Control::relayout();
+void TreeControl::do_relayout() {
+  Control::do_relayout();
   tree_state_.remove(TreeState::LayoutValid);
   invalidate();
   if (is_displayed()) layout_ensure();

@@ -6,12 +6,12 @@
 #include "controls/tree/tw_tree.h"
 #include "draw/tw_canvas_units.h"
 
-int TreeControl::natural_width_get() {
-  if (!layout_ensure()) return Control::natural_width_get();
+int TreeControl::do_natural_width_get() {
+  if (!layout_ensure()) return Control::do_natural_width_get();
   return metrics_.content_width + 2 * border_px() + (v_needed_ ? vertical_bar.thickness_get() : 0);
 }
 
-int TreeControl::natural_height_get(int width) {
+int TreeControl::do_natural_height_get(int width) {
   return font_units_to_pixels(6.0, window() ? window()->host_canvas() : nullptr);
 }
 

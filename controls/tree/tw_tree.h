@@ -252,7 +252,9 @@ class TreeControl : public Control {
   int horizontal_offset_get() const { return h_scroll_; }
   bool vertical_needed() const { return v_needed_; }
   bool horizontal_needed() const { return h_needed_; }
-  void relayout() override;
+ protected:
+  void do_relayout() override;
+ public:
 
   // ======== Focus, deletion and type-ahead (tree/tree_focus.cpp) ========
   TreeControlBranch* focus_get() const { return focus_; }
@@ -430,9 +432,11 @@ class TreeControl : public Control {
   virtual void statistics_show(const String& text8);
   virtual void statistics();
 
+ protected:
   // ======== Metrics (tree/tree_metrics.cpp) ========
-  int natural_width_get() override;
-  int natural_height_get(int width) override;
+  int do_natural_width_get() override;
+  int do_natural_height_get(int width) override;
+ public:
 
   // ======== Value and saved state (tree/tree_values.cpp) ========
   // The saved record: magic, flags (0x80000 alphabetized), header length

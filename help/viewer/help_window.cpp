@@ -231,8 +231,8 @@ void HelpViewer::balloon_link_set(int32_t index) {
   if (!any) balloon_rect_ = Rect(0, 0, -1, -1);
 }
 
-Rect HelpViewer::screen_rect_get() {
-  if (balloon_link_ < 0 || balloon_rect_.is_empty() || !window()) return DocumentViewControl::screen_rect_get();
+Rect HelpViewer::do_screen_rect_get() {
+  if (balloon_link_ < 0 || balloon_rect_.is_empty() || !window()) return DocumentViewControl::do_screen_rect_get();
   Rect r = document_rect_to_canvas(balloon_rect_);
   rect_to_window(r);
   Point client = window()->host_client_origin_screen_get();

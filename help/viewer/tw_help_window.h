@@ -77,11 +77,11 @@ class HelpViewer : public DocumentViewControl {
   // The link under the pointer (-1 none), whose rectangle the balloon
   // stands against.
   int32_t balloon_link() const { return balloon_link_; }
+ protected:
   // The link's rectangle on the screen while the pointer is on a link,
   // else the view's.
-  Rect screen_rect_get() override;
+  Rect do_screen_rect_get() override;
 
- protected:
   void link_clicked(int32_t link) override;
   // Over a link: the hand, and the balloon "External Hyperlink" with the
   // address of a link that leaves the document.

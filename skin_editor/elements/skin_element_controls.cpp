@@ -105,7 +105,7 @@ void SkinElementSample::element_show(int element) {
   invalidate();
 }
 
-int SkinElementSample::natural_height_get(int width) { return Control::natural_height_get(width) * 6; }
+int SkinElementSample::do_natural_height_get(int width) { return Control::do_natural_height_get(width) * 6; }
 
 void SkinElementSample::paint(Canvas& canvas, const LookState& look) {
   const Rect r = rect_get();

@@ -61,7 +61,7 @@ class SkinElementSample : public Control {
   Color caption_color() const { return caption_color_; }
 
  protected:
-  int natural_height_get(int width) override;
+  int do_natural_height_get(int width) override;
   void paint(Canvas& canvas, const LookState& look) override;
   bool left_double_click(const MouseEvent& event) override;
   bool context_menu_build(Control* origin, int x, int y) override;

@@ -181,17 +181,17 @@ bool InterfacePreviewWindow::frame_band_contains(Control* control, Point point) 
   return control && control->rect_get().contains_point(point) && !control->inner_rect_get().contains_point(point);
 }
 
-int InterfacePreviewWindow::natural_height_get(int width) {
+int InterfacePreviewWindow::do_natural_height_get(int width) {
   PreviewHostWindow* w = host_window();
-  if (preferred_height != kHeightUnset || !w || !w->hwnd()) return WindowedControl::natural_height_get(width);
+  if (preferred_height != kHeightUnset || !w || !w->hwnd()) return WindowedControl::do_natural_height_get(width);
   const Rect inner = w->client_area_inner_get();
-  if (inner.width() <= 0 || inner.height() <= 0) return WindowedControl::natural_height_get(width);
+  if (inner.width() <= 0 || inner.height() <= 0) return WindowedControl::do_natural_height_get(width);
   const int gap = w->host_gap_get();
   // Measured in a room one pixel high, so that a control filling its row
   // counts with its own need.
   const Rect area(inner.left + gap, inner.top + gap, inner.right - gap, inner.top + gap);
   const int content = w->controls_arrange(ArrangeFlag::MeasureOnly | ArrangeFlag::NoRowGrows, w->layout(), area);
-  if (content < 0) return WindowedControl::natural_height_get(width);
+  if (content < 0) return WindowedControl::do_natural_height_get(width);
   return content + 2 * gap + w->window_size_get().height - inner.height();
 }
 

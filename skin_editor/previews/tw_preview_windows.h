@@ -123,7 +123,7 @@ class InterfacePreviewWindow : public WindowedControl {
   // Unless a height is set: what the hosted window's samples need at its
   // width, with its frame, menu bar and toolbar (measured, so that it does
   // not follow the height it was given).
-  int natural_height_get(int width) override;
+  int do_natural_height_get(int width) override;
 };
 
 // The first preview: "Active Window, Sizable".

@@ -31,10 +31,10 @@ class WindowedControl : public Control {
   int32_t preferred_height = kHeightUnset;
 
  protected:
-  int natural_height_get(int width) override;
+  int do_natural_height_get(int width) override;
   void displayed_after(bool on) override;
   void hidden_after(bool hidden) override;
-  void relayout() override;
+  void do_relayout() override;
   // The hosted window paints the whole rectangle.
   void paint(Canvas& canvas, const LookState& look) override {}
 

@@ -15,7 +15,7 @@ WindowedControl::~WindowedControl() {
   if (hosted_ && hosted_->hwnd()) hosted_->close(CloseFlag::Forced);
 }
 
-int WindowedControl::natural_height_get(int width) {
+int WindowedControl::do_natural_height_get(int width) {
   if (preferred_height != kHeightUnset) return preferred_height;
   // The hosted window's own height: the one it was made with. Its height
   // now is the one this control gave it, which taken back as its need
@@ -70,7 +70,7 @@ void WindowedControl::hidden_after(bool hidden) {
   hosted_->show(!hidden && is_displayed());
 }
 
-void WindowedControl::relayout() {
-  Control::relayout();
+void WindowedControl::do_relayout() {
+  Control::do_relayout();
   hosted_place();
 }

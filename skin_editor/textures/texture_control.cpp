@@ -100,7 +100,7 @@ void TextureControl::displayed_after(bool on) {
   if (on) refresh();
 }
 
-void TextureControl::relayout() {
+void TextureControl::do_relayout() {
   if (!is_displayed()) return;
   const Rect r = rect_get();
   Rect button = r;
@@ -112,7 +112,7 @@ void TextureControl::relayout() {
   inner_rect_set(picture_area_);
 }
 
-int TextureControl::natural_width_get() {
+int TextureControl::do_natural_width_get() {
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
   const double dpi = canvas ? canvas->dpi_x_get() : 96.0;
   return font_units_to_pixels(kTextureBaseUnits, canvas) + static_cast<int>(0.3 * dpi);

@@ -29,8 +29,8 @@ bool TextureSample::texture_load(int32_t stock_index) {
   return skin_stock_picture_load(&surface);
 }
 
-int TextureSample::natural_height_get(int width) {
-  return static_cast<int>(Control::natural_height_get(width) * height_factor);
+int TextureSample::do_natural_height_get(int width) {
+  return static_cast<int>(Control::do_natural_height_get(width) * height_factor);
 }
 
 void TextureSample::paint(Canvas& canvas, const LookState& look) {

@@ -44,8 +44,8 @@ class TextureControl : public Control {
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
   void displayed_after(bool on) override;
-  void relayout() override;
-  int natural_width_get() override;
+  void do_relayout() override;
+  int do_natural_width_get() override;
   void paint(Canvas& canvas, const LookState& look) override;
   bool key_down(const KeyEvent& event) override;
   bool left_press(const MouseEvent& event) override;

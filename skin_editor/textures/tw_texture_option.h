@@ -36,7 +36,7 @@ class TextureSample : public Control {
   bool texture_load(int32_t stock_index);
 
  protected:
-  int natural_height_get(int width) override;
+  int do_natural_height_get(int width) override;
   void paint(Canvas& canvas, const LookState& look) override;
   bool left_press(const MouseEvent& event) override;
   bool left_double_click(const MouseEvent& event) override;

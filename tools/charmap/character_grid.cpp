@@ -146,7 +146,7 @@ void CharacterGrid::metrics_update() {
   scrollbar_update();
 }
 
-void CharacterGrid::relayout() {
+void CharacterGrid::do_relayout() {
   if (list_make && all_.empty()) {
     all_ = list_make(*this, show_present_);
     list_rebuild();

@@ -82,7 +82,7 @@ class CharacterGrid : public Control {
  protected:
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
-  void relayout() override;
+  void do_relayout() override;
   void paint(Canvas& canvas, const LookState& look) override;
   void notice_scrollbar_changed(Scrollbar* bar) override;
   bool vwheel(const MouseEvent& event, double amount) override;

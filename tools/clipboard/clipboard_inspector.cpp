@@ -164,7 +164,7 @@ void ClipboardPanes::note_set(const String& text_of_note) {
   relayout();
 }
 
-void ClipboardPanes::relayout() {
+void ClipboardPanes::do_relayout() {
   Rect r = rect_get();
   inner_rect_set(r);
   if (!is_displayed() || !window()) return;
@@ -204,7 +204,7 @@ bool ClipboardPanes::vwheel(const MouseEvent& event, double amount) {
   return true;
 }
 
-int ClipboardPanes::natural_height_get(int width) {
+int ClipboardPanes::do_natural_height_get(int width) {
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
   return font_units_to_pixels(20.0, canvas);
 }

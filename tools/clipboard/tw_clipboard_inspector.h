@@ -73,7 +73,7 @@ class ClipboardPictureView : public PlainControl {
   void zoom_step(double amount);
 
  protected:
-  int natural_height_get(int width) override { return 100; }
+  int do_natural_height_get(int width) override { return 100; }
   void paint(Canvas& canvas, const LookState& look) override;
   bool vwheel(const MouseEvent& event, double amount) override;
 };
@@ -111,13 +111,13 @@ class ClipboardPanes : public Control {
   void note_set(const String& text);
   Control* view_control();
 
+ protected:
   // The list (with its buttons in a band under it), the splitter and the
   // view shown, side by side.
-  void relayout() override;
+  void do_relayout() override;
 
- protected:
   int window_attach_after(ControlHost* host) override;
-  int natural_height_get(int width) override;
+  int do_natural_height_get(int width) override;
   bool query_list_event(Control* source, int32_t event) override;
   // Over the view's side of the splitter the wheel zooms the picture
   // shown.

@@ -255,7 +255,7 @@ bool ColorControl::do_value_exchange(VarStore& store) {
 
 // ---- Layout and painting ----
 
-void ColorControl::relayout() {
+void ColorControl::do_relayout() {
   if (!is_displayed()) return;
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
   Rect inner = rect_get();
@@ -270,7 +270,7 @@ void ColorControl::relayout() {
   inner_rect_set(swatch_);
 }
 
-int ColorControl::natural_width_get() {
+int ColorControl::do_natural_width_get() {
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
   int width = font_units_to_pixels(width_units, canvas);
   return width + natural_height_get(width);

@@ -23,11 +23,11 @@ void copy_files_report_test_hook_set(std::function<void(CopyFilesReportWindow&)>
   copy_report_test_hook() = std::move(hook);
 }
 
-int CopyReportBanner::natural_width_get() {
-  return fixed_width > 0 ? fixed_width : ResultBox::natural_width_get();
+int CopyReportBanner::do_natural_width_get() {
+  return fixed_width > 0 ? fixed_width : ResultBox::do_natural_width_get();
 }
 
-int CopyReportBanner::width_max_get() { return fixed_width > 0 ? fixed_width : ResultBox::width_max_get(); }
+int CopyReportBanner::do_width_max_get() { return fixed_width > 0 ? fixed_width : ResultBox::do_width_max_get(); }
 
 CopyFilesReportWindow::CopyFilesReportWindow() {
   banner = new CopyReportBanner();

@@ -19,8 +19,9 @@ class Picture;
 class CopyReportBanner : public ResultBox {
  public:
   int32_t fixed_width = 0;  // pixels; 0: the box's own
-  int natural_width_get() override;
-  int width_max_get() override;
+ protected:
+  int do_natural_width_get() override;
+  int do_width_max_get() override;
 };
 
 class CopyFilesReportWindow : public TextWindow {

@@ -256,9 +256,9 @@ int DrawerControl::slant_measure(Canvas& canvas, int border) const {
   return border + static_cast<int>(std::lround(canvas.control_font_height_get() * 0.25));
 }
 
-void DrawerControl::relayout() {
+void DrawerControl::do_relayout() {
   slide_end();
-  Control::relayout();
+  Control::do_relayout();
   calcs();
   pages_show();
 }
@@ -287,7 +287,7 @@ void DrawerControl::covered_region_add(Region& region) {
 void DrawerControl::page_covered_add(Region& region) {
   if (DrawerFolder* f = folder_at(current_)) {
     for (GroupboxItem& item : f->page.items) {
-      if (Control::is_alive(item.control) && item.control->is_shown()) item.control->covered_region_add(region);
+      if (Control::is_alive(item.control) && item.control->is_shown()) covered_region_add_of(*item.control, region);
     }
   }
 }

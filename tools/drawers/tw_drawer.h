@@ -125,8 +125,8 @@ class DrawerControl : public Control {
   DrawerSlideDirection slide_direction() const { return slide_direction_; }
   bool slide_running() const { return slide_direction_ != DrawerSlideDirection::None; }
 
-  void relayout() override;
  protected:
+  void do_relayout() override;
   void paint(Canvas& canvas, const LookState& look) override;
   // Ctrl+Tab and Ctrl+Shift+Tab in the window step the folders.
   bool page_select_step(int step) override { return select_step(step); }
@@ -135,12 +135,10 @@ class DrawerControl : public Control {
   bool focus_pass(Control* control) override;
   // The tip texts, one a line.
   void do_text_write(OutputStream& stream) override;
- public:
   // The tabs' outline (kept until the tabs are laid out again), the page,
   // and what the current page's shown controls cover.
   void covered_region_add(Region& region) override;
 
- protected:
   bool mouse_moved(const MouseEvent& event) override;
   void mouse_leave() override;
   // Something dragged over a tab opens its folder; the drag itself is not
@@ -260,7 +258,6 @@ class BarDrawer : public DrawerControl {
   bool calcs() override;
  protected:
   void paint(Canvas& canvas, const LookState& look) override;
- public:
   // The strip of bars is painted across the whole width: the drawer covers
   // its rectangle (and its page's controls theirs).
   void covered_region_add(Region& region) override;

@@ -108,7 +108,7 @@ HexView::Geometry HexView::geometry_for(int width, int char_width) {
   return g;
 }
 
-void HexView::relayout() {
+void HexView::do_relayout() {
   if (!is_displayed()) return;
   Rect area = rect_get();
   int bar_width = scrollbar.natural_width_get();

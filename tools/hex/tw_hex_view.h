@@ -52,7 +52,7 @@ class HexView : public Control {
 
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
-  void relayout() override;
+  void do_relayout() override;
   void paint(Canvas& canvas, const LookState& look) override;
   void notice_scrollbar_changed(Scrollbar* bar) override;
   bool vwheel(const MouseEvent& event, double amount) override;

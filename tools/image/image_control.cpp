@@ -81,7 +81,7 @@ void ImageControl::height_set(int height) {
   fixed_width = s.height > 0 ? static_cast<int>(static_cast<int64_t>(height) * s.width / s.height) : height;
 }
 
-int ImageControl::natural_height_get(int width) {
+int ImageControl::do_natural_height_get(int width) {
   Canvas* canvas = image_canvas(*this);
   Size s = image_size();
   int64_t h = fixed_height;
@@ -96,12 +96,12 @@ int ImageControl::natural_height_get(int width) {
   return static_cast<int>(std::clamp<int64_t>(h, minimum_size, maximum_size));
 }
 
-int ImageControl::natural_width_get() {
+int ImageControl::do_natural_width_get() {
   if (stretch_width) return INT_MAX;
   return margins.horizontal_get(image_canvas(*this)) + fixed_width;
 }
 
-int ImageControl::width_max_get() { return margins.horizontal_get(image_canvas(*this)) + fixed_width; }
+int ImageControl::do_width_max_get() { return margins.horizontal_get(image_canvas(*this)) + fixed_width; }
 
 Rect ImageControl::image_rect() {
   Rect r = rect_get();
@@ -112,9 +112,9 @@ Rect ImageControl::image_rect() {
   return r;
 }
 
-bool ImageControl::hit_test(Point point, int32_t mode) {
-  if (!image_only_hit) return PlainControl::hit_test(point, mode);
-  return image_rect().contains_point(point) && PlainControl::hit_test(point, mode);
+bool ImageControl::do_hit_test(Point point, int32_t mode) {
+  if (!image_only_hit) return PlainControl::do_hit_test(point, mode);
+  return image_rect().contains_point(point) && PlainControl::do_hit_test(point, mode);
 }
 
 int ImageControl::window_attach_after(ControlHost* host) {

@@ -75,10 +75,10 @@ class ImageControl : public PlainControl {
   int quality_mode() const;
 
  protected:
-  int natural_height_get(int width) override;
-  int natural_width_get() override;
-  int width_max_get() override;
-  bool hit_test(Point point, int32_t mode) override;
+  int do_natural_height_get(int width) override;
+  int do_natural_width_get() override;
+  int do_width_max_get() override;
+  bool do_hit_test(Point point, int32_t mode) override;
   int window_attach_after(ControlHost* host) override;
   void covered_region_add(Region& region) override;
   void paint(Canvas& canvas, const LookState& look) override;

@@ -218,7 +218,7 @@ void NamedTextList::enabling_apply() {
 
 // ---- Layout ----
 
-void NamedTextList::relayout() {
+void NamedTextList::do_relayout() {
   Rect r = rect_get();
   inner_rect_set(r);
   if (!is_displayed() || !window()) return;
@@ -250,7 +250,7 @@ void NamedTextList::relayout() {
   e->relayout();
 }
 
-int NamedTextList::natural_height_get(int width) {
+int NamedTextList::do_natural_height_get(int width) {
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
   return std::max(list.natural_height_get(width), font_units_to_pixels(minimum_size, canvas));
 }

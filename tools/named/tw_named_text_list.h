@@ -75,8 +75,8 @@ class NamedTextList : public Control {
   void do_clear() override;
 
   int window_attach_after(ControlHost* host) override;
-  void relayout() override;
-  int natural_height_get(int width) override;
+  void do_relayout() override;
+  int do_natural_height_get(int width) override;
   void enabled_changed(bool enabled) override;
   void notice_list_event(Control* source, int32_t event) override;
   bool query_list_event(Control* source, int32_t event) override;

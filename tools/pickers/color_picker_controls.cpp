@@ -43,7 +43,7 @@ Bitmap& ColorMapControl::shared_map() {
   return map;
 }
 
-int ColorMapControl::natural_width_get() { return units_px(*this, kMapSideUnits); }
+int ColorMapControl::do_natural_width_get() { return units_px(*this, kMapSideUnits); }
 
 void ColorMapControl::paint(Canvas& canvas, const LookState& look) {
   Rect r = rect_get();
@@ -90,7 +90,7 @@ bool ColorMapControl::mouse_moved(const MouseEvent& event) {
 
 // ---- The luminosity strip ----
 
-int LuminosityStrip::natural_width_get() { return units_px(*this, kStripWidthUnits); }
+int LuminosityStrip::do_natural_width_get() { return units_px(*this, kStripWidthUnits); }
 
 void LuminosityStrip::paint(Canvas& canvas, const LookState& look) {
   Rect r = rect_get();
@@ -114,7 +114,7 @@ void ColorPreview::color_set(Color value) {
   invalidate();
 }
 
-int ColorPreview::natural_height_get(int width) { return units_px(*this, size); }
+int ColorPreview::do_natural_height_get(int width) { return units_px(*this, size); }
 
 void ColorPreview::paint(Canvas& canvas, const LookState& look) {
   Rect r = rect_get();

@@ -178,7 +178,7 @@ void PathBarControl::do_clear() {
   invalidate();
 }
 
-int PathBarControl::natural_height_get(int width) {
+int PathBarControl::do_natural_height_get(int width) {
   int height = 0;
   for (auto& item : items_) height = std::max(height, item->natural_height_get(width));
   if (height == 0) {
@@ -192,13 +192,13 @@ int PathBarControl::natural_height_get(int width) {
   return height;
 }
 
-int PathBarControl::natural_width_get() {
+int PathBarControl::do_natural_width_get() {
   int width = 0;
   for (auto& item : items_) width += item->natural_width_get();
   return width;
 }
 
-void PathBarControl::relayout() {
+void PathBarControl::do_relayout() {
   Rect r = rect_get();
   inner_rect_set(r);
   if (!is_displayed() || !window()) return;

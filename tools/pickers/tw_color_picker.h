@@ -53,12 +53,11 @@ class ColorMapControl : public PlainControl {
   // column i has hue i / 99, row j saturation (99 - j) / 99, luminosity 0.5.
   static Bitmap& shared_map();
 
-  int natural_width_get() override;
-  int natural_height_get(int width) override { return natural_width_get(); }
  protected:
+  int do_natural_width_get() override;
+  int do_natural_height_get(int width) override { return natural_width_get(); }
   void paint(Canvas& canvas, const LookState& look) override;
 
- protected:
   bool left_press(const MouseEvent& event) override;
   bool left_release(const MouseEvent& event) override;
   bool mouse_moved(const MouseEvent& event) override;
@@ -72,8 +71,8 @@ class ColorMapControl : public PlainControl {
 class LuminosityStrip : public PlainControl {
  public:
   explicit LuminosityStrip(ColorPicker& picker) : picker_(picker) {}
-  int natural_width_get() override;
  protected:
+  int do_natural_width_get() override;
   void paint(Canvas& canvas, const LookState& look) override;
 
  private:
@@ -92,11 +91,10 @@ class ColorPreview : public PlainControl {
   void caption_set(const String& wide_text) { text_ = wide_text; }
   void color_set(Color value);
 
-  int natural_height_get(int width) override;
  protected:
+  int do_natural_height_get(int width) override;
   void paint(Canvas& canvas, const LookState& look) override;
 
- protected:
   bool left_click(const MouseEvent& event) override;
 
  private:

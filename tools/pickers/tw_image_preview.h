@@ -50,11 +50,10 @@ void preview_picture_paint(Canvas& canvas, const Rect& area, Bitmap& picture, do
 class ImagePreviewCanvas : public PlainControl {
  public:
   explicit ImagePreviewCanvas(ImagePreview& preview) : preview_(preview) {}
-  int natural_height_get(int width) override { return 200; }
  protected:
+  int do_natural_height_get(int width) override { return 200; }
   void paint(Canvas& canvas, const LookState& look) override;
 
- protected:
   bool vwheel(const MouseEvent& event, double amount) override;
 
  private:

@@ -69,10 +69,9 @@ class PathBarControl : public Control {
  protected:
   // Control hooks.
   void do_clear() override;
- public:
-  int natural_height_get(int width) override;
-  int natural_width_get() override;
-  void relayout() override;
+  int do_natural_height_get(int width) override;
+  int do_natural_width_get() override;
+  void do_relayout() override;
 
  private:
   ButtonControl* item_add();

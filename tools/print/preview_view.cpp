@@ -22,8 +22,8 @@ void PreviewPageControl::subcontrols_register() {
   subcontrol_add(&horizontal_);
 }
 
-void PreviewPageControl::relayout() {
-  PlainControl::relayout();
+void PreviewPageControl::do_relayout() {
+  PlainControl::do_relayout();
   Rect area = rect_get();
   if (area.is_empty()) return;
   const int v = vertical_.natural_width_get();

@@ -23,13 +23,12 @@ class PreviewPageControl : public PlainControl {
   // positions the preview's scroll offset.
   void scrollbars_sync();
 
-  int natural_height_get(int width) override { return 400; }
  protected:
+  int do_natural_height_get(int width) override { return 400; }
   bool cursor_for_point(Point point) override;
 
- protected:
   void subcontrols_register() override;
-  void relayout() override;
+  void do_relayout() override;
   void paint(Canvas& canvas, const LookState& look) override;
   void notice_scrollbar_changed(Scrollbar* bar) override;
   bool left_press(const MouseEvent& event) override;

@@ -134,7 +134,7 @@ Rect RichTextControl::text_area() const {
   return r;
 }
 
-void RichTextControl::relayout() {
+void RichTextControl::do_relayout() {
   if (!is_displayed()) return;
   Rect r = rect_get();
   r.deflate(border_px());
@@ -230,7 +230,7 @@ void RichTextControl::layout(Canvas& canvas) {
   scroll_top_set(scroll_top_);
 }
 
-int RichTextControl::natural_height_get(int width) {
+int RichTextControl::do_natural_height_get(int width) {
   return font_units_to_pixels(preferred_height, window() ? window()->host_canvas() : nullptr);
 }
 

@@ -110,8 +110,8 @@ class RichTextControl : public Control {
 
   void subcontrols_register() override;
   int window_attach_after(ControlHost* host) override;
-  void relayout() override;
-  int natural_height_get(int width) override;
+  void do_relayout() override;
+  int do_natural_height_get(int width) override;
   void paint(Canvas& canvas, const LookState& look) override;
   bool left_click(const MouseEvent& event) override;
   bool left_press(const MouseEvent& event) override;

@@ -36,8 +36,8 @@ void CaptionStrip::surface_color_set(Color color) {
   invalidate();
 }
 
-int CaptionStrip::natural_height_get(int width) {
-  double base = fixed_height != INT_MIN ? fixed_height : PlainControl::natural_height_get(width);
+int CaptionStrip::do_natural_height_get(int width) {
+  double base = fixed_height != INT_MIN ? fixed_height : PlainControl::do_natural_height_get(width);
   return static_cast<int>(std::ceil(base * height_scale));
 }
 

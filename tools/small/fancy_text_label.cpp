@@ -50,7 +50,7 @@ bool FancyTextLabel::do_text_set_wide(const char16_t* text) {
   return true;
 }
 
-int FancyTextLabel::natural_width_get() {
+int FancyTextLabel::do_natural_width_get() {
   Canvas* canvas = window() ? window()->host_canvas() : nullptr;
   if (!canvas || !canvas->hdc || caption.length == 0) return 0;
   if (!font_select(*canvas)) return 0;
@@ -59,7 +59,7 @@ int FancyTextLabel::natural_width_get() {
   return width + 2 * outline_width;
 }
 
-int FancyTextLabel::natural_height_get(int width) { return line_height_ensure(); }
+int FancyTextLabel::do_natural_height_get(int width) { return line_height_ensure(); }
 
 int FancyTextLabel::window_attach_after(ControlHost* host) {
   Canvas* canvas = host ? host->host_canvas() : nullptr;

@@ -33,8 +33,8 @@ int MeterControl::marker_position(const Rect& inner, bool is_vertical, double ma
   return std::max(inner.left, static_cast<int>(std::trunc(inner.width() * marker)) + inner.left - 1);
 }
 
-void MeterControl::border_update() {
-  PlainControl::border_update();
+void MeterControl::do_border_update() {
+  PlainControl::do_border_update();
   border_px_set(std::max(1, static_cast<int>(border_px() * 0.67)));
 }
 

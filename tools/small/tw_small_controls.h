@@ -32,8 +32,8 @@ class MeterControl : public PlainControl {
   // for a vertical one) inside the rectangle.
   static int marker_position(const Rect& inner, bool vertical, double marker);
 
-  void border_update() override;
  protected:
+  void do_border_update() override;
   void paint(Canvas& canvas, const LookState& look) override;
 };
 
@@ -84,11 +84,10 @@ class CaptionStrip : public PlainControl {
   void surface_set(const Surface& value);
   void surface_color_set(Color color);
 
-  int natural_height_get(int width) override;
  protected:
+  int do_natural_height_get(int width) override;
   void paint(Canvas& canvas, const LookState& look) override;
 
- protected:
   // Control's hooks this class answers.
   bool left_click(const MouseEvent& event) override;
 };
@@ -112,14 +111,11 @@ class FancyTextLabel : public PlainControl {
   bool do_text_set(const char* text) override;
   bool do_text_set_wide(const char16_t* text) override;
   void do_value_text_get(String& out) const override { out = caption; }
- public:
-  int natural_width_get() override;
-  int natural_height_get(int width) override;
-  int width_max_get() override { return INT32_MAX; }
- protected:
+  int do_natural_width_get() override;
+  int do_natural_height_get(int width) override;
+  int do_width_max_get() override { return INT32_MAX; }
   void paint(Canvas& canvas, const LookState& look) override;
 
- protected:
   // Control's hooks this class answers.
   int window_attach_after(ControlHost* host) override;
 };

@@ -155,11 +155,22 @@ TEST_F(ImagePreviewTest, ZoomStaysWithinItsLimits) {
   preview.host_notices().control_edit_ends(preview.scale);
   EXPECT_DOUBLE_EQ(preview.zoom_get(), 20.0);
   EXPECT_EQ(text_of(preview.scale), "35");
-  // The wheel: a forward notch makes the image smaller by 0.2.
-  preview.zoom_set(1.0, false);
-  MouseEvent notch;
-  preview.canvas->vwheel_route(notch, -1.0);
-  EXPECT_NEAR(preview.zoom_get(), 0.8, 1e-9);
+}
+
+TEST_F(ImagePreviewTest, AForwardWheelNotchOverTheImageMakesItSmaller) {
+  const std::string gif = folder_ + "/one.gif";
+  std::ofstream(gif, std::ios::binary) << gif_frames(1);
+  static double zoom_after_notch = 0;
+  image_preview_window_hook_set([](ImagePreview& p) {
+    p.zoom_set(1.0, false);
+    const Rect r = p.canvas->rect_get();
+    Point over((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    p.point_client_to_screen(over);
+    SendMessageW(p.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(over.x, over.y));
+    zoom_after_notch = p.zoom_get();
+  });
+  ASSERT_TRUE(image_preview_show(nullptr, wide(gif), nullptr));
+  EXPECT_NEAR(zoom_after_notch, 0.8, 1e-9);
 }
 
 TEST_F(ImagePreviewTest, TheFileBoxPreviewOpensTheImage) {

@@ -385,7 +385,7 @@ void TreePageControl::left_arrange() {
   left.items_relayout();
 }
 
-void TreePageControl::relayout() {
+void TreePageControl::do_relayout() {
   const Rect r = rect_get();
   inner_rect_set(r);
   if (!is_displayed() || !window()) return;
@@ -405,7 +405,7 @@ void TreePageControl::relayout() {
                    parts.block_get(), r);
 }
 
-int TreePageControl::natural_width_get() {
+int TreePageControl::do_natural_width_get() {
   if (fixed_side_width > 0) return fixed_side_width;
   return font_units_to_pixels(6.0, window() ? window()->host_canvas() : nullptr);
 }

@@ -132,8 +132,8 @@ class TreePageControl : public Control {
 
  protected:
   int window_attach_after(ControlHost* host) override;
-  void relayout() override;
-  int natural_width_get() override;
+  void do_relayout() override;
+  int do_natural_width_get() override;
   void displayed_after(bool on) override;
   void hidden_after(bool hidden) override;
   void tick(uint32_t now) override;
