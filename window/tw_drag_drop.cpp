@@ -45,6 +45,14 @@ class DragImageWindow : public WindowBase {
     hot_spot_ = data.hot_spot();
   }
 
+  // Puts the image's hot spot under the screen point.
+  void follow(Point screen) {
+    Size size = data_.image_size();
+    SetWindowPos(hwnd(), HWND_TOPMOST, screen.x - hot_spot_.x, screen.y - hot_spot_.y, size.width, size.height,
+                 SWP_NOACTIVATE);
+  }
+
+ protected:
   void styles_adjust(uint32_t* style, uint32_t* ex_style) override {
     WindowBase::styles_adjust(style, ex_style);
     *style &= ~static_cast<uint32_t>(WS_CAPTION | WS_THICKFRAME | WS_SYSMENU);
@@ -59,12 +67,6 @@ class DragImageWindow : public WindowBase {
     } else if (data_.picture) {
       canvas->picture_draw(*data_.picture, all, 0, 0, 1.0);
     }
-  }
-  // Puts the image's hot spot under the screen point.
-  void follow(Point screen) {
-    Size size = data_.image_size();
-    SetWindowPos(hwnd(), HWND_TOPMOST, screen.x - hot_spot_.x, screen.y - hot_spot_.y, size.width, size.height,
-                 SWP_NOACTIVATE);
   }
 
  private:

@@ -173,12 +173,11 @@ class MenuWindow : public WindowBase {
   // Ends an in-place edit of an option's text.
   virtual void option_edit_end(bool cancel) {}
 
+ protected:
   // ---- WindowBase ----
   void command(int id) override;
   void timer(uint32_t id) override;
   void closing() override;
-
- protected:
   // The highlight moves to the option (redrawing what changed); the plain
   // window does no more.
   virtual void highlight_set(int index);

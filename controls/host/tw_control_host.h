@@ -18,7 +18,9 @@
 // window overriding the receivers among its hooks, and a reporting control
 // reaches them through the host's interface object
 // (host->host_notices().control_...); what Control's own operations do to
-// the host is protected, Control being its route.
+// the host is protected, Control being its route; so are the hooks that
+// only the host's own machinery and its window call (a helper window's root
+// control, the menu bar's mode, the balloon's window-left and control-gone).
 #pragma once
 
 #include <cstdint>
@@ -145,13 +147,6 @@ class ControlHost : protected HostNotices {
   Control* focused_control() const { return focused_; }
   Control* capture_control() const { return capture_; }
   Control* unclipped_control() const { return unclipped_; }
-  // The control a helper window draws instead of a control list (null for
-  // ordinary hosts).
-  virtual Control* root_control_get() const { return nullptr; }
-  // Where the corner of a helper window's client area lies on its root
-  // control's canvas, for a helper in which the control paints at its own
-  // coordinates (a drop-down list's popup): mouse points are moved by it.
-  virtual Point root_offset_get() const { return Point(); }
   // The focus requests and releases of the controls: see "Keyboard focus"
   // below.
   bool focus_request(Control* control, bool with_notify = true);
@@ -366,8 +361,6 @@ class ControlHost : protected HostNotices {
   virtual bool host_focus_possible() const { return true; }
   // The window holds the system's keyboard focus (or keeps it by itself).
   virtual bool host_has_system_focus() const { return true; }
-  // Leaves the menu bar's keyboard mode.
-  virtual void host_menu_bar_mode_leave() {}
 
   // ---- The clipboard ----
   // The clipboard's Unicode text; false when there is none.
@@ -418,11 +411,6 @@ class ControlHost : protected HostNotices {
   // shows it (after its rest time) for that control. True when it is shown
   // or on its way for the control.
   virtual bool host_balloon_pending(Control* control, Point point) { return false; }
-  // The mouse left the window: the balloon goes unless its state keeps it.
-  virtual void host_balloon_window_left() { host_balloon_hide(); }
-  // The control leaves the host's list (detached or destroyed): a balloon
-  // that describes it goes.
-  virtual void host_balloon_control_gone(Control* control) {}
 
  protected:
   // What Control's own operations do to the host, on the way from the
@@ -444,6 +432,24 @@ class ControlHost : protected HostNotices {
   // The controls marked hovered (Control::hover_flag_set keeps the list).
   void hover_list_add(Control* control);
   void hover_list_remove(Control* control);
+
+  // ---- Hooks of the window machinery ----
+  // Asked and told only by the host's own list, focus and routing code and
+  // by the window that routes the mouse; a host overrides them.
+  // The control a helper window draws instead of a control list (null for
+  // ordinary hosts).
+  virtual Control* root_control_get() const { return nullptr; }
+  // Where the corner of a helper window's client area lies on its root
+  // control's canvas, for a helper in which the control paints at its own
+  // coordinates (a drop-down list's popup): mouse points are moved by it.
+  virtual Point root_offset_get() const { return Point(); }
+  // A control is taking the focus: the menu bar's keyboard mode ends.
+  virtual void host_menu_bar_mode_leave() {}
+  // The mouse left the window: the balloon goes unless its state keeps it.
+  virtual void host_balloon_window_left() { host_balloon_hide(); }
+  // The control leaves the host's list (detached or destroyed): a balloon
+  // that describes it goes.
+  virtual void host_balloon_control_gone(Control* control) {}
 
  private:
   std::vector<ControlRef> hovered_;

@@ -166,6 +166,8 @@ class PaintLogWindow : public Window {
   using Window::disabled_control_clicked;
   std::vector<Rect> paints;
   std::vector<int> commands;
+
+ protected:
   void paint(Canvas* canvas, const Rect& rect) override {
     paints.push_back(rect);
     Window::paint(canvas, rect);

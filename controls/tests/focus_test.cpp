@@ -102,9 +102,9 @@ TEST_F(FocusTest, TabAndShiftTabPassOverHiddenDisabledAndScrollbarControls) {
   }
   EXPECT_EQ(backward, (std::vector<std::string>{"edit", "e", "a"}));
   // The window commands step the same way.
-  w.command(command_value(CommandId::FocusNext));
+  w.command_send(command_value(CommandId::FocusNext), 0);
   EXPECT_EQ(focused_name(), "e");
-  w.command(command_value(CommandId::FocusPrevious));
+  w.command_send(command_value(CommandId::FocusPrevious), 0);
   EXPECT_EQ(focused_name(), "a");
   // A scrollbar, a hidden and a disabled control are refused outright.
   for (Control* c : std::initializer_list<Control*>{&bar, &hidden, &disabled}) EXPECT_FALSE(c->focus_request());

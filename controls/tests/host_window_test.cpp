@@ -326,12 +326,16 @@ TEST_F(HostWindowTest, AnUnclippedControlHasOneHelperWindowWhichPaintsIt) {
   EXPECT_EQ(w.unclipped_control(), &c);
   EXPECT_TRUE(c.in_unclipped());
   auto* helper_window = static_cast<UnclippedControlWindow*>(helper);
-  EXPECT_EQ(helper_window->root_control_get(), &c);
   EXPECT_EQ(helper_window->window_identity().kind, 2);
+  // The control is the helper's root: its redraw is the helper's, and the
+  // window under it does not paint for it.
+  controls_pump();
   c.paints = 0;
+  w.paints.clear();
   c.invalidate();
   controls_pump();
   EXPECT_GE(c.paints, 1);
+  EXPECT_TRUE(w.paints.empty());
   c.unclipped_set(false);
   EXPECT_EQ(c.unclipped_window_get(), nullptr);
   EXPECT_EQ(w.unclipped_control(), nullptr);

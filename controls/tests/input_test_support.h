@@ -35,6 +35,8 @@ class InputWindow : public PaintLogWindow {
     log.push_back("balloon pending " + log_name(c));
     return true;
   }
+
+ protected:
   void host_balloon_window_left() override { log.push_back("balloon window left"); }
 };
 

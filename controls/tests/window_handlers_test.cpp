@@ -82,7 +82,7 @@ TEST_F(WindowHandlersTest, DependentControlsFollowTheirMasters) {
     master_text.text_set(c.host_text);
     combo.list.focus_index = c.combo_entry;
     combo.enable(c.combo_enabled);
-    w.control_dependencies_apply();
+    w.host_notices().control_dependencies_apply();
     EXPECT_EQ(follows.is_enabled(), c.follows);
     EXPECT_EQ(inverted.is_enabled(), c.inverted);
     EXPECT_EQ(after_ignored.is_enabled(), c.after_ignored);

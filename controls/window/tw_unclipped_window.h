@@ -12,11 +12,13 @@ class UnclippedControlWindow : public Window {
  public:
   explicit UnclippedControlWindow(Control* root);
 
-  Control* root_control_get() const override { return root_.get(); }
   void root_forget() { root_ = ControlRef(); }
 
   // The root control's invalidations are the helper's.
   void host_invalidate(const Rect& rect, bool window_coordinates) override;
+
+ protected:
+  Control* root_control_get() const override { return root_.get(); }
 
  private:
   ControlRef root_;

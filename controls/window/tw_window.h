@@ -123,12 +123,6 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   // Twice the window's border plus 1.18 interface units, in pixels.
   int control_frame_extra();
 
-  // ---- Dependencies and clicks on disabled controls (window/window_dependencies.cpp) ----
-  // Enables or disables every control that follows another (a check box,
-  // radio button, editbox, combobox entry or named control before it).
-  void control_dependencies_apply() override;
-
-
   // ---- The services of ControlHost ----
   WindowBase* dialog_owner() override { return this; }
   bool host_is_window() const override { return hwnd() != nullptr; }
@@ -193,8 +187,6 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   void host_balloon_hide() override;
   void host_balloon_entered(Control* control) override;
   bool host_balloon_pending(Control* control, Point point) override;
-  void host_balloon_window_left() override;
-  void host_balloon_control_gone(Control* control) override;
 
   // ======================================================================
   // Layout and keyboard focus (window/window_layout.cpp, window/window_focus.cpp)
@@ -254,7 +246,6 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   bool host_modal_open() const override { return WindowBase::is_alive(window_links().modal_child); }
   bool host_focus_possible() const override;
   bool host_has_system_focus() const override { return has_focus(); }
-  void host_menu_bar_mode_leave() override;
 
   // ======== Saved state, clipboard and the status text
   // (window/window_state.cpp, window/window_status.cpp) ========
@@ -383,6 +374,17 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   }
   void drag_begin(Point press, int32_t button, Control* control) override;
   void drop_target_refresh() override { host_files_drop_want(); }
+  // ---- Dependencies (window/window_dependencies.cpp) ----
+  // Enables or disables every control that follows another (a check box,
+  // radio button, editbox, combobox entry or named control before it).
+  void control_dependencies_apply() override;
+  // ---- ControlHost hooks the window answers ----
+  // The balloon goes when the mouse leaves the window or its control goes
+  // (window/window_balloon.cpp); a control taking the focus ends the menu
+  // bar's keyboard mode (window/window_focus.cpp).
+  void host_balloon_window_left() override;
+  void host_balloon_control_gone(Control* control) override;
+  void host_menu_bar_mode_leave() override;
 
  private:
   // The mouse routes behind the WindowBase operations (window_mouse.cpp).

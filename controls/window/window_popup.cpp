@@ -16,14 +16,14 @@ namespace {
 class ControlPopupWindow : public UnclippedControlWindow {
  public:
   using UnclippedControlWindow::UnclippedControlWindow;
+
+ protected:
   // The pointer's points are the popup's client points: moved the same
   // way, they are the control's.
   Point root_offset_get() const override {
     Control* root = root_control_get();
     return root ? Point(root->rect_get().left, root->rect_get().top) : Point();
   }
-
- protected:
   void paint(Canvas* canvas, const Rect& rect) override {
     Control* root = root_control_get();
     if (!canvas || !root) {

@@ -60,11 +60,11 @@ class PreviewHostWindow : public Window {
   // the deepest sample under the point, then its owners, until one is
   // taken. True when a selection was made (or absorbed).
   bool control_click(Control* control, Point point);
+
+ protected:
   // The system menu's Close is not handled here: false, whatever the
   // window's close state says.
   bool may_close_from_system_menu() override { return false; }
-
- protected:
   void command(int id) override;
   bool nc_left_down(int x, int y) override;
   void left_click(int x, int y, int32_t flags) override;

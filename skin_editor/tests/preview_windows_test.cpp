@@ -81,6 +81,21 @@ class PreviewWindowsTest : public EditorTest {
   }
 };
 
+// The system menu's Close is not taken over by the hosted window's close
+// state: a window whose close is disabled would keep itself open, the
+// hosted one goes on to close.
+TEST_F(PreviewWindowsTest, TheSystemMenusCloseIgnoresTheHostedWindowsCloseState) {
+  open_with([&](InterfaceEditorWindow& w) {
+    PreviewHostWindow* host = w.preview1()->host_window();
+    ASSERT_NE(host, nullptr);
+    ASSERT_NE(host->hwnd(), nullptr);
+    host->close_disabled_set(true);
+    SendMessageW(host->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    pump();
+    EXPECT_EQ(host->hwnd(), nullptr);
+  });
+}
+
 TEST_F(PreviewWindowsTest, EditorShowsBothPreviewsUnderItsHeadingAndSplitter) {
   open_with([&](InterfaceEditorWindow& w) {
     ASSERT_NE(w.preview1(), nullptr);
@@ -116,8 +131,6 @@ TEST_F(PreviewWindowsTest, EditorShowsBothPreviewsUnderItsHeadingAndSplitter) {
       Point origin = w.client_origin_screen_get();
       EXPECT_EQ(frame.left - origin.x, p.preview->rect_get().left);
       EXPECT_EQ(frame.top - origin.y, p.preview->rect_get().top);
-      // Never closed from its own system menu.
-      EXPECT_FALSE(host->may_close_from_system_menu());
     }
     EXPECT_LT(w.preview1()->rect_get().right, w.preview2()->rect_get().left);
     // The second preview's toolbar: seven icon buttons, shown across the
