@@ -169,7 +169,7 @@ TEST(RootCommands, LoadDefaultResetsTheValueAndTheFontSizesActOnlyWithTheMenu) {
   struct Valued : RecordingControl {
     using RecordingControl::RecordingControl;
     int resets = 0;
- protected:
+   protected:
     bool do_value_reset() override { return ++resets > 0; }
   };
   RecordingHost host;

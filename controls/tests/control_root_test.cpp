@@ -242,7 +242,7 @@ TEST(ControlState, TheExchangeSkipsUnsavedControlsAndALoadAsksForARelayout) {
     int exchanges = 0;
     int restores = 0;
     int resets = 0;
- protected:
+   protected:
     bool do_options_exchange(VarStore&) override { return ++exchanges > 0; }
     bool do_value_exchange(VarStore&) override { return ++restores > 0; }
     bool do_value_reset() override { return ++resets > 0; }
