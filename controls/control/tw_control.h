@@ -549,13 +549,13 @@ class Control : protected OwnerNotices {
   // The rectangle of one item (a list entry, a branch) for a redraw;
   // empty when the class has no items.
   Rect item_rect_get(int32_t item) { return Rect(0, 0, -1, -1); }
-  // The hot look (the pointer over the control): whether it shows, and
-  // switching it on or off.
-  virtual bool hot_get() const { return hot_; }
+  // Switches the hot look (the pointer over the control) on or off.
   virtual void hot_set(bool on);
   // Flag 1: the subcontrols first; flag 2: no redraw. The previous state.
   bool highlighted_set(bool on, int32_t flags) { return do_highlighted_set(on, flags); }
  protected:
+  // Whether the hot look shows.
+  virtual bool hot_get() const { return hot_; }
   // Adds the area the control paints opaquely to the window's covered
   // region (the window skips painting its background there).
   virtual void covered_region_add(Region& region);

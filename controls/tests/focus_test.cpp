@@ -19,6 +19,12 @@ namespace {
 class FocusProbe : public RecordingControl {
  public:
   using RecordingControl::RecordingControl;
+  // The hot look as the window last switched it.
+  bool hot_now = false;
+  void hot_set(bool on) override {
+    RecordingControl::hot_set(on);
+    hot_now = on;
+  }
   void focus_changed(bool gained) override { note(gained ? "gained" : "lost"); }
   void subcontrol_focus_notice(Control* control, bool gained) override {
     note("hears " + log_name(control) + (gained ? " gained" : " lost"));
@@ -182,7 +188,7 @@ TEST_F(FocusTest, DeactivationKeepsTheFocusForTheReactivationWhileTheControlLive
   EXPECT_EQ(w.focused_control(), nullptr);
   EXPECT_FALSE(a.has_focus());
   EXPECT_EQ(w.focus_remembered(), &a);
-  EXPECT_FALSE(b.hot_get());
+  EXPECT_FALSE(b.hot_now);
   user_input_window_activated(w.hwnd(), true);
   controls_pump();
   EXPECT_EQ(w.focused_control(), &a);
@@ -221,7 +227,7 @@ TEST_F(FocusTest, DisablingAndForbiddingTakeTheFocusAwayFirst) {
   EXPECT_TRUE(a.enable(false));
   EXPECT_EQ(w.log.front(), "window changing a lose");
   EXPECT_EQ(w.focused_control(), nullptr);
-  EXPECT_FALSE(a.hot_get());
+  EXPECT_FALSE(a.hot_now);
   // Enabling an enabled control does nothing: the focus child stays.
   EXPECT_TRUE(a.enable(true));
   a.focus_child_set(&part);

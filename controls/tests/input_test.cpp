@@ -228,17 +228,20 @@ TEST_F(InputTest, AHoveredControlHiddenOrDisabledLeavesAndLosesItsHotLook) {
     top = 2;
     place(&probe, 20);
     place(&button, 20);
+    auto looks_hot = [&](const Control* c) {
+      return c == &probe ? probe.hot_now : button.glow != ButtonControl::Glow::None;
+    };
     for (Control* under : std::initializer_list<Control*>{&probe, &button}) {
       pointer_to(centre_of(*under));
       ASSERT_TRUE(under->state_has(ControlState::Hovered));
-      ASSERT_TRUE(under->hot_get());
+      ASSERT_TRUE(looks_hot(under));
       if (under == &button) {
         ASSERT_TRUE(button.tick_reasons_get() & kButtonTickFocusMarch);
       }
       w.log.clear();
       c.take_away(*under);
       EXPECT_FALSE(under->state_has(ControlState::Hovered));
-      EXPECT_FALSE(under->hot_get());
+      EXPECT_FALSE(looks_hot(under));
       EXPECT_FALSE(w.hover_list_contains(under));
       if (under == &probe) {
         EXPECT_EQ(w.log, Log{"probe leave"});

@@ -48,6 +48,12 @@ class MouseProbe : public RecordingControl {
   using RecordingControl::RecordingControl;
   bool notes_moves = false;
   int32_t hot_mode = 0;
+  // The hot look as the window last switched it.
+  bool hot_now = false;
+  void hot_set(bool on) override {
+    RecordingControl::hot_set(on);
+    hot_now = on;
+  }
   bool left_click(const MouseEvent&) override {
     note("click");
     return true;
