@@ -20,7 +20,8 @@
 // (host->host_notices().control_...); what Control's own operations do to
 // the host is protected, Control being its route; so are the hooks that
 // only the host's own machinery and its window call (a helper window's root
-// control, the menu bar's mode, the balloon's window-left and control-gone).
+// control, the menu bar's mode, the balloon's window-left and control-gone,
+// the window's mouse capture and its system focus).
 #pragma once
 
 #include <cstdint>
@@ -235,9 +236,6 @@ class ControlHost : protected HostNotices {
   virtual void host_caret_destroy() {}
   // Starts or stops the timer of the tick list.
   virtual void host_tick_timer_set(bool on) {}
-  virtual void host_capture_set(bool on) {}
-  // Takes the system's keyboard focus for the window; false when refused.
-  virtual bool host_system_focus_take() { return true; }
   virtual void host_cursor_show(ControlCursor cursor) {}
   // Shows a popup menu for the control at a screen point and answers the
   // chosen option (null: none, or no window to show it).
@@ -354,13 +352,8 @@ class ControlHost : protected HostNotices {
   bool system_focus_take();
 
   // ---- Services of the focus ----
-  // A modal window is open over the host: focus requests are only
-  // remembered.
-  virtual bool host_modal_open() const { return false; }
   // The window is created, not closing and visible.
   virtual bool host_focus_possible() const { return true; }
-  // The window holds the system's keyboard focus (or keeps it by itself).
-  virtual bool host_has_system_focus() const { return true; }
 
   // ---- The clipboard ----
   // The clipboard's Unicode text; false when there is none.
@@ -445,6 +438,15 @@ class ControlHost : protected HostNotices {
   virtual Point root_offset_get() const { return Point(); }
   // A control is taking the focus: the menu bar's keyboard mode ends.
   virtual void host_menu_bar_mode_leave() {}
+  // The window takes or gives up the mouse capture for the capturing
+  // control (control_capture_set, the capture stack).
+  virtual void host_capture_set(bool on) {}
+  // The focus requests ask: a modal window is open over the host (the
+  // request is only remembered); the window holds the system's keyboard
+  // focus (or keeps it by itself); else it takes it (false when refused).
+  virtual bool host_modal_open() const { return false; }
+  virtual bool host_has_system_focus() const { return true; }
+  virtual bool host_system_focus_take() { return true; }
   // The mouse left the window: the balloon goes unless its state keeps it.
   virtual void host_balloon_window_left() { host_balloon_hide(); }
   // The control leaves the host's list (detached or destroyed): a balloon

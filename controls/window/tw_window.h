@@ -155,8 +155,6 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   bool host_caret_show(bool on) override { return caret_show(on); }
   void host_caret_destroy() override { caret_destroy(); }
   void host_tick_timer_set(bool on) override;
-  void host_capture_set(bool on) override;
-  bool host_system_focus_take() override;
   void host_cursor_show(ControlCursor cursor) override;
   MenuOption* host_menu_popup(Menu* menu, Point screen_point, FlagWord<PopupFlag> flags, Control* control) override;
   bool host_is_closing() const override { return is_closing(); }
@@ -243,9 +241,7 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   void help_set(const char* file, const char* topic);
 
   // ---- Keyboard focus ----
-  bool host_modal_open() const override { return WindowBase::is_alive(window_links().modal_child); }
   bool host_focus_possible() const override;
-  bool host_has_system_focus() const override { return has_focus(); }
 
   // ======== Saved state, clipboard and the status text
   // (window/window_state.cpp, window/window_status.cpp) ========
@@ -385,6 +381,12 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   void host_balloon_window_left() override;
   void host_balloon_control_gone(Control* control) override;
   void host_menu_bar_mode_leave() override;
+  // The mouse capture and the system focus for the host's focus and
+  // capture machinery (window/window.cpp).
+  void host_capture_set(bool on) override;
+  bool host_modal_open() const override { return WindowBase::is_alive(window_links().modal_child); }
+  bool host_has_system_focus() const override { return has_focus(); }
+  bool host_system_focus_take() override;
 
  private:
   // The mouse routes behind the WindowBase operations (window_mouse.cpp).
