@@ -18,8 +18,9 @@
 // header, that the table owns and that work on it through its services:
 // the comma-separated text (TableCsvText), the exports (TableExport), the
 // import (TableImport), the column tools (TableColumnTools), the statistics
-// (TableStatistics), the rows on the clipboard (TableClipboardRows) and the
-// column search (TableColumnSearch). The table keeps a forwarding service
+// (TableStatistics), the rows on the clipboard (TableClipboardRows), the
+// column search (TableColumnSearch), the drag of rows (TableRowDrag) and
+// files dropped as rows (TableFileRows). The table keeps a forwarding service
 // under the old name where callers outside name one.
 //
 // Indexes of rows and columns are 0-based; -1 stands for none. A row has an
@@ -44,8 +45,10 @@
 #include "controls/table/tw_table_column_tools.h"
 #include "controls/table/tw_table_columns.h"
 #include "controls/table/tw_table_csv.h"
+#include "controls/table/tw_table_drag.h"
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_export.h"
+#include "controls/table/tw_table_file_rows.h"
 #include "controls/table/tw_table_flags.h"
 #include "controls/table/tw_table_import.h"
 #include "controls/table/tw_table_rows.h"
@@ -327,21 +330,11 @@ class TableControl : public Control {
   // away.
   void row_drag_end(bool move_effect);
   void cell_editor_focus();
-  // ---- Dragging rows (table/table_drag.cpp) ----
-  // Whether rows may be dragged (a drag format is set), and a press on a
-  // row (in the drag column when one is set) arming the window's drag
-  // start with the button (0 primary, 1 secondary).
+  // ---- Dragging rows (TableRowDrag, table/table_drag.cpp) ----
+  // Whether rows may be dragged (a drag format is set).
   bool rows_draggable() const { return drag_format != kTableNoDrag; }
-  void row_drag_arm(int32_t row, int32_t column, int32_t button);
-  // The selection dragged out from a row that was not selected: the
-  // anchor, the range following the pointer's row, the end.
-  void drag_select_begin(int32_t anchor, int32_t row);
-  void drag_select_to(int32_t row);
-  void drag_select_end();
-  bool drag_select_running() const { return drag_select_row_ >= 0; }
-  // The selected rows' texts (one a line, or a list of names) in the drag
-  // format; false when none was gathered.
-  bool drag_text_get(DragData& data) const;
+  TableRowDrag& row_drag() { return row_drag_; }
+  bool drag_select_running() const { return row_drag_.drag_select_running(); }
  protected:
   bool accepts_drop() const override;
   bool drag_start(Point press, int32_t button) override;
@@ -829,11 +822,9 @@ class TableControl : public Control {
   int32_t lines_visible = 0;  // the rows that fit in the view
   int32_t lines_first_count = 0;
   int32_t horizontal_scroll = 0;
-  // Files dropped on a table that accepts files become rows from the drop
-  // row on (the end without one): their paths go into this column (-1: no
-  // file rows), as the options say.
-  int32_t file_column = -1;
-  FlagWord<FileRowOption> file_row_options;
+  // Files dropped on a table that accepts files become rows
+  // (TableFileRows, table/table_file_rows.cpp).
+  TableFileRows& file_rows() { return file_rows_; }
  protected:
   bool files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) override;
  public:
@@ -924,6 +915,8 @@ class TableControl : public Control {
   friend class TableClipboardRows;
   friend class TableColumnSearch;
   friend class TableCsvText;
+  friend class TableFileRows;
+  friend class TableRowDrag;
   friend class TableExport;
   friend class TableImport;
   friend class TableColumnTools;
@@ -931,6 +924,8 @@ class TableControl : public Control {
   TableClipboardRows clipboard_rows_{*this};
   TableColumnSearch column_search_{*this};
   TableCsvText csv_text_{*this};
+  TableFileRows file_rows_{*this};
+  TableRowDrag row_drag_{*this};
   TableExport exports_{*this};
   TableImport imports_{*this};
   TableColumnTools column_tools_{*this};
@@ -948,9 +943,6 @@ class TableControl : public Control {
   int32_t resize_column_ = -1;
   int32_t resize_x_ = 0;
   ControlCursor resize_cursor_ = ControlCursor::None;
-  int32_t drag_anchor_row_ = -1;
-  int32_t drag_select_row_ = -1;
-  int32_t drag_armed_row_ = -1;  // the row a press armed a drag from
   void editor_destroy();
 
   // -- Painting, sorting --
@@ -1013,10 +1005,7 @@ class TableControl : public Control {
   // One path into the row `row` (the counter moves past the rows used);
   // true when the filling is done. The base skips "desktop.ini" and
   // "thumbs.db" and puts the path (or its name) into the file column.
-  virtual bool file_row_add(int32_t& row, const String& wide_path);
-  // Files over a table with a file column: the drop row follows the
-  // pointer; false when the table does not take them.
-  bool file_rows_drag_over(DropEvent& event);
+  virtual bool file_row_add(int32_t& row, const String& wide_path) { return file_rows_.row_fill(row, wide_path); }
   // While a drop target or a drag selection is shown: the rows scroll when
   // the pointer is near the top or the bottom of the rows.
   void tick(uint32_t now) override;
