@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TableControl table;
   csv_fuzz_columns(table);
   table.window_set(&host);
-  table.csv_import_mode = (choice & 0x40) && (choice & 0x80) ? 2 : 0;
+  table.imports().mode_set((choice & 0x40) && (choice & 0x80) ? 2 : 0);
   const int32_t kept = table.row_add();
   table.cell_text_set(kept, 0, "kept");
   const int32_t columns_before = table.column_count();

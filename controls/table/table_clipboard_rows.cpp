@@ -27,32 +27,33 @@ bool rows_char_is_blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 }  // namespace
 
-bool TableControl::rows_copy_text(String& wide_out) {
+bool TableClipboardRows::rows_copy_text(String& wide_out) {
   std::vector<int32_t> rows;
-  if (selection_ == TableSelection::MultipleRows) {
-    for (int32_t line = 0; line < row_count(); ++line) {
-      const int32_t row = order_.row_at(line);
-      if (rows_[row]->marked) rows.push_back(row);
+  if (table_.selection_mode_get() == TableSelection::MultipleRows) {
+    for (int32_t line = 0; line < table_.row_count(); ++line) {
+      const int32_t row = table_.row_at_line(line);
+      if (table_.row_get(row)->marked) rows.push_back(row);
     }
   }
-  if (rows.empty() && row_get(focus_row_) && selection_ != TableSelection::MultipleRows) rows.push_back(focus_row_);
+  if (rows.empty() && table_.row_get(table_.focus_row()) && table_.selection_mode_get() != TableSelection::MultipleRows)
+    rows.push_back(table_.focus_row());
   if (rows.empty()) return false;
-  ControlRef self(this);
-  cell_edit_finish();
+  ControlRef self(&table_);
+  table_.cell_edit_finish();
   if (!self.alive()) return false;
   std::vector<int32_t> columns;
-  for (int32_t c = 0; c < column_count(); ++c) {
-    if (columns_[c]->is_shown() && column_leaves_table(c)) columns.push_back(c);
+  for (int32_t c = 0; c < table_.column_count(); ++c) {
+    if (table_.column_get(c)->is_shown() && table_.column_leaves_table(c)) columns.push_back(c);
   }
   Streng stream;
   PointerVector<String> fields;
-  for (int32_t c : columns) fields.add(columns_[c]->header.caption);
+  for (int32_t c : columns) fields.add(table_.column_get(c)->header.caption);
   csv_record_write(&stream, kCsvEncodingUtf16Le, 0, fields, ',', kRowsLineEnd);
   for (int32_t row : rows) {
     fields.clear();
     for (int32_t c : columns) {
       String wide;
-      cell_to_text(row, c, wide);
+      table_.cell_to_text(row, c, wide);
       fields.add(wide);
     }
     csv_record_write(&stream, kCsvEncodingUtf16Le, 0, fields, ',', kRowsLineEnd);
@@ -61,20 +62,20 @@ bool TableControl::rows_copy_text(String& wide_out) {
   return true;
 }
 
-bool TableControl::rows_copy() {
+bool TableClipboardRows::rows_copy() {
   String text;
   if (!rows_copy_text(text)) {
-    if (Control::is_alive(this)) {
-      error_box_show(window() ? window()->dialog_owner() : nullptr, nullptr, "Please select a row in the table.",
-                     "Error");
+    if (Control::is_alive(&table_)) {
+      error_box_show(table_.window() ? table_.window()->dialog_owner() : nullptr, nullptr,
+                     "Please select a row in the table.", "Error");
     }
     return false;
   }
-  ControlHost* w = window();
+  ControlHost* w = table_.window();
   return w && w->host_clipboard_text_set(text);
 }
 
-bool TableControl::rows_paste_text(const String& wide_text) {
+bool TableClipboardRows::rows_paste_text(const String& wide_text) {
   Streng stream;
   stream.write("\xFF\xFE", 2);
   stream.write(wide_text.data, wide_text.length);
@@ -87,7 +88,7 @@ bool TableControl::rows_paste_text(const String& wide_text) {
   std::vector<int32_t> targets;
   bool any = false;
   for (int i = 0; i < titles.count; ++i) {
-    targets.push_back(column_find_wide(titles.at(i)->w_str(), false));
+    targets.push_back(table_.column_find_wide(titles.at(i)->w_str(), false));
     any = any || targets.back() >= 0;
   }
   if (!any) return false;
@@ -104,33 +105,33 @@ bool TableControl::rows_paste_text(const String& wide_text) {
     rows.push_back(std::move(row));
   }
   if (rows.empty()) return false;
-  ControlRef self(this);
-  const int32_t first = rows_insert(row_count(), static_cast<int32_t>(rows.size()), RowInsertFlag::NoRenumber,
-                                    kRowsAddedByPaste);
+  ControlRef self(&table_);
+  const int32_t first = table_.rows_insert(table_.row_count(), static_cast<int32_t>(rows.size()),
+                                           RowInsertFlag::NoRenumber, kRowsAddedByPaste);
   if (!self.alive() || first < 0) return false;
-  const bool redraw = auto_redraw;
-  auto_redraw = false;
+  const bool redraw = table_.auto_redraw;
+  table_.auto_redraw = false;
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t i = 0; i < targets.size(); ++i) {
-      if (targets[i] >= 0) cell_from_text(first + static_cast<int32_t>(r), targets[i], rows[r][i]);
+      if (targets[i] >= 0) table_.cell_from_text(first + static_cast<int32_t>(r), targets[i], rows[r][i]);
       if (!self.alive()) return false;
     }
   }
-  auto_redraw = redraw;
-  rows_changed(first, row_count() - 1);
+  table_.auto_redraw = redraw;
+  table_.rows_changed(first, table_.row_count() - 1);
   if (!self.alive()) return true;
-  if (is_displayed()) relayout();
+  if (table_.is_displayed()) table_.relayout();
   return true;
 }
 
-bool TableControl::rows_paste() {
+bool TableClipboardRows::rows_paste() {
   String text;
-  ControlHost* w = window();
+  ControlHost* w = table_.window();
   return w && w->host_clipboard_text_get(text) && rows_paste_text(text);
 }
 
-bool TableControl::column_rows_paste_text(int32_t column, const String& wide_text) {
-  if (!column_get(column)) return false;
+bool TableClipboardRows::column_rows_paste_text(int32_t column, const String& wide_text) {
+  if (!table_.column_get(column)) return false;
   std::vector<std::u16string> lines;
   const char16_t* text = wide_text.w_str();
   const int n = wide_text.length_wide();
@@ -145,24 +146,24 @@ bool TableControl::column_rows_paste_text(int32_t column, const String& wide_tex
     start = i + 1;
   }
   if (lines.empty()) return false;
-  ControlRef self(this);
-  const int32_t first =
-      rows_insert(row_count(), static_cast<int32_t>(lines.size()), RowInsertFlag::NoRenumber, kRowsAddedByPaste);
+  ControlRef self(&table_);
+  const int32_t first = table_.rows_insert(table_.row_count(), static_cast<int32_t>(lines.size()),
+                                           RowInsertFlag::NoRenumber, kRowsAddedByPaste);
   if (!self.alive() || first < 0) return false;
   for (size_t k = 0; k < lines.size(); ++k) {
     String line;
     line.assign_wide(lines[k].data(), static_cast<int>(lines[k].size()));
-    cell_from_text(first + static_cast<int32_t>(k), column, line);
+    table_.cell_from_text(first + static_cast<int32_t>(k), column, line);
     if (!self.alive()) return false;
   }
-  rows_changed(first, row_count() - 1);
+  table_.rows_changed(first, table_.row_count() - 1);
   if (!self.alive()) return true;
-  if (is_displayed()) relayout();
+  if (table_.is_displayed()) table_.relayout();
   return true;
 }
 
-bool TableControl::column_rows_paste(int32_t column) {
+bool TableClipboardRows::column_rows_paste(int32_t column) {
   String text;
-  ControlHost* w = window();
+  ControlHost* w = table_.window();
   return w && w->host_clipboard_text_get(text) && column_rows_paste_text(column, text);
 }

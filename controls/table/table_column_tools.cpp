@@ -93,17 +93,19 @@ class ColumnToolDialog : public Dialog {
 
 // ---- Set Entire Column ----
 
-int32_t TableControl::column_fill(int32_t column, ColumnFillKind kind, const String& wide_input, double number,
-                                  ColumnMath math, ColumnFillScope scope) {
-  if (!column_get(column)) return 0;
-  ControlRef self(this);
-  if (column_tool_before(CommandId::ColumnFill, column, kFillTitle) || !self.alive() || !column_get(column)) return 0;
+int32_t TableColumnTools::column_fill(int32_t column, ColumnFillKind kind, const String& wide_input, double number,
+                                      ColumnMath math, ColumnFillScope scope) {
+  if (!table_.column_get(column)) return 0;
+  ControlRef self(&table_);
+  if (table_.column_tool_before(CommandId::ColumnFill, column, kFillTitle) || !self.alive() ||
+      !table_.column_get(column))
+    return 0;
   int decimals = 0;
   bool decimals_differ = false;
   bool grouped = false;
   if (kind == ColumnFillKind::Math) {
-    for (int32_t row = 0; row < row_count(); ++row) {
-      const std::string text(cell_text_get(row, column).c_str());
+    for (int32_t row = 0; row < table_.row_count(); ++row) {
+      const std::string text(table_.cell_text_get(row, column).c_str());
       grouped = grouped || text.find(',') != std::string::npos;
       const size_t point = text.find('.');
       if (point == std::string::npos) continue;
@@ -115,39 +117,39 @@ int32_t TableControl::column_fill(int32_t column, ColumnFillKind kind, const Str
   }
   int64_t sequence = static_cast<int64_t>(number);
   int32_t count = 0;
-  for (int32_t line = 0; line < row_count(); ++line) {
-    const int32_t row = row_at_line(line);
-    if (row_hidden(row)) continue;
-    const bool empty = cell_is_empty(row, column);
+  for (int32_t line = 0; line < table_.row_count(); ++line) {
+    const int32_t row = table_.row_at_line(line);
+    if (table_.row_hidden(row)) continue;
+    const bool empty = table_.cell_is_empty(row, column);
     if ((scope == ColumnFillScope::Blank && !empty) || (scope == ColumnFillScope::NonBlank && empty)) continue;
-    const String current = cell_display_text_get(row, column);
+    const String current = table_.cell_display_text_get(row, column);
     bool stored = false;
     switch (kind) {
       case ColumnFillKind::Text:
-        if (!(current == wide_input)) stored = cell_text_set_from_wide(row, column, wide_input);
+        if (!(current == wide_input)) stored = table_.cell_text_set_from_wide(row, column, wide_input);
         break;
       case ColumnFillKind::Prefix:
       case ColumnFillKind::Suffix: {
         String text = kind == ColumnFillKind::Prefix ? wide_input : current;
         text.append_string(kind == ColumnFillKind::Prefix ? current : wide_input);
-        stored = cell_text_set_from_wide(row, column, text);
+        stored = table_.cell_text_set_from_wide(row, column, text);
         break;
       }
       case ColumnFillKind::Sequence: {
         const String text = tools_wide_of(std::to_string(sequence++).c_str());
-        if (!(current == text)) stored = cell_text_set_from_wide(row, column, text);
+        if (!(current == text)) stored = table_.cell_text_set_from_wide(row, column, text);
         break;
       }
       case ColumnFillKind::Guid: {
         String guid;
         guid_create_text(&guid);
-        stored = cell_text_set_from_wide(row, column, guid);
+        stored = table_.cell_text_set_from_wide(row, column, guid);
         break;
       }
       case ColumnFillKind::Math: {
         // The cell's number, thousands separators read over; a cell
         // without one is left alone.
-        const double value = tools_number_of(cell_text_get(row, column));
+        const double value = tools_number_of(table_.cell_text_get(row, column));
         if (value == -1.7e308) break;
         double result = value;
         switch (math) {
@@ -158,31 +160,32 @@ int32_t TableControl::column_fill(int32_t column, ColumnFillKind kind, const Str
           case ColumnMath::Power: result = std::pow(value, number); break;
         }
         if (!std::isfinite(result)) break;
-        stored = cell_text_set_raw(row, column, tools_math_text(result, decimals, grouped, decimals_differ).c_str());
+        stored =
+            table_.cell_text_set_raw(row, column, tools_math_text(result, decimals, grouped, decimals_differ).c_str());
         break;
       }
     }
     if (!stored) continue;
-    cell_modified_set(row, column, true);
+    table_.cell_modified_set(row, column, true);
     ++count;
   }
-  if (count > 0) invalidate();
-  column_tool_after(CommandId::ColumnFill, column, count);
+  if (count > 0) table_.invalidate();
+  table_.column_tool_after(CommandId::ColumnFill, column, count);
   return count;
 }
 
-void TableControl::column_list_fill(Combobox& list, int32_t selected, bool clear_first, bool free_text_only) {
+void TableColumnTools::column_list_fill(Combobox& list, int32_t selected, bool clear_first, bool free_text_only) {
   if (clear_first) list.clear();
-  for (int32_t c = 0; c < column_count(); ++c) {
-    if (free_text_only && !column_is_free_text(c)) continue;
-    const String& caption = column_get(c)->header.caption;
+  for (int32_t c = 0; c < table_.column_count(); ++c) {
+    if (free_text_only && !table_.column_is_free_text(c)) continue;
+    const String& caption = table_.column_get(c)->header.caption;
     list.entry_add_wide(caption.length ? caption.w_str() : u"", c, nullptr, 0);
     if (c == selected) list.entry_select(static_cast<int32_t>(list.list.entries.size()) - 1);
   }
 }
 
-void TableControl::column_fill_dialog(int32_t column) {
-  ControlRef self(this);
+void TableColumnTools::column_fill_dialog(int32_t column) {
+  ControlRef self(&table_);
   ColumnToolDialog dialog;
   dialog.form.text_add(LayoutFlag::NewRow, "Choose how the column will be filled.");
   dialog.form.text_add(LayoutFlag::NewRow, "Column:");
@@ -221,14 +224,14 @@ void TableControl::column_fill_dialog(int32_t column) {
   scope_list->entry_select(0);
   dialog.form.container_close();
   dialog.button_row_add(ButtonRowFlag::OkDefault | ButtonRowFlag::Closable);
-  if (dialog.run(tools_owner(this), kFillTitle) != Dialog::kExitOk || !self.alive()) return;
+  if (dialog.run(tools_owner(&table_), kFillTitle) != Dialog::kExitOk || !self.alive()) return;
 
   auto data_of = [](Combobox* list) {
     const ListboxEntry* entry = list->list.entry_at(list->list.focus_get());
     return entry ? entry->data : -1;
   };
   const int32_t target = data_of(columns);
-  if (!column_get(target)) return;
+  if (!table_.column_get(target)) return;
   ColumnFillKind kind = ColumnFillKind::Text;
   String input;
   if (text_radio->checked_get()) text_input->text_get_wide(input);
@@ -248,29 +251,30 @@ void TableControl::column_fill_dialog(int32_t column) {
 
 // ---- Trim Column Whitespace ----
 
-int32_t TableControl::column_trim(int32_t column, int64_t& characters, FlagWord<CellTrimFlag> flags) {
-  if (!column_get(column)) return 0;
-  ControlRef self(this);
-  if (column_tool_before(CommandId::ColumnTrim, column, "Trim Column") || !self.alive() || !column_get(column)) {
+int32_t TableColumnTools::column_trim(int32_t column, int64_t& characters, FlagWord<CellTrimFlag> flags) {
+  if (!table_.column_get(column)) return 0;
+  ControlRef self(&table_);
+  if (table_.column_tool_before(CommandId::ColumnTrim, column, "Trim Column") || !self.alive() ||
+      !table_.column_get(column)) {
     return 0;
   }
   int32_t cells = 0;
-  for (int32_t line = 0; line < row_count(); ++line) {
-    const int32_t row = row_at_line(line);
-    if (row_hidden(row)) continue;
-    const int removed = cell_trim(row, column, flags);
+  for (int32_t line = 0; line < table_.row_count(); ++line) {
+    const int32_t row = table_.row_at_line(line);
+    if (table_.row_hidden(row)) continue;
+    const int removed = table_.cell_trim(row, column, flags);
     if (removed <= 0) continue;
-    cell_modified_set(row, column, true);
+    table_.cell_modified_set(row, column, true);
     characters += removed;
     ++cells;
   }
-  if (cells > 0) invalidate();
-  column_tool_after(CommandId::ColumnTrim, column, cells);
+  if (cells > 0) table_.invalidate();
+  table_.column_tool_after(CommandId::ColumnTrim, column, cells);
   return cells;
 }
 
-void TableControl::column_trim_dialog(int32_t column) {
-  ControlRef self(this);
+void TableColumnTools::column_trim_dialog(int32_t column) {
+  ControlRef self(&table_);
   ColumnToolDialog dialog;
   dialog.form.text_add(LayoutFlag::NewRow,
                        "This tool will remove spaces, tabs, and newlines from the beginning and end of the column's "
@@ -297,11 +301,11 @@ void TableControl::column_trim_dialog(int32_t column) {
   dialog.button_row_add(ButtonRowFlag::OkDefault | ButtonRowFlag::Closable);
   int32_t target = -1;
   for (;;) {
-    if (dialog.run(tools_owner(this), kTrimTitle) != Dialog::kExitOk || !self.alive()) return;
+    if (dialog.run(tools_owner(&table_), kTrimTitle) != Dialog::kExitOk || !self.alive()) return;
     const ListboxEntry* entry = columns->list.entry_at(columns->list.focus_get());
     target = entry ? entry->data : -1;
-    if (column_get(target)) break;
-    error_box_show(tools_owner(this), nullptr, "You must choose the column to be trimmed.", kTrimTitle);
+    if (table_.column_get(target)) break;
+    error_box_show(tools_owner(&table_), nullptr, "You must choose the column to be trimmed.", kTrimTitle);
     if (!self.alive()) return;
   }
   const int32_t lead = std::max(0, leading->list.focus_get());
@@ -320,7 +324,7 @@ void TableControl::column_trim_dialog(int32_t column) {
   int64_t characters = 0;
   const int32_t cells = column_trim(target, characters, flags);
   if (!self.alive()) return;
-  WindowBase* owner = tools_owner(this);
+  WindowBase* owner = tools_owner(&table_);
   if (!owner) return;
   if (cells == 0) {
     owner->message_box("No cells were trimmed.", kTrimReportTitle);
@@ -333,88 +337,89 @@ void TableControl::column_trim_dialog(int32_t column) {
 
 // ---- Reset, marks, checks, copy ----
 
-void TableControl::column_reset(int32_t column) {
-  const TableColumn* col = column_get(column);
+void TableColumnTools::column_reset(int32_t column) {
+  const TableColumn* col = table_.column_get(column);
   if (!col || col->reset_kind == 0) return;
-  ControlRef self(this);
-  if (column == focus_column() && cell_editor_is_open()) {
-    cell_edit_finish();
+  ControlRef self(&table_);
+  if (column == table_.focus_column() && table_.cell_editor_is_open()) {
+    table_.cell_edit_finish();
     if (!self.alive()) return;
   }
   const bool wide = col->flags.has(ColumnFlag::WideCells);
-  for (int32_t line = 0; line < row_count(); ++line) {
-    const int32_t row = row_at_line(line);
-    if (row_hidden(row)) continue;
+  for (int32_t line = 0; line < table_.row_count(); ++line) {
+    const int32_t row = table_.row_at_line(line);
+    if (table_.row_hidden(row)) continue;
     if (col->reset_kind == 1) {
-      cell_default_set(row, column, false);
+      table_.cell_default_set(row, column, false);
     } else if (wide) {
       String empty;
       empty.assign_wide(u"");
-      cell_text_set_wide(row, column, empty);
+      table_.cell_text_set_wide(row, column, empty);
     } else {
-      cell_text_set(row, column, "");
+      table_.cell_text_set(row, column, "");
     }
   }
-  invalidate();
+  table_.invalidate();
 }
 
-bool TableControl::column_marks_set(int32_t column, bool marked) {
-  const TableColumn* col = column_get(column);
+bool TableColumnTools::column_marks_set(int32_t column, bool marked) {
+  const TableColumn* col = table_.column_get(column);
   if (!col || !(col->flags.has(ColumnFlag::Markable) || col->flags.has(ColumnFlag::MultiMark))) return false;
   if (marked && !col->flags.has(ColumnFlag::MultiMark)) return false;
-  for (int32_t line = 0; line < row_count(); ++line) {
-    const int32_t row = row_at_line(line);
-    if (!row_hidden(row)) cell_mark_set(row, column, marked, CellMarkFlag::NoRedraw | CellMarkFlag::NoButtonsRefresh);
+  for (int32_t line = 0; line < table_.row_count(); ++line) {
+    const int32_t row = table_.row_at_line(line);
+    if (!table_.row_hidden(row))
+      table_.cell_mark_set(row, column, marked, CellMarkFlag::NoRedraw | CellMarkFlag::NoButtonsRefresh);
   }
-  feature_buttons_enable();
-  invalidate();
+  table_.feature_buttons_enable();
+  table_.invalidate();
   return true;
 }
 
-bool TableControl::column_checks_set(int32_t column, int32_t mode) {
-  if (!column_is_check(column)) return false;
-  for (int32_t line = 0; line < row_count(); ++line) {
-    const int32_t row = row_at_line(line);
-    if (row_hidden(row)) continue;
-    cell_check_set(row, column, mode == 1 ? !cell_checked(row, column) : mode == 2);
+bool TableColumnTools::column_checks_set(int32_t column, int32_t mode) {
+  if (!table_.column_is_check(column)) return false;
+  for (int32_t line = 0; line < table_.row_count(); ++line) {
+    const int32_t row = table_.row_at_line(line);
+    if (table_.row_hidden(row)) continue;
+    table_.cell_check_set(row, column, mode == 1 ? !table_.cell_checked(row, column) : mode == 2);
   }
-  feature_buttons_enable();
-  invalidate();
+  table_.feature_buttons_enable();
+  table_.invalidate();
   return true;
 }
 
-bool TableControl::column_text_lines(int32_t column, String& wide_out, FlagWord<ColumnLinesFlag> flags) {
-  if (!column_get(column)) return false;
-  ControlRef self(this);
-  cell_edit_finish();
+bool TableColumnTools::column_text_lines(int32_t column, String& wide_out, FlagWord<ColumnLinesFlag> flags) {
+  if (!table_.column_get(column)) return false;
+  ControlRef self(&table_);
+  table_.cell_edit_finish();
   if (!self.alive()) return false;
   if (wide_out.length == 0) wide_out.assign_wide(u"");
-  for (int32_t i = 0; i < row_count(); ++i) {
-    const int32_t row = flags.has(ColumnLinesFlag::DisplayOrder) ? row_at_line(i) : i;
-    if (flags.has(ColumnLinesFlag::SkipHidden) && row_hidden(row)) continue;
-    wide_out.append_string(cell_display_text_get(row, column));
+  for (int32_t i = 0; i < table_.row_count(); ++i) {
+    const int32_t row = flags.has(ColumnLinesFlag::DisplayOrder) ? table_.row_at_line(i) : i;
+    if (flags.has(ColumnLinesFlag::SkipHidden) && table_.row_hidden(row)) continue;
+    wide_out.append_string(table_.cell_display_text_get(row, column));
     wide_out.append_wide(u"\r\n");
   }
   return true;
 }
 
-void TableControl::column_copy_to_clipboard(int32_t column) {
+void TableColumnTools::column_copy_to_clipboard(int32_t column) {
   // A password column's cells never leave the table in clear.
-  if (column_is_password(column)) return;
+  if (table_.column_is_password(column)) return;
   String text;
   if (!column_text_lines(column, text, ColumnLinesFlag::DisplayOrder | ColumnLinesFlag::SkipHidden)) return;
-  if (text.length > 0 && window()) window()->host_clipboard_text_set(text);
+  if (text.length > 0 && table_.window()) table_.window()->host_clipboard_text_set(text);
 }
 
 // ---- Commands and menu items ----
 
-bool TableControl::column_tool_command(int32_t id) {
+bool TableColumnTools::column_tool_command(int32_t id) {
   // A column menu's item carries its column + 1; from elsewhere the tool
   // acts on the focus column.
-  const int32_t argument = window() ? window()->host_command_argument_get() : 0;
-  const int32_t column = argument > 0 && column_get(argument - 1) ? argument - 1
-                         : focus_column() >= 0                    ? focus_column()
-                                                                  : column_next_shown(0);
+  const int32_t argument = table_.window() ? table_.window()->host_command_argument_get() : 0;
+  const int32_t column = argument > 0 && table_.column_get(argument - 1) ? argument - 1
+                         : table_.focus_column() >= 0                    ? table_.focus_column()
+                                                                         : table_.column_next_shown(0);
   switch (static_cast<CommandId>(id)) {
     case CommandId::ColumnFill: column_fill_dialog(column); return true;
     case CommandId::ColumnTrim: column_trim_dialog(column); return true;
@@ -427,15 +432,15 @@ bool TableControl::column_tool_command(int32_t id) {
   }
 }
 
-void TableControl::column_tools_menu_add(Menu& menu) {
-  const int32_t column = focus_column();
-  const TableColumn* col = column_get(column);
+void TableColumnTools::column_tools_menu_add(Menu& menu) {
+  const int32_t column = table_.focus_column();
+  const TableColumn* col = table_.column_get(column);
   menu.option_add("Set entire column", command_value(CommandId::ColumnFill));
   menu.option_add("Trim column whitespace", command_value(CommandId::ColumnTrim));
   if (col && col->reset_kind != 0) menu.option_add("Reset entire column", command_value(CommandId::ColumnReset));
   if (col && !col->is_password()) {
     menu.option_add("Copy entire column to clipboard", command_value(CommandId::ColumnCopy));
   }
-  if (column_is_check(column)) menu.option_add("Toggle all", command_value(CommandId::ColumnToggle));
+  if (table_.column_is_check(column)) menu.option_add("Toggle all", command_value(CommandId::ColumnToggle));
   menu.option_add("Table Statistics", command_value(CommandId::TableStatistics));
 }

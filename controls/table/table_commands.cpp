@@ -12,7 +12,8 @@ bool TableControl::command_dispatch(int32_t id) {
   // The menus' commands first: a column menu's item acts on its column.
   if (menu_command_run(id)) return true;
   // The file commands, the report and the column tools.
-  if (exchange_command(id) || column_tool_command(id) || column_search_command(id)) return true;
+  if (exchange_command(id) || column_tools_.column_tool_command(id) || column_search_.column_search_command(id))
+    return true;
   const int32_t column = focus_column();
   switch (static_cast<CommandId>(id)) {
     case CommandId::RowsDelete: current_rows_remove(RowRemoveFlag::None, kRowsRemovedByCommand); break;
@@ -49,18 +50,31 @@ bool TableControl::command_dispatch(int32_t id) {
         focus_row_duplicate();
       }
       break;
-    case CommandId::RowsCopy: rows_copy(); break;
+    case CommandId::RowsCopy: clipboard_rows_.rows_copy(); break;
     case CommandId::RowsPaste:
-      if (!rows_paste()) system_sound_hand_play();
+      if (!clipboard_rows_.rows_paste()) system_sound_hand_play();
       break;
     case CommandId::RowsPasteNew: {
       // The column menu's item carries its column.
       const int32_t argument = window() ? window()->host_command_argument_get() : 0;
-      if (!column_rows_paste(argument > 0 && column_get(argument - 1) ? argument - 1 : column)) system_sound_hand_play();
+      if (!clipboard_rows_.column_rows_paste(argument > 0 && column_get(argument - 1) ? argument - 1 : column))
+        system_sound_hand_play();
       break;
     }
     case CommandId::RowsShuffle: rows_shuffle(); break;
     default: break;
   }
   return true;
+}
+
+bool TableControl::exchange_command(int32_t id) {
+  switch (static_cast<CommandId>(id)) {
+    case CommandId::CsvExport: exports_.csv_export_choose(CsvExportFlag::OfferHeader); return true;
+    case CommandId::HtmlExport:
+      exports_.html_export_choose(HtmlExportFlag::RulesRows | HtmlExportFlag::RulesColumns);
+      return true;
+    case CommandId::CsvImport: imports_.csv_import_choose(CsvImportFlag::None); return true;
+    case CommandId::TableStatistics: statistics(); return true;
+    default: return false;
+  }
 }

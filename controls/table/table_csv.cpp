@@ -41,36 +41,37 @@ bool record_quotes_closed(const String& record, bool wide) {
 
 }  // namespace
 
-void TableControl::csv_write(String& out) const {
+void TableCsvText::csv_write(String& out) const {
   out.free();
-  const int32_t encoding = text_encoding == 1 ? kCsvEncodingUtf8 : text_encoding == 2 ? kCsvEncodingUtf16Le
-                                                                                        : kCsvEncodingAnsi;
+  const int32_t encoding = table_.text_encoding == 1   ? kCsvEncodingUtf8
+                           : table_.text_encoding == 2 ? kCsvEncodingUtf16Le
+                                                       : kCsvEncodingAnsi;
   Streng stream;
   if (encoding == kCsvEncodingUtf8) stream.write("\xEF\xBB\xBF", 3);
   if (encoding == kCsvEncodingUtf16Le) stream.write("\xFF\xFE", 2);
   const void* line_end = encoding == kCsvEncodingUtf16Le ? static_cast<const void*>(kLineEndWide) : kLineEnd;
   std::vector<int32_t> columns;
-  for (int32_t c = 0; c < column_count(); ++c) {
-    if (column_in_value(*this, c)) columns.push_back(c);
+  for (int32_t c = 0; c < table_.column_count(); ++c) {
+    if (column_in_value(table_, c)) columns.push_back(c);
   }
   PointerVector<String> fields;
   for (int32_t c : columns) {
-    const TableColumn* col = column_get(c);
-    fields.add(encoding == kCsvEncodingAnsi ? column_name_get(c) : field_of_wide(col->header.caption, encoding));
+    const TableColumn* col = table_.column_get(c);
+    fields.add(encoding == kCsvEncodingAnsi ? table_.column_name_get(c) : field_of_wide(col->header.caption, encoding));
   }
   csv_record_write(&stream, encoding, 0, fields, ',', line_end);
-  for (int32_t r = 0; r < row_count(); ++r) {
+  for (int32_t r = 0; r < table_.row_count(); ++r) {
     fields.clear();
     for (int32_t c : columns) {
       if (encoding == kCsvEncodingAnsi) {
         Var v;
-        cell_to_var(r, c, v);
+        table_.cell_to_var(r, c, v);
         String text;
         v.format_into(&text);
         fields.add(text);
       } else {
         String wide;
-        cell_to_text(r, c, wide);
+        table_.cell_to_text(r, c, wide);
         fields.add(field_of_wide(wide, encoding));
       }
     }
@@ -79,7 +80,7 @@ void TableControl::csv_write(String& out) const {
   out = std::move(stream.buffer);
 }
 
-bool TableControl::csv_read(const String& bytes) {
+bool TableCsvText::csv_read(const String& bytes) {
   Streng stream;
   stream.buffer = bytes;
   const int encoding = csv_encoding_of_stream(&stream);
@@ -90,7 +91,7 @@ bool TableControl::csv_read(const String& bytes) {
     if (encoding != kCsvEncodingAnsi) {
       w = field;
     } else {
-      string_to_wide(field, &w, code_page_get());
+      string_to_wide(field, &w, table_.code_page_get());
     }
     return w;
   };
@@ -104,7 +105,7 @@ bool TableControl::csv_read(const String& bytes) {
     csv_record_split(&record, &titles, ",\t", encoding, 0);
     for (int i = 0; i < titles.count; ++i) {
       String title = to_wide(*titles.at(i));
-      targets.push_back(column_find_wide(title.w_str(), false));
+      targets.push_back(table_.column_find_wide(title.w_str(), false));
     }
     // Every line must be read whole and hold a field per title.
     while (csv_record_read(&stream, &record, encoding, 0, ",\t", nullptr)) {
@@ -118,30 +119,30 @@ bool TableControl::csv_read(const String& bytes) {
       rows.push_back(std::move(row));
     }
   }
-  ControlRef self(this);
-  cell_edit_finish();
+  ControlRef self(&table_);
+  table_.cell_edit_finish();
   if (!self.alive()) return false;
-  rows_remove(0, row_count() - 1,
-              RowRemoveFlag::NoWindowNotices | RowRemoveFlag::NoOwnerNotices | RowRemoveFlag::NoRefresh, 0);
+  table_.rows_remove(0, table_.row_count() - 1,
+                     RowRemoveFlag::NoWindowNotices | RowRemoveFlag::NoOwnerNotices | RowRemoveFlag::NoRefresh, 0);
   if (!self.alive()) return false;
-  const bool redraw = auto_redraw;
-  auto_redraw = false;
+  const bool redraw = table_.auto_redraw;
+  table_.auto_redraw = false;
   for (const std::vector<String>& fields : rows) {
-    const int32_t row = row_insert_quiet(row_count());
+    const int32_t row = table_.row_insert_quiet(table_.row_count());
     for (size_t i = 0; i < fields.size(); ++i) {
       const int32_t column = targets[i];
       if (column < 0) continue;
       if (encoding == kCsvEncodingAnsi) {
         Var v;
         v.set_string(fields[i]);
-        cell_from_var(row, column, v);
+        table_.cell_from_var(row, column, v);
       } else {
-        cell_from_text(row, column, to_wide(fields[i]));
+        table_.cell_from_text(row, column, to_wide(fields[i]));
       }
       if (!self.alive()) return false;
     }
   }
-  auto_redraw = redraw;
-  rows_loaded();
+  table_.auto_redraw = redraw;
+  table_.rows_loaded();
   return true;
 }

@@ -37,82 +37,83 @@ bool effect_is_move(const DWORD* effect) { return effect && (*effect & 7) == DRO
 
 // ---- The press ----
 
-void TableControl::row_drag_arm(int32_t row, int32_t column, int32_t button) {
-  ControlHost* host = window();
-  if (!host || !rows_draggable() || !row_get(row)) return;
-  if (drag_column >= 0 && column != drag_column) return;
+void TableRowDrag::row_drag_arm(int32_t row, int32_t column, int32_t button) {
+  ControlHost* host = table_.window();
+  if (!host || !table_.rows_draggable() || !table_.row_get(row)) return;
+  if (table_.drag_column >= 0 && column != table_.drag_column) return;
   Rect rect;
-  if (!row_rect_get(row, rect)) return;
-  drag_armed_row_ = row;
-  host->host_drag_arm(button, rect, this);
+  if (!table_.row_rect_get(row, rect)) return;
+  armed_row_ = row;
+  host->host_drag_arm(button, rect, &table_);
 }
 
 // ---- The drag selection ----
 
-void TableControl::drag_select_begin(int32_t anchor, int32_t row) {
-  if (!row_get(anchor)) return;
-  ControlRef self(this);
-  drag_anchor_row_ = anchor;
-  drag_select_row_ = anchor;
-  select_all(false, TableSelectFlag::None);
+void TableRowDrag::drag_select_begin(int32_t anchor, int32_t row) {
+  if (!table_.row_get(anchor)) return;
+  ControlRef self(&table_);
+  anchor_row_ = anchor;
+  select_row_ = anchor;
+  table_.select_all(false, TableSelectFlag::None);
   if (!self.alive()) return;
-  row_select(anchor, true, TableSelectFlag::None);
+  table_.row_select(anchor, true, TableSelectFlag::None);
   if (!self.alive()) return;
-  tick_reasons_add(kTableTickDragSelect);
-  mouse_capture_begin();
-  if (self.alive() && row_get(row)) drag_select_to(row);
+  table_.tick_reasons_add(kTableTickDragSelect);
+  table_.mouse_capture_begin();
+  if (self.alive() && table_.row_get(row)) drag_select_to(row);
 }
 
-void TableControl::drag_select_to(int32_t row) {
-  if (!drag_select_running() || !row_get(row) || row == drag_select_row_) return;
-  const int32_t anchor = row_line(drag_anchor_row_);
-  const int32_t old_end = row_line(drag_select_row_);
-  const int32_t end = row_line(row);
-  ControlRef self(this);
+void TableRowDrag::drag_select_to(int32_t row) {
+  if (!drag_select_running() || !table_.row_get(row) || row == select_row_) return;
+  const int32_t anchor = table_.row_line(anchor_row_);
+  const int32_t old_end = table_.row_line(select_row_);
+  const int32_t end = table_.row_line(row);
+  ControlRef self(&table_);
   // The rows of the old range that the new one leaves go first.
   const int32_t old_first = std::min(anchor, old_end), old_last = std::max(anchor, old_end);
   const int32_t first = std::min(anchor, end), last = std::max(anchor, end);
   for (int32_t line = old_first; line <= old_last && self.alive(); ++line) {
-    if (line < first || line > last) row_select(row_at_line(line), false, TableSelectFlag::None);
+    if (line < first || line > last) table_.row_select(table_.row_at_line(line), false, TableSelectFlag::None);
   }
   for (int32_t line = first; line <= last && self.alive(); ++line) {
-    if (!row_selected(row_at_line(line))) row_select(row_at_line(line), true, TableSelectFlag::None);
+    if (!table_.row_selected(table_.row_at_line(line)))
+      table_.row_select(table_.row_at_line(line), true, TableSelectFlag::None);
   }
   if (!self.alive()) return;
-  drag_select_row_ = row;
-  focus_cell_set(row, focus_column_);
-  invalidate();
+  select_row_ = row;
+  table_.focus_cell_set(row, table_.focus_column());
+  table_.invalidate();
 }
 
-void TableControl::drag_select_end() {
+void TableRowDrag::drag_select_end() {
   if (!drag_select_running()) return;
-  drag_select_row_ = -1;
-  drag_anchor_row_ = -1;
-  tick_reasons_remove(kTableTickDragSelect);
-  mouse_capture_end();
+  select_row_ = -1;
+  anchor_row_ = -1;
+  table_.tick_reasons_remove(kTableTickDragSelect);
+  table_.mouse_capture_end();
 }
 
-// ---- The drag ----
-
-bool TableControl::drag_text_get(DragData& data) const {
+bool TableRowDrag::drag_text_get(DragData& data) const {
   std::vector<int32_t> rows;
-  for (int32_t line = 0; line < row_count(); ++line) {
-    const int32_t row = row_at_line(line);
-    if (selection_ == TableSelection::MultipleRows ? row_selected(row) : row == focus_row_) rows.push_back(row);
+  for (int32_t line = 0; line < table_.row_count(); ++line) {
+    const int32_t row = table_.row_at_line(line);
+    if (table_.selection_mode_get() == TableSelection::MultipleRows ? table_.row_selected(row)
+                                                                    : row == table_.focus_row())
+      rows.push_back(row);
   }
-  if (rows.empty() && row_get(dragged_row)) rows.push_back(dragged_row);
+  if (rows.empty() && table_.row_get(table_.dragged_row)) rows.push_back(table_.dragged_row);
   if (rows.empty()) return false;
-  const bool names = static_cast<uint32_t>(drag_format) == kDragFormatFiles;
+  const bool names = static_cast<uint32_t>(table_.drag_format) == kDragFormatFiles;
   String wide;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i > 0 && !names) wide.append_wide(u"\r\n", 2);
     bool first = true;
-    for (int32_t c = 0; c < column_count(); ++c) {
-      const TableColumn* col = column_get(c);
+    for (int32_t c = 0; c < table_.column_count(); ++c) {
+      const TableColumn* col = table_.column_get(c);
       if (!col || !col->is_shown() || col->is_password()) continue;
       if (!first) wide.append_wchar(u'\t');
       first = false;
-      wide.append_string(cell_display_text_get(rows[i], c));
+      wide.append_string(table_.cell_display_text_get(rows[i], c));
     }
     if (names) wide.append_wchar(0);
   }
@@ -127,9 +128,16 @@ bool TableControl::drag_text_get(DragData& data) const {
   return true;
 }
 
+int32_t TableRowDrag::armed_row_take() {
+  const int32_t row = armed_row_;
+  armed_row_ = -1;
+  return row;
+}
+
+// ---- The drag ----
+
 bool TableControl::drag_start(Point press, int32_t button) {
-  const int32_t row = drag_armed_row_;
-  drag_armed_row_ = -1;
+  const int32_t row = row_drag_.armed_row_take();
   int32_t at_row = -1, at_column = -1;
   if (!rows_draggable() || !cell_at_point(press, at_row, at_column) || at_row != row) return false;
   if (drag_column >= 0 && at_column != drag_column) return false;
@@ -138,14 +146,14 @@ bool TableControl::drag_start(Point press, int32_t button) {
     // Not a drag of rows: the selection follows the pointer instead.
     MouseEvent pointer;
     if (!window() || !window()->host_cursor_get(&pointer)) return false;
-    drag_select_begin(row, row_at_point(pointer.point, RowAtPointFlag::ClampToLast));
+    row_drag_.drag_select_begin(row, row_at_point(pointer.point, RowAtPointFlag::ClampToLast));
     return true;
   }
   DragData data;
   dragged_row = row;
   if (drag_is_row_move()) {
     data.part_add(row_move_format(), String());
-  } else if (!drag_text_get(data)) {
+  } else if (!row_drag_.drag_text_get(data)) {
     dragged_row = -1;
     return true;
   }
@@ -181,7 +189,7 @@ bool TableControl::drag_over(DropEvent& event) {
     event.effect_set((key_flags_now() & kKeyFlagCtrl) ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
     return true;
   }
-  if (file_column >= 0) return file_rows_drag_over(event);
+  if (file_rows_.column() >= 0) return file_rows_.drag_over(event);
   return Control::drag_over(event);
 }
 
@@ -229,10 +237,10 @@ void TableControl::tick(uint32_t now) {
   ControlRef self(this);
   if (drag_select_running()) {
     if (!pointer.buttons.has(MouseButton::Left)) {
-      drag_select_end();
+      row_drag_.drag_select_end();
       return;
     }
-    drag_select_to(row_at_point(pointer.point, RowAtPointFlag::ClampToLast | RowAtPointFlag::Outside));
+    row_drag_.drag_select_to(row_at_point(pointer.point, RowAtPointFlag::ClampToLast | RowAtPointFlag::Outside));
     if (!self.alive()) return;
   } else if (drop_row < 0 || tick_count_difference(now, drop_time) < kAutoScrollDelayMs) {
     return;

@@ -82,32 +82,32 @@ bool export_path_pick(WindowBase* owner, const char* key, const char16_t* title,
 
 // ---- CSV ----
 
-bool TableControl::csv_export_choose(FlagWord<CsvExportFlag> flags) {
+bool TableExport::csv_export_choose(FlagWord<CsvExportFlag> flags) {
   String path;
-  return export_path_pick(export_owner(this), kCsvPathKey, kCsvTitleWide, u"CSV Files (*.csv)", path) &&
+  return export_path_pick(export_owner(&table_), kCsvPathKey, kCsvTitleWide, u"CSV Files (*.csv)", path) &&
          csv_export(path, flags);
 }
 
-bool TableControl::csv_export(const String& wide_path, FlagWord<CsvExportFlag> flags) {
-  ControlRef self(this);
-  cell_edit_finish();
+bool TableExport::csv_export(const String& wide_path, FlagWord<CsvExportFlag> flags) {
+  ControlRef self(&table_);
+  table_.cell_edit_finish();
   if (!self.alive()) return false;
   std::vector<int32_t> offered;
-  for (int32_t c = 0; c < column_count(); ++c) {
-    if (column_leaves_table(c)) offered.push_back(c);
+  for (int32_t c = 0; c < table_.column_count(); ++c) {
+    if (table_.column_leaves_table(c)) offered.push_back(c);
   }
   std::vector<int32_t> columns = offered;
   bool selected_only = false;
   bool header = !flags.has(CsvExportFlag::NoHeader);
-  int32_t encoding = csv_export_encoding;
+  int32_t encoding = csv_encoding_;
   bool mark = true;
   if (!flags.has(CsvExportFlag::NoDialog)) {
     TableExportWindow dialog;
     std::vector<String> titles;
-    for (int32_t c : offered) titles.push_back(column_get(c)->header.caption);
+    for (int32_t c : offered) titles.push_back(table_.column_get(c)->header.caption);
     dialog.columns_set(titles);
-    dialog.selected_rows->enable(selection_mode_get() == TableSelection::MultipleRows && any_selected());
-    dialog.encoding->entry_select(kEncodingEntry[csv_export_encoding & 3]);
+    dialog.selected_rows->enable(table_.selection_mode_get() == TableSelection::MultipleRows && table_.any_selected());
+    dialog.encoding->entry_select(kEncodingEntry[csv_encoding_ & 3]);
     CheckboxControl* header_box = nullptr;
     if (flags.has(CsvExportFlag::OfferHeader)) {
       header_box = dialog.form.checkbox_add(LayoutFlag::NewRow, "Export column names on first line");
@@ -128,18 +128,18 @@ bool TableControl::csv_export(const String& wide_path, FlagWord<CsvExportFlag> f
     std::vector<ControlPosition>& entries = dialog.form.arrange.entries();
     std::rotate(entries.begin(), entries.end() - 1, entries.end());
     dialog.action->text_set("Export");
-    if (ControlHost* w = window()) w->host_notices().table_export_dialog_prepare(this, dialog);
+    if (ControlHost* w = table_.window()) w->host_notices().table_export_dialog_prepare(&table_, dialog);
     if (!self.alive()) return false;
-    const bool accepted = dialog.run(export_owner(this), kCsvTitle) == TableExportWindow::kCommandExport;
+    const bool accepted = dialog.run(export_owner(&table_), kCsvTitle) == TableExportWindow::kCommandExport;
     if (!self.alive()) return false;
-    if (ControlHost* w = window()) w->host_notices().table_export_dialog_done(this, dialog, accepted);
+    if (ControlHost* w = table_.window()) w->host_notices().table_export_dialog_done(&table_, dialog, accepted);
     if (!self.alive() || !accepted) return false;
     columns.clear();
     for (int32_t i : dialog.columns_checked()) columns.push_back(offered[i]);
     selected_only = dialog.selected_rows->is_enabled() && dialog.selected_rows->checked_get();
     encoding = dialog.encoding_get() < 0 ? 0 : dialog.encoding_get();
     mark = dialog.byte_order_mark_get();
-    csv_export_encoding = encoding;
+    csv_encoding_ = encoding;
     if (header_box) header = header_box->checked_get();
   }
   // The window, then the table's class, may write the file themselves.
@@ -148,24 +148,24 @@ bool TableControl::csv_export(const String& wide_path, FlagWord<CsvExportFlag> f
   char separator = ',';
   String line_end;
   line_end.assign_wide(u"\r\n");
-  if (ControlHost* w = window();
-      w && w->host_notices().table_export_csv(this, chosen, encoding, mark, separator, line_end, wide_path)) {
+  if (ControlHost* w = table_.window();
+      w && w->host_notices().table_export_csv(&table_, chosen, encoding, mark, separator, line_end, wide_path)) {
     return true;
   }
   if (!self.alive()) return false;
-  if (csv_export_take(chosen, encoding, mark, separator, line_end, wide_path)) return true;
+  if (table_.csv_export_take(chosen, encoding, mark, separator, line_end, wide_path)) return true;
   if (!self.alive()) return false;
   const int64_t rows = csv_export_write(wide_path, columns, selected_only, encoding, mark, header, separator, line_end);
   if (rows < 0) return false;
   if (!flags.has(CsvExportFlag::NoReport) && self.alive()) {
-    control_services().export_result_report(export_owner(this), wide_path, kCsvTitleWide, rows);
+    control_services().export_result_report(export_owner(&table_), wide_path, kCsvTitleWide, rows);
   }
   return true;
 }
 
-int64_t TableControl::csv_export_write(const String& wide_path, const std::vector<int32_t>& columns, bool selected_only,
-                                       int32_t encoding, bool mark, bool header, char separator,
-                                       const String& line_end) {
+int64_t TableExport::csv_export_write(const String& wide_path, const std::vector<int32_t>& columns, bool selected_only,
+                                      int32_t encoding, bool mark, bool header, char separator,
+                                      const String& line_end) {
   message_queue_pump_without_input();
   wait_cursor_begin();
   File file;
@@ -176,7 +176,7 @@ int64_t TableControl::csv_export_write(const String& wide_path, const std::vecto
     wide_string_to_multibyte(wide_path, &path8, 65001, "?", 0);
     String message =
         String::init_format("Failed to create export file \"%s\".\r\n%s", path8.c_str(), file_result_text(opened));
-    error_box_show(export_owner(this), nullptr, message.c_str(), kCsvTitle);
+    error_box_show(export_owner(&table_), nullptr, message.c_str(), kCsvTitle);
     return -1;
   }
   Streng memory;
@@ -186,7 +186,7 @@ int64_t TableControl::csv_export_write(const String& wide_path, const std::vecto
     if (encoding == kCsvEncodingUtf16Be) memory.write("\xFE\xFF", 2);
   }
   const bool wide = csv_encoding_is_wide(encoding);
-  const int32_t code_page = code_page_get();
+  const int32_t code_page = table_.code_page_get();
   // The line end in the file's encoding, ended by a NUL as the writer reads it.
   const String line_end_encoded = field_encode(line_end, encoding, code_page);
   std::u16string line_end_wide;
@@ -198,15 +198,15 @@ int64_t TableControl::csv_export_write(const String& wide_path, const std::vecto
   bool written = true;
   PointerVector<String> fields;
   if (header) {
-    for (int32_t c : columns) fields.add(field_encode(column_get(c)->header.caption, encoding, code_page));
+    for (int32_t c : columns) fields.add(field_encode(table_.column_get(c)->header.caption, encoding, code_page));
     written = csv_record_write(&memory, encoding, 0, fields, separator, line_text);
   }
   int64_t rows = 0;
-  for (int32_t line = 0; line < row_count() && written; ++line) {
-    const int32_t row = row_at_line(line);
-    if (row_hidden(row) || (selected_only && !row_selected(row))) continue;
+  for (int32_t line = 0; line < table_.row_count() && written; ++line) {
+    const int32_t row = table_.row_at_line(line);
+    if (table_.row_hidden(row) || (selected_only && !table_.row_selected(row))) continue;
     fields.clear();
-    for (int32_t c : columns) fields.add(field_encode(cell_display_text_get(row, c), encoding, code_page));
+    for (int32_t c : columns) fields.add(field_encode(table_.cell_display_text_get(row, c), encoding, code_page));
     written = csv_record_write(&memory, encoding, 0, fields, separator, line_text) &&
               file.write_buffer_when_full(memory, kFlushThreshold);
     ++rows;
@@ -216,7 +216,7 @@ int64_t TableControl::csv_export_write(const String& wide_path, const std::vecto
   wait_cursor_end();
   if (!written || !closed) {
     String message = String::init_format("Failed to create export file.\r\n%s", file_result_text(kFileWriteFailed));
-    error_box_show(export_owner(this), nullptr, message.c_str(), kCsvTitle);
+    error_box_show(export_owner(&table_), nullptr, message.c_str(), kCsvTitle);
     return -1;
   }
   return rows;
@@ -224,20 +224,20 @@ int64_t TableControl::csv_export_write(const String& wide_path, const std::vecto
 
 // ---- HTML ----
 
-bool TableControl::html_export_choose(FlagWord<HtmlExportFlag> flags) {
+bool TableExport::html_export_choose(FlagWord<HtmlExportFlag> flags) {
   String path;
-  return export_path_pick(export_owner(this), kHtmlPathKey, kHtmlTitleWide, u"HTML Files (*.htm;*.html)", path) &&
+  return export_path_pick(export_owner(&table_), kHtmlPathKey, kHtmlTitleWide, u"HTML Files (*.htm;*.html)", path) &&
          html_export_file(path, ColumnFlag::NotExported, ColumnLayoutFlag::None, 0, nullptr, flags, 2, 2);
 }
 
-void TableControl::html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagWord<ColumnLayoutFlag> excluded_b,
-                              double font_size, const char* font_family, FlagWord<HtmlExportFlag> flags,
-                              int32_t cell_padding, int32_t border) const {
+void TableExport::html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagWord<ColumnLayoutFlag> excluded_b,
+                             double font_size, const char* font_family, FlagWord<HtmlExportFlag> flags,
+                             int32_t cell_padding, int32_t border) const {
   // A password column is always left out.
   excluded_b.add(ColumnLayoutFlag::Password);
   std::vector<int32_t> columns;
-  for (int32_t c = 0; c < column_count(); ++c) {
-    const TableColumn* col = column_get(c);
+  for (int32_t c = 0; c < table_.column_count(); ++c) {
+    const TableColumn* col = table_.column_get(c);
     if ((col->flags.word() & excluded_a.word()) != 0 || (col->layout_flags.word() & excluded_b.word()) != 0) continue;
     columns.push_back(c);
   }
@@ -263,7 +263,7 @@ void TableControl::html_write(String& out, FlagWord<ColumnFlag> excluded_a, Flag
   }
   if (!style.empty()) html += " style=\"" + style.substr(0, style.size() - 2) + "\"";
   html += ">\r\n";
-  for (int32_t c : columns) html += "<col width=\"" + std::to_string(column_width_get(c)) + "*\">\r\n";
+  for (int32_t c : columns) html += "<col width=\"" + std::to_string(table_.column_width_get(c)) + "*\">\r\n";
   html += "<thead style=\"font-weight: bold; font-size: ";
   if (font_size > 0) {
     char size[48];
@@ -275,17 +275,17 @@ void TableControl::html_write(String& out, FlagWord<ColumnFlag> excluded_a, Flag
   if (flags.has(HtmlExportFlag::HeaderBorder) && !cols_rule) html += "; border-bottom: solid black 1px";
   html += "\"><tr>\r\n";
   for (int32_t c : columns) {
-    String title = column_get(c)->header.caption;
+    String title = table_.column_get(c)->header.caption;
     html_escape_wide(&title, 0);
     html += "<td>" + std::string(title.c_str(), title.length) + "</td>\r\n";
   }
   html += "</tr></thead>\r\n";
-  for (int32_t line = 0; line < row_count(); ++line) {
-    const int32_t row = row_at_line(line);
-    if (row_hidden(row)) continue;
+  for (int32_t line = 0; line < table_.row_count(); ++line) {
+    const int32_t row = table_.row_at_line(line);
+    if (table_.row_hidden(row)) continue;
     html += "<tr>\r\n";
     for (int32_t c : columns) {
-      String cell = cell_display_text_get(row, c);
+      String cell = table_.cell_display_text_get(row, c);
       text_to_html(cell, kTextHtmlNoWebLinks | kTextHtmlNoEmailLinks | kTextHtmlNoBody | kTextHtmlNoHtml |
                              kTextHtmlUtf16,
                    nullptr);
@@ -298,11 +298,11 @@ void TableControl::html_write(String& out, FlagWord<ColumnFlag> excluded_a, Flag
   out.assign(html.data(), static_cast<int>(html.size()));
 }
 
-bool TableControl::html_export_file(const String& wide_path, FlagWord<ColumnFlag> excluded_a,
-                                    FlagWord<ColumnLayoutFlag> excluded_b, double font_size, const char* font_family,
-                                    FlagWord<HtmlExportFlag> flags, int32_t cell_padding, int32_t border) {
-  ControlRef self(this);
-  cell_edit_finish();
+bool TableExport::html_export_file(const String& wide_path, FlagWord<ColumnFlag> excluded_a,
+                                   FlagWord<ColumnLayoutFlag> excluded_b, double font_size, const char* font_family,
+                                   FlagWord<HtmlExportFlag> flags, int32_t cell_padding, int32_t border) {
+  ControlRef self(&table_);
+  table_.cell_edit_finish();
   if (!self.alive()) return false;
   wait_cursor_begin();
   File file;
@@ -319,12 +319,12 @@ bool TableControl::html_export_file(const String& wide_path, FlagWord<ColumnFlag
   if (result != kFileSuccess) {
     if (!flags.has(HtmlExportFlag::NoErrorBox)) {
       String message = String::init_format("Failed to create file.\r\n\r\n%s", file_result_text(result));
-      error_box_show(export_owner(this), nullptr, message.c_str(), "Error");
+      error_box_show(export_owner(&table_), nullptr, message.c_str(), "Error");
     }
     return false;
   }
   if (!flags.has(HtmlExportFlag::NoReport)) {
-    control_services().export_result_report(export_owner(this), wide_path, u"Export Table To HTML", -1);
+    control_services().export_result_report(export_owner(&table_), wide_path, u"Export Table To HTML", -1);
   }
   return true;
 }

@@ -73,56 +73,64 @@ int32_t file_drop_row(const TableControl& table, const DropEvent& event) {
 
 }  // namespace
 
-bool TableControl::file_rows_drag_over(DropEvent& event) {
-  if (!column_get(file_column) || !Control::drag_over(event)) return false;
-  const int32_t row = file_drop_row(*this, event);
+bool TableFileRows::drag_over(DropEvent& event) {
+  if (!table_.column_get(column_) || !table_.Control::drag_over(event)) return false;
+  const int32_t row = file_drop_row(table_, event);
   if (row < 0) {
-    drop_row_clear();
+    table_.drop_row_clear();
   } else {
-    drop_row_set(row);
+    table_.drop_row_set(row);
   }
   event.effect_set(DROPEFFECT_COPY);
   return true;
 }
 
 bool TableControl::files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) {
-  if (!column_get(file_column) || !window() || !is_usable() || !state_has(ControlState::AcceptsFiles)) return false;
+  return file_rows_.drop(event, wide_paths);
+}
+
+bool TableFileRows::drop(DropEvent& event, const std::vector<String>& wide_paths) {
+  if (!table_.column_get(column_) || !table_.window() || !table_.is_usable() ||
+      !table_.state_has(ControlState::AcceptsFiles)) {
+    return false;
+  }
   // The window ended the drag over the table before the drop: the drop
   // row comes from the drop's point.
-  const int32_t marked = file_drop_row(*this, event);
-  drop_row_clear();
-  const std::vector<String> paths = file_rows_paths(wide_paths, file_row_options);
-  ControlRef self(this);
-  if (files_drop_veto(paths) || !self.alive()) return true;
+  const int32_t marked = file_drop_row(table_, event);
+  table_.drop_row_clear();
+  const std::vector<String> paths = file_rows_paths(wide_paths, options_);
+  ControlRef self(&table_);
+  if (table_.files_drop_veto(paths) || !self.alive()) return true;
   if (paths.empty()) return true;
-  const int32_t first = marked < 0 || marked > row_count() ? row_count() : marked;
+  const int32_t first = marked < 0 || marked > table_.row_count() ? table_.row_count() : marked;
   const int32_t count = static_cast<int32_t>(paths.size());
-  if (rows_insert(first, count, RowInsertFlag::NoRenumber, kRowsReasonFilesDropped) < 0 || !self.alive()) {
+  if (table_.rows_insert(first, count, RowInsertFlag::NoRenumber, kRowsReasonFilesDropped) < 0 || !self.alive()) {
     return true;
   }
   int32_t row = first;
   for (const String& path : paths) {
-    if (row >= first + count || file_row_add(row, path) || !self.alive()) break;
+    if (row >= first + count || table_.file_row_add(row, path) || !self.alive()) break;
   }
   if (!self.alive()) return true;
   // Rows no file went into (skipped names) go again.
   if (row < first + count) {
-    rows_remove(row, first + count - 1, FlagWord<RowRemoveFlag>(RowRemoveFlag::NoRefresh), kRowsReasonFilesDropped);
+    table_.rows_remove(row, first + count - 1, FlagWord<RowRemoveFlag>(RowRemoveFlag::NoRefresh),
+                       kRowsReasonFilesDropped);
     if (!self.alive()) return true;
   }
   // Sorted, numbered and redrawn from the first new row on.
-  rows_changed(first, row_count() - 1);
+  table_.rows_changed(first, table_.row_count() - 1);
   if (!self.alive()) return true;
-  if (row > first) cell_edit(first, file_column, CellEditFlag::FocusOnly);
+  if (row > first) table_.cell_edit(first, column_, CellEditFlag::FocusOnly);
   return true;
 }
 
-bool TableControl::file_row_add(int32_t& row, const String& wide_path) {
+bool TableFileRows::row_fill(int32_t& row, const String& wide_path) {
   String name;
   path_name_w(wide_path, &name);
   if (name_is_ignoring_case(name, u"desktop.ini") || name_is_ignoring_case(name, u"thumbs.db")) return false;
-  const String& text = file_row_options.has(FileRowOption::NameOnly) ? name : wide_path;
-  cell_text_set_wide(row, file_column, text);
+  const String& text = options_.has(FileRowOption::NameOnly) ? name : wide_path;
+  table_.cell_text_set_wide(row, column_, text);
   ++row;
   return false;
 }

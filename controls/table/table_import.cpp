@@ -100,11 +100,11 @@ void import_column_add(TableControl& table, const char* name, TableColumnType ty
 
 }  // namespace
 
-bool TableControl::csv_import_choose(FlagWord<CsvImportFlag> flags) {
-  WindowBase* owner = import_owner(this);
+bool TableImport::csv_import_choose(FlagWord<CsvImportFlag> flags) {
+  WindowBase* owner = import_owner(&table_);
   if (!owner) return false;
-  ControlRef self(this);
-  if (window()->host_notices().table_import_choose(this) || !self.alive()) return false;
+  ControlRef self(&table_);
+  if (table_.window()->host_notices().table_import_choose(&table_) || !self.alive()) return false;
   String path;
   if (!global_path_get("Table", "ExportFP", &path)) path.free();
   String title, filters;
@@ -117,7 +117,7 @@ bool TableControl::csv_import_choose(FlagWord<CsvImportFlag> flags) {
   return csv_import_path(path, flags);
 }
 
-bool TableControl::csv_import_path(const String& wide_path, FlagWord<CsvImportFlag> flags) {
+bool TableImport::csv_import_path(const String& wide_path, FlagWord<CsvImportFlag> flags) {
   String bytes;
   const FileResult result = file_load_w(wide_path.length ? wide_path.w_str() : u"", &bytes);
   if (result != kFileSuccess) {
@@ -126,32 +126,32 @@ bool TableControl::csv_import_path(const String& wide_path, FlagWord<CsvImportFl
       wide_string_to_multibyte(wide_path, &path8, 65001, "?", 0);
       String message =
           String::init_format("Failed to open import file \"%s\".\r\n%s", path8.c_str(), file_result_text(result));
-      error_box_show(import_owner(this), nullptr, message.c_str(), kImportTitle);
+      error_box_show(import_owner(&table_), nullptr, message.c_str(), kImportTitle);
     }
     return false;
   }
   // The window may change how the file is read, or refuse it.
   int32_t code_page = 0;
   char delimiter = 0;
-  ControlRef self(this);
-  if (ControlHost* w = window();
-      w && w->host_notices().table_import_file(this, wide_path, bytes.length, code_page, flags, delimiter)) {
+  ControlRef self(&table_);
+  if (ControlHost* w = table_.window();
+      w && w->host_notices().table_import_file(&table_, wide_path, bytes.length, code_page, flags, delimiter)) {
     return false;
   }
   if (!self.alive()) return false;
-  import_source_ = kImportSourceFile;
+  source_ = kSourceFile;
   const bool imported = csv_import_bytes(bytes, flags, code_page, delimiter, nullptr);
-  if (self.alive()) import_source_ = kImportSourceBytes;
+  if (self.alive()) source_ = kSourceBytes;
   return imported;
 }
 
-bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag> flags, int32_t code_page,
-                                    char delimiter, int32_t* skipped_out) {
+bool TableImport::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag> flags, int32_t code_page,
+                                   char delimiter, int32_t* skipped_out) {
   if (skipped_out) *skipped_out = 0;
-  if (!window()) return false;
+  if (!table_.window()) return false;
   const bool quiet = flags.has(CsvImportFlag::Quiet);
-  WindowBase* owner = import_owner(this);
-  ControlRef self(this);
+  WindowBase* owner = import_owner(&table_);
+  ControlRef self(&table_);
   auto fail = [&](const char* message) {
     if (!quiet && owner) error_box_show(owner, nullptr, message, kImportTitle);
     return false;
@@ -166,9 +166,9 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
   if (flags.has(CsvImportFlag::Comments) || (bytes.length > 0 && bytes.data[0] == '#')) reader_flags |= kCsvComments;
 
   // The character set of a file without a mark.
-  if (code_page == 0) code_page = code_page_get();
+  if (code_page == 0) code_page = table_.code_page_get();
   if (!had_mark && !quiet && !flags.has(CsvImportFlag::NoCharsetQuestion)) {
-    CsvCharsetDialog dialog(code_page == code_page_get() ? 0 : code_page);
+    CsvCharsetDialog dialog(code_page == table_.code_page_get() ? 0 : code_page);
     if (dialog.run(owner, kImportTitle) != Dialog::kExitOk || !self.alive()) return false;
     if (dialog.alternate_set->checked_get()) {
       const ListboxEntry* entry = dialog.sets->list.entry_at(dialog.sets->list.focus_get());
@@ -226,8 +226,8 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
   }
 
   // New rows or new columns.
-  bool as_columns = csv_import_mode == 2;
-  if (csv_import_mode == 1) {
+  bool as_columns = mode_ == 2;
+  if (mode_ == 1) {
     if (quiet || !owner) return false;
     std::vector<String> choices = {String("Import as new rows"), String("Import as new columns")};
     const int answer = message_box_buttons_show("Would you like to import the CSV file as new rows, or as new columns?",
@@ -237,34 +237,34 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
   }
   std::vector<int32_t> mapping(names.size(), -1);
   if (as_columns) {
-    if (window()->host_notices().table_import_new_columns(this, names) || !self.alive()) return false;
+    if (table_.window()->host_notices().table_import_new_columns(&table_, names) || !self.alive()) return false;
     for (size_t i = 0; i < names.size(); ++i) {
-      if (csv_import_column_type < 0) {
-        column_add_wide_name(names[i].length ? names[i].w_str() : u"", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+      if (column_type_ < 0) {
+        table_.column_add_wide_name(names[i].length ? names[i].w_str() : u"", ColumnFlag::None, ColumnLayoutFlag::None,
+                                    1.0);
       } else {
         // The import's column type, its name in the ANSI code page.
         String name8;
         wide_string_to_multibyte(names[i], &name8, kImportAnsiCodePage, "?", 0);
-        import_column_add(*this, name8.c_str(), static_cast<TableColumnType>(csv_import_column_type));
+        import_column_add(table_, name8.c_str(), static_cast<TableColumnType>(column_type_));
       }
-      mapping[i] = column_count() - 1;
+      mapping[i] = table_.column_count() - 1;
     }
     if (!self.alive()) return false;
-    layout_request();
+    table_.layout_request();
   } else {
     bool by_name = flags.has(CsvImportFlag::MapByName) || quiet;
     if (!by_name) {
       std::vector<String> table_columns;
       // A hidden column is offered as an empty name, which the mapping leaves out.
-      for (int32_t c = 0; c < column_count(); ++c) {
-        table_columns.push_back(column_hidden(c) ? String() : column_get(c)->header.caption);
+      for (int32_t c = 0; c < table_.column_count(); ++c) {
+        table_columns.push_back(table_.column_hidden(c) ? String() : table_.column_get(c)->header.caption);
       }
       for (;;) {
         bool replace = false, accepted = false;
-        const ServiceResult asked =
-            control_services().csv_import_map(owner, names, table_columns,
-                                              row_count() > 0 && !flags.has(CsvImportFlag::NoReplaceOffer), mapping,
-                                              replace, accepted);
+        const ServiceResult asked = control_services().csv_import_map(
+            owner, names, table_columns, table_.row_count() > 0 && !flags.has(CsvImportFlag::NoReplaceOffer), mapping,
+            replace, accepted);
         if (!self.alive()) return false;
         if (asked == ServiceResult::NotAvailable) {
           by_name = true;
@@ -272,10 +272,10 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
         }
         if (!accepted) return false;
         mapping.resize(names.size(), -1);
-        std::vector<bool> taken(column_count(), false);
+        std::vector<bool> taken(table_.column_count(), false);
         bool duplicate = false, any = false;
         for (int32_t& target : mapping) {
-          if (target < 0 || target >= column_count()) {
+          if (target < 0 || target >= table_.column_count()) {
             target = -1;
             continue;
           }
@@ -299,37 +299,37 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
       bool any = false;
       for (size_t i = 0; i < names.size(); ++i) {
         const int32_t index = static_cast<int32_t>(i);
-        mapping[i] = flags.has(CsvImportFlag::NoHeader) ? (index < column_count() ? index : -1)
-                                                        : column_by_title(*this, names[i]);
+        mapping[i] = flags.has(CsvImportFlag::NoHeader) ? (index < table_.column_count() ? index : -1)
+                                                        : column_by_title(table_, names[i]);
         any = any || mapping[i] >= 0;
       }
       if (!any) return fail("You must choose at least one column to import.");
     }
   }
 
-  if (!as_columns && (window()->host_notices().table_import_rows(this, flags) || !self.alive())) return false;
+  if (!as_columns && (table_.window()->host_notices().table_import_rows(&table_, flags) || !self.alive())) return false;
 
   // The records.
-  const int32_t rows_before = row_count();
-  int32_t remembered_row = focus_row();
-  const int32_t remembered_column = focus_column();
-  cell_edit_finish();
+  const int32_t rows_before = table_.row_count();
+  int32_t remembered_row = table_.focus_row();
+  const int32_t remembered_column = table_.focus_column();
+  table_.cell_edit_finish();
   if (!self.alive()) return false;
-  if (flags.has(CsvImportFlag::FocusFirstNew)) remembered_row = row_count();
-  if (flags.has(CsvImportFlag::ReplaceRows) && row_count() > 0) {
-    rows_remove(0, row_count() - 1, RowRemoveFlag::NoRefresh, kRowsDeletedAll);
+  if (flags.has(CsvImportFlag::FocusFirstNew)) remembered_row = table_.row_count();
+  if (flags.has(CsvImportFlag::ReplaceRows) && table_.row_count() > 0) {
+    table_.rows_remove(0, table_.row_count() - 1, RowRemoveFlag::NoRefresh, kRowsDeletedAll);
     if (!self.alive()) return false;
   }
   if (flags.has(CsvImportFlag::ReplaceRows)) remembered_row = 0;
   // The progress window over a long import; Abort keeps the rows read.
   const bool progress = !quiet && !flags.has(CsvImportFlag::NoProgress) &&
                         control_services().progress_show(owner, kImportTitle, "Importing...") == ServiceResult::Done;
-  if (window()->host_notices().table_import_begin(this) || !self.alive()) {
+  if (table_.window()->host_notices().table_import_begin(&table_) || !self.alive()) {
     if (progress) control_services().progress_end();
     return false;
   }
-  const bool redraw = auto_redraw;
-  auto_redraw = false;
+  const bool redraw = table_.auto_redraw;
+  table_.auto_redraw = false;
   const char separators[2] = {separator, 0};
   int32_t skipped = 0;
   int32_t imported = 0;
@@ -341,16 +341,16 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
     }
     int32_t row;
     if (as_columns) {
-      while (row_count() <= column_row) row_insert_quiet(row_count());
+      while (table_.row_count() <= column_row) table_.row_insert_quiet(table_.row_count());
       row = column_row++;
     } else {
-      row = row_insert_quiet(row_count());
+      row = table_.row_insert_quiet(table_.row_count());
     }
     for (int i = 0; i < fields.count; ++i) {
       if (mapping[i] < 0) continue;
       String value = *fields.at(i);
       widen(value);
-      import_cell_store(*this, row, mapping[i], value);
+      import_cell_store(table_, row, mapping[i], value);
       if (!self.alive()) return false;
     }
     ++imported;
@@ -360,21 +360,21 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
     }
   }
   if (progress) control_services().progress_end();
-  if (ControlHost* w = window()) w->host_notices().table_import_read(this, rows_before, import_source_);
+  if (ControlHost* w = table_.window()) w->host_notices().table_import_read(&table_, rows_before, source_);
   if (!self.alive()) return false;
   // Locked rows keep their cells read-only.
   rows_lock_apply();
-  auto_redraw = redraw;
-  rows_loaded();
+  table_.auto_redraw = redraw;
+  table_.rows_loaded();
   if (!self.alive()) return false;
-  invalidate();
-  if (ControlHost* w = window()) w->host_notices().table_import_done(this);
+  table_.invalidate();
+  if (ControlHost* w = table_.window()) w->host_notices().table_import_done(&table_);
   if (!self.alive()) return false;
-  if (flags.has(CsvImportFlag::EditAfter) && cell_valid(remembered_row, remembered_column)) {
-    cell_edit(remembered_row, remembered_column, CellEditFlag::None);
+  if (flags.has(CsvImportFlag::EditAfter) && table_.cell_valid(remembered_row, remembered_column)) {
+    table_.cell_edit(remembered_row, remembered_column, CellEditFlag::None);
   } else if (flags.has(CsvImportFlag::FocusFirstNew) && imported > 0) {
-    const int32_t column = first_editable_column(remembered_row);
-    if (column >= 0) cell_edit(remembered_row, column, CellEditFlag::None);
+    const int32_t column = table_.first_editable_column(remembered_row);
+    if (column >= 0) table_.cell_edit(remembered_row, column, CellEditFlag::None);
   }
   if (!self.alive()) return false;
   if (skipped_out) *skipped_out = skipped;
@@ -384,25 +384,25 @@ bool TableControl::csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag>
     error_box_show(owner, nullptr, message.c_str(), kImportTitle);
     if (!self.alive()) return false;
   }
-  if (ControlHost* w = window()) {
+  if (ControlHost* w = table_.window()) {
     if (as_columns) {
-      w->host_notices().table_import_columns_added(this, names);
+      w->host_notices().table_import_columns_added(&table_, names);
     } else {
-      w->host_notices().table_import_rows_added(this, flags, imported);
+      w->host_notices().table_import_rows_added(&table_, flags, imported);
     }
   }
   return true;
 }
 
-void TableControl::rows_lock_apply() {
-  if (!column_get(row_lock_column)) return;
-  const bool redraw = auto_redraw;
-  auto_redraw = false;
-  for (int32_t r = 0; r < row_count(); ++r) {
-    if (!row_locked(r)) continue;
-    for (int32_t c = 0; c < column_count(); ++c) {
-      if (c != row_lock_column) cell_enable(r, c, false);
+void TableImport::rows_lock_apply() {
+  if (!table_.column_get(table_.row_lock_column)) return;
+  const bool redraw = table_.auto_redraw;
+  table_.auto_redraw = false;
+  for (int32_t r = 0; r < table_.row_count(); ++r) {
+    if (!table_.row_locked(r)) continue;
+    for (int32_t c = 0; c < table_.column_count(); ++c) {
+      if (c != table_.row_lock_column) table_.cell_enable(r, c, false);
     }
   }
-  auto_redraw = redraw;
+  table_.auto_redraw = redraw;
 }

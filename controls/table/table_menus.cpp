@@ -219,7 +219,7 @@ void TableControl::column_menu_add(Menu& menu, int32_t column) {
     if (text && !col->choices && (col->editable() || selection_mode_get() == TableSelection::MultipleRows) &&
         row_count() > 1) {
       table_menu_item(menu, "Search column\tCtrl+Shift+N", CommandId::ColumnSearch, column + 1);
-      if (column_search_text_exists()) {
+      if (column_search_.column_search_text_exists()) {
         table_menu_item(menu, "Search column/continue\tCtrl+N", CommandId::ColumnSearchContinue, column + 1);
       }
     }

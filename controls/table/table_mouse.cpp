@@ -67,7 +67,7 @@ bool TableControl::left_press(const MouseEvent& event) {
       return false;
     }
     // Other cells may start a row drag.
-    if (self.alive()) row_drag_arm(row, column, 0);
+    if (self.alive()) row_drag_.row_drag_arm(row, column, 0);
     return false;
   }
   if (event.modifiers != KeyModifier::None || !is_enabled()) return false;
@@ -87,11 +87,11 @@ bool TableControl::left_press(const MouseEvent& event) {
 bool TableControl::mouse_moved(const MouseEvent& event) {
   if (drag_select_running()) {
     if (!event.buttons.has(MouseButton::Left)) {
-      drag_select_end();
+      row_drag_.drag_select_end();
       return true;
     }
     const int32_t row = row_at_point(event.point, RowAtPointFlag::ClampToLast | RowAtPointFlag::Outside);
-    if (row_get(row)) drag_select_to(row);
+    if (row_get(row)) row_drag_.drag_select_to(row);
     return true;
   }
   if (resize_column_ >= 0) {
@@ -126,7 +126,7 @@ bool TableControl::mouse_moved(const MouseEvent& event) {
 
 bool TableControl::left_release(const MouseEvent& event) {
   column_resize_end();
-  drag_select_end();
+  row_drag_.drag_select_end();
   return false;
 }
 
@@ -400,7 +400,7 @@ bool TableControl::right_press(const MouseEvent& event) {
   int32_t column = -1;
   if (event.modifiers == KeyModifier::None && !table_point_on_feature_button(*this, event.point) &&
       cell_at_point(event.point, row, column) && column_get(column)) {
-    row_drag_arm(row, column, 1);
+    row_drag_.row_drag_arm(row, column, 1);
   }
   return false;
 }

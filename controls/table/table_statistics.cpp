@@ -73,14 +73,14 @@ std::string stats_title(const String& wide) {
 
 // ---- Sums ----
 
-double TableControl::column_sum_double(int32_t column, double& min, double& max) const {
+double TableStatistics::column_sum_double(int32_t column, double& min, double& max) const {
   min = 1.7e308;
   max = -1.7e308;
   double sum = 0;
-  if (!column_get(column)) return 0;
-  for (int32_t row = 0; row < row_count(); ++row) {
-    if (row_hidden(row) || row == summary_row) continue;
-    const double value = cell_double_get(row, column, 0);
+  if (!table_.column_get(column)) return 0;
+  for (int32_t row = 0; row < table_.row_count(); ++row) {
+    if (table_.row_hidden(row) || row == summary_row_) continue;
+    const double value = table_.cell_double_get(row, column, 0);
     sum += value;
     min = std::min(min, value);
     max = std::max(max, value);
@@ -88,14 +88,14 @@ double TableControl::column_sum_double(int32_t column, double& min, double& max)
   return sum;
 }
 
-double TableControl::column_sum_size(int32_t column, double& min, double& max) const {
+double TableStatistics::column_sum_size(int32_t column, double& min, double& max) const {
   min = 1.7e308;
   max = -1.7e308;
   double sum = 0;
-  if (!column_get(column)) return 0;
-  for (int32_t row = 0; row < row_count(); ++row) {
-    if (row_hidden(row) || row == summary_row) continue;
-    const double value = cell_text_get(row, column).parse_byte_size();
+  if (!table_.column_get(column)) return 0;
+  for (int32_t row = 0; row < table_.row_count(); ++row) {
+    if (table_.row_hidden(row) || row == summary_row_) continue;
+    const double value = table_.cell_text_get(row, column).parse_byte_size();
     if (value == -1.7e308) continue;
     sum += value;
     min = std::min(min, value);
@@ -104,14 +104,14 @@ double TableControl::column_sum_size(int32_t column, double& min, double& max) c
   return sum;
 }
 
-int64_t TableControl::column_sum_int(int32_t column, int32_t& min, int32_t& max) const {
+int64_t TableStatistics::column_sum_int(int32_t column, int32_t& min, int32_t& max) const {
   min = INT_MAX;
   max = INT_MIN;
   int64_t sum = 0;
-  if (!column_get(column)) return 0;
-  for (int32_t row = 0; row < row_count(); ++row) {
-    if (row_hidden(row) || row == summary_row) continue;
-    const int32_t value = cell_int_get(row, column);
+  if (!table_.column_get(column)) return 0;
+  for (int32_t row = 0; row < table_.row_count(); ++row) {
+    if (table_.row_hidden(row) || row == summary_row_) continue;
+    const int32_t value = table_.cell_int_get(row, column);
     sum += value;
     min = std::min(min, value);
     max = std::max(max, value);
@@ -119,15 +119,15 @@ int64_t TableControl::column_sum_int(int32_t column, int32_t& min, int32_t& max)
   return sum;
 }
 
-bool TableControl::column_date_range(int32_t column, DateTime& earliest, DateTime& latest) const {
+bool TableStatistics::column_date_range(int32_t column, DateTime& earliest, DateTime& latest) const {
   bool found = false;
-  if (!column_get(column)) return false;
-  for (int32_t row = 0; row < row_count(); ++row) {
-    if (row_hidden(row)) continue;
-    DateTime when = cell_date_get(row, column);
+  if (!table_.column_get(column)) return false;
+  for (int32_t row = 0; row < table_.row_count(); ++row) {
+    if (table_.row_hidden(row)) continue;
+    DateTime when = table_.cell_date_get(row, column);
     if (when.date_is_invalid()) {
       // A date without a time.
-      const String text = cell_text_get(row, column);
+      const String text = table_.cell_text_get(row, column);
       when = DateTime::none();
       if (text.is_empty() || !when.parse_date(text.c_str(), locale_day_first()) || when.date_is_invalid()) continue;
     }
@@ -141,41 +141,44 @@ bool TableControl::column_date_range(int32_t column, DateTime& earliest, DateTim
 
 // ---- The report ----
 
-void TableControl::statistics_text(String& wide_out) {
-  ControlRef self(this);
-  cell_edit_finish();
+void TableStatistics::report_text(String& wide_out) {
+  ControlRef self(&table_);
+  table_.cell_edit_finish();
   if (!self.alive()) return;
-  std::string text = "Number of rows:\t" + stats_grouped(row_count()) + "\r\n";
-  const int32_t shown = shown_row_count();
-  if (shown != row_count()) {
-    text += "Number of visible/hidden rows:\t" + stats_grouped(shown) + " / " + stats_grouped(row_count() - shown) + "\r\n";
+  std::string text = "Number of rows:\t" + stats_grouped(table_.row_count()) + "\r\n";
+  const int32_t shown = table_.shown_row_count();
+  if (shown != table_.row_count()) {
+    text += "Number of visible/hidden rows:\t" + stats_grouped(shown) + " / " +
+            stats_grouped(table_.row_count() - shown) + "\r\n";
   }
-  if (focus_row_valid()) {
-    text += "Input focus on row/column (1-based):\t" + stats_grouped(focus_row_position() + 1) + " / " +
-            stats_grouped(focus_column() + 1) + "\r\n";
+  if (table_.focus_row_valid()) {
+    text += "Input focus on row/column (1-based):\t" + stats_grouped(table_.focus_row_position() + 1) + " / " +
+            stats_grouped(table_.focus_column() + 1) + "\r\n";
   }
-  const int32_t selected = selected_count(nullptr);
+  const int32_t selected = table_.selected_count(nullptr);
   if (selected > 1) text += "Number of selected rows:\t" + std::to_string(selected) + "\r\n";
-  const int32_t below_top = std::max(0, shown - top_row_get());
-  const int32_t complete = std::min(lines_visible, below_top);
-  const int32_t partial = below_top > complete && lines_visible > 0 ? 1 : 0;
+  const int32_t below_top = std::max(0, shown - table_.top_row_get());
+  const int32_t complete = std::min(table_.lines_visible, below_top);
+  const int32_t partial = below_top > complete && table_.lines_visible > 0 ? 1 : 0;
   text += "Completely visible rows:\t" + std::to_string(complete) + "\r\n";
   text += "Partially visible rows:\t" + std::to_string(partial) + "\r\n";
 
   std::vector<int32_t> columns;
-  for (int32_t c = 0; c < column_count(); ++c) {
-    if (column_shown(c) && !column_is_password(c)) columns.push_back(c);
+  for (int32_t c = 0; c < table_.column_count(); ++c) {
+    if (table_.column_shown(c) && !table_.column_is_password(c)) columns.push_back(c);
   }
   if (shown > 0) {
     for (int32_t c : columns) {
-      const std::string name = stats_title(column_get(c)->header.caption);
-      const int32_t kind = column_sort_method_get(c);
-      if (column_is_check(c)) {
+      const std::string name = stats_title(table_.column_get(c)->header.caption);
+      const int32_t kind = table_.column_sort_method_get(c);
+      if (table_.column_is_check(c)) {
         int64_t checked = 0;
-        for (int32_t row = 0; row < row_count(); ++row) checked += !row_hidden(row) && cell_checked(row, c);
+        for (int32_t row = 0; row < table_.row_count(); ++row)
+          checked += !table_.row_hidden(row) && table_.cell_checked(row, c);
         text += "Column \"" + name + "\" checked/unchecked:\t" + stats_grouped(checked) + " / " + stats_grouped(shown - checked) +
                 "\r\n";
-      } else if (kind == kKindNumber || kind == kKindNumberBlanksLow || column_get(c)->type == TableColumnType::Integer) {
+      } else if (kind == kKindNumber || kind == kKindNumberBlanksLow ||
+                 table_.column_get(c)->type == TableColumnType::Integer) {
         double low = 0, high = 0;
         const double total = column_sum_double(c, low, high);
         text += "Column \"" + name + "\" total/avg/min/max:\t" + stats_figure(total, 6, false) + " / " +
@@ -201,12 +204,13 @@ void TableControl::statistics_text(String& wide_out) {
       }
     }
     for (int32_t c : columns) {
-      if (column_is_check(c)) continue;
+      if (table_.column_is_check(c)) continue;
       int64_t empty = 0;
-      for (int32_t row = 0; row < row_count(); ++row) empty += !row_hidden(row) && cell_is_empty(row, c);
+      for (int32_t row = 0; row < table_.row_count(); ++row)
+        empty += !table_.row_hidden(row) && table_.cell_is_empty(row, c);
       if (empty > 0) {
-        text += "Column \"" + stats_title(column_get(c)->header.caption) + "\" empty cells:\t" + stats_grouped(empty) +
-                "\r\n";
+        text += "Column \"" + stats_title(table_.column_get(c)->header.caption) + "\" empty cells:\t" +
+                stats_grouped(empty) + "\r\n";
       }
     }
   }
@@ -214,25 +218,13 @@ void TableControl::statistics_text(String& wide_out) {
   multibyte_to_wide(text.data(), static_cast<int>(text.size()), &wide_out, 65001);
 }
 
-void TableControl::statistics() {
-  if (!is_displayed()) return;
-  ControlRef self(this);
+void TableStatistics::report_show() {
+  if (!table_.is_displayed()) return;
+  ControlRef self(&table_);
   String text;
-  statistics_text(text);
+  table_.statistics_text(text);
   if (!self.alive() || text.length == 0) return;
-  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
+  WindowBase* owner = table_.window() ? table_.window()->dialog_owner() : nullptr;
   statistics_window_show(owner, "Table Statistics", text,
                          StatisticsWindowLook{.copy_button = true, .width_units = 85, .height_units = 31});
-}
-
-bool TableControl::exchange_command(int32_t id) {
-  switch (static_cast<CommandId>(id)) {
-    case CommandId::CsvExport: csv_export_choose(CsvExportFlag::OfferHeader); return true;
-    case CommandId::HtmlExport:
-      html_export_choose(HtmlExportFlag::RulesRows | HtmlExportFlag::RulesColumns);
-      return true;
-    case CommandId::CsvImport: csv_import_choose(CsvImportFlag::None); return true;
-    case CommandId::TableStatistics: statistics(); return true;
-    default: return false;
-  }
 }

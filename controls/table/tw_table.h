@@ -5,15 +5,23 @@
 // table_widths.cpp), the rows and their order (table_rows.cpp), removal and
 // the row drag (table_removal.cpp), the focused cell and navigation
 // (table_focus.cpp, table_navigation.cpp), the selection
-// (table_selection.cpp), the value as comma-separated text (table_csv.cpp,
-// table_values.cpp), the feature buttons (table_feature_buttons.cpp) and
-// the commands (table_commands.cpp), the layout and geometry
-// (table_layout.cpp, table_reveal.cpp), editing cells in place
-// (table_editing.cpp), the headings and embedded controls
-// (table_embedded.cpp), inserted, duplicated and pasted rows
-// (table_row_insert.cpp, table_clipboard_rows.cpp) and the mouse
-// (table_mouse.cpp). Painting, keys, menus and sorting come with the
-// table concerns that follow (controls/README.md).
+// (table_selection.cpp), the value (table_values.cpp), the feature buttons
+// (table_feature_buttons.cpp) and the commands (table_commands.cpp), the
+// layout and geometry (table_layout.cpp, table_reveal.cpp), editing cells
+// in place (table_editing.cpp), the headings and embedded controls
+// (table_embedded.cpp), inserted and duplicated rows
+// (table_row_insert.cpp) and the mouse (table_mouse.cpp). Painting, keys,
+// menus and sorting come with the table concerns that follow
+// (controls/README.md).
+//
+// The concerns that stand apart are classes of their own, each in its own
+// header, that the table owns and that work on it through its services:
+// the comma-separated text (TableCsvText), the exports (TableExport), the
+// import (TableImport), the column tools (TableColumnTools), the statistics
+// (TableStatistics), the rows on the clipboard (TableClipboardRows), the
+// column search (TableColumnSearch), the drag of rows (TableRowDrag) and
+// files dropped as rows (TableFileRows). The table keeps a forwarding service
+// under the old name where callers outside name one.
 //
 // Indexes of rows and columns are 0-based; -1 stands for none. A row has an
 // index (its place in the row store) and a display position, its line; the
@@ -32,10 +40,19 @@
 #include "controls/editbox/tw_combobox.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "controls/table/tw_table_cells.h"
+#include "controls/table/tw_table_clipboard_rows.h"
+#include "controls/table/tw_table_column_search.h"
+#include "controls/table/tw_table_column_tools.h"
 #include "controls/table/tw_table_columns.h"
+#include "controls/table/tw_table_csv.h"
+#include "controls/table/tw_table_drag.h"
 #include "controls/table/tw_table_exchange.h"
+#include "controls/table/tw_table_export.h"
+#include "controls/table/tw_table_file_rows.h"
 #include "controls/table/tw_table_flags.h"
+#include "controls/table/tw_table_import.h"
 #include "controls/table/tw_table_rows.h"
+#include "controls/table/tw_table_statistics.h"
 #include "controls/table/tw_table_view_flags.h"
 #include "core/tw_datetime.h"
 
@@ -313,21 +330,11 @@ class TableControl : public Control {
   // away.
   void row_drag_end(bool move_effect);
   void cell_editor_focus();
-  // ---- Dragging rows (table/table_drag.cpp) ----
-  // Whether rows may be dragged (a drag format is set), and a press on a
-  // row (in the drag column when one is set) arming the window's drag
-  // start with the button (0 primary, 1 secondary).
+  // ---- Dragging rows (TableRowDrag, table/table_drag.cpp) ----
+  // Whether rows may be dragged (a drag format is set).
   bool rows_draggable() const { return drag_format != kTableNoDrag; }
-  void row_drag_arm(int32_t row, int32_t column, int32_t button);
-  // The selection dragged out from a row that was not selected: the
-  // anchor, the range following the pointer's row, the end.
-  void drag_select_begin(int32_t anchor, int32_t row);
-  void drag_select_to(int32_t row);
-  void drag_select_end();
-  bool drag_select_running() const { return drag_select_row_ >= 0; }
-  // The selected rows' texts (one a line, or a list of names) in the drag
-  // format; false when none was gathered.
-  bool drag_text_get(DragData& data) const;
+  TableRowDrag& row_drag() { return row_drag_; }
+  bool drag_select_running() const { return row_drag_.drag_select_running(); }
  protected:
   bool accepts_drop() const override;
   bool drag_start(Point press, int32_t button) override;
@@ -436,15 +443,9 @@ class TableControl : public Control {
   bool do_value_exchange(VarStore& store) override;
  public:
   using Control::value_exchange;
-  // The table as comma-separated text: the titles of the columns that
-  // leave the table, then one line per row.
-  void csv_write(String& out) const;
-  // Reads such a text: the header's titles name the columns (unknown ones
-  // are skipped), every further line is a row. The whole text is checked
-  // before the table changes: a line that cannot be read or whose field
-  // count differs from the header's refuses it all (false, the table as
-  // it was).
-  bool csv_read(const String& bytes);
+  // The table as comma-separated text, written and read (TableCsvText).
+  void csv_write(String& out) const { csv_text_.csv_write(out); }
+  bool csv_read(const String& bytes) { return csv_text_.csv_read(bytes); }
 
  protected:
   // ======== Cell editing, layout and placement, row operations and the
@@ -569,18 +570,13 @@ class TableControl : public Control {
  public:
   void reset();
 
-  // ---- Rows on the clipboard (table/table_clipboard_rows.cpp) ----
-  // The selected rows (the focused row) as comma-separated text, headed by
-  // the titles of the columns that may leave the table.
-  bool rows_copy_text(String& wide_out);
-  bool rows_copy();
-  // Rows from such a text, fields mapped to columns by the header's
-  // titles; false (nothing changes) when the text cannot be read whole.
-  bool rows_paste_text(const String& wide_text);
-  bool rows_paste();
-  // One new row per non-blank line of the clipboard, in one column.
-  bool column_rows_paste(int32_t column);
-  bool column_rows_paste_text(int32_t column, const String& wide_text);
+  // ---- Rows on the clipboard (TableClipboardRows) ----
+  TableClipboardRows& clipboard_rows() { return clipboard_rows_; }
+  bool rows_copy_text(String& wide_out) { return clipboard_rows_.rows_copy_text(wide_out); }
+  bool rows_paste_text(const String& wide_text) { return clipboard_rows_.rows_paste_text(wide_text); }
+  bool column_rows_paste_text(int32_t column, const String& wide_text) {
+    return clipboard_rows_.column_rows_paste_text(column, wide_text);
+  }
 
   // ---- Mouse (table/table_mouse.cpp) ----
   bool column_resizing() const { return resize_column_ >= 0; }
@@ -592,9 +588,7 @@ class TableControl : public Control {
   bool alt_marks = false;
   int32_t double_click_command = 0;
   int32_t right_click_mode = 1;  // 1 focus the cell, 2 select the row, 3 both
-  // ======== Files, column tools and statistics (table/table_settings.cpp,
-  // table_export.cpp, table_import.cpp, table_column_tools.cpp,
-  // table_column_sums.cpp, table_statistics.cpp) ========
+  // ======== Settings (table/table_settings.cpp) ========
   // -- The settings keys under the table's name: "Sort", "Widths", "Hide"
   // (options_exchange).
   // -- "AltRows", "Grid", "TabThru" (unless NoTabThroughItem) and
@@ -604,93 +598,69 @@ class TableControl : public Control {
   void dividers_set(int32_t mode);
   bool hidden_columns_saved = false;  // "Hide" is exchanged
   bool widths_restored = false;       // the widths came from the settings
-  // -- Exports. Password columns and columns kept from export never leave
-  // the table. The CSV encodings: 0 the control's code page, 1 UTF-8, 2
-  // UTF-16 little-endian, 3 UTF-16 big-endian; a byte-order mark unless
-  // `mark` is false.
-  int32_t csv_export_encoding = 0;  // the last choice, for the next export
-  // "Export to CSV file": the save picker, then csv_export.
-  bool csv_export_choose(FlagWord<CsvExportFlag> flags);
-  // The options window (unless NoDialog; the window hears before and after
-  // it), then the file: the window, then the class's csv_export_take, may
-  // write it instead, or change the separator (',') and the line end (UTF-16
-  // "\r\n") the table then writes with. True when written.
-  bool csv_export(const String& wide_path, FlagWord<CsvExportFlag> flags);
+  // -- The exchanges with files and people, the column tools and the
+  // statistics: classes of their own that the table owns. The services
+  // below forward to them under the names their callers use.
+  TableExport& exports() { return exports_; }
+  TableImport& imports() { return imports_; }
+  TableColumnTools& column_tools() { return column_tools_; }
+  TableStatistics& stats() { return stats_; }
+  const TableStatistics& stats() const { return stats_; }
+  bool csv_export(const String& wide_path, FlagWord<CsvExportFlag> flags) {
+    return exports_.csv_export(wide_path, flags);
+  }
+  // The class may write the CSV export itself (after the window declined),
+  // or change the separator and the line end: true when it wrote the file.
   virtual bool csv_export_take(FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark, char& separator,
                                String& line_end, const String& wide_path) {
     return false;
   }
-  // The file itself: the columns given, all rows or only the selected ones,
-  // fields parted by the separator, each record ended by the line end
-  // (UTF-16, written in the encoding); the rows written, -1 when the file
-  // could not be written (reported).
-  int64_t csv_export_write(const String& wide_path, const std::vector<int32_t>& columns, bool selected_only,
-                           int32_t encoding, bool mark, bool header, char separator, const String& line_end);
-  // "Export to HTML file": the save picker, then html_export_file.
-  bool html_export_choose(FlagWord<HtmlExportFlag> flags);
-  // A column is left out when excluded_a meets its flags or excluded_b (with
-  // the password flag added) its layout flags. A font size of 0 and an
-  // empty family write no style.
   bool html_export_file(const String& wide_path, FlagWord<ColumnFlag> excluded_a,
                         FlagWord<ColumnLayoutFlag> excluded_b, double font_size, const char* font_family,
-                        FlagWord<HtmlExportFlag> flags, int32_t cell_padding, int32_t border);
-  // The HTML text of the table (what html_export_file writes).
+                        FlagWord<HtmlExportFlag> flags, int32_t cell_padding, int32_t border) {
+    return exports_.html_export_file(wide_path, excluded_a, excluded_b, font_size, font_family, flags, cell_padding,
+                                     border);
+  }
   void html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagWord<ColumnLayoutFlag> excluded_b,
                   double font_size, const char* font_family, FlagWord<HtmlExportFlag> flags, int32_t cell_padding,
-                  int32_t border) const;
-  // -- The CSV import. 2 imports as new columns, 1 asks, else as rows.
-  int32_t csv_import_mode = 0;
-  // The type of the columns an import adds (a TableColumnType); -1 text
-  // columns named in UTF-16.
-  int32_t csv_import_column_type = -1;
-  // The cells of every locked row made read-only (after an import).
-  void rows_lock_apply();
-  // Where an import's bytes came from, for the window's hook.
-  static constexpr int32_t kImportSourceBytes = 0;
-  static constexpr int32_t kImportSourceFile = 3;
-  // "Import from CSV file": the open picker, then csv_import_path.
-  bool csv_import_choose(FlagWord<CsvImportFlag> flags);
-  bool csv_import_path(const String& wide_path, FlagWord<CsvImportFlag> flags);
-  // The import proper over the bytes of a file; code_page 0 is the
-  // control's, delimiter 0 detects it. Records whose field count differs
-  // from the titles' are skipped and counted (skipped_out, may be null) and
-  // reported unless quiet.
+                  int32_t border) const {
+    exports_.html_write(out, excluded_a, excluded_b, font_size, font_family, flags, cell_padding, border);
+  }
+  bool csv_import_path(const String& wide_path, FlagWord<CsvImportFlag> flags) {
+    return imports_.csv_import_path(wide_path, flags);
+  }
   bool csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag> flags, int32_t code_page, char delimiter,
-                        int32_t* skipped_out);
-  // -- Column tools: the fill ("Set Entire Column"), the trim, reset,
-  // marks, checks, copy, the column list and the sums. Each skips hidden
-  // rows. The count of cells changed.
+                        int32_t* skipped_out) {
+    return imports_.csv_import_bytes(bytes, flags, code_page, delimiter, skipped_out);
+  }
   int32_t column_fill(int32_t column, ColumnFillKind kind, const String& wide_input, double number,
-                      ColumnMath math, ColumnFillScope scope);
-  void column_fill_dialog(int32_t column);
-  int32_t column_trim(int32_t column, int64_t& characters, FlagWord<CellTrimFlag> flags);
-  void column_trim_dialog(int32_t column);
-  void column_reset(int32_t column);
-  bool column_marks_set(int32_t column, bool marked);
-  // 0 unchecks, 1 toggles, 2 checks.
-  bool column_checks_set(int32_t column, int32_t mode);
-  bool column_text_lines(int32_t column, String& wide_out, FlagWord<ColumnLinesFlag> flags);
-  void column_copy_to_clipboard(int32_t column);
-  // One entry per column (data: its index); free_text_only leaves out the
-  // columns that are not free text.
-  void column_list_fill(Combobox& list, int32_t selected, bool clear_first, bool free_text_only);
-  // The sums skip hidden rows and the summary row; min and max start at
-  // the extremes and stay there when no cell counts.
-  double column_sum_double(int32_t column, double& min, double& max) const;
-  double column_sum_size(int32_t column, double& min, double& max) const;
-  int64_t column_sum_int(int32_t column, int32_t& min, int32_t& max) const;
-  bool column_date_range(int32_t column, DateTime& earliest, DateTime& latest) const;
-  int32_t summary_row = -1;  // left out of the sums
-  // Runs a column tool's command on the focus column; false for an id
-  // that is not one of them.
-  bool column_tool_command(int32_t id);
-  // The column tools' items, for the table's context menu.
-  void column_tools_menu_add(Menu& menu);
-  // -- The statistics report: lines of a label, a tab, a value and CR LF
-  // (UTF-16), and its window.
-  virtual void statistics_text(String& wide_out);
-  virtual void statistics();
-  // The file commands and the report; false for any other id.
+                      ColumnMath math, ColumnFillScope scope) {
+    return column_tools_.column_fill(column, kind, wide_input, number, math, scope);
+  }
+  int32_t column_trim(int32_t column, int64_t& characters, FlagWord<CellTrimFlag> flags) {
+    return column_tools_.column_trim(column, characters, flags);
+  }
+  void column_trim_dialog(int32_t column) { column_tools_.column_trim_dialog(column); }
+  void column_reset(int32_t column) { column_tools_.column_reset(column); }
+  bool column_marks_set(int32_t column, bool marked) { return column_tools_.column_marks_set(column, marked); }
+  bool column_checks_set(int32_t column, int32_t mode) { return column_tools_.column_checks_set(column, mode); }
+  bool column_text_lines(int32_t column, String& wide_out, FlagWord<ColumnLinesFlag> flags) {
+    return column_tools_.column_text_lines(column, wide_out, flags);
+  }
+  double column_sum_double(int32_t column, double& min, double& max) const {
+    return stats_.column_sum_double(column, min, max);
+  }
+  double column_sum_size(int32_t column, double& min, double& max) const {
+    return stats_.column_sum_size(column, min, max);
+  }
+  bool column_date_range(int32_t column, DateTime& earliest, DateTime& latest) const {
+    return stats_.column_date_range(column, earliest, latest);
+  }
+  // The statistics report's text and its window (a class may give its own).
+  virtual void statistics_text(String& wide_out) { stats_.report_text(wide_out); }
+  virtual void statistics() { stats_.report_show(); }
+  // The file commands and the report; false for any other id
+  // (table_commands.cpp).
   bool exchange_command(int32_t id);
  protected:
   // ======== Painting, sorting, keys and menus (table_paint.cpp, table_sort.cpp, table_keys.cpp,
@@ -811,20 +781,10 @@ class TableControl : public Control {
   // What the painter passes to cell_colors_get.
   FlagWord<CellColorFlag> cell_color_flags;
 
-  // ======== Column search (table/table_column_search.cpp) ========
-  // Searches a column for the program's column search text, asked for
-  // first unless continuing: from the focused row (the next one in a
-  // read-only column) downwards, wrapping to the top after a question; a
-  // match opens its cell with the match selected (1). 0 when nothing was
-  // found (said), -1 for a column that cannot be searched, -2 when the
-  // question for the text was cancelled.
-  int32_t column_search(int32_t column, bool again);
-  bool column_search_text_exists() const;
-  // The column the last column search walked (-1 before any).
-  int32_t column_search_column() const { return column_search_column_; }
-  // The search commands: the column menu's column, else the focus column
-  // (the searched column when continuing); false for other ids.
-  bool column_search_command(int32_t id);
+  // ======== Column search (TableColumnSearch) ========
+  TableColumnSearch& column_searcher() { return column_search_; }
+  int32_t column_search(int32_t column, bool again) { return column_search_.column_search(column, again); }
+  int32_t column_search_column() const { return column_search_.column_search_column(); }
 
   // ======== Row count, changes and refresh (table/table_row_count.cpp) ========
   // The rows made exactly count: fewer are removed, new ones take their
@@ -872,11 +832,9 @@ class TableControl : public Control {
   int32_t lines_visible = 0;  // the rows that fit in the view
   int32_t lines_first_count = 0;
   int32_t horizontal_scroll = 0;
-  // Files dropped on a table that accepts files become rows from the drop
-  // row on (the end without one): their paths go into this column (-1: no
-  // file rows), as the options say.
-  int32_t file_column = -1;
-  FlagWord<FileRowOption> file_row_options;
+  // Files dropped on a table that accepts files become rows
+  // (TableFileRows, table/table_file_rows.cpp).
+  TableFileRows& file_rows() { return file_rows_; }
  protected:
   bool files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) override;
  public:
@@ -962,6 +920,26 @@ class TableControl : public Control {
   std::vector<ButtonControl*> feature_buttons_;
   std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned_;
   std::unique_ptr<ButtonControl> row_button_;
+  // The concerns that stand apart, each in a class of its own; they work on
+  // the table through its services and its hooks.
+  friend class TableClipboardRows;
+  friend class TableColumnSearch;
+  friend class TableCsvText;
+  friend class TableFileRows;
+  friend class TableRowDrag;
+  friend class TableExport;
+  friend class TableImport;
+  friend class TableColumnTools;
+  friend class TableStatistics;
+  TableClipboardRows clipboard_rows_{*this};
+  TableColumnSearch column_search_{*this};
+  TableCsvText csv_text_{*this};
+  TableFileRows file_rows_{*this};
+  TableRowDrag row_drag_{*this};
+  TableExport exports_{*this};
+  TableImport imports_{*this};
+  TableColumnTools column_tools_{*this};
+  TableStatistics stats_{*this};
   // Cell editing and the mouse.
   bool commit_refused_ = false;
   bool closing_editor_ = false;
@@ -975,15 +953,6 @@ class TableControl : public Control {
   int32_t resize_column_ = -1;
   int32_t resize_x_ = 0;
   ControlCursor resize_cursor_ = ControlCursor::None;
-  int32_t drag_anchor_row_ = -1;
-  // The column search: the column, and the line and offset to go on from.
-  int32_t import_source_ = kImportSourceBytes;
-  int32_t column_search_column_ = -1;
-  int32_t column_search_line_ = -1;
-  int32_t column_search_offset_ = 0;
-  bool column_search_ask(int32_t column, int32_t* replaced);
-  int32_t drag_select_row_ = -1;
-  int32_t drag_armed_row_ = -1;  // the row a press armed a drag from
   void editor_destroy();
 
   // -- Painting, sorting --
@@ -1046,10 +1015,7 @@ class TableControl : public Control {
   // One path into the row `row` (the counter moves past the rows used);
   // true when the filling is done. The base skips "desktop.ini" and
   // "thumbs.db" and puts the path (or its name) into the file column.
-  virtual bool file_row_add(int32_t& row, const String& wide_path);
-  // Files over a table with a file column: the drop row follows the
-  // pointer; false when the table does not take them.
-  bool file_rows_drag_over(DropEvent& event);
+  virtual bool file_row_add(int32_t& row, const String& wide_path) { return file_rows_.row_fill(row, wide_path); }
   // While a drop target or a drag selection is shown: the rows scroll when
   // the pointer is near the top or the bottom of the rows.
   void tick(uint32_t now) override;

@@ -341,8 +341,8 @@ TEST_F(TableDragTest, FilesDroppedOnAFileTableBecomeRowsAtTheDropRow) {
     SCOPED_TRACE(c.name);
     FileTable table;
     table_fill(table, Rect(10, 10, 400, 300), {"one", "two"});
-    table.file_column = 1;
-    table.file_row_options = c.options;
+    table.file_rows().column_set(1);
+    table.file_rows().options_set(c.options);
     table.refuse = c.refuse;
     table.state_set(ControlState::AcceptsFiles, true);
     w.host_files_drop_want();

@@ -200,7 +200,7 @@ TEST_F(TableFiles, CsvExportWritesEachEncodingWithItsMark) {
     EXPECT_EQ(read("out.csv"), c.mark + files_iconv(text, c.iconv_name));
   }
   // The last choice is kept for the next export: big endian.
-  EXPECT_EQ(table.csv_export_encoding, 3);
+  EXPECT_EQ(table.exports().csv_encoding(), 3);
   // Cancel writes nothing.
   unlink(path_of("out.csv").c_str());
   files_dialog_act() = nullptr;
@@ -254,7 +254,7 @@ TEST_F(TableFiles, ExportThenImportGivesTheCellsBack) {
     SCOPED_TRACE(encoding);
     TableControl source, target;
     build(source, {"Left", "Right"}, rows);
-    source.csv_export_encoding = encoding;
+    source.exports().csv_encoding_set(encoding);
     ASSERT_TRUE(source.csv_export(wide_path("trip.csv"), CsvExportFlag::NoDialog | CsvExportFlag::NoReport));
     build(target, {"Right", "Left"}, {});
     int32_t skipped = -1;
@@ -508,7 +508,7 @@ TEST_F(TableFiles, CsvImportRefusalsAndMappings) {
   // As new columns: each file column becomes a column, rows filled from 0.
   TableControl t;
   build(t, {"A"}, {{"a0"}});
-  t.csv_import_mode = 2;
+  t.imports().mode_set(2);
   ASSERT_TRUE(t.csv_import_bytes(String("X,Y\r\n1,2\r\n3,4\r\n"), base, 0, 0, nullptr));
   EXPECT_EQ(cells(t), (std::vector<std::vector<std::string>>{{"a0", "1", "2"}, {"", "3", "4"}}));
   EXPECT_EQ(files_utf8(t.column_get(2)->header.caption), "Y");
@@ -808,8 +808,8 @@ TEST_F(TableFiles, NewColumnsOfAnImportTakeTheImportColumnType) {
     t.window_set(&host2);
     t.rect_set(Rect(0, 0, 399, 299));
     t.display_set(true);
-    t.csv_import_mode = 2;
-    t.csv_import_column_type = c.type;
+    t.imports().mode_set(2);
+    t.imports().column_type_set(c.type);
     host2.code_page = 65001;
     ASSERT_TRUE(t.csv_import_path(wide_path("cols.csv"), CsvImportFlag::NoProgress | CsvImportFlag::NoCharsetQuestion));
     ASSERT_EQ(t.column_count(), 2);

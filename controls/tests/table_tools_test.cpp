@@ -305,7 +305,7 @@ TEST_F(TableTools, SumsSkipHiddenRowsAndTheSummaryRow) {
               {{"1.5", "1 KB", "one", "12/12/2024"}, {"", "512", "two", "1/1/2024 10:00"}, {"10", "x", "three", ""},
                {"100", "2 MB", "four", "not a date"}});
   table.row_hidden_set(3, true);
-  table.summary_row = 2;
+  table.stats().summary_row_set(2);
   double low = 0, high = 0;
   EXPECT_DOUBLE_EQ(table.column_sum_double(0, low, high), 1.5);
   EXPECT_DOUBLE_EQ(low, 0);  // the empty cell counts as 0

@@ -116,7 +116,7 @@ ClipboardPanes::ClipboardPanes() {
   text.edit_options.add(EditOption::MultiLine | EditOption::ReadOnly);
   text.text_width_set(TextWidth::Wide);
   text.focusable_set(true);
-  table.csv_import_mode = 2;
+  table.imports().mode_set(2);
   // Rows are picked several at a time (to copy them); the row button offers
   // the table's menu.
   table.selection_mode_set(TableSelection::MultipleRows);
