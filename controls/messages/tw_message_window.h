@@ -109,8 +109,10 @@ class MessageWindow : public Window {
                             const char* hotkey = nullptr);
   ButtonControl* button_add_wide(const char16_t* spec, const char16_t* description = nullptr,
                                  Picture* picture = nullptr, const char16_t* hotkey = nullptr);
-  // One button per text, in order.
+  // One button per text, in order: texts in the ANSI code page, or in
+  // UTF-16 for buttons_add_wide.
   void buttons_add(const std::vector<String>& specs);
+  void buttons_add_wide(const std::vector<String>& specs);
   // Style 0: plain; 1: the stock picture; 2: a stock glyph.
   ButtonControl* ok_button_add(int style);
   ButtonControl* cancel_button_add(int style);
