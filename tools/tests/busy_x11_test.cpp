@@ -215,7 +215,7 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   const std::u16string wide_path = linux_path_to_windows(missing);
   path.assign_wide(wide_path.data(), static_cast<int>(wide_path.size()));
   box_buttons_seen().clear();
-  EXPECT_TRUE(folder_create_prompt(&owner, path, nullptr, kPathAbsolute, nullptr));
+  EXPECT_TRUE(folder_create_prompt(&owner, path, nullptr, PathCheck::Absolute, nullptr));
   ASSERT_EQ(box_buttons_seen().size(), 2u);
   EXPECT_EQ(box_buttons_seen()[0].caption, u"OK");
   EXPECT_EQ(box_buttons_seen()[1].caption, u"`Create");
