@@ -311,7 +311,8 @@ class ToolsControlServices : public ControlServices {
   // records, with Open and Explore).
   ServiceResult export_result_report(WindowBase* owner, const String& wide_path, const char16_t* title,
                                      int64_t records) override {
-    return ::export_result_show(owner, wide_path, nullptr, title, &g_picture_export, kExportNoCompression, records, 0)
+    return ::export_result_show(owner, wide_path, nullptr, title, &g_picture_export, kExportNoCompression, records,
+                                ExportFlag::None)
                ? ServiceResult::Done
                : ServiceResult::Refused;
   }
@@ -375,12 +376,12 @@ void tools_install() {
   });
   // The window's print (11139): its image through the print options.
   tool_window_install(kCommandPrint, [](WindowBase* owner, int) {
-    if (owner) window_image_print(*owner, kCaptureEnlarge);
+    if (owner) window_image_print(*owner, CaptureFlag::Enlarge);
     return true;
   });
   // Ctrl+Alt+F5: the window's image straight to the clipboard.
   tool_window_install(kCommandCapture, [](WindowBase* owner, int) {
-    return owner && window_image_copy(*owner, 0, 1.0);
+    return owner && window_image_copy(*owner, CaptureFlag::None, 1.0);
   });
 }
 

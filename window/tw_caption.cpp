@@ -464,7 +464,7 @@ bool WindowBase::nc_paint() {
     }
     Canvas* target = bitmap ? &off : &canvas;
     caption_paint(*target);
-    if (is_alive(this)) frame_border_paint(target, 0);
+    if (is_alive(this)) frame_border_paint(target, FrameBorderFlag::None);
     if (bitmap && is_alive(this) && (frame_layout().custom || menu_strip().shown)) {
       Rect clip{0, 0, size.width - 1, size.height - 1};
       if (frame_layout().custom && is_fully_maximized()) {

@@ -50,7 +50,7 @@ String recent_file_label(int index, const String& path_wide) {
 }
 
 bool recent_files_menu_items_set(Menu* menu, const std::vector<String>& paths, int maximum, int first_command,
-                                 uint32_t flags) {
+                                 FlagWord<MenuOptionFlag> flags) {
   if (!menu) return false;
   for (int i = menu->count() - 1; i >= 0; --i) {
     int command = menu->at(i)->command;
@@ -63,7 +63,7 @@ bool recent_files_menu_items_set(Menu* menu, const std::vector<String>& paths, i
   int n = std::min(static_cast<int>(paths.size()), maximum);
   for (int i = 0; i < n; ++i) {
     String label = recent_file_label(i, paths[static_cast<size_t>(i)]);
-    menu->option_add_wide(label.w_str(), first_command + i, nullptr, flags | kRecentFilesItemFlag);
+    menu->option_add_wide(label.w_str(), first_command + i, nullptr, flags.with(kRecentFilesItemFlag));
   }
   return true;
 }

@@ -8,19 +8,20 @@
 #include <vector>
 
 #include "core/tw_string.h"
+#include "window/tw_menu.h"
 
 class Menu;
 
 // State flag: the list was empty when the menu items were last built.
 constexpr uint32_t kStateRecentFilesEmpty = 0x800000;
 constexpr int kRecentFilesMax = 30;
-// The standard menu form: nine items from command 11023, flag 0x10
-// (deletable from the menu).
+// The standard menu form: nine items from command 11023, deletable from
+// the menu.
 constexpr int kRecentFilesMenuItems = 9;
-constexpr uint32_t kRecentFilesMenuFlags = 0x10;
+constexpr MenuOptionFlag kRecentFilesMenuFlags = MenuOptionFlag::Deletable;
 // Added to every recent-file item's flags: the label starts at the edge of
 // the icon column.
-constexpr uint32_t kRecentFilesItemFlag = 0x200;
+constexpr MenuOptionFlag kRecentFilesItemFlag = MenuOptionFlag::TextAtEdge;
 // Paths longer than this many UTF-16 units are shown as "..." and their end.
 constexpr int kRecentFileLabelMax = 60;
 
@@ -37,4 +38,4 @@ String recent_file_label(int index, const String& path_wide);
 // flags | kRecentFilesItemFlag. Paths are UTF-16. False when the list was
 // empty.
 bool recent_files_menu_items_set(Menu* menu, const std::vector<String>& paths, int maximum, int first_command,
-                                 uint32_t flags);
+                                 FlagWord<MenuOptionFlag> flags);

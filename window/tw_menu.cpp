@@ -139,17 +139,17 @@ void MenuOption::key_set(int32_t key, int32_t key_flags_value) {
 
 void MenuOption::checked_set(bool state) {
   if (bound_flag) {
-    *bound_flag = state != ((flags & kMenuOptionInverted) != 0);
+    *bound_flag = state != (flags.has(MenuOptionFlag::Inverted));
   } else if (state) {
-    flags |= kMenuOptionChecked;
+    flags.add(MenuOptionFlag::Checked);
   } else {
-    flags &= ~kMenuOptionChecked;
+    flags.remove(MenuOptionFlag::Checked);
   }
 }
 
 bool MenuOption::checked_get() const {
-  bool state = bound_flag ? *bound_flag : (flags & kMenuOptionChecked) != 0;
-  return state != ((flags & kMenuOptionInverted) != 0);
+  bool state = bound_flag ? *bound_flag : flags.has(MenuOptionFlag::Checked);
+  return state != (flags.has(MenuOptionFlag::Inverted));
 }
 
 // Both setters copy the argument first: it may be the option's own text.
@@ -233,7 +233,7 @@ int MenuOption::label_measure(MenuLabelFont& font, MenuLabelFont& italic) {
   // earlier label.
   char16_t letter = mark >= 0 && mark < label_end ? s[mark] : 0;
   if (letter < 33 || letter > 126) {
-    head_width = text_measure((flags & kMenuOptionItalic) ? italic : font, s, label_end, &head_widths);
+    head_width = text_measure(flags.has(MenuOptionFlag::Italic) ? italic : font, s, label_end, &head_widths);
     hotkey_index = -1;
     hotkey_letter = 0;
     hotkey_width = 0;
@@ -290,60 +290,63 @@ uint64_t Menu::serial_of(const Menu* menu) {
   return it != menus.end() && menu->cookie == kMenuCookie ? it->second : 0;
 }
 
-MenuOption* Menu::option_new(const void* text, uint32_t flags) {
+MenuOption* Menu::option_new(const void* text, FlagWord<MenuOptionFlag> flags) {
   MenuOption* option = options.add_new();
-  if (flags & kMenuOptionWideText) {
+  if (flags.has(MenuOptionFlag::WideText)) {
     option->text_set_wide(static_cast<const char16_t*>(text));
   } else {
     option->text_set(static_cast<const char*>(text));
   }
-  option->flags |= flags & ~kMenuOptionWideText;
+  option->flags = flags.without(MenuOptionFlag::WideText);
   return option;
 }
 
-MenuOption* Menu::option_add(const void* text, int32_t command, Picture* picture, uint32_t flags) {
+MenuOption* Menu::option_add(const void* text, int32_t command, Picture* picture, FlagWord<MenuOptionFlag> flags) {
   MenuOption* option = option_new(text, flags);
   option->command_set(command);
   option->picture_borrow(picture);
   return option;
 }
 
-MenuOption* Menu::option_add_wide(const char16_t* text, int32_t command, Picture* picture, uint32_t flags) {
-  return option_add(text, command, picture, flags | kMenuOptionWideText);
+MenuOption* Menu::option_add_wide(const char16_t* text, int32_t command, Picture* picture,
+                                  FlagWord<MenuOptionFlag> flags) {
+  return option_add(text, command, picture, flags.with(MenuOptionFlag::WideText));
 }
 
-MenuOption* Menu::item_add(const void* text, int32_t command, int32_t glyph, uint32_t flags) {
+MenuOption* Menu::item_add(const void* text, int32_t command, int32_t glyph, FlagWord<MenuOptionFlag> flags) {
   MenuOption* option = option_new(text, flags);
   option->command_set(command);
   option->glyph = glyph;
   return option;
 }
 
-MenuOption* Menu::key_option_add(const void* text, int32_t key, int32_t key_flags, Picture* picture, uint32_t flags) {
+MenuOption* Menu::key_option_add(const void* text, int32_t key, int32_t key_flags, Picture* picture,
+                                 FlagWord<MenuOptionFlag> flags) {
   MenuOption* option = option_new(text, flags);
   option->key_set(key, key_flags);
   option->picture_borrow(picture);
   return option;
 }
 
-MenuOption* Menu::option_add_with_data(const void* text, int32_t command, bool* bound_flag, uint32_t flags) {
-  MenuOption* option = option_new(text, flags | kMenuOptionCheckItem);
+MenuOption* Menu::option_add_with_data(const void* text, int32_t command, bool* bound_flag,
+                                       FlagWord<MenuOptionFlag> flags) {
+  MenuOption* option = option_new(text, flags.with(MenuOptionFlag::CheckItem));
   option->command_set(command);
   option->bound_flag = bound_flag;
   return option;
 }
 
 MenuOption* Menu::check_option_add(const void* text, int32_t command) {
-  MenuOption* option = option_new(text, kMenuOptionCheckItem);
+  MenuOption* option = option_new(text, MenuOptionFlag::CheckItem);
   option->command_set(command);
   return option;
 }
 
-MenuOption* Menu::value_item_add(const void* text, int32_t value, int32_t group, uint32_t flags) {
+MenuOption* Menu::value_item_add(const void* text, int32_t value, int32_t group, FlagWord<MenuOptionFlag> flags) {
   MenuOption* option = option_new(text, flags);
   option->radio_value = value;
   option->radio_group = group;
-  if (flags & kMenuOptionValueIsCommand) option->command_set(value);
+  if (flags.has(MenuOptionFlag::ValueIsCommand)) option->command_set(value);
   return option;
 }
 
@@ -356,7 +359,7 @@ MenuOption* Menu::separator_add() {
 }
 
 Menu* Menu::submenu_add(const char* title_text, Picture* picture, int32_t submenu_id) {
-  MenuOption* option = option_add(title_text, submenu_id, picture, 0);
+  MenuOption* option = option_add(title_text, submenu_id, picture, MenuOptionFlag::None);
   Menu* submenu = option->submenu_create();
   submenu->id = submenu_id;
   return submenu;
@@ -366,7 +369,7 @@ Menu* Menu::radio_submenu_add(const char* title_text, int32_t* bound, int32_t co
                               std::initializer_list<MenuRadioChoice> choices) {
   Menu* submenu = submenu_add(title_text, picture, command);
   for (const MenuRadioChoice& choice : choices) {
-    submenu->value_item_add(choice.name, choice.value, 0, 0)->command_set(submenu->id);
+    submenu->value_item_add(choice.name, choice.value, 0, MenuOptionFlag::None)->command_set(submenu->id);
   }
   if (bound) {
     submenu->radio_select(*bound, 0, false);
@@ -431,9 +434,9 @@ namespace {
 bool menu_option_enable(MenuOption* option, bool state) {
   if (!option) return false;
   if (state) {
-    option->flags &= ~kMenuOptionDisabled;
+    option->flags.remove(MenuOptionFlag::Disabled);
   } else {
-    option->flags |= kMenuOptionDisabled;
+    option->flags.add(MenuOptionFlag::Disabled);
   }
   return true;
 }
@@ -474,7 +477,7 @@ bool Menu::is_separator(int index) const {
 }
 
 bool Menu::is_unselectable(int index) const {
-  return is_separator(index) || (options.at(index)->flags & kMenuOptionDisabled) != 0;
+  return is_separator(index) || options.at(index)->flags.has(MenuOptionFlag::Disabled);
 }
 
 int Menu::last_separator_index() const {
@@ -487,7 +490,7 @@ int Menu::last_separator_index() const {
 bool Menu::remove_at(int index) {
   MenuOption* option = options.at_or_null(index);
   if (!option) return false;
-  bool numbered = (option->flags & kMenuOptionNumbered) != 0;
+  bool numbered = option->flags.has(MenuOptionFlag::Numbered);
   options.remove_at(index);
   if (numbered) {
     for (int i = index; i < options.count && !options.at(i)->is_separator(); ++i) {

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/tw_flag_word.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "core/tw_vector.h"
@@ -23,16 +24,33 @@ class FontData;
 class Menu;
 class Picture;
 
-// Option flags the model interprets; the others belong to the menu window.
-constexpr uint32_t kMenuOptionDisabled = 0x1;
-constexpr uint32_t kMenuOptionCheckItem = 0x2;
-constexpr uint32_t kMenuOptionChecked = 0x4;    // without a bound flag
-constexpr uint32_t kMenuOptionNumbered = 0x20;  // removing it renumbers the entries after it
-constexpr uint32_t kMenuOptionValueIsCommand = 0x80;
-constexpr uint32_t kMenuOptionInverted = 0x100;   // the bound flag holds the inverse
-constexpr uint32_t kMenuOptionWideText = 0x1000;  // building: the text argument is UTF-16
-constexpr uint32_t kMenuOptionItalic = 0x2000;    // the label is measured in the italic menu font
+// An option's flags. The model interprets Disabled ... Italic; the menu
+// window reads the others.
+enum class MenuOptionFlag : uint32_t {
+  None = 0,
+  Disabled = 0x1,
+  CheckItem = 0x2,
+  Checked = 0x4,       // without a bound flag
+  NeedsEnabled = 0x8,  // a control's own context item: shown only while the control is enabled
+  Deletable = 0x10,
+  Numbered = 0x20,  // removing it renumbers the entries after it
+  Renamable = 0x40,
+  ValueIsCommand = 0x80,
+  Inverted = 0x100,     // the bound flag holds the inverse
+  TextAtEdge = 0x200,   // the label starts at the icon column's edge
+  ChoiceToTop = 0x400,  // its choice goes to the first window of the chain
+  NeedsText = 0x800,    // a control's own context item: shown only while the control holds text
+  HotkeyRuns = 0x1000,  // its hotkey letter activates it
+  WideText = 0x1000,    // building only, never kept: the text argument is UTF-16
+  Italic = 0x2000,      // the label is measured in the italic menu font
+  EmptyBox = 0x4000,    // with Disabled: a checked box is drawn empty
+};
+template <>
+struct FlagEnumTraits<MenuOptionFlag> {
+  static constexpr bool enabled = true;
+};
 
+// What choosing an option does (MenuOption::kind).
 constexpr int32_t kMenuOptionNoAction = 0;
 constexpr int32_t kMenuOptionCommand = 1;
 constexpr int32_t kMenuOptionKeystroke = 2;
@@ -70,7 +88,7 @@ class CanvasMenuFont : public MenuLabelFont {
 
 class MenuOption {
  public:
-  uint32_t flags = 0;
+  FlagWord<MenuOptionFlag> flags;
   int32_t kind = kMenuOptionNoAction;
   int32_t command = 0;  // or the key code of a keystroke option
   int32_t command_extra = 0;
@@ -112,7 +130,7 @@ class MenuOption {
   void key_set(int32_t key, int32_t key_flags_value);
   void checked_set(bool state);
   bool checked_get() const;
-  bool is_check_item() const { return (flags & kMenuOptionCheckItem) != 0; }
+  bool is_check_item() const { return flags.has(MenuOptionFlag::CheckItem); }
   bool is_radio() const { return radio_value != kMenuRadioNone; }
   bool is_separator() const { return text_wide.length == 0; }
 
@@ -133,7 +151,7 @@ class MenuOption {
   // Fills the label caches and answers the label's width (head, hotkey
   // letter and tail; the key text after a tab is kept apart in
   // key_text_width). The key text is measured with the italic font, a label
-  // without hotkey with the italic font when flag 0x2000 is set, all else
+  // without hotkey with the italic font when Italic is set, all else
   // with the menu font.
   int label_measure(MenuLabelFont& font, MenuLabelFont& italic);
 
@@ -189,15 +207,18 @@ class Menu {
   MenuOption* at(int index) const { return options.at_or_null(index); }
 
   // ---- Building: each appends one option and answers it ----
-  // text is 8-bit, or UTF-16 with kMenuOptionWideText in flags.
-  MenuOption* option_add(const void* text, int32_t command, Picture* picture = nullptr, uint32_t flags = 0);
-  MenuOption* option_add_wide(const char16_t* text, int32_t command, Picture* picture = nullptr, uint32_t flags = 0);
-  MenuOption* item_add(const void* text, int32_t command, int32_t glyph, uint32_t flags = 0);
+  // text is 8-bit, or UTF-16 with WideText in flags.
+  MenuOption* option_add(const void* text, int32_t command, Picture* picture = nullptr,
+                         FlagWord<MenuOptionFlag> flags = {});
+  MenuOption* option_add_wide(const char16_t* text, int32_t command, Picture* picture = nullptr,
+                              FlagWord<MenuOptionFlag> flags = {});
+  MenuOption* item_add(const void* text, int32_t command, int32_t glyph, FlagWord<MenuOptionFlag> flags = {});
   MenuOption* key_option_add(const void* text, int32_t key, int32_t key_flags, Picture* picture = nullptr,
-                             uint32_t flags = 0);
-  MenuOption* option_add_with_data(const void* text, int32_t command, bool* bound_flag, uint32_t flags = 0);
+                             FlagWord<MenuOptionFlag> flags = {});
+  MenuOption* option_add_with_data(const void* text, int32_t command, bool* bound_flag,
+                                   FlagWord<MenuOptionFlag> flags = {});
   MenuOption* check_option_add(const void* text, int32_t command);
-  MenuOption* value_item_add(const void* text, int32_t value, int32_t group, uint32_t flags = 0);
+  MenuOption* value_item_add(const void* text, int32_t value, int32_t group, FlagWord<MenuOptionFlag> flags = {});
   MenuOption* option_copy_add(const MenuOption& option);
   // The last option when it already is a separator.
   MenuOption* separator_add();
@@ -238,7 +259,7 @@ class Menu {
   void sort_range_by_text(const MenuSortRange& range);
 
  private:
-  MenuOption* option_new(const void* text, uint32_t flags);
+  MenuOption* option_new(const void* text, FlagWord<MenuOptionFlag> flags);
 };
 
 // A menu pointer with the serial the menu had when it was taken: alive only

@@ -222,7 +222,7 @@ void MenuWindow::layout() {
       MenuOption* option = menu->at(i);
       if (option->is_separator()) continue;
       int width = option->label_measure(plain_measure, italic_measure) + spacing;
-      if (!(option->flags & kMenuOptionTextAtEdge) || gutter) width += icon_column;
+      if (!option->flags.has(MenuOptionFlag::TextAtEdge) || gutter) width += icon_column;
       int key_part = 0;
       if (option->key_text_start >= 0 && !menu_flags.has(MenuWindowFlag::NoKeyColumn)) {
         key_part = option->key_text_width;
@@ -406,7 +406,7 @@ bool MenuWindow::choose(MenuOption* option) {
     }
   }
   WindowBase* owner_window = owner();
-  if (!menu_flags.has(MenuWindowFlag::RunsChoice) || (option && (option->flags & kMenuOptionChoiceToTop))) {
+  if (!menu_flags.has(MenuWindowFlag::RunsChoice) || (option && option->flags.has(MenuOptionFlag::ChoiceToTop))) {
     MenuWindow* first = chain_first();
     first->chosen = option;
     if (first->hwnd()) {

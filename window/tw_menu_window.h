@@ -44,13 +44,7 @@ constexpr uint32_t kTimerMenuScroll = 11118;
 constexpr uint32_t kTimerMenuSlide = 11465;
 constexpr uint32_t kTimerMenuBarScroll = 11306;
 
-// Option flags the menu window reads beyond the model's.
-constexpr uint32_t kMenuOptionTextAtEdge = 0x200;    // the label starts at the icon column's edge
-constexpr uint32_t kMenuOptionChoiceToTop = 0x400;   // its choice goes to the first window of the chain
-constexpr uint32_t kMenuOptionDeletable = 0x10;
-constexpr uint32_t kMenuOptionRenamable = 0x40;
-constexpr uint32_t kMenuOptionHotkeyRuns = 0x1000;  // its hotkey letter activates it
-constexpr uint32_t kMenuOptionEmptyBox = 0x4000;    // with 0x1: a checked box is drawn empty
+// The option flags the menu window reads are MenuOptionFlag's (window/tw_menu.h).
 
 // The separator rows of an item height: the pad above and below the line
 // (max(1, 15 % of the item height)) and the row's height.

@@ -138,7 +138,7 @@ void WindowRoutes::render_tree(WindowBase* w, Canvas* canvas, int x, int y, Flag
     POINT frame_origin{0, 0};
     SetWindowOrgEx(dc, -x, -y, &frame_origin);
     w->caption_paint(*canvas);
-    if (WindowBase::is_alive(w)) w->frame_border_paint(canvas, kFrameBorderRender);
+    if (WindowBase::is_alive(w)) w->frame_border_paint(canvas, FrameBorderFlag::Render);
     SetWindowOrgEx(dc, frame_origin.x, frame_origin.y, nullptr);
     if (shape) {
       canvas->clip_pop();

@@ -598,7 +598,7 @@ class WindowBase : public Canvas {
   bool sizing_adjust(Rect* rect);
   bool moving_adjust(Rect* rect);
   void styles_refresh();
-  void frame_border_paint(Canvas* canvas, int flags);
+  void frame_border_paint(Canvas* canvas, FlagWord<FrameBorderFlag> flags);
   bool is_modal_to_owner() const;
   void paint_relay(Canvas* canvas, const Rect& rect) { paint(canvas, rect); }
   int monitor_index_get();
@@ -625,7 +625,7 @@ class WindowBase : public Canvas {
   bool window_menu_open(int x, int y, bool by_keyboard);
   bool window_menu_open_under_icon();
   // Appends an item to the window's own window menu unless the text is empty or the command invalid.
-  MenuOption* window_menu_item_add(const char* text, int command, Picture* picture, uint32_t flags);
+  MenuOption* window_menu_item_add(const char* text, int command, Picture* picture, FlagWord<MenuOptionFlag> flags);
   // The left and bottom of the caption icon in screen coordinates.
   Point icon_bottom_left_screen_get();
 

@@ -382,7 +382,8 @@ void WindowRoutes::window_command_run(WindowBase* w, int id) {
 
 // ---- The window menu ----
 
-MenuOption* WindowBase::window_menu_item_add(const char* text, int command, Picture* picture, uint32_t flags) {
+MenuOption* WindowBase::window_menu_item_add(const char* text, int command, Picture* picture,
+                                             FlagWord<MenuOptionFlag> flags) {
   if (!text || !*text || !command_id_valid(command)) return nullptr;
   return command_state().window_menu.option_add(text, command, picture, flags);
 }
@@ -402,7 +403,7 @@ void WindowBase::window_menu_build(Menu* menu, FlagWord<WindowMenuFlag> flags) {
   if (!is_min) menu->option_add("Ca&pture window image\tPrtSc", kCommandCaptureDialog);
   if (window_placement().size_request.has_size() && !is_fixed() && is_top_level() && !is_min) {
     if (is_at_default_position()) {
-      menu->option_add("Default position (already there)", kCommandDefaultPosition, nullptr, kMenuOptionDisabled);
+      menu->option_add("Default position (already there)", kCommandDefaultPosition, nullptr, MenuOptionFlag::Disabled);
     } else {
       menu->option_add("Default position", kCommandDefaultPosition);
     }
@@ -450,20 +451,21 @@ void WindowBase::window_menu_build(Menu* menu, FlagWord<WindowMenuFlag> flags) {
   int first_option = menu->count();
   if (!is_min) {
     if (!(state_words().flags2 & kState2MenuNoAboveAllItem)) {
-      menu->option_add_with_data("Above all", kCommandAboveAll, &window_switches().above_all, kMenuOptionCheckItem);
+      menu->option_add_with_data("Above all", kCommandAboveAll, &window_switches().above_all,
+                                 MenuOptionFlag::CheckItem);
     }
     if (!(state_words().flags2 & kState2MenuNoBalloonItem)) {
       menu->option_add_with_data("Balloon help disabled", kCommandBalloonHelpDisabled,
-                                 &window_switches().balloon_help_disabled, kMenuOptionCheckItem);
+                                 &window_switches().balloon_help_disabled, MenuOptionFlag::CheckItem);
     }
     if (window_switches().edge_gap_applicable) {
       menu->option_add_with_data("Edge gap disabled", kCommandEdgeGapDisabled, &window_switches().edge_gap_disabled,
-                                 kMenuOptionCheckItem);
+                                 MenuOptionFlag::CheckItem);
     }
   }
   if (tray_minimize_allowed()) {
     menu->option_add_with_data("Minimize to tray", kCommandMinimizeToTrayOption, &window_switches().minimize_to_tray,
-                               kMenuOptionCheckItem);
+                               MenuOptionFlag::CheckItem);
   }
   if (!is_min && fade_state().transparency_allowed && transparency_supported()) {
     menu->radio_submenu_add("Transparency", &fade_state().transparency_percent, kCommandTransparency, nullptr,

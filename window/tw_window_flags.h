@@ -80,9 +80,15 @@ constexpr uint32_t kState2NoBlackEdge = 0x80000;
 // Commands of the relayout and of a control's changed content.
 constexpr int kCommandRelayout = 11112;
 constexpr int kCommandContentChanged = 11512;
-// frame_border_paint: rendering into a canvas (a fully maximized window
-// draws its border then too).
-constexpr int kFrameBorderRender = 0x40;
+// ---- Frame border flags (the argument of WindowBase::frame_border_paint) ----
+enum class FrameBorderFlag : uint32_t {
+  None = 0,
+  Render = 0x40,  // rendering into a canvas (a fully maximized window draws its border then too)
+};
+template <>
+struct FlagEnumTraits<FrameBorderFlag> {
+  static constexpr bool enabled = true;
+};
 
 // ---- Close flags (the argument of WindowBase::close and may_close) ----
 enum class CloseFlag : uint32_t {

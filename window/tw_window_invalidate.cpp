@@ -265,12 +265,12 @@ int WindowBase::border_type_get() {
   return setting_int_get(is_sizable() ? kSettingBorderTypeSizable : kSettingBorderTypeStatic);
 }
 
-void WindowBase::frame_border_paint(Canvas* canvas, int flags) {
+void WindowBase::frame_border_paint(Canvas* canvas, FlagWord<FrameBorderFlag> flags) {
   if (frame_layout().border <= 0 || !frame_layout().custom || !canvas) return;
   int thickness = frame_layout().border;
   bool edge = (state_words().flags2 & kState2NoBlackEdge) == 0;
   if (geometry_detail::is_fully_maximized(this)) {
-    if (!(flags & kFrameBorderRender)) return;
+    if (!flags.has(FrameBorderFlag::Render)) return;
     thickness = GetSystemMetrics(SM_CXFRAME);
     edge = false;
   }

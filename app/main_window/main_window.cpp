@@ -254,7 +254,7 @@ void MainWindow::create_controls() {
 
 void MainWindow::menus_build() {
   auto* bar = new MenuBar();
-  Menu* file = file_menu_add(bar, 2);
+  Menu* file = file_menu_add(bar, ProjectFileMenuFlag::ClosingSeparator);
   file->separator_add();
   file->option_add("E&xit\tCtrl+F4", kCommandExit);
   options_menu_add(bar);

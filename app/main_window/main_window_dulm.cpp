@@ -87,7 +87,7 @@ bool MainWindow::folders_check(const char* name, Picture* icon, int mode) {
   String output = main_window_dulm_path(output_folder);
   // A quiet run has nobody to ask: a missing Output Folder ends it.
   if (mode == 1 && !folder_exists_w(output.w_str()) &&
-      (reports_quiet || !folder_create_prompt(this, output, icon, kPathAbsolute, u"The Output Folder")))
+      (reports_quiet || !folder_create_prompt(this, output, icon, PathCheck::Absolute, u"The Output Folder")))
     return false;
   // Two names of one folder, or one folder inside the other, would dulm
   // the site into itself.
@@ -146,7 +146,7 @@ MainWindowDulmOutcome MainWindow::project_dulm(int32_t word) {
   if (!outcome.log_saved) {
     String path;
     dulm_log_path_get(&path);
-    file_open_failure_show(this, path, saved, &g_picture_dulm, kFailureWasCreate);
+    file_open_failure_show(this, path, saved, &g_picture_dulm, OpenFailureFlag::WasCreate);
     return outcome;
   }
   dulm_log_show(log.buffer);
@@ -173,13 +173,13 @@ void MainWindow::dulm_log_show(const String& text) {
     std::fflush(stdout);
     return;
   }
-  text_window_show(this, "Dulm", body.w_str(), &g_picture_dulm, kTextWindowWide);
+  text_window_show(this, "Dulm", body.w_str(), &g_picture_dulm, TextWindowFlag::Wide);
 }
 
 void MainWindow::dulm_log_view() {
   String path;
   if (!dulm_log_path_get(&path)) return;
   String bytes;
-  if (!file_load_checked(this, path, &bytes, kPathAbsolute, nullptr, &g_picture_log)) return;
+  if (!file_load_checked(this, path, &bytes, PathCheck::Absolute, nullptr, &g_picture_log)) return;
   dulm_log_show(bytes);
 }

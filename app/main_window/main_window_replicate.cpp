@@ -70,5 +70,5 @@ bool MainWindow::self_diagnostics_command() {
 void MainWindow::data_folder_explore() {
   String folder;
   product_appdata_folder_get_w(&folder);
-  folder_explore(this, folder, 0);
+  folder_explore(this, folder, OpenFlag::None);
 }

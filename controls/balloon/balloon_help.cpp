@@ -25,7 +25,7 @@ struct BalloonState {
   ControlRef control;
   Rect anchor{INT_MAX, INT_MAX, INT32_MIN, INT32_MIN};  // requester's client coordinates
   Rect avoid{INT_MAX, INT_MAX, INT32_MIN, INT32_MIN};
-  uint32_t flags = 0;
+  FlagWord<BalloonFlag> flags;
   uint32_t shown_tick = 0;  // 0: not shown
   Point cursor{INT_MAX, INT_MAX};  // remembered pointer (screen); INT_MAX: none
   UINT_PTR timer = 0;
@@ -87,8 +87,8 @@ void balloon_show_now() {
   WindowBase* requester = s.requester;
   if (!w || !WindowBase::is_alive(requester)) return;
   w->parent_set(requester);
-  w->text_control.borderless_set((s.flags & kBalloonTextBorderless) || w->kind != 0);
-  const bool child = (s.flags & kBalloonChildWindow) != 0;
+  w->text_control.borderless_set(s.flags.has(BalloonFlag::TextBorderless) || w->kind != 0);
+  const bool child = s.flags.has(BalloonFlag::ChildWindow);
   if (!w->hwnd()) {
     // Created hidden: it shows without activation once placed.
     const WindowStyle style = WindowStyle::Disabled | WindowStyle::NoDropTarget | WindowStyle::KeepSize |
@@ -98,33 +98,33 @@ void balloon_show_now() {
     // The tooltip is never the program's main window.
     window_main_role_release(w);
   }
-  const bool request_font = (s.flags & kBalloonRequestFont) && s.has_request_font;
+  const bool request_font = s.flags.has(BalloonFlag::RequestFont) && s.has_request_font;
   w->fonts_refresh(request_font);
   if (request_font) {
     w->text_control.font_choice_edit() = s.request_font;
     w->text_control.font_refresh();
   }
-  w->text_control.word_wrap_set(!(s.flags & kBalloonNoWordWrap));
+  w->text_control.word_wrap_set(!s.flags.has(BalloonFlag::NoWordWrap));
   // The avoid rectangle on the screen.
   Rect avoid = s.avoid;
   requester->rect_client_to_screen_plain(avoid);
   Size size = w->balloon_measure(s.flags, avoid);
   Rect placed;
-  if (s.flags & kBalloonAtCorner) {
+  if (s.flags.has(BalloonFlag::AtCorner)) {
     placed = Rect(avoid.left, avoid.top, avoid.left + size.width - 1, avoid.top + size.height - 1);
   } else {
     Rect area;
     if (child) {
       requester->client_rect_canvas_get(&area);
       requester->rect_client_to_screen_plain(area);
-    } else if (s.flags & kBalloonWholeMonitor) {
+    } else if (s.flags.has(BalloonFlag::WholeMonitor)) {
       display_monitor_rect_for_rect(&area, avoid);
     } else {
       area = requester->anchor_work_area_get(avoid);
     }
     int place = 0;
-    if (s.flags & kBalloonPlaceAboveFirst) place |= kPlaceAboveFirst;
-    if (s.flags & kBalloonCentred) place |= kPlaceCentered;
+    if (s.flags.has(BalloonFlag::PlaceAboveFirst)) place |= kPlaceAboveFirst;
+    if (s.flags.has(BalloonFlag::Centred)) place |= kPlaceCentered;
     popup_rect_place(&placed, area, avoid, size, place);
   }
   if (child) requester->rect_screen_to_client(placed);
@@ -176,7 +176,7 @@ bool show_balloon(const BalloonRequest& r) {
   w->part_text_set(w->hotkey_part, r.hotkey);
   w->part_text_set(w->note_part, r.note);
   s.control = ControlRef(r.control);
-  if (r.flags & kBalloonNoWait) s.cursor = Point(INT_MAX, INT_MAX);
+  if (r.flags.has(BalloonFlag::NoWait)) s.cursor = Point(INT_MAX, INT_MAX);
   balloon_timer_start();
   return true;
 }
@@ -191,13 +191,13 @@ void balloon_timer_pending(BalloonState& s) {
   }
   WindowBase* asking = s.requester;
   bool usable = !asking->is_closing() && asking->hwnd() && window_is_visible(asking->hwnd()) &&
-                !asking->is_minimized() && ((s.flags & kBalloonEvenInactive) || asking->is_active_native());
+                !asking->is_minimized() && (s.flags.has(BalloonFlag::EvenInactive) || asking->is_active_native());
   if (!usable) {
     balloon_timer_stop();
     return;
   }
   if (asking->popup_running()) return;
-  if (!(s.flags & kBalloonNoWait)) {
+  if (!s.flags.has(BalloonFlag::NoWait)) {
     if (balloon_now() - asking->window_identity().creation_tick < kBalloonYoungWindowMs) return;
     int delay = setting_int_get(kSettingBalloonDelay);
     if (balloon_pointer_moving(static_cast<uint32_t>(delay < 0 ? 0 : delay))) return;
@@ -208,7 +208,7 @@ void balloon_timer_pending(BalloonState& s) {
   }
   Point screen;
   if (s.cursor.x != INT_MAX && balloon_cursor_screen(&screen) && screen == s.cursor) return;
-  if (!(s.flags & kBalloonOutsideAnchor)) {
+  if (!s.flags.has(BalloonFlag::OutsideAnchor)) {
     Point p;
     if (!balloon_cursor_client(asking, &p)) return;
     if (!s.anchor.contains_point(p) && !s.avoid.contains_point(p)) return;
@@ -223,13 +223,12 @@ void balloon_timer_pending(BalloonState& s) {
 void balloon_timer_shown(BalloonState& s) {
   BalloonWindow* w = s.window;
   if (s.shown_tick == 0 || w->popup_running()) return;
-  if (!(s.flags & kBalloonIgnoreMoves) && setting_bool_get(kSettingBalloonHelpHideOnMove) &&
-      static_cast<int32_t>(last_mouse_move_time_get() - s.shown_tick) > 0 &&
-      balloon_pointer_moving(250)) {
+  if (!s.flags.has(BalloonFlag::IgnoreMoves) && setting_bool_get(kSettingBalloonHelpHideOnMove) &&
+      static_cast<int32_t>(last_mouse_move_time_get() - s.shown_tick) > 0 && balloon_pointer_moving(250)) {
     balloon_help_hide();
     return;
   }
-  if (!(s.flags & kBalloonOutsideAnchor)) {
+  if (!s.flags.has(BalloonFlag::OutsideAnchor)) {
     Point p;
     bool inside = WindowBase::is_alive(s.requester) && balloon_cursor_client(s.requester, &p) &&
                   s.anchor.contains_point(p);
@@ -329,7 +328,7 @@ BalloonWindow* balloon_window_get() { return balloon_state().window; }
 Control* balloon_control_get() { return balloon_state().control.get(); }
 void balloon_control_set(Control* control) { balloon_state().control = ControlRef(control); }
 WindowBase* balloon_requester_get() { return balloon_state().requester; }
-uint32_t balloon_flags_get() { return balloon_state().flags; }
+FlagWord<BalloonFlag> balloon_flags_get() { return balloon_state().flags; }
 bool balloon_timer_running() { return balloon_state().timer != 0; }
 bool balloon_is_shown() {
   BalloonWindow* w = balloon_state().window;

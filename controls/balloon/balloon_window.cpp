@@ -117,7 +117,7 @@ void BalloonWindow::fonts_refresh(bool request_font) {
   }
 }
 
-Size BalloonWindow::balloon_measure(uint32_t flags, const Rect& avoid) {
+Size BalloonWindow::balloon_measure(FlagWord<BalloonFlag> flags, const Rect& avoid) {
   const double size = balloon_font_size();
   const int g = static_cast<int>(font_units_to_pixels_real(0.35, this) * size) + font_units_to_pixels(0.1, this);
   const int s = static_cast<int>(font_units_to_pixels_real(2.2, this) * size);
@@ -126,7 +126,7 @@ Size BalloonWindow::balloon_measure(uint32_t flags, const Rect& avoid) {
   text_control.text_measure_prepare();
   TextBox& box = text_control.text_box;
   int wrap = INT_MAX;
-  if (!(flags & kBalloonNoWrapWidth)) {
+  if (!flags.has(BalloonFlag::NoWrapWidth)) {
     Size screen;
     screen_size_get(&screen);
     int by_chars = static_cast<int>(kBalloonWrapChars * average_char_width_get());
@@ -191,7 +191,7 @@ Size BalloonWindow::balloon_measure(uint32_t flags, const Rect& avoid) {
   h += margins.top + margins.bottom;
   if (fixed_height > 0) h = fixed_height;
   if (kind == 1) w = std::max(w, 2 * static_cast<int>(font_units_to_pixels_real(2.0, this) * size));
-  if (flags & kBalloonNoWordWrap) {
+  if (flags.has(BalloonFlag::NoWordWrap)) {
     Rect monitor;
     display_monitor_area_get(&monitor, avoid);
     if (monitor.width() > 0) w = std::min(w, monitor.width());

@@ -17,6 +17,7 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/messages/tw_balloon_shape.h"
 #include "controls/messages/tw_text_window.h"
+#include "core/tw_flag_word.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "draw/tw_margins.h"
@@ -26,25 +27,32 @@ class Picture;
 class WindowBase;
 
 // Request flags.
-constexpr uint32_t kBalloonPlaceAboveFirst = 0x1;  // placed above the avoid rectangle first
-constexpr uint32_t kBalloonAtCorner = 0x2;         // at the avoid rectangle's top-left corner
-constexpr uint32_t kBalloonTextBorderless = 0x4;
-constexpr uint32_t kBalloonNoWait = 0x8;           // no hover delay
-constexpr uint32_t kBalloonRequestFont = 0x10;     // the font of balloon_font_set
-constexpr uint32_t kBalloonWindowFlag = 0x20;
-constexpr uint32_t kBalloonIgnoreMoves = 0x40;     // pointer movement does not hide it
-constexpr uint32_t kBalloonOutsideAnchor = 0x80;   // the pointer need not be inside the anchor
-constexpr uint32_t kBalloonWholeMonitor = 0x100;   // kept in the monitor, not its work area
-constexpr uint32_t kBalloonChildWindow = 0x200;    // made a child of the requesting window
-constexpr uint32_t kBalloonEvenInactive = 0x400;   // shown for a window that is not the active one
-constexpr uint32_t kBalloonTextOption = 0x800;
-constexpr uint32_t kBalloonCentred = 0x2000;       // centred against the avoid rectangle
-constexpr uint32_t kBalloonColourText = 0x4000;
-constexpr uint32_t kBalloonNoWrapWidth = 0x8000;   // the text is not wrapped to a width
-constexpr uint32_t kBalloonNoWordWrap = 0x10000;
+enum class BalloonFlag : uint32_t {
+  None = 0,
+  PlaceAboveFirst = 0x1,  // placed above the avoid rectangle first
+  AtCorner = 0x2,         // at the avoid rectangle's top-left corner
+  TextBorderless = 0x4,
+  NoWait = 0x8,        // no hover delay
+  RequestFont = 0x10,  // the font of balloon_font_set
+  WindowFlag = 0x20,
+  IgnoreMoves = 0x40,    // pointer movement does not hide it
+  OutsideAnchor = 0x80,  // the pointer need not be inside the anchor
+  WholeMonitor = 0x100,  // kept in the monitor, not its work area
+  ChildWindow = 0x200,   // made a child of the requesting window
+  EvenInactive = 0x400,  // shown for a window that is not the active one
+  TextOption = 0x800,
+  Centred = 0x2000,  // centred against the avoid rectangle
+  ColourText = 0x4000,
+  NoWrapWidth = 0x8000,  // the text is not wrapped to a width
+  NoWordWrap = 0x10000,
+};
+template <>
+struct FlagEnumTraits<BalloonFlag> {
+  static constexpr bool enabled = true;
+};
 
 constexpr uint32_t kBalloonTimerPeriodMs = 200;
-// A window younger than this shows no balloon yet (unless kBalloonNoWait).
+// A window younger than this shows no balloon yet (unless NoWait).
 constexpr uint32_t kBalloonYoungWindowMs = 2000;
 // The window kind of the balloon's window.
 constexpr int32_t kWindowKindBalloon = 3;
@@ -58,7 +66,7 @@ struct BalloonRequest {
   WindowBase* window = nullptr;  // the asking window; null: no balloon
   Rect anchor;                   // client coordinates: the pointer must be in it
   Rect avoid{INT_MAX, INT_MAX, INT32_MIN, INT32_MIN};  // client coordinates; unset: the anchor
-  uint32_t flags = 0;
+  FlagWord<BalloonFlag> flags;
   int32_t kind = 3;  // 0 plain, 1 title, hotkey, note and icon, 2 compact; 3 stands for 1
   Picture* icon = nullptr;
   Picture* icon2 = nullptr;
@@ -112,7 +120,7 @@ class BalloonWindow : public TextWindow {
   // The window's size in pixels for the request flags and the screen
   // rectangle it is placed around; fills the areas (for a stem below the
   // body).
-  Size balloon_measure(uint32_t flags, const Rect& avoid);
+  Size balloon_measure(FlagWord<BalloonFlag> flags, const Rect& avoid);
   // Once placed: the shape of its kind (a body with a stem toward the
   // target, a screen rectangle) becomes the window's region, and the
   // parts move below a stem that leaves the body's top. False for a kind
@@ -149,7 +157,7 @@ void balloon_help_hide_at(Point screen_point);
 // and borders anew when shown next.
 void balloon_help_font_refresh();
 void balloon_border_refresh();
-// The font of requests with kBalloonRequestFont.
+// The font of requests with BalloonFlag::RequestFont.
 void balloon_font_set(const FontChoice& font);
 
 // One step of the balloon's timer (it runs every 200 ms while a request is
@@ -161,7 +169,7 @@ BalloonWindow* balloon_window_get();
 Control* balloon_control_get();
 void balloon_control_set(Control* control);
 WindowBase* balloon_requester_get();
-uint32_t balloon_flags_get();
+FlagWord<BalloonFlag> balloon_flags_get();
 bool balloon_timer_running();
 // The balloon is on the screen.
 bool balloon_is_shown();

@@ -339,10 +339,11 @@ class Control : protected OwnerNotices {
   bool context_menu_build_all(Menu& menu, int32_t trigger, Point point);
   // Items of the control's own context menu; null for a command outside
   // 1 .. 18025 (a key item: for key 0 or modifiers -1).
-  MenuOption* context_menu_item_add(const char* text, int32_t command, Picture* icon, uint32_t flags);
-  MenuOption* context_menu_command_item_add(const char* text, int32_t command, int32_t argument, uint32_t flags);
+  MenuOption* context_menu_item_add(const char* text, int32_t command, Picture* icon, FlagWord<MenuOptionFlag> flags);
+  MenuOption* context_menu_command_item_add(const char* text, int32_t command, int32_t argument,
+                                            FlagWord<MenuOptionFlag> flags);
   MenuOption* context_menu_key_item_add(const char* text, int32_t key, int32_t modifiers, Picture* icon,
-                                        uint32_t flags);
+                                        FlagWord<MenuOptionFlag> flags);
   MenuOption* context_menu_separator_add() { return context_menu_.separator_add(); }
   Menu* context_menu_submenu_add(const char* text, Picture* icon, int32_t command);
   // The "Font size" submenu (11497) with the six size classes, the current

@@ -370,6 +370,6 @@ bool window_spell_check_balloon(ControlHost& host) {
     }
   }
   report.trim_right_whitespace();
-  text_window_show(owner, "Spell Check Balloon Help", report.c_str(), nullptr, 0);
+  text_window_show(owner, "Spell Check Balloon Help", report.c_str(), nullptr, TextWindowFlag::None);
   return true;
 }

@@ -151,7 +151,7 @@ void SpellCheckWindow::command(int id) {
 }
 
 void SpellCheckWindow::control_menu_extend(Control* control, Menu& menu) {
-  menu.option_add_with_data("Auto-position", command_value(CommandId::None), &auto_position, kMenuOptionCheckItem);
+  menu.option_add_with_data("Auto-position", command_value(CommandId::None), &auto_position, MenuOptionFlag::CheckItem);
 }
 
 void SpellCheckWindow::size_request_apply() {

@@ -74,5 +74,6 @@ void Listbox::duplicates_report() {
   String text;
   duplicates_text(text);
   WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
-  text_window_show(owner, "Duplicates", text.w_str(), &g_picture_statistics, kTextWindowWide | kTextWindowNoCaret);
+  text_window_show(owner, "Duplicates", text.w_str(), &g_picture_statistics,
+                   TextWindowFlag::Wide | TextWindowFlag::NoCaret);
 }

@@ -11,11 +11,6 @@
 
 namespace {
 
-// Flags of the items a control puts into its own menu: shown only while
-// the control is enabled (0x8), only while it holds text (0x800).
-constexpr uint32_t kContextItemNeedsEnabled = 0x8;
-constexpr uint32_t kContextItemNeedsText = 0x800;
-
 // The context menu's popup flags from the keyboard: below and right-aligned
 // at the corner, above it when there is room.
 constexpr PopupFlag kContextMenuKeyboardFlags = PopupFlag::BelowRight | PopupFlag::PreferAbove;
@@ -76,20 +71,21 @@ Point context_menu_anchor_point(const Rect& r, MenuAnchor anchor) {
 
 // ---- The control's own items ----
 
-MenuOption* Control::context_menu_item_add(const char* text, int32_t command, Picture* icon, uint32_t flags) {
+MenuOption* Control::context_menu_item_add(const char* text, int32_t command, Picture* icon,
+                                           FlagWord<MenuOptionFlag> flags) {
   if (command < 1 || command > kCommandIdMenuMax) return nullptr;
   return context_menu_edit().option_add(text, command, icon, flags);
 }
 
 MenuOption* Control::context_menu_command_item_add(const char* text, int32_t command, int32_t argument,
-                                                   uint32_t flags) {
+                                                   FlagWord<MenuOptionFlag> flags) {
   MenuOption* item = context_menu_item_add(text, command, nullptr, flags);
   if (item) item->command_extra = argument;
   return item;
 }
 
 MenuOption* Control::context_menu_key_item_add(const char* text, int32_t key, int32_t modifiers, Picture* icon,
-                                               uint32_t flags) {
+                                               FlagWord<MenuOptionFlag> flags) {
   if (key == 0 || modifiers == -1) return nullptr;
   return context_menu_edit().key_option_add(text, key, modifiers, icon, flags);
 }
@@ -103,7 +99,7 @@ Menu* Control::context_menu_font_size_add(Menu& menu, Picture* icon) {
   int32_t current = command_value(CommandId::FontSizeNormal) + size_class_get();
   for (const ContextFontSize& size : kContextFontSizes) {
     int32_t command = command_value(size.command);
-    MenuOption* item = sizes->value_item_add(size.label, command, 0, kMenuOptionValueIsCommand);
+    MenuOption* item = sizes->value_item_add(size.label, command, 0, MenuOptionFlag::ValueIsCommand);
     item->checked_set(command == current);
   }
   return sizes;
@@ -137,8 +133,8 @@ bool Control::context_menu_build_all(Menu& menu, int32_t trigger, Point point) {
     }
     for (int i = 0; i < c->context_menu().count(); ++i) {
       MenuOption* item = c->context_menu().at(i);
-      if ((item->flags & kContextItemNeedsEnabled) && !c->is_enabled()) continue;
-      if ((item->flags & kContextItemNeedsText) && c->text_is_empty()) continue;
+      if (item->flags.has(MenuOptionFlag::NeedsEnabled) && !c->is_enabled()) continue;
+      if (item->flags.has(MenuOptionFlag::NeedsText) && c->text_is_empty()) continue;
       if (item->kind == kMenuOptionCommand && !context_menu_command_offered(item->command, c->type())) continue;
       MenuOption* copy = menu.option_copy_add(*item);
       if (copy->submenu) {

@@ -21,7 +21,8 @@ void editbox_menu_add(Menu& menu, const std::string& text, CommandId id) {
 }
 
 void editbox_menu_check_add(Menu& menu, const char* text, CommandId id, bool checked) {
-  menu.option_add_with_data(text, editbox_menu_id(id), nullptr, checked ? kMenuOptionChecked : 0);
+  menu.option_add_with_data(text, editbox_menu_id(id), nullptr,
+                            checked ? MenuOptionFlag::Checked : MenuOptionFlag::None);
 }
 
 // Takes a submenu that stayed empty out of the menu again.

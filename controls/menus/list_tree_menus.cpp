@@ -18,7 +18,7 @@ namespace {
 MenuOption* list_tree_item(Menu& menu, const char* text, CommandId id, bool checked = false) {
   MenuOption* item = menu.option_add(text, command_value(id));
   if (item && checked) {
-    item->flags |= kMenuOptionCheckItem;
+    item->flags.add(MenuOptionFlag::CheckItem);
     item->checked_set(true);
   }
   return item;
@@ -67,8 +67,9 @@ bool listbox_menu_build(Listbox& list) {
   }
   if (list.menu_options.has(ListMenuOption::DeleteAll)) list_tree_item(menu, "Delete all", CommandId::DeleteAllEntries);
   if (focused && list.list_flags.has(ListFlag::UserMoves)) {
-    list.context_menu_key_item_add("Move selection up\tAlt+Up", kKeyUp, kKeyFlagAlt, nullptr, 0);
-    list.context_menu_key_item_add("Move selection down\tAlt+Down", kKeyDown, kKeyFlagAlt, nullptr, 0);
+    list.context_menu_key_item_add("Move selection up\tAlt+Up", kKeyUp, kKeyFlagAlt, nullptr, MenuOptionFlag::None);
+    list.context_menu_key_item_add("Move selection down\tAlt+Down", kKeyDown, kKeyFlagAlt, nullptr,
+                                   MenuOptionFlag::None);
   }
   if (multiple && count > 0) {
     const std::string all = std::string(check_list ? "Check all" : "Select all") + "\tCtrl+A";
@@ -87,7 +88,7 @@ bool listbox_menu_build(Listbox& list) {
     if (focused) list_tree_item(*tools, "Copy entry text", CommandId::CopyText);
     list_tree_item(*tools, "Copy entire list", CommandId::CopyList);
     if (list.list_flags.has(ListFlag::PasteAllowed) && list.window() && list.window()->host_clipboard_has_text()) {
-      tools->key_option_add("Paste clipboard into list\tCtrl+V", 'V', kKeyFlagCtrl, nullptr, 0);
+      tools->key_option_add("Paste clipboard into list\tCtrl+V", 'V', kKeyFlagCtrl, nullptr, MenuOptionFlag::None);
     }
     list_tree_item(*tools, "Search list\tCtrl+F", CommandId::Search);
     if (Listbox::search_text_exists()) list_tree_item(*tools, "Search/continue\tF3", CommandId::SearchContinue);

@@ -85,7 +85,7 @@ bool PopupMenuWindow::option_rename_begin(int index) {
   }
   MenuOption* option = menu->at(index);
   Rect r;
-  if (!option || !(option->flags & kMenuOptionRenamable) || !item_rect_get(index, &r)) return false;
+  if (!option || !option->flags.has(MenuOptionFlag::Renamable) || !item_rect_get(index, &r)) return false;
   Rect rows = rows_area_get();
   if (r.bottom < rows.top || r.top > rows.bottom || r.is_empty()) return false;
   if (owner()->menu_client()->menu_option_rename_starting(this, option)) return false;

@@ -130,7 +130,7 @@ bool PopupMenuWindow::key_right() {
     return true;
   }
   MenuOption* option = Menu::is_alive(menu) ? menu->at(highlighted) : nullptr;
-  if (option && option->submenu && !(option->flags & kMenuOptionDisabled)) {
+  if (option && option->submenu && !option->flags.has(MenuOptionFlag::Disabled)) {
     Rect r;
     if (item_rect_get(highlighted, &r)) {
       rect_client_to_screen(r);
@@ -199,7 +199,7 @@ bool PopupMenuWindow::item_activate(int index, FlagWord<MenuWindowFlag> flags) {
   if (slide_on || !Menu::is_alive(menu)) return false;
   MenuOption* option = menu->at(index);
   if (!option || option->is_separator()) return false;
-  if (option->flags & kMenuOptionDisabled) {
+  if (option->flags.has(MenuOptionFlag::Disabled)) {
     system_sound_hand_play();
     return false;
   }
@@ -230,7 +230,7 @@ bool PopupMenuWindow::item_activate(int index, FlagWord<MenuWindowFlag> flags) {
 
 bool PopupMenuWindow::item_delete(int index) {
   MenuOption* option = Menu::is_alive(menu) ? menu->at(index) : nullptr;
-  if (!option || !(option->flags & kMenuOptionDeletable)) {
+  if (!option || !option->flags.has(MenuOptionFlag::Deletable)) {
     system_sound_hand_play();
     return false;
   }
@@ -320,7 +320,7 @@ bool PopupMenuWindow::key_letter(int32_t key) {
   // with.
   for (int i = 0; i < menu->count(); ++i) {
     MenuOption* o = menu->at(i);
-    if (o->is_separator() || (o->flags & kMenuOptionDisabled) || o->hotkey_letter == 0) continue;
+    if (o->is_separator() || o->flags.has(MenuOptionFlag::Disabled) || o->hotkey_letter == 0) continue;
     if (popup_input_upper(o->hotkey_letter) == wanted) {
       item_select(i);
       if (is_alive(this)) item_activate(i, MenuWindowFlag::KeyboardOpened);
@@ -331,7 +331,7 @@ bool PopupMenuWindow::key_letter(int32_t key) {
   for (int k = 1; k <= n; ++k) {
     int i = ((highlighted < 0 ? -1 : highlighted) + k) % n;
     MenuOption* o = menu->at(i);
-    if (o->is_separator() || (o->flags & kMenuOptionDisabled)) continue;
+    if (o->is_separator() || o->flags.has(MenuOptionFlag::Disabled)) continue;
     const char16_t* t = o->display_text_wide.length ? o->display_text_wide.w_str() : o->text_wide_get();
     if (t[0] && popup_input_upper(t[0]) == wanted) {
       item_select(i);
@@ -470,8 +470,8 @@ void PopupMenuWindow::right_down(int x, int y, int32_t flags) {
   // The item menu of the option: Delete and Rename where they apply, and
   // what the owners add.
   Menu item_menu;
-  if (option->flags & kMenuOptionDeletable) item_menu.option_add("Delete\tDel", kCommandMenuItemDelete);
-  if (option->flags & kMenuOptionRenamable) item_menu.option_add("Rename\tCtrl+R", kCommandMenuItemRename);
+  if (option->flags.has(MenuOptionFlag::Deletable)) item_menu.option_add("Delete\tDel", kCommandMenuItemDelete);
+  if (option->flags.has(MenuOptionFlag::Renamable)) item_menu.option_add("Rename\tCtrl+R", kCommandMenuItemRename);
   for (WindowBase* w = owner(); is_alive(w); w = w->owner()) {
     if (w->menu_client()->menu_item_menu_fill(this, option, &item_menu)) return;
     if (!is_alive(this)) return;

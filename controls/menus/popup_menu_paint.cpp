@@ -115,7 +115,7 @@ void PopupMenuWindow::paint(Canvas* canvas, const Rect& rect) {
       c.surface_divider_draw(line, menu_paint_surface(MenuLookElement::Background), position);
       continue;
     }
-    bool disabled = (o->flags & kMenuOptionDisabled) != 0;
+    bool disabled = o->flags.has(MenuOptionFlag::Disabled);
     Color colour = disabled ? disabled_colour : text_colour;
     if (i == highlighted) {
       c.rect_fill(r, menu_look_color(MenuLookElement::Highlight));
@@ -142,7 +142,7 @@ void PopupMenuWindow::paint(Canvas* canvas, const Rect& rect) {
           c.radio_draw(mark, menu_look_color(MenuLookElement::RadioInterior),
                        menu_look_color(MenuLookElement::RadioMark), radio_style | (on ? Canvas::kDrawChecked : 0));
         } else {
-          bool empty_box = (o->flags & kMenuOptionDisabled) && (o->flags & kMenuOptionEmptyBox);
+          bool empty_box = o->flags.has(MenuOptionFlag::Disabled) && o->flags.has(MenuOptionFlag::EmptyBox);
           bool checked = o->checked_get() && !empty_box;
           c.check_box_draw(mark, menu_look_color(MenuLookElement::CheckBox),
                            menu_look_color(MenuLookElement::CheckMark), checked ? Canvas::kDrawChecked : 0);
@@ -164,9 +164,9 @@ void PopupMenuWindow::paint(Canvas* canvas, const Rect& rect) {
     }
     // The label, its hotkey letter underlined, and the shortcut.
     int x = r.left + spacing_left;
-    if ((o->flags & kMenuOptionTextAtEdge) && gutter) {
+    if (o->flags.has(MenuOptionFlag::TextAtEdge) && gutter) {
       x += cell;
-    } else if (!(o->flags & kMenuOptionTextAtEdge)) {
+    } else if (!o->flags.has(MenuOptionFlag::TextAtEdge)) {
       x += icon_column;
     }
     int y = r.top + spacing_top;
@@ -180,7 +180,7 @@ void PopupMenuWindow::paint(Canvas* canvas, const Rect& rect) {
       c.font_pop();
     }
     if (o->hotkey_index < 0) {
-      bool italic = (o->flags & kMenuOptionItalic) && c.menu_font_push_italic(font_scale);
+      bool italic = o->flags.has(MenuOptionFlag::Italic) && c.menu_font_push_italic(font_scale);
       menu_paint_text(c, x, y, shown, 0, label_end);
       if (italic) c.font_pop();
     } else {

@@ -153,6 +153,10 @@ void MessageWindow::buttons_add(const std::vector<String>& specs) {
   for (const String& spec : specs) button_add(spec.c_str());
 }
 
+void MessageWindow::buttons_add_wide(const std::vector<String>& specs) {
+  for (const String& spec : specs) button_add_wide(spec.length ? spec.w_str() : u"");
+}
+
 ButtonControl* MessageWindow::standard_button_add(StandardButton kind, int style) {
   ButtonsStandard s = buttons_standard_get(kind);
   ButtonControl* button = button_add_wide(s.caption, nullptr, style == 1 ? s.picture : nullptr, nullptr);

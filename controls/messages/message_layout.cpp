@@ -52,13 +52,13 @@ void MessageWindow::text_set(const String& narrow) {
 void MessageWindow::text_set_wide(const String& wide) {
   std::u16string title, rest;
   layout_title_split(std::u16string(wide.length ? wide.w_str() : u""), &title, &rest,
-                     (layout_options & kMessageLayoutTitleLine) != 0);
+                     layout_options.has(MessageLayoutOption::TitleLine));
   heading.text_set_wide(title.c_str());
   message.text_set_wide(rest.c_str());
 }
 
 int32_t MessageWindow::extra_control_value() {
-  if (!(layout_options & kMessageLayoutTitleLine) || !Control::is_alive(after_text)) return 0;
+  if (!layout_options.has(MessageLayoutOption::TitleLine) || !Control::is_alive(after_text)) return 0;
   Var value;
   after_text->value_get(value);
   return static_cast<int32_t>(value.to_double());
@@ -70,7 +70,7 @@ int MessageWindow::controls_arrange() {
   arrange_hook_picture(list);
   if (icon_control) list.entry_add(icon_control, kLayoutPicture);
   arrange_hook_title(list);
-  bool titled = (layout_options & kMessageLayoutTitleLine) != 0;
+  bool titled = layout_options.has(MessageLayoutOption::TitleLine);
   if (titled) list.entry_add(&heading, kLayoutText);
   arrange_hook_text(list);
   list.entry_add(&message, titled ? kLayoutTitledText : kLayoutText);
@@ -86,7 +86,7 @@ int MessageWindow::controls_arrange() {
   if (divider) list.entry_add(divider, LayoutFlag::NewRow);
   if (spacer) list.entry_add(spacer, LayoutFlag::NewRow);
   arrange_hook_below(list);
-  if ((layout_options & kMessageLayoutCustomControl) && custom_control) {
+  if (layout_options.has(MessageLayoutOption::CustomControl) && custom_control) {
     list.entry_add(custom_control, LayoutFlag::NewRow);
   } else if (button_group) {
     list.entry_add(button_group, LayoutFlag::NewRow);
@@ -113,8 +113,8 @@ int MessageWindow::controls_arrange() {
     message.tab_distance_set_units(tab_fixed);
   } else {
     double width = std::min(text_width > 0 ? text_width : message.rect_get().width(), 4096);
-    if (layout_options & kMessageLayoutTabsNarrow) width = width * 2 / 3;
-    if (layout_options & kMessageLayoutTabsWide) width = width * 3 / 2;
+    if (layout_options.has(MessageLayoutOption::TabsNarrow)) width = width * 2 / 3;
+    if (layout_options.has(MessageLayoutOption::TabsWide)) width = width * 3 / 2;
     int divisor = std::max(1, tab_divisor);
     if (tab_divisor > 1 && width > 0) message.tab_distance_set_pixels(static_cast<int32_t>(width / divisor));
   }

@@ -36,7 +36,7 @@ StatisticsWindow::StatisticsWindow(const String& wide_report, const StatisticsWi
 
 void StatisticsWindow::open(WindowBase* owner_window, const char* title_text) {
   prepare(owner_window, title_text, reinterpret_cast<const char*>(report_.w_str()),
-          kTextWindowWide | kTextWindowNoCaret);
+          TextWindowFlag::Wide | TextWindowFlag::NoCaret);
   if (!WindowBase::is_alive(this) || !hwnd() || look_.width_units <= 0 || look_.height_units <= 0) return;
   // The control's size, within the work area.
   const Rect work = work_area_get();

@@ -124,7 +124,8 @@ void TextWindow::text_set_wide(const char16_t* text, int length) {
   text_control.text_set_wide(wide.length ? wide.w_str() : u"");
 }
 
-void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const char* text, uint32_t flags) {
+void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const char* text,
+                         FlagWord<TextWindowFlag> flags) {
   text_flags = flags;
   FlagWord<WindowStyle> remembered = state_words().style;
   WindowBase* resolved = WindowBase::is_alive(owner_window) ? WindowBase::root_owner_get(owner_window) : nullptr;
@@ -132,19 +133,19 @@ void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const
   if (!WindowBase::is_alive(resolved) || !resolved->hwnd()) resolved = nullptr;
   // The flags act on the editbox.
   Editbox& e = text_control;
-  if (flags & kTextWindowCentred) e.text_box.alignment_set(TextBox::kAlignCentre);
-  if (flags & kTextWindowNoWrapOption) e.edit_options.add(EditOption::WordWrapOff);
-  e.word_wrap_set(!(flags & (kTextWindowNoWrap | kTextWindowNoWrapOption)));
-  if (flags & kTextWindowNoCaret) {
+  if (flags.has(TextWindowFlag::Centred)) e.text_box.alignment_set(TextBox::kAlignCentre);
+  if (flags.has(TextWindowFlag::NoWrapOption)) e.edit_options.add(EditOption::WordWrapOff);
+  e.word_wrap_set(!flags.has(TextWindowFlag::NoWrap | TextWindowFlag::NoWrapOption));
+  if (flags.has(TextWindowFlag::NoCaret)) {
     e.edit_options.add(EditOption::NoCaret);
   } else {
     e.edit_options.remove(EditOption::NoCaret | EditOption::NoFixedPitchChoice);
   }
-  if (flags & kTextWindowEditable) e.edit_options.remove(EditOption::ReadOnly | EditOption::NoCaret);
+  if (flags.has(TextWindowFlag::Editable)) e.edit_options.remove(EditOption::ReadOnly | EditOption::NoCaret);
   parent_set(resolved);
   if (text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    if (flags & kTextWindowWide) {
+    if (flags.has(TextWindowFlag::Wide)) {
       const auto* wide = reinterpret_cast<const char16_t*>(text);
       text_set_wide(wide, text_wide_length(wide));
     } else if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
@@ -160,12 +161,13 @@ void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const
   if (title_text) title_set(title_text);
   // The standard buttons the flags ask for; without one that closes the
   // window, an OK button comes first.
-  if (buttons.empty() && !(flags & kTextWindowExitButton)) button_add("`OK", kCommandOk);
-  if (flags & kTextWindowCopyButton) copy_button_add();
-  if (flags & kTextWindowSaveAsButton) save_as_button_add();
-  if (flags & kTextWindowPrintButton) print_button_add();
-  if (flags & kTextWindowExitButton) exit_button_add();
-  if (flags & (kTextWindowCopyButton | kTextWindowSaveAsButton | kTextWindowPrintButton | kTextWindowExitButton))
+  if (buttons.empty() && !flags.has(TextWindowFlag::ExitButton)) button_add("`OK", kCommandOk);
+  if (flags.has(TextWindowFlag::CopyButton)) copy_button_add();
+  if (flags.has(TextWindowFlag::SaveAsButton)) save_as_button_add();
+  if (flags.has(TextWindowFlag::PrintButton)) print_button_add();
+  if (flags.has(TextWindowFlag::ExitButton)) exit_button_add();
+  if (flags.has(TextWindowFlag::CopyButton | TextWindowFlag::SaveAsButton | TextWindowFlag::PrintButton |
+                TextWindowFlag::ExitButton))
     menu_button_add();
   window_placement().size_applied = true;
   if (!create(remembered.without(WindowStyle::Show | WindowStyle::ShowFront))) return;
@@ -175,7 +177,7 @@ void TextWindow::prepare(WindowBase* owner_window, const char* title_text, const
   if (!WindowBase::is_alive(this)) return;
   relayout_now();
   if (!WindowBase::is_alive(this)) return;
-  if ((flags & kTextWindowOwnerFront) && WindowBase::is_alive(owner())) {
+  if (flags.has(TextWindowFlag::OwnerFront) && WindowBase::is_alive(owner())) {
     if (owner()->is_minimized()) owner()->restore_and_activate();
     bring_to_front();
     activate_window();
@@ -205,7 +207,8 @@ int32_t TextWindow::run_loop() {
   return window_identity().exit_code;
 }
 
-int32_t TextWindow::show(WindowBase* owner_window, const char* title_text, const char* text, uint32_t flags) {
+int32_t TextWindow::show(WindowBase* owner_window, const char* title_text, const char* text,
+                         FlagWord<TextWindowFlag> flags) {
   prepare(owner_window, title_text, text, flags);
   return run_loop();
 }
@@ -384,14 +387,14 @@ void TextWindow::sizing_rect_adjust(Rect* rect) {
 }
 
 TextWindow* text_window_show(WindowBase* owner, const char* title, const void* text, Picture* picture,
-                             uint32_t flags) {
+                             FlagWord<TextWindowFlag> flags) {
   if (!text) return nullptr;
   const auto* bytes = static_cast<const char*>(text);
-  bool wide = (flags & kTextWindowWide) != 0;
+  bool wide = flags.has(TextWindowFlag::Wide);
   if (wide ? *static_cast<const char16_t*>(text) == 0 : *bytes == 0) return nullptr;
   auto window = std::make_unique<TextWindow>();
   if (picture) window->icon_set(picture);
-  if (flags & kTextWindowReturnOpen) {
+  if (flags.has(TextWindowFlag::ReturnOpen)) {
     window->prepare(owner, title, bytes, flags);
     return window.release();
   }

@@ -36,10 +36,17 @@ class Picture;
 // (window/tw_message_box_hook.h).
 
 // The layout options of a message window (a word of their own).
-constexpr uint32_t kMessageLayoutTitleLine = 0x20;         // the text's first line is a heading
-constexpr uint32_t kMessageLayoutCustomControl = 0x40000;  // one custom control replaces the buttons
-constexpr uint32_t kMessageLayoutTabsNarrow = 0x20000000;  // tab distance x 2/3
-constexpr uint32_t kMessageLayoutTabsWide = 0x40000000;    // tab distance x 3/2
+enum class MessageLayoutOption : uint32_t {
+  None = 0,
+  TitleLine = 0x20,         // the text's first line is a heading
+  CustomControl = 0x40000,  // one custom control replaces the buttons
+  TabsNarrow = 0x20000000,  // tab distance x 2/3
+  TabsWide = 0x40000000,    // tab distance x 3/2
+};
+template <>
+struct FlagEnumTraits<MessageLayoutOption> {
+  static constexpr bool enabled = true;
+};
 
 // A test's answer that presses the button of that index.
 constexpr int kMessageAnswerButton = 0x10000;
@@ -70,7 +77,7 @@ class MessageWindow : public Window {
  public:
   // ---- What the display uses ----
   FlagWord<MessageFlag> flags;     // the display flags
-  uint32_t layout_options = 0;     // kMessageLayout*
+  FlagWord<MessageLayoutOption> layout_options;
   int32_t report_width = 1024;     // the report's width choice
   Rect position{kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt};  // a stored position; unset: placed by the display
   double gap_units = 3.5;
@@ -85,7 +92,7 @@ class MessageWindow : public Window {
   Control* below = nullptr;            // optional, under the check boxes
   Groupbox* button_group = nullptr;    // with MessageFlag::ButtonGroup
   Control* before_buttons = nullptr;   // optional, just before the buttons
-  Control* custom_control = nullptr;   // with kMessageLayoutCustomControl, instead of the buttons
+  Control* custom_control = nullptr;   // with CustomControl, instead of the buttons
   std::vector<ButtonControl*> buttons;  // in the order added; the index is the result
   DividerControl* divider = nullptr;
   SpacerControl* spacer = nullptr;
@@ -109,8 +116,10 @@ class MessageWindow : public Window {
                             const char* hotkey = nullptr);
   ButtonControl* button_add_wide(const char16_t* spec, const char16_t* description = nullptr,
                                  Picture* picture = nullptr, const char16_t* hotkey = nullptr);
-  // One button per text, in order.
+  // One button per text, in order: texts in the ANSI code page, or in
+  // UTF-16 for buttons_add_wide.
   void buttons_add(const std::vector<String>& specs);
+  void buttons_add_wide(const std::vector<String>& specs);
   // Style 0: plain; 1: the stock picture; 2: a stock glyph.
   ButtonControl* ok_button_add(int style);
   ButtonControl* cancel_button_add(int style);

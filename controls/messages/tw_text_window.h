@@ -15,21 +15,28 @@
 class Picture;
 
 // The text-window flags (they act on the text editbox).
-constexpr uint32_t kTextWindowReturnOpen = 0x2;      // text_window_show returns the window open
-constexpr uint32_t kTextWindowBackslash = 0x4;
-constexpr uint32_t kTextWindowCentred = 0x8;
-constexpr uint32_t kTextWindowNoWrapOption = 0x10;   // editbox option WordWrapOff
-constexpr uint32_t kTextWindowNoWrap = 0x20;         // word wrapping off
-constexpr uint32_t kTextWindowNoCaret = 0x40;        // no caret (else a caret, and a fixed-pitch choice)
-// The standard buttons the flags add under the text (copy_button_add and
-// the others below).
-constexpr uint32_t kTextWindowCopyButton = 0x80;
-constexpr uint32_t kTextWindowExitButton = 0x100;
-constexpr uint32_t kTextWindowPrintButton = 0x400;
-constexpr uint32_t kTextWindowSaveAsButton = 0x800;
-constexpr uint32_t kTextWindowWide = 0x2000;         // the text is UTF-16
-constexpr uint32_t kTextWindowOwnerFront = 0x4000;   // shown by bringing the owner chain to the front
-constexpr uint32_t kTextWindowEditable = 0x8000;     // neither read-only nor without caret
+enum class TextWindowFlag : uint32_t {
+  None = 0,
+  ReturnOpen = 0x2,  // text_window_show returns the window open
+  Backslash = 0x4,
+  Centred = 0x8,
+  NoWrapOption = 0x10,  // editbox option WordWrapOff
+  NoWrap = 0x20,        // word wrapping off
+  NoCaret = 0x40,       // no caret (else a caret, and a fixed-pitch choice)
+  // The standard buttons the flags add under the text (copy_button_add and
+  // the others below).
+  CopyButton = 0x80,
+  ExitButton = 0x100,
+  PrintButton = 0x400,
+  SaveAsButton = 0x800,
+  Wide = 0x2000,        // the text is UTF-16
+  OwnerFront = 0x4000,  // shown by bringing the owner chain to the front
+  Editable = 0x8000,    // neither read-only nor without caret
+};
+template <>
+struct FlagEnumTraits<TextWindowFlag> {
+  static constexpr bool enabled = true;
+};
 
 // The text window's editbox: measured by the window for its first size.
 class TextWindowText : public Editbox {
@@ -41,7 +48,7 @@ class TextWindowText : public Editbox {
 class TextWindow : public Window {
  public:
   TextWindowText text_control;
-  uint32_t text_flags = 0;
+  FlagWord<TextWindowFlag> text_flags;
   std::vector<ButtonControl*> buttons;  // owned by the window
   int32_t buttons_per_row = -1;         // -1: one row
   bool grouped_buttons = false;         // the buttons stand in a group box
@@ -71,9 +78,9 @@ class TextWindow : public Window {
   // The text (UTF-16) into the window and its editbox.
   void text_set_wide(const char16_t* text, int length);
   // Flags, owner, text and title, then the window is created and shown.
-  void prepare(WindowBase* owner, const char* title, const char* text, uint32_t flags);
+  void prepare(WindowBase* owner, const char* title, const char* text, FlagWord<TextWindowFlag> flags);
   // prepare, then the loop: the exit code.
-  int32_t show(WindowBase* owner, const char* title, const char* text, uint32_t flags);
+  int32_t show(WindowBase* owner, const char* title, const char* text, FlagWord<TextWindowFlag> flags);
   int32_t run_loop();
   // Four line heights of the text.
   int min_height_get();
@@ -98,9 +105,9 @@ class TextWindow : public Window {
 };
 
 // Shows the text in a text window: nothing (null) for an empty text. The
-// text is 8-bit, UTF-16 with kTextWindowWide, and UTF-16 when it begins with
-// the bytes FF FE. With kTextWindowReturnOpen the open window is returned
+// text is 8-bit, UTF-16 with Wide, and UTF-16 when it begins with
+// the bytes FF FE. With ReturnOpen the open window is returned
 // (the caller deletes it); otherwise it runs modally, is deleted, and null is
 // returned.
 TextWindow* text_window_show(WindowBase* owner, const char* title, const void* text, Picture* picture,
-                             uint32_t flags);
+                             FlagWord<TextWindowFlag> flags);

@@ -32,7 +32,7 @@ MenuOption* table_menu_item(Menu& menu, const char* text, CommandId id, int32_t 
   if (!item) return nullptr;
   item->command_extra = argument;
   if (checked) {
-    item->flags |= kMenuOptionCheckItem;
+    item->flags.add(MenuOptionFlag::CheckItem);
     item->checked_set(true);
   }
   return item;
@@ -118,7 +118,7 @@ void TableControl::options_menu_add(Menu& menu) {
       if (col->flags.has(ColumnFlag::NeverShown)) continue;
       MenuOption* item = table_menu_item(*hide, column_name_get(c).c_str(), CommandId::ColumnHide, c + 1);
       if (!item) continue;
-      item->flags |= kMenuOptionCheckItem;
+      item->flags.add(MenuOptionFlag::CheckItem);
       item->checked_set(col->hidden);
     }
   }
@@ -133,7 +133,7 @@ void TableControl::options_menu_add(Menu& menu) {
     for (const auto& e : entries) {
       MenuOption* item = table_menu_item(*sub, e.label.c_str(), id, e.value);
       if (!item) continue;
-      item->flags |= kMenuOptionCheckItem;
+      item->flags.add(MenuOptionFlag::CheckItem);
       item->checked_set(current == e.value || (e.value == 2 && current != 0 && current != 1));
     }
   };
@@ -142,7 +142,7 @@ void TableControl::options_menu_add(Menu& menu) {
   modes("Row dividers", CommandId::RowDividers, row_dividers_mode, setting_bool_get(kSettingRowDividers), "Visible",
         "Hidden");
   if (!menu_options.has(TableMenuOption::NoTabThroughItem)) {
-    menu.option_add_with_data("Tab through cells", 11000, &tab_through_cells, kMenuOptionCheckItem);
+    menu.option_add_with_data("Tab through cells", 11000, &tab_through_cells, MenuOptionFlag::CheckItem);
   }
   if (menu_options.has(TableMenuOption::DualSortingItem)) {
     table_menu_item(menu, "Dual column sorting", CommandId::DualSorting, 0, dual_sort);
@@ -156,7 +156,7 @@ void TableControl::sort_types_menu_add(Menu& menu, int32_t column) {
     SortType type = SortType::TextCaseless;
     const char* label = table_sort_type_get(i, &command, &type);
     if (!label) break;
-    MenuOption* item = menu.value_item_add(label, command, 0, kMenuOptionValueIsCommand);
+    MenuOption* item = menu.value_item_add(label, command, 0, MenuOptionFlag::ValueIsCommand);
     item->command_extra = column + 1;
     item->checked_set(static_cast<int32_t>(type) == current);
   }

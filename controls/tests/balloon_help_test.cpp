@@ -200,7 +200,7 @@ TEST_F(BalloonHelpTest, RequestRules) {
   r.text = "Direct";
   r.window = window_.get();
   r.anchor = Rect(10, 10, 89, 39);
-  r.flags = kBalloonNoWait;
+  r.flags = BalloonFlag::NoWait;
   EXPECT_EQ(r.kind, 3);
 
   // Switched off by the setting: only a forced request shows.
@@ -254,7 +254,7 @@ TEST_F(BalloonHelpTest, ABalloonThatNeedNotStayInItsAnchorGoesOnlyByTimeoutOrHid
   r.text = "Stays";
   r.window = window_.get();
   r.anchor = Rect(10, 10, 89, 39);
-  r.flags = kBalloonNoWait | kBalloonOutsideAnchor;
+  r.flags = BalloonFlag::NoWait | BalloonFlag::OutsideAnchor;
   ASSERT_TRUE(balloon_help_show(r));
   advance(kBalloonTimerPeriodMs + 10);
   ASSERT_TRUE(balloon_is_shown());

@@ -148,7 +148,7 @@ TEST_F(MenuRenameTest, EnterCommitsEscapeCancelsAndTheOwnerDecides) {
     if (c.replace) owner.replace_with = c.replace;
     Menu menu;
     menu.option_add("First", 17001);
-    menu.option_add("Old", 17002, nullptr, c.renamable ? kMenuOptionRenamable : 0);
+    menu.option_add("Old", 17002, nullptr, c.renamable ? MenuOptionFlag::Renamable : MenuOptionFlag::None);
     auto* w = new PopupMenuWindow();
     ASSERT_TRUE(w->prepare(&owner, &menu, MenuWindowFlag::NoShownHook)) << c.name;
     w->place();
@@ -184,8 +184,8 @@ TEST_F(MenuRenameTest, OneRenameAtATimeAndClosingTheMenuEndsIt) {
   MenuRenameOwner owner;
   ASSERT_TRUE(owner.create(kControlsTestStyle));
   Menu menu;
-  menu.option_add("One", 17001, nullptr, kMenuOptionRenamable);
-  menu.option_add("Two", 17002, nullptr, kMenuOptionRenamable);
+  menu.option_add("One", 17001, nullptr, MenuOptionFlag::Renamable);
+  menu.option_add("Two", 17002, nullptr, MenuOptionFlag::Renamable);
   auto* w = new PopupMenuWindow();
   ASSERT_TRUE(w->prepare(&owner, &menu, MenuWindowFlag::NoShownHook));
   w->place();
@@ -215,9 +215,9 @@ TEST_F(MenuRenameTest, TheRenameBoxHasTheKeysAndTheMouseUntilItEnds) {
   MenuRenameOwner owner;
   ASSERT_TRUE(owner.create(kControlsTestStyle));
   Menu menu;
-  menu.option_add("One", 17001, nullptr, kMenuOptionRenamable);
-  menu.option_add("Two", 17002, nullptr, kMenuOptionRenamable);
-  menu.option_add("Three", 17003, nullptr, kMenuOptionRenamable);
+  menu.option_add("One", 17001, nullptr, MenuOptionFlag::Renamable);
+  menu.option_add("Two", 17002, nullptr, MenuOptionFlag::Renamable);
+  menu.option_add("Three", 17003, nullptr, MenuOptionFlag::Renamable);
   struct Seen {
     bool renaming = false;
     int highlight_after_move = -1;

@@ -63,7 +63,7 @@ std::vector<std::string> menus_texts_of(const Menu& menu) {
     if (o->is_separator()) {
       out.push_back("-");
     } else {
-      out.push_back(o->text_get() + std::string((o->flags & kMenuOptionDisabled) ? " (off)" : ""));
+      out.push_back(o->text_get() + std::string(o->flags.has(MenuOptionFlag::Disabled) ? " (off)" : ""));
     }
   }
   return out;
@@ -214,27 +214,23 @@ TEST_F(PopupMenuTest, UpAndDownStepOverWhatCannotBeChosenAndDoNotWrap) {
   ASSERT_TRUE(owner.create(kControlsTestStyle));
   struct Case {
     const char* name;
-    std::vector<uint32_t> options;  // flags of each option; ~0u a separator
+    const char* options;  // one letter an option: o plain, x disabled, - a separator
     int start;
     int delta;
     int expected;
   };
-  const uint32_t sep = ~0u;
   const Case cases[] = {
-      {"down from the first", {0, 0, 0}, 0, +1, 1},
-      {"down on the last stays", {0, 0, 0}, 2, +1, 2},
-      {"up on the first stays", {0, 0, 0}, 0, -1, 0},
-      {"over a separator and a disabled option", {0, sep, kMenuOptionDisabled, 0}, 0, +1, 3},
-      {"up over them", {0, sep, kMenuOptionDisabled, 0}, 3, -1, 0},
-      {"nothing below: stays", {0, kMenuOptionDisabled}, 0, +1, 0},
+      {"down from the first", "ooo", 0, +1, 1},   {"down on the last stays", "ooo", 2, +1, 2},
+      {"up on the first stays", "ooo", 0, -1, 0}, {"over a separator and a disabled option", "o-xo", 0, +1, 3},
+      {"up over them", "o-xo", 3, -1, 0},         {"nothing below: stays", "ox", 0, +1, 0},
   };
   for (const Case& c : cases) {
     Menu menu;
-    for (uint32_t f : c.options) {
-      if (f == sep) {
+    for (const char* o = c.options; *o; ++o) {
+      if (*o == '-') {
         menu.options.add_new();
       } else {
-        menu.option_add("Option", 17001, nullptr, f);
+        menu.option_add("Option", 17001, nullptr, *o == 'x' ? MenuOptionFlag::Disabled : MenuOptionFlag::None);
       }
     }
     auto* w = new PopupMenuWindow();
@@ -246,7 +242,7 @@ TEST_F(PopupMenuTest, UpAndDownStepOverWhatCannotBeChosenAndDoNotWrap) {
   }
   // A menu whose options are all disabled: Down leaves no highlight.
   Menu dead;
-  dead.option_add("A", 17001, nullptr, kMenuOptionDisabled);
+  dead.option_add("A", 17001, nullptr, MenuOptionFlag::Disabled);
   auto* w = new PopupMenuWindow();
   EXPECT_FALSE(w->prepare(&owner, &dead, MenuWindowFlag::NoShownHook));  // nothing to choose: it does not open
   w->menu = &dead;
@@ -305,10 +301,10 @@ TEST_F(PopupMenuTest, ACheckedOptionShowsItsMarkUnlessDisabledWithTheEmptyBoxFla
   menu.check_option_add("Checked", 17002)->checked_set(true);
   MenuOption* disabled = menu.check_option_add("Disabled", 17003);
   disabled->checked_set(true);
-  disabled->flags |= kMenuOptionDisabled;
+  disabled->flags.add(MenuOptionFlag::Disabled);
   MenuOption* empty = menu.check_option_add("Empty box", 17004);
   empty->checked_set(true);
-  empty->flags |= kMenuOptionDisabled | kMenuOptionEmptyBox;
+  empty->flags.add(MenuOptionFlag::Disabled | MenuOptionFlag::EmptyBox);
   COLORREF mark = menu_look_color(MenuLookElement::CheckMark).word() & 0xFFFFFF;
   std::vector<int> mark_pixels;
   menus_steps().push_back([&](MenuWindow* m) {
@@ -374,7 +370,7 @@ class MenusControl : public RecordingControl {
     display_set(true);
   }
   bool context_menu_build(Control* origin, int x, int y) override {
-    for (const char* text : items) context_menu_item_add(text, 17100, nullptr, 0);
+    for (const char* text : items) context_menu_item_add(text, 17100, nullptr, MenuOptionFlag::None);
     return complete;
   }
 };
@@ -389,7 +385,7 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
   owner.items = {"Owner's"};
   control.items = {"Mine"};
   // A permanent item shown only while the control is enabled.
-  control.context_menu_edit().option_add("Enabled only", 17120, nullptr, 0x8);
+  control.context_menu_edit().option_add("Enabled only", 17120, nullptr, MenuOptionFlag::NeedsEnabled);
   control.no_capture_item_set(true);
 
   control.options_set(ControlOption::FontSizeMenu, true);
@@ -453,9 +449,9 @@ TEST(ContextMenus, TheChosenItemRunsAsTheControlsCommandUnlessTheControlWentAway
   EXPECT_EQ(control.size_class_get(), 3);
 
   // Key items: refused for modifiers -1 and for key 0.
-  EXPECT_EQ(control.context_menu_key_item_add("Nothing", 'A', -1, nullptr, 0), nullptr);
-  EXPECT_EQ(control.context_menu_key_item_add("Nothing", 0, 2, nullptr, 0), nullptr);
-  EXPECT_EQ(control.context_menu_item_add("Out of range", 18026, nullptr, 0), nullptr);
+  EXPECT_EQ(control.context_menu_key_item_add("Nothing", 'A', -1, nullptr, MenuOptionFlag::None), nullptr);
+  EXPECT_EQ(control.context_menu_key_item_add("Nothing", 0, 2, nullptr, MenuOptionFlag::None), nullptr);
+  EXPECT_EQ(control.context_menu_item_add("Out of range", 18026, nullptr, MenuOptionFlag::None), nullptr);
 
   // A control destroyed while its menu is open carries out nothing.
   auto* doomed = new MenusControl(&log, "doomed");
@@ -483,7 +479,7 @@ std::vector<std::string> menus_editbox_items(const EditboxMenuFacts& f, bool* al
   std::function<void(const Menu&, const std::string&)> walk = [&](const Menu& m, const std::string& prefix) {
     for (int i = 0; i < m.count(); ++i) {
       const MenuOption* o = m.at(i);
-      if (o->flags & kMenuOptionDisabled) *all_enabled = false;
+      if (o->flags.has(MenuOptionFlag::Disabled)) *all_enabled = false;
       out.push_back(prefix + (o->is_separator() ? "-" : o->text_get()));
       if (o->submenu) walk(*o->submenu, prefix + o->text_get() + ": ");
     }
@@ -834,7 +830,7 @@ TEST_F(PopupMenuTest, DeletingARecentEntryNumbersTheOthersAgainAndTheItemMenuOff
   menu.option_add("&Open", 17001);
   for (int i = 0; i < 3; ++i) {
     menu.option_add_wide(recent_file_label(i, owner.command_state().recent_entries[static_cast<size_t>(i)]).w_str(),
-                         kCommandRecentFirst + i, nullptr, kMenuOptionDeletable | kMenuOptionRenamable);
+                         kCommandRecentFirst + i, nullptr, MenuOptionFlag::Deletable | MenuOptionFlag::Renamable);
   }
   auto entries = [&] {
     std::vector<std::string> out;

@@ -196,13 +196,13 @@ TEST_F(HeadlessMessagesTest, TextWindowsWriteTheirTextToStandardOutput) {
   with_mark.append(2, '\0');
   struct Case {
     const void* text;
-    uint32_t flags;
+    TextWindowFlag flags;
     const char* shown;
   };
   const Case cases[] = {
-      {with_mark.data(), 0, "\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82 \xE2\x82\xAC\n"},
-      {u"wide \u00FC", kTextWindowWide, "wide \xC3\xBC\n"},
-      {"caf\xE9", 0, "caf\xC3\xA9\n"},
+      {with_mark.data(), TextWindowFlag::None, "\xD0\xA8\xD1\x80\xD0\xB8\xD1\x84\xD1\x82 \xE2\x82\xAC\n"},
+      {u"wide \u00FC", TextWindowFlag::Wide, "wide \xC3\xBC\n"},
+      {"caf\xE9", TextWindowFlag::None, "caf\xC3\xA9\n"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();
@@ -211,10 +211,11 @@ TEST_F(HeadlessMessagesTest, TextWindowsWriteTheirTextToStandardOutput) {
     EXPECT_EQ(out, c.shown);
   }
   testing::internal::CaptureStdout();
-  EXPECT_EQ(text_window_show(nullptr, "Empty", "", nullptr, 0), nullptr);
+  EXPECT_EQ(text_window_show(nullptr, "Empty", "", nullptr, TextWindowFlag::None), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   // Left open on request; its text is the UTF-16 one.
-  std::unique_ptr<TextWindow> open(text_window_show(nullptr, "Open", with_mark.data(), nullptr, kTextWindowReturnOpen));
+  std::unique_ptr<TextWindow> open(
+      text_window_show(nullptr, "Open", with_mark.data(), nullptr, TextWindowFlag::ReturnOpen));
   ASSERT_NE(open, nullptr);
   EXPECT_NE(open->hwnd(), nullptr);
   String shown;
@@ -326,15 +327,16 @@ TEST_F(MessagesTest, ButtonRowsAlignRightAndShareOneWidth) {
 TEST_F(MessagesTest, TheTextWindowsMenuButtonOpensTheTextsMenu) {
   const int32_t menu_command = command_value(CommandId::ContextMenuKeyboard);
   struct Case {
-    uint32_t flags;
+    TextWindowFlag flags;
     bool menu;
-  } cases[] = {{0, false},
-               {kTextWindowCopyButton, true},
-               {kTextWindowExitButton, true},
-               {kTextWindowPrintButton | kTextWindowSaveAsButton, true}};
+  } cases[] = {{TextWindowFlag::None, false},
+               {TextWindowFlag::CopyButton, true},
+               {TextWindowFlag::ExitButton, true},
+               {TextWindowFlag::PrintButton | TextWindowFlag::SaveAsButton, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.flags);
-    std::unique_ptr<TextWindow> shown(text_window_show(nullptr, "Log", "a line", nullptr, kTextWindowReturnOpen | c.flags));
+    SCOPED_TRACE(flag_bits(c.flags));
+    std::unique_ptr<TextWindow> shown(
+        text_window_show(nullptr, "Log", "a line", nullptr, TextWindowFlag::ReturnOpen | c.flags));
     ASSERT_NE(shown, nullptr);
     int menus = 0;
     for (ButtonControl* b : shown->buttons) {
@@ -358,8 +360,9 @@ TEST_F(MessagesTest, TheTextWindowsMenuButtonOpensTheTextsMenu) {
     opened_for = window->control;
     menu_popup_close_current();
   });
-  std::unique_ptr<TextWindow> log(text_window_show(nullptr, "Log", "first line\r\nsecond line", nullptr,
-                                                   kTextWindowReturnOpen | kTextWindowCopyButton | kTextWindowExitButton));
+  std::unique_ptr<TextWindow> log(
+      text_window_show(nullptr, "Log", "first line\r\nsecond line", nullptr,
+                       TextWindowFlag::ReturnOpen | TextWindowFlag::CopyButton | TextWindowFlag::ExitButton));
   ASSERT_NE(log, nullptr);
   ASSERT_EQ(log->buttons.size(), 3u);
   ButtonControl* copy = log->buttons[0];
@@ -423,7 +426,7 @@ TEST_F(MessagesTest, ALongTextWrapsWithinItsWidthClass) {
 
 TEST_F(MessagesTest, TitleLinesCheckboxRowsAndReports) {
   MessageWindow titled;
-  titled.layout_options |= kMessageLayoutTitleLine;
+  titled.layout_options.add(MessageLayoutOption::TitleLine);
   String text;
   text.assign_wide(u"Heading only");
   titled.text_set_wide(text);

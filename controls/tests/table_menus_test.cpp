@@ -16,7 +16,7 @@
 namespace {
 
 bool table_menu_checked(const MenuOption& o) {
-  return o.bound_flag ? *o.bound_flag != ((o.flags & kMenuOptionInverted) != 0) : (o.flags & kMenuOptionChecked) != 0;
+  return o.bound_flag ? *o.bound_flag != (o.flags.has(MenuOptionFlag::Inverted)) : o.flags.has(MenuOptionFlag::Checked);
 }
 
 std::vector<std::string> table_menu_texts(const Menu& menu) {

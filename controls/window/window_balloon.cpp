@@ -29,7 +29,7 @@ void Window::host_balloon_hide() { balloon_help_hide(); }
 void Window::host_balloon_entered(Control* control) {
   if (!balloon_is_shown() || !balloon_host_owns(this)) return;
   if (balloon_control_get() == control) return;
-  if (balloon_flags_get() & kBalloonOutsideAnchor) return;
+  if (balloon_flags_get().has(BalloonFlag::OutsideAnchor)) return;
   balloon_help_hide();
 }
 
@@ -56,7 +56,7 @@ bool Window::host_balloon_pending(Control* control, Point point) {
 
 void Window::host_balloon_window_left() {
   if (!balloon_host_owns(this)) return;
-  if (balloon_flags_get() & kBalloonOutsideAnchor) return;
+  if (balloon_flags_get().has(BalloonFlag::OutsideAnchor)) return;
   if (balloon_is_shown() && balloon_mouse_over()) return;
   balloon_help_hide();
 }

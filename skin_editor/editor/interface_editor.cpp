@@ -322,7 +322,8 @@ void InterfaceEditorWindow::command(int id) {
       } else {
         user_folder_get_w(&folder);
       }
-      if (folder_create_prompt(this, folder, nullptr, 0, nullptr)) folder_explore(this, folder, 0);
+      if (folder_create_prompt(this, folder, nullptr, PathCheck::None, nullptr))
+        folder_explore(this, folder, OpenFlag::None);
       return;
     }
     case kCommandHelp: {

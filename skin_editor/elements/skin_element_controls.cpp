@@ -65,9 +65,9 @@ bool SkinElementList::key_down(const KeyEvent& event) {
 bool SkinElementList::context_menu_build(Control* origin, int x, int y) {
   if (focus_index >= 0) {
     context_menu_separator_add();
-    context_menu_item_add("Edit element\tDbl click", kElementCommandEdit, &g_picture_image, 0);
-    context_menu_item_add("Copy element\tCtrl+C", kElementCommandCopy, &g_picture_copy, 0);
-    context_menu_item_add("Paste element\tCtrl+V", kElementCommandPaste, &g_picture_paste, 0);
+    context_menu_item_add("Edit element\tDbl click", kElementCommandEdit, &g_picture_image, MenuOptionFlag::None);
+    context_menu_item_add("Copy element\tCtrl+C", kElementCommandCopy, &g_picture_copy, MenuOptionFlag::None);
+    context_menu_item_add("Paste element\tCtrl+V", kElementCommandPaste, &g_picture_paste, MenuOptionFlag::None);
     context_menu_separator_add();
     editor_->element_match_menu_add(*this);
   }
@@ -125,9 +125,9 @@ bool SkinElementSample::left_double_click(const MouseEvent& event) {
 
 bool SkinElementSample::context_menu_build(Control* origin, int x, int y) {
   const bool built = Control::context_menu_build(origin, x, y);
-  context_menu_item_add("Edit", kElementCommandEdit, &g_picture_image, 0);
-  context_menu_item_add("Copy", kElementCommandCopy, &g_picture_copy, 0);
-  context_menu_item_add("Paste", kElementCommandPaste, &g_picture_paste, 0);
+  context_menu_item_add("Edit", kElementCommandEdit, &g_picture_image, MenuOptionFlag::None);
+  context_menu_item_add("Copy", kElementCommandCopy, &g_picture_copy, MenuOptionFlag::None);
+  context_menu_item_add("Paste", kElementCommandPaste, &g_picture_paste, MenuOptionFlag::None);
   context_menu_separator_add();
   editor_->element_match_menu_add(*this);
   return built;

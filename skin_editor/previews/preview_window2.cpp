@@ -19,7 +19,7 @@ namespace {
 
 // The balloon's options: a child of the preview, shown even though the
 // preview is not the active window.
-constexpr uint32_t kBalloonSampleFlags = kBalloonChildWindow | kBalloonWindowFlag;
+constexpr BalloonFlag kBalloonSampleFlags = BalloonFlag::ChildWindow | BalloonFlag::WindowFlag;
 
 // A window text drawn with the highlighted window text's element.
 class HighlightWindowText : public TextControl {

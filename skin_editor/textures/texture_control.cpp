@@ -149,7 +149,7 @@ bool TextureControl::context_menu_build(Control* origin, int x, int y) {
   bool built = Control::context_menu_build(origin, x, y);
   if (!is_enabled()) return built;
   context_menu_separator_add();
-  context_menu_item_add("Browse\tSpacebar", kCommandTextureBrowse, &g_picture_browse, 0);
+  context_menu_item_add("Browse\tSpacebar", kCommandTextureBrowse, &g_picture_browse, MenuOptionFlag::None);
   return built;
 }
 

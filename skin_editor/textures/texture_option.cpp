@@ -10,7 +10,7 @@ namespace {
 
 void usage_item_add(Control& c) {
   c.context_menu_separator_add();
-  c.context_menu_item_add("Usage", kCommandTextureUsage, &g_picture_image, 0);
+  c.context_menu_item_add("Usage", kCommandTextureUsage, &g_picture_image, MenuOptionFlag::None);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ namespace {
 // one reads it back from the settings file first).
 constexpr uint32_t kCaptureSettingApplied = 0x46053175;
 
-double scale_of(uint32_t flags, double scale) { return (flags & kCaptureSmaller) ? 0.75 : scale; }
+double scale_of(FlagWord<CaptureFlag> flags, double scale) { return flags.has(CaptureFlag::Smaller) ? 0.75 : scale; }
 
 bool image_resample(Bitmap& image, double scale) {
   if (scale == 1.0) return true;
@@ -37,14 +37,15 @@ bool image_resample(Bitmap& image, double scale) {
   return image.resample(w, h, 24, 1.0, nullptr, 0);
 }
 
-bool image_save(WindowBase* owner, const Bitmap& image, const String& wide_path, uint32_t flags, int quality,
-                const char16_t* title, const char16_t* done, const char16_t* what) {
+bool image_save(WindowBase* owner, const Bitmap& image, const String& wide_path, FlagWord<CaptureFlag> flags,
+                int quality, const char16_t* title, const char16_t* done, const char16_t* what) {
   bool ok = wide_path.length_wide() > 0 && picture_save_file(wide_path.w_str(), image, quality, 0);
   if (ok) {
-    if ((flags & kCaptureReportSaved) && owner) file_created_show(owner, wide_path, title, done, &g_picture_capture, 0);
+    if (flags.has(CaptureFlag::ReportSaved) && owner)
+      file_created_show(owner, wide_path, title, done, &g_picture_capture, CreatedFlag::None);
     return true;
   }
-  if (!(flags & kCaptureNoFailureBox) && owner) {
+  if (!flags.has(CaptureFlag::NoFailureBox) && owner) {
     std::u16string text = u"Failed to save ";
     text += what;
     text += u" image to \"";
@@ -117,13 +118,13 @@ class EnlargedWindow {
 };
 
 // The render flags of capture flags: greyscale text is print quality.
-FlagWord<RenderFlag> capture_render_flags(uint32_t capture_flags) {
-  return (capture_flags & kCaptureGreyscaleText) ? RenderFlag::PrintQuality : RenderFlag::None;
+FlagWord<RenderFlag> capture_render_flags(FlagWord<CaptureFlag> capture_flags) {
+  return capture_flags.has(CaptureFlag::GreyscaleText) ? RenderFlag::PrintQuality : RenderFlag::None;
 }
 
 }  // namespace
 
-bool window_image_render(WindowBase& window, Bitmap& image, uint32_t flags, double scale) {
+bool window_image_render(WindowBase& window, Bitmap& image, FlagWord<CaptureFlag> flags, double scale) {
   if (!window.hwnd()) return false;
   // A minimised or hidden window is shown first.
   if (window.is_minimized()) window.restore_and_activate();
@@ -131,12 +132,12 @@ bool window_image_render(WindowBase& window, Bitmap& image, uint32_t flags, doub
   message_queue_pump_for(10);
   Rect client;
   if (!window.client_rect_get(&client) || client.is_empty()) return false;
-  if (flags & kCaptureEnlarge) {
+  if (flags.has(CaptureFlag::Enlarge)) {
     const double factor = enlarge_factor(window);
     if (factor > 1.0) {
       {
         EnlargedWindow enlarged(window, factor);
-        if (!window_image_render(window, image, flags & ~kCaptureEnlarge, 1.0)) return false;
+        if (!window_image_render(window, image, flags.without(CaptureFlag::Enlarge), 1.0)) return false;
       }
       // Back to the window's own width, the height in proportion.
       if (image.width != client.width()) {
@@ -155,12 +156,13 @@ bool window_image_render(WindowBase& window, Bitmap& image, uint32_t flags, doub
   return image_resample(image, scale_of(flags, scale));
 }
 
-bool window_image_copy(WindowBase& window, uint32_t flags, double scale) {
+bool window_image_copy(WindowBase& window, FlagWord<CaptureFlag> flags, double scale) {
   Bitmap image;
   return window_image_render(window, image, flags, scale) && clipboard_dib_set(image.dib);
 }
 
-bool window_image_save(WindowBase& window, const String& wide_path, uint32_t flags, int quality, double scale) {
+bool window_image_save(WindowBase& window, const String& wide_path, FlagWord<CaptureFlag> flags, int quality,
+                       double scale) {
   Bitmap image;
   message_queue_pump_for(200);
   if (!window_image_render(window, image, flags, scale)) return false;
@@ -168,18 +170,19 @@ bool window_image_save(WindowBase& window, const String& wide_path, uint32_t fla
                     u"The window's image was saved successfully.", u"window");
 }
 
-bool window_image_print(WindowBase& window, uint32_t flags) {
+bool window_image_print(WindowBase& window, FlagWord<CaptureFlag> flags) {
   Bitmap image;
-  if (!window_image_render(window, image, flags | kCaptureGreyscaleText, 1.0)) return false;
+  if (!window_image_render(window, image, flags.with(CaptureFlag::GreyscaleText), 1.0)) return false;
   return picture_print(&window, image, "Print Window");
 }
 
-bool control_image_copy(Control& control, uint32_t flags, double scale) {
+bool control_image_copy(Control& control, FlagWord<CaptureFlag> flags, double scale) {
   Bitmap image;
   return control.image_capture(image, capture_render_flags(flags), scale) && clipboard_dib_set(image.dib);
 }
 
-bool control_image_save(Control& control, const String& wide_path, uint32_t flags, int quality, double scale) {
+bool control_image_save(Control& control, const String& wide_path, FlagWord<CaptureFlag> flags, int quality,
+                        double scale) {
   Bitmap image;
   WindowBase* owner = control.window() ? control.window()->dialog_owner() : nullptr;
   if (!control.image_capture(image, capture_render_flags(flags), scale)) return false;

@@ -152,9 +152,9 @@ void capture_dialog_loop(CaptureDialog& dialog, WindowBase* owner, const char* t
         continue;
       }
     }
-    uint32_t flags = 0;
-    if (dialog.greyscale->checked_get() || scale != 1.0) flags |= kCaptureGreyscaleText;
-    if (dialog.client_only && dialog.client_only->checked_get()) flags |= kCaptureClientOnly;
+    FlagWord<CaptureFlag> flags;
+    if (dialog.greyscale->checked_get() || scale != 1.0) flags.add(CaptureFlag::GreyscaleText);
+    if (dialog.client_only && dialog.client_only->checked_get()) flags.add(CaptureFlag::ClientOnly);
     // The dialog leaves the picture first.
     message_queue_pump_for_without_input(window_system_is_headless() ? 0 : 900);
     user_input_discard();
@@ -166,7 +166,7 @@ void capture_dialog_loop(CaptureDialog& dialog, WindowBase* owner, const char* t
         act(1, flags, scale, wide);
         return;
       default:
-        if (!act(2, flags | kCaptureReportSaved, scale, wide)) continue;
+        if (!act(2, flags.with(CaptureFlag::ReportSaved), scale, wide)) continue;
         String utf8;
         wide_string_to_multibyte(path_from_person(wide), &utf8, 65001, "?", 0);
         global_string_set("Capture", "Filepath", utf8.c_str());
@@ -202,7 +202,7 @@ void window_capture_dialog_run(WindowBase* window) {
   if (!window) return;
   CaptureDialog dialog(true);
   capture_dialog_loop(dialog, window, "Capture Window Image",
-                      [window](int destination, uint32_t flags, double scale, const String& path) {
+                      [window](int destination, FlagWord<CaptureFlag> flags, double scale, const String& path) {
                         if (!WindowBase::is_alive(window)) return false;
                         if (destination == 0) return window_image_copy(*window, flags, scale);
                         if (destination == 1) return window_image_print(*window, flags);
@@ -215,7 +215,7 @@ void control_capture_dialog_run(Control& control) {
   CaptureDialog dialog(false);
   ControlRef self(&control);
   capture_dialog_loop(dialog, owner, "Capture Control Image",
-                      [&](int destination, uint32_t flags, double scale, const String& path) {
+                      [&](int destination, FlagWord<CaptureFlag> flags, double scale, const String& path) {
                         if (!self.alive()) return false;
                         if (destination == 0) return control_image_copy(control, flags, scale);
                         if (destination == 1) return control_image_print(control);

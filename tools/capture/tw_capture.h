@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "core/tw_flag_word.h"
 #include "core/tw_string.h"
 #include "draw/tw_bitmap.h"
 
@@ -15,34 +16,43 @@ class Control;
 class WindowBase;
 
 // Capture flags.
-constexpr uint32_t kCaptureReportSaved = 0x1;  // a saved file is reported
-constexpr uint32_t kCaptureNoFailureBox = 0x2;
-constexpr uint32_t kCaptureGreyscaleText = 0x4;  // texts smoothed in grey (no sub-pixel smoothing)
-// Drawn larger for printing: when the work area holds the window at least
-// twice over, the interface (the control font) and the window grow by 1.5
-// for the drawing, and the image comes back to the window's own width.
-constexpr uint32_t kCaptureEnlarge = 0x10;
-constexpr uint32_t kCaptureClientOnly = 0x20;
-constexpr uint32_t kCaptureSmaller = 0x80;  // scaled to 0.75
+enum class CaptureFlag : uint32_t {
+  None = 0,
+  ReportSaved = 0x1,  // a saved file is reported
+  NoFailureBox = 0x2,
+  GreyscaleText = 0x4,  // texts smoothed in grey (no sub-pixel smoothing)
+  // Drawn larger for printing: when the work area holds the window at least
+  // twice over, the interface (the control font) and the window grow by 1.5
+  // for the drawing, and the image comes back to the window's own width.
+  Enlarge = 0x10,
+  ClientOnly = 0x20,
+  Smaller = 0x80,  // scaled to 0.75
+};
+template <>
+struct FlagEnumTraits<CaptureFlag> {
+  static constexpr bool enabled = true;
+};
 
 // The window drawn into a 24-bit image; a hidden window is shown first; a
 // scale other than 1 resamples to round(width x scale) by round(height x
 // scale). False when the window cannot be drawn.
-bool window_image_render(WindowBase& window, Bitmap& image, uint32_t flags, double scale);
+bool window_image_render(WindowBase& window, Bitmap& image, FlagWord<CaptureFlag> flags, double scale);
 // The image on the clipboard.
-bool window_image_copy(WindowBase& window, uint32_t flags, double scale);
+bool window_image_copy(WindowBase& window, FlagWord<CaptureFlag> flags, double scale);
 // The image saved to the file (UTF-16 program path; the type by the
 // extension, the quality 1..100 for the lossy types), with the reports the
 // flags ask for.
-bool window_image_save(WindowBase& window, const String& wide_path, uint32_t flags, int quality, double scale);
+bool window_image_save(WindowBase& window, const String& wide_path, FlagWord<CaptureFlag> flags, int quality,
+                       double scale);
 // The image printed through the print options window ("Print Window").
-bool window_image_print(WindowBase& window, uint32_t flags);
+bool window_image_print(WindowBase& window, FlagWord<CaptureFlag> flags);
 // "Capture Window Image" over the window.
 void window_capture_dialog_run(WindowBase* window);
 
 // The control's counterparts ("Save Control Image", "Print Control").
-bool control_image_copy(Control& control, uint32_t flags, double scale);
-bool control_image_save(Control& control, const String& wide_path, uint32_t flags, int quality, double scale);
+bool control_image_copy(Control& control, FlagWord<CaptureFlag> flags, double scale);
+bool control_image_save(Control& control, const String& wide_path, FlagWord<CaptureFlag> flags, int quality,
+                        double scale);
 bool control_image_print(Control& control);
 // "Capture Control Image" over the control's window.
 void control_capture_dialog_run(Control& control);

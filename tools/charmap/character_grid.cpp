@@ -349,10 +349,10 @@ bool CharacterGrid::context_menu_build(Control* origin, int x, int y) {
   if (index < 0) return built;
   context_char = all_[static_cast<size_t>(visible_[static_cast<size_t>(index)])];
   context_menu_separator_add();
-  context_menu_item_add("Insert character\tDbl Click", kCommandCharacterInsert, nullptr, 0);
+  context_menu_item_add("Insert character\tDbl Click", kCommandCharacterInsert, nullptr, MenuOptionFlag::None);
   const bool favourite = is_favourite && is_favourite(context_char, favourite_data);
   context_menu_item_add("Favorite", kCommandCharacterFavourite, nullptr,
-                        kMenuOptionCheckItem | (favourite ? kMenuOptionChecked : 0));
+                        favourite ? MenuOptionFlag::CheckItem | MenuOptionFlag::Checked : MenuOptionFlag::CheckItem);
   return built;
 }
 

@@ -52,7 +52,7 @@ void CopyFilesReportWindow::arrange_leading(ArrangeList& list) {
 }
 
 void CopyFilesReportWindow::open(WindowBase* owner_window, const String& wide_report) {
-  prepare(owner_window, "Copy Files", reinterpret_cast<const char*>(wide_report.w_str()), kTextWindowWide);
+  prepare(owner_window, "Copy Files", reinterpret_cast<const char*>(wide_report.w_str()), TextWindowFlag::Wide);
   if (!WindowBase::is_alive(this) || !hwnd()) return;
   // The first size counted the text and the buttons: the window is made
   // wide enough for the banner and high enough for its row.

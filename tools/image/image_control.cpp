@@ -183,7 +183,8 @@ int ImageControl::quality_mode() const {
 
 bool ImageControl::context_menu_build(Control* origin, int x, int y) {
   if (is_empty()) return false;
-  if (!no_export) context_menu_item_add("Save image as", kCommandImageSaveAs, &g_picture_image_save, 0);
+  if (!no_export)
+    context_menu_item_add("Save image as", kCommandImageSaveAs, &g_picture_image_save, MenuOptionFlag::None);
   return PlainControl::context_menu_build(origin, x, y);
 }
 
@@ -227,7 +228,8 @@ bool ImageControl::export_to(const String& wide_path) {
   String extension;
   path_extension_dot_w(wide_path, &extension);
   if (image_extension_is_w(extension) && picture_save_file(wide_path.w_str(), *bitmap, 100, 0)) {
-    export_result_show(owner, wide_path, kImageExportDone, kImageExportTitle, &g_picture_image_save, -1.0, -1, 0);
+    export_result_show(owner, wide_path, kImageExportDone, kImageExportTitle, &g_picture_image_save, -1.0, -1,
+                       ExportFlag::None);
     return true;
   }
   if (WindowBase::is_alive(owner)) {

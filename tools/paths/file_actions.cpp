@@ -77,20 +77,22 @@ void FileBrowseEditbox::file_menu_begin() { context_menu_separator_add(); }
 bool FileBrowseEditbox::context_menu_build(Control* origin, int x, int y) {
   if (is_enabled()) {
     file_menu_begin();
-    if (!is_read_only()) context_menu_item_add("Browse for file\tCtrl+B", kCommandFileBrowse, &g_picture_browse, 0);
+    if (!is_read_only())
+      context_menu_item_add("Browse for file\tCtrl+B", kCommandFileBrowse, &g_picture_browse, MenuOptionFlag::None);
     if (!text_is_blank()) {
       if (options.has(FileBoxOption::EditOffered))
-        context_menu_item_add("Edit file", kCommandFileEdit, &g_picture_edit, 0);
+        context_menu_item_add("Edit file", kCommandFileEdit, &g_picture_edit, MenuOptionFlag::None);
       if (options.has(FileBoxOption::OpenOffered))
-        context_menu_item_add("Open file", kCommandFileOpen, &g_picture_open, 0);
+        context_menu_item_add("Open file", kCommandFileOpen, &g_picture_open, MenuOptionFlag::None);
       if (options.has(FileBoxOption::PreviewOffered))
-        context_menu_item_add("Preview file", kCommandFilePreview, &g_picture_preview, 0);
-      if (!options.has(FileBoxOption::NoCopy)) context_menu_item_add("Copy file", kCommandFileCopy, &g_picture_copy, 0);
+        context_menu_item_add("Preview file", kCommandFilePreview, &g_picture_preview, MenuOptionFlag::None);
+      if (!options.has(FileBoxOption::NoCopy))
+        context_menu_item_add("Copy file", kCommandFileCopy, &g_picture_copy, MenuOptionFlag::None);
       if (options.has(FileBoxOption::DeleteOffered))
-        context_menu_item_add("Delete file", kCommandFileDelete, &g_picture_delete, 0);
+        context_menu_item_add("Delete file", kCommandFileDelete, &g_picture_delete, MenuOptionFlag::None);
     }
     if (!text_is_blank() || base_folder_wide.length > 0)
-      context_menu_item_add("Explore folder", kCommandFileExplore, &g_picture_explore, 0);
+      context_menu_item_add("Explore folder", kCommandFileExplore, &g_picture_explore, MenuOptionFlag::None);
     file_menu_end();
   }
   return PickerCombobox::context_menu_build(origin, x, y);
@@ -122,7 +124,7 @@ bool FileBrowseEditbox::file_explore() {
     path_folder_w(path, &folder);
     if (folder.length == 0) folder = base_folder_wide;
   }
-  return folder_explore(file_action_window(this), folder, 0);
+  return folder_explore(file_action_window(this), folder, OpenFlag::None);
 }
 
 bool FileBrowseEditbox::file_edit() {
@@ -201,7 +203,7 @@ void FileBrowseEditbox::file_preview() {
   }
   String wide;
   if (!bom_string_to_wide(bytes, &wide, 0)) wide.free();
-  text_window_show(owner, "Preview", wide.w_str(), &g_picture_preview, kTextWindowNoCaret | kTextWindowWide);
+  text_window_show(owner, "Preview", wide.w_str(), &g_picture_preview, TextWindowFlag::NoCaret | TextWindowFlag::Wide);
 }
 
 bool FileBrowseEditbox::file_copy() {
@@ -220,7 +222,7 @@ bool FileBrowseEditbox::file_delete() {
   WindowBase* owner = file_action_window(this);
   String path;
   path_get_wide(&path);
-  if (file_delete_declined(owner, path, u"Delete File", &g_picture_delete, 0)) return false;
+  if (file_delete_declined(owner, path, u"Delete File", &g_picture_delete, DeleteFlag::None)) return false;
   if (file_delete_w(path.w_str(), kFileDeleteToTrash)) return true;
   error_box_show_wide(owner, &g_picture_delete, file_action_failure(u"Failed to delete file:", path, last_error_text_w()).w_str(),
                       u"Error");
@@ -244,12 +246,13 @@ bool FilepathEditbox::folder_explore() {
   text_get_wide(path);
   path = path_from_person(path);
   if (!file_action_ends_with_separator(path) && !folder_exists_w(path.w_str())) path_file_name_remove_w(&path);
-  return ::folder_explore(file_action_window(this), path, 0);
+  return ::folder_explore(file_action_window(this), path, OpenFlag::None);
 }
 
 bool FilepathEditbox::context_menu_build(Control* origin, int x, int y) {
   context_menu_separator_add();
-  if (!text_is_blank()) context_menu_item_add("Explore folder", kCommandFileExplore, &g_picture_explore, 0);
+  if (!text_is_blank())
+    context_menu_item_add("Explore folder", kCommandFileExplore, &g_picture_explore, MenuOptionFlag::None);
   return Editbox::context_menu_build(origin, x, y);
 }
 

@@ -233,6 +233,6 @@ bool FileListEditbox::list_preview() {
   String report = list_report(list, problems);
   report_adjust(report);
   text_window_show(owner, "Preview List", report.w_str(), &g_picture_list,
-                   kTextWindowNoCaret | kTextWindowNoWrap | kTextWindowWide);
+                   TextWindowFlag::NoCaret | TextWindowFlag::NoWrap | TextWindowFlag::Wide);
   return true;
 }

@@ -87,7 +87,7 @@ class FileBrowseEditbox : public PickerCombobox {
  public:
   FlagWord<FileBoxOption> options;
   uint32_t dialog_flags = kFileDialogNotRecent;     // the file dialog's flags (kFileDialog*)
-  uint32_t wildcard_flags = kMatchQuestionAsStar;  // file_match_choose's flags when opening
+  FlagWord<MatchFlag> wildcard_flags = MatchFlag::QuestionAsStar;  // file_match_choose's flags when opening
   String title;                  // 8-bit
   String title_wide;
   String last_folder;  // 8-bit; where browsing starts when the box names no folder

@@ -111,7 +111,7 @@ bool BackupRestoreWindow::delete_selected() {
   return true;
 }
 
-bool BackupRestoreWindow::explore() { return folder_explore(owner, folder, kExploreNoCreate); }
+bool BackupRestoreWindow::explore() { return folder_explore(owner, folder, OpenFlag::ExploreNoCreate); }
 
 bool backup_restore_window(WindowBase* owner, const String& folder, const String& extension, String* out,
                            const String* source) {

@@ -27,8 +27,8 @@ int32_t project_menus_save_modifiers(int value) {
 
 }  // namespace
 
-Menu* ProjectWindow::file_menu_add(MenuBar* bar, uint32_t flags) {
-  const bool short_texts = (flags & 1) != 0;
+Menu* ProjectWindow::file_menu_add(MenuBar* bar, FlagWord<ProjectFileMenuFlag> flags) {
+  const bool short_texts = flags.has(ProjectFileMenuFlag::ShortTexts);
   const int32_t save_modifiers = project_menus_save_modifiers(save_key_modifiers);
   Menu* menu = bar->menu_add("&File");
   menu->id = kMenuIdProjectFile;
@@ -43,9 +43,10 @@ Menu* ProjectWindow::file_menu_add(MenuBar* bar, uint32_t flags) {
   menu->option_add(save.c_str(), kCommandProjectSave);
   menu->option_add("Save project &as", kCommandProjectSaveAs);
   menu->option_add("&Close project", kCommandProjectClose);
-  if (flags & 2) menu->separator_add();
-  if (!(flags & 4)) menu->option_add("Project properties", kCommandProjectProperties);
-  if (!(flags & 8) && !backups_folder.is_empty()) menu->option_add("Restore project backup", kCommandProjectBackupRestore);
+  if (flags.has(ProjectFileMenuFlag::ClosingSeparator)) menu->separator_add();
+  if (!flags.has(ProjectFileMenuFlag::NoProperties)) menu->option_add("Project properties", kCommandProjectProperties);
+  if (!flags.has(ProjectFileMenuFlag::NoBackupRestore) && !backups_folder.is_empty())
+    menu->option_add("Restore project backup", kCommandProjectBackupRestore);
   if (!short_texts) {
     hotkey_add('O', KeyModifier::Ctrl | KeyModifier::Shift, kCommandProjectOpen);
     hotkey_add('S', key_modifiers_of(save_modifiers), kCommandProjectSave);
@@ -110,7 +111,7 @@ void ProjectWindow::string_command(const String& path) {
     String folder;
     String name;
     path_split_w(missing, &folder, &name);
-    folder_explore(this, folder, 0);
+    folder_explore(this, folder, OpenFlag::None);
   }
 }
 

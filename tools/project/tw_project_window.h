@@ -21,6 +21,7 @@
 
 #include "controls/window/tw_window.h"
 #include "core/tw_datetime.h"
+#include "core/tw_flag_word.h"
 #include "core/tw_string.h"
 
 class Control;
@@ -70,6 +71,19 @@ constexpr uint32_t kProjectWindowBatch = 0x20;
 constexpr int kCommandProjectFirstIdle = 11178;
 
 constexpr int kProjectHistoryMax = 30;
+
+// How ProjectWindow::file_menu_add builds the File menu.
+enum class ProjectFileMenuFlag : uint32_t {
+  None = 0,
+  ShortTexts = 0x1,        // short texts and no hot keys
+  ClosingSeparator = 0x2,  // a separator after "Close project"
+  NoProperties = 0x4,      // no "Project properties"
+  NoBackupRestore = 0x8,   // no "Restore project backup"
+};
+template <>
+struct FlagEnumTraits<ProjectFileMenuFlag> {
+  static constexpr bool enabled = true;
+};
 
 // ---- Menus and commands of the project window ----
 constexpr int kMenuIdProjectFile = 11062;
@@ -198,10 +212,8 @@ class ProjectWindow : public Window {
   virtual bool project_path_prompt(bool save, const char16_t* title, String* path);
 
   // ---- Menus and the Project Properties dialog ----
-  // Appends the "&File" menu to the bar and answers it. Flags: 1 short
-  // texts and no hot keys, 2 a closing separator, 4 no "Project
-  // properties", 8 no "Restore project backup".
-  Menu* file_menu_add(MenuBar* bar, uint32_t flags);
+  // Appends the "&File" menu to the bar and answers it.
+  Menu* file_menu_add(MenuBar* bar, FlagWord<ProjectFileMenuFlag> flags);
   // Appends the "&Options" menu (check items bound to the globals).
   Menu* options_menu_add(MenuBar* bar);
   void properties_show();

@@ -21,9 +21,9 @@ bool match_has(const String& text, char16_t c) {
 
 }  // namespace
 
-bool file_match_choose(WindowBase* owner, String* path, uint32_t flags, const char16_t* title,
+bool file_match_choose(WindowBase* owner, String* path, FlagWord<MatchFlag> flags, const char16_t* title,
                        const char16_t* prompt, Picture* picture) {
-  if ((flags & kMatchQuestionAsStar) && match_has(*path, u'?') && !match_has(*path, u'*')) {
+  if (flags.has(MatchFlag::QuestionAsStar) && match_has(*path, u'?') && !match_has(*path, u'*')) {
     char16_t* p = path->wdata();
     for (int i = 0; i < path->length_wide(); ++i) {
       if (p[i] == u'?') {
@@ -65,7 +65,7 @@ bool file_match_choose(WindowBase* owner, String* path, uint32_t flags, const ch
   std::sort(entries.begin(), entries.end(),
             [](const String& a, const String& b) { return a.compare_string_wide(b) > 0; });
   int chosen = 0;
-  if (entries.size() > 1 && !(flags & kMatchNewest)) {
+  if (entries.size() > 1 && !flags.has(MatchFlag::Newest)) {
     ChoiceWindow choice;
     if (!choice.choose(owner, title ? title : u"Choose File", prompt ? prompt : u"Choose the file to open.", entries,
                        &chosen,

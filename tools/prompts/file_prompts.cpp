@@ -80,10 +80,10 @@ String prompt_folder_of(const String& path) {
 }
 
 // The shell opens a folder or a file; a failure is reported unless silent.
-bool prompt_shell_open(WindowBase* owner, const String& path, uint32_t flags, const char16_t* failure) {
+bool prompt_shell_open(WindowBase* owner, const String& path, FlagWord<OpenFlag> flags, const char16_t* failure) {
   SetLastError(0);
   if (shell_open_w(path.w_str(), nullptr, SW_SHOWNORMAL)) return true;
-  if (!(flags & kOpenFailureSilent)) {
+  if (!flags.has(OpenFlag::FailureSilent)) {
     String text = prompt_wide(failure);
     text.append_string(path_for_person(path));
     text.append_wide(u"\".\r\n\r\n");
@@ -97,17 +97,17 @@ bool prompt_shell_open(WindowBase* owner, const String& path, uint32_t flags, co
 
 // ---- Validation ----
 
-String filepath_problem(const String& given, const char16_t* field, uint32_t flags) {
+String filepath_problem(const String& given, const char16_t* field, FlagWord<PathCheck> flags) {
   String name = prompt_wide(field ? field : u"The filepath");
   String path = given;
   path.trim_left_chars_wide(u" \t\r\n");
   path.trim_right_chars_wide(u" \t\r\n");
   if (path.is_empty()) {
-    if (flags & kPathEmptyValid) return String();
+    if (flags.has(PathCheck::EmptyValid)) return String();
     name.append_wide(u" cannot be blank.");
     return name;
   }
-  if (flags & kPathPlaceholdersRemoved) {
+  if (flags.has(PathCheck::PlaceholdersRemoved)) {
     String kept;
     const char16_t* p = path.w_str();
     int n = path.length_wide();
@@ -138,16 +138,17 @@ String filepath_problem(const String& given, const char16_t* field, uint32_t fla
   const int n = path.length_wide();
   int colons = 0;
   for (int i = 0; i < n; ++i) colons += p[i] == u':';
-  if (flags & (kPathRelative | kPathRelativeNoRoot)) {
+  if (flags.has(PathCheck::Relative | PathCheck::RelativeNoRoot)) {
     if (colons > 0) return with(u"It cannot contain drive information.");
   } else if (colons > 1) {
     return with(u"It cannot contain more than one colon.");
   } else if (colons == 1 && (p[1] != u':' || !prompt_is_letter(p[0]))) {
     return report;
   }
-  if ((flags & kPathRelativeNoRoot) && prompt_is_separator(p[0])) return with(u"The path cannot begin with a backslash.");
+  if (flags.has(PathCheck::RelativeNoRoot) && prompt_is_separator(p[0]))
+    return with(u"The path cannot begin with a backslash.");
   String forbidden = prompt_wide(kPromptForbidden);
-  if (!(flags & kPathWildcardsAllowed)) forbidden.append_wide(kPromptWildcards);
+  if (!flags.has(PathCheck::WildcardsAllowed)) forbidden.append_wide(kPromptWildcards);
   for (int i = 0; i < n; ++i) {
     if (prompt_contains(forbidden, p[i])) {
       String out = report;
@@ -157,13 +158,14 @@ String filepath_problem(const String& given, const char16_t* field, uint32_t fla
     }
   }
   // Absolute: a drive letter, the root ("\" or "/", drive C:) or "\\".
-  if ((flags & kPathAbsolute) && !(n >= 2 && p[1] == u':' && prompt_is_letter(p[0])) && !prompt_is_separator(p[0]))
+  if (flags.has(PathCheck::Absolute) && !(n >= 2 && p[1] == u':' && prompt_is_letter(p[0])) &&
+      !prompt_is_separator(p[0]))
     return with(u"It must begin with a drive letter or the \\\\ network prefix.");
   if (p[n - 1] == u'.') return with(u"It cannot end with a period.");
   if (p[n - 1] == u' ' || p[n - 1] == u'\t' || p[n - 1] == u'\r' || p[n - 1] == u'\n' || p[n - 1] == u'\v' ||
       p[n - 1] == u'\f')
     return with(u"It cannot end with a space.");
-  if (!(flags & kPathNoDriveCheck) && n >= 2 && p[1] == u':' && !drive_exists_w(p[0])) {
+  if (!flags.has(PathCheck::NoDriveCheck) && n >= 2 && p[1] == u':' && !drive_exists_w(p[0])) {
     String out = report;
     out.append_wide(u"Drive ");
     out.append_wchar(p[0]);
@@ -173,7 +175,7 @@ String filepath_problem(const String& given, const char16_t* field, uint32_t fla
   return String();
 }
 
-bool filepath_validate(WindowBase* owner, const String& path, const char16_t* field, uint32_t flags,
+bool filepath_validate(WindowBase* owner, const String& path, const char16_t* field, FlagWord<PathCheck> flags,
                        Picture* picture) {
   String problem = filepath_problem(path, field, flags);
   if (problem.is_empty()) return true;
@@ -184,9 +186,9 @@ bool filepath_validate(WindowBase* owner, const String& path, const char16_t* fi
 // ---- Deleting, creating and opening ----
 
 bool file_delete_declined(WindowBase* owner, const String& path, const char16_t* title, Picture* picture,
-                          uint32_t flags) {
+                          FlagWord<DeleteFlag> flags) {
   const char16_t* caption = title ? title : u"Delete File";
-  if (!filepath_problem(path, nullptr, kPathNoDriveCheck).is_empty()) {
+  if (!filepath_problem(path, nullptr, PathCheck::NoDriveCheck).is_empty()) {
     String text = prompt_wide(u"The filepath \"");
     text.append_string(path_for_person(path));
     text.append_wide(u"\" is not legal syntax.");
@@ -210,7 +212,7 @@ bool file_delete_declined(WindowBase* owner, const String& path, const char16_t*
     text.append_wide(u"\r\nSize: ");
     text.append_string(prompt_size_text(info.size));
   } else if (!file_exists_w(path.w_str())) {
-    if (!(flags & kDeleteMissingSilent)) {
+    if (!flags.has(DeleteFlag::MissingSilent)) {
       String missing = prompt_wide(u"The file \"");
       missing.append_string(path_for_person(path));
       missing.append_wide(u"\" does not exist.");
@@ -222,7 +224,8 @@ bool file_delete_declined(WindowBase* owner, const String& path, const char16_t*
   return button_message_show(owner, picture, caption, text, {u"OK", u"Cancel"}, 1) != 0;
 }
 
-bool folder_create(WindowBase* owner, const String& path, Picture* picture, uint32_t flags, const char16_t* field) {
+bool folder_create(WindowBase* owner, const String& path, Picture* picture, FlagWord<PathCheck> flags,
+                   const char16_t* field) {
   if (!filepath_validate(owner, path, field, flags, picture)) return false;
   if (folder_create_w(path.w_str())) return true;
   String text = prompt_wide(u"Failed to create folder:\r\n");
@@ -233,7 +236,7 @@ bool folder_create(WindowBase* owner, const String& path, Picture* picture, uint
   return false;
 }
 
-bool folder_create_prompt(WindowBase* owner, const String& path, Picture* picture, uint32_t flags,
+bool folder_create_prompt(WindowBase* owner, const String& path, Picture* picture, FlagWord<PathCheck> flags,
                           const char16_t* field) {
   if (!filepath_validate(owner, path, field, flags, picture)) return false;
   if (folder_exists_w(path.w_str())) return true;
@@ -243,13 +246,13 @@ bool folder_create_prompt(WindowBase* owner, const String& path, Picture* pictur
   return folder_create(owner, path, picture, flags, field);
 }
 
-bool folder_explore(WindowBase* owner, const String& path, uint32_t flags) {
+bool folder_explore(WindowBase* owner, const String& path, FlagWord<OpenFlag> flags) {
   if (path_is_blank_w(path.w_str())) {
     system_sound_hand_play();
     return false;
   }
-  if (!(flags & kExploreNoCreate)) {
-    if (!folder_create_prompt(owner, path, nullptr, kPathAbsolute, nullptr)) return false;
+  if (!flags.has(OpenFlag::ExploreNoCreate)) {
+    if (!folder_create_prompt(owner, path, nullptr, PathCheck::Absolute, nullptr)) return false;
   } else if (!folder_exists_w(path.w_str())) {
     String text = prompt_wide(u"The folder \"");
     text.append_string(path_for_person(path));
@@ -260,17 +263,17 @@ bool folder_explore(WindowBase* owner, const String& path, uint32_t flags) {
   return prompt_shell_open(owner, path, flags, u"Failed to open the folder \"");
 }
 
-bool folder_explore_narrow(WindowBase* owner, const char* path, uint32_t flags) {
+bool folder_explore_narrow(WindowBase* owner, const char* path, FlagWord<OpenFlag> flags) {
   String wide;
   if (!path || !path_to_wide(String(path), &wide)) return false;
   return folder_explore(owner, wide, flags);
 }
 
-bool file_shell_open(WindowBase* owner, const String& path, uint32_t flags, Picture* picture) {
+bool file_shell_open(WindowBase* owner, const String& path, FlagWord<OpenFlag> flags, Picture* picture) {
   return prompt_shell_open(owner, path, flags, u"Failed to open the file \"");
 }
 
-bool file_shell_open_narrow(WindowBase* owner, const String& path, uint32_t flags, Picture* picture) {
+bool file_shell_open_narrow(WindowBase* owner, const String& path, FlagWord<OpenFlag> flags, Picture* picture) {
   String wide;
   if (!path_to_wide(path, &wide)) return false;
   return file_shell_open(owner, wide, flags, picture);
@@ -279,7 +282,7 @@ bool file_shell_open_narrow(WindowBase* owner, const String& path, uint32_t flag
 // ---- Reports ----
 
 void file_created_show(WindowBase* owner, const String& path, const char16_t* title, const char16_t* text,
-                       Picture* picture, uint32_t flags) {
+                       Picture* picture, FlagWord<CreatedFlag> flags) {
   String message = prompt_wide(text ? text : u"The file was created successfully.");
   message.append_wide(u"\r\n\r\nFilename: ");
   message.append_string(path_for_person(prompt_name_of(path)));
@@ -287,16 +290,16 @@ void file_created_show(WindowBase* owner, const String& path, const char16_t* ti
   message.append_string(path_for_person(prompt_folder_of(path)));
   message.append_wide(u"\r\nSize: ");
   message.append_string(prompt_size_text(file_size_w(path.w_str())));
-  if (flags & kCreatedSound) sound_resource_play(kSoundResourceFramework);
+  if (flags.has(CreatedFlag::Sound)) sound_resource_play(kSoundResourceFramework);
   int answer = button_message_show(owner, picture, title, message,
                                    {u"OK", u"Open~!~Open the saved file in your browser.",
                                     u"Explore~!~Open the folder where the file was saved (in File Explorer)."});
-  if (answer == 1) file_shell_open(owner, path, 0, nullptr);
-  if (answer == 2) folder_explore(owner, prompt_folder_of(path), kExploreNoCreate);
+  if (answer == 1) file_shell_open(owner, path, OpenFlag::None, nullptr);
+  if (answer == 2) folder_explore(owner, prompt_folder_of(path), OpenFlag::ExploreNoCreate);
 }
 
 bool export_result_show(WindowBase* owner, const String& path, const char16_t* text, const char16_t* title,
-                        Picture* picture, double compression, int64_t count, uint32_t flags) {
+                        Picture* picture, double compression, int64_t count, FlagWord<ExportFlag> flags) {
   const char16_t* caption = title ? title : u"Export";
   int64_t size = file_size_w(path.w_str());
   if (size < 0) {
@@ -311,10 +314,10 @@ bool export_result_show(WindowBase* owner, const String& path, const char16_t* t
   message.append_wide(u"\r\nSize:  ");
   message.append_string(prompt_size_text(size));
   if (count >= 0) {
-    message.append_wide((flags & kExportCountIsFiles) ? u"\r\nFiles: " : u"\r\nRecords: ");
+    message.append_wide(flags.has(ExportFlag::CountIsFiles) ? u"\r\nFiles: " : u"\r\nRecords: ");
     message.append_string(prompt_grouped(count));
   }
-  if (flags & kExportLines) {
+  if (flags.has(ExportFlag::Lines)) {
     message.append_wide(u"\r\nLines: ");
     message.append_string(prompt_grouped(file_line_count_w(path.w_str())));
   }
@@ -327,7 +330,7 @@ bool export_result_show(WindowBase* owner, const String& path, const char16_t* t
     message.append_string(wide);
   }
   int answer;
-  if (flags & kExportNoCopy) {
+  if (flags.has(ExportFlag::NoCopy)) {
     answer = button_message_show(owner, picture, caption, message,
                                  {u"OK", u"Open~!~Open the exported file using the associated application.",
                                   u"Explore~!~Open the folder where the file was exported in File Explorer."});
@@ -337,8 +340,8 @@ bool export_result_show(WindowBase* owner, const String& path, const char16_t* t
                                   u"Explore~!~Open the folder where the file was exported in File Explorer.",
                                   u"Copy~!~Copy the exported file to the clipboard."});
   }
-  if (answer == 1) file_shell_open(owner, path, 0, nullptr);
-  if (answer == 2) folder_explore(owner, prompt_folder_of(path), kExploreNoCreate);
+  if (answer == 1) file_shell_open(owner, path, OpenFlag::None, nullptr);
+  if (answer == 2) folder_explore(owner, prompt_folder_of(path), OpenFlag::ExploreNoCreate);
   if (answer == 3) {
     List<String> files;
     files.add(path);
@@ -348,10 +351,10 @@ bool export_result_show(WindowBase* owner, const String& path, const char16_t* t
 }
 
 bool file_open_failure_show(WindowBase* owner, const String& path, FileResult result, Picture* picture,
-                            uint32_t flags) {
+                            FlagWord<OpenFailureFlag> flags) {
   if (result == kFileSuccess) return true;
   String message = prompt_wide(u"Failed to ");
-  message.append_wide((flags & kFailureWasCreate) ? u"create" : u"open");
+  message.append_wide(flags.has(OpenFailureFlag::WasCreate) ? u"create" : u"open");
   message.append_wide(u" file.  ");
   String reason;
   file_result_text_w(&reason, result);
@@ -365,20 +368,20 @@ bool file_open_failure_show(WindowBase* owner, const String& path, FileResult re
     message.append_wide(u"\r\nFolder: ");
     message.append_string(path_for_person(prompt_folder_of(path)));
   }
-  if ((flags & kFailureOwnerToFront) && WindowBase::is_alive(owner)) owner->restore_and_activate();
+  if (flags.has(OpenFailureFlag::OwnerToFront) && WindowBase::is_alive(owner)) owner->restore_and_activate();
   prompt_error(owner, picture, message);
   return false;
 }
 
-bool file_load_checked(WindowBase* owner, const String& path, String* out, uint32_t flags, const char16_t* field,
-                       Picture* picture) {
+bool file_load_checked(WindowBase* owner, const String& path, String* out, FlagWord<PathCheck> flags,
+                       const char16_t* field, Picture* picture) {
   if (!filepath_validate(owner, path, field, flags, picture)) {
     out->free();
     return false;
   }
   FileResult result = file_load_w(path.w_str(), out);
-  if (result != kFileSuccess) return file_open_failure_show(owner, path, result, picture, 0);
-  if (out->is_empty() && !(flags & kPathEmptyFileAccepted)) {
+  if (result != kFileSuccess) return file_open_failure_show(owner, path, result, picture, OpenFailureFlag::None);
+  if (out->is_empty() && !flags.has(PathCheck::EmptyFileAccepted)) {
     String text = prompt_wide(u"The file \"");
     text.append_string(path_for_person(path));
     text.append_wide(u"\" is empty.");

@@ -63,7 +63,7 @@ class PathPromptDialog : public Dialog {
     if (typed.is_empty()) return true;
     answer = path_prompt_wide(path_from_person(path_prompt_std(typed)));
     const char16_t* name = (request_.kind & kPathPromptFolder) ? u"The folder path" : nullptr;
-    if (!filepath_validate(this, answer, name, kPathAbsolute, nullptr)) return true;
+    if (!filepath_validate(this, answer, name, PathCheck::Absolute, nullptr)) return true;
     FileInfo info;
     bool found = info.lookup_w(answer, false);
     if (!(request_.kind & kPathPromptFolder) && found && info.is_folder()) {

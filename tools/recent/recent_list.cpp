@@ -270,7 +270,7 @@ bool RecentList::folder_explore() {
   if (!focused_path_wide(&path)) return !please_select_shown();
   String folder;
   path_folder_w(path, &folder);
-  return ::folder_explore(owner_window, folder, kExploreNoCreate);
+  return ::folder_explore(owner_window, folder, OpenFlag::ExploreNoCreate);
 }
 
 bool RecentList::path_copy() {

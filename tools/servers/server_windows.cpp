@@ -85,7 +85,8 @@ TextWindow* server_report_window_open(const ServerTestReport& report) {
     window->button_add("Help", kCommandFeedback)->balloon_help_set("", report.help_caption.c_str(), nullptr);
   }
   const char* log = report.log.is_empty() ? nullptr : reinterpret_cast<const char*>(report.log.w_str());
-  window->prepare(report.owner, report.title.c_str(), log, kTextWindowReturnOpen | kTextWindowWide | kTextWindowNoCaret);
+  window->prepare(report.owner, report.title.c_str(), log,
+                  TextWindowFlag::ReturnOpen | TextWindowFlag::Wide | TextWindowFlag::NoCaret);
   return window;
 }
 

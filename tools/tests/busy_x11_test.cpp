@@ -1,12 +1,14 @@
 // The waiting windows under Xvfb: the busy window appears as a small box
 // around its line of text and disappears when the operation ends; the progress window takes a worker's fractions until
-// Abort; a choice answered by its test hook.
+// Abort; a choice answered by its test hook; the message with buttons of
+// its own showing its UTF-16 captions whole.
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
-#include <thread>
 #include <sstream>
 #include <string>
+#include <thread>
 
 // The leak checker runs with AddressSanitizer only.
 #if defined(__SANITIZE_ADDRESS__)
@@ -20,10 +22,14 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "controls/button/tw_button.h"
+#include "controls/messages/tw_message_window.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"
+#include "tools/prompts/tw_file_prompts.h"
 #include "tools/waiting/tw_busy_window.h"
+#include "tools/waiting/tw_button_message.h"
 #include "tools/waiting/tw_choice_window.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "window/tests/x11_window_test_support.h"
@@ -160,6 +166,71 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   choice_answer_hook_set(nullptr);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(std::string(list[0].c_str()), "b.css");
+  owner.close(CloseFlag::None);
+}
+
+// The buttons of the message window on the screen, read when the box asks
+// its test answer: each caption and tooltip as the box made them.
+struct BoxButtonSeen {
+  std::u16string caption;
+  std::u16string tooltip;
+};
+std::vector<BoxButtonSeen>& box_buttons_seen() {
+  static std::vector<BoxButtonSeen> seen;
+  return seen;
+}
+
+std::u16string busy_u16(const String& s) { return std::u16string(s.length ? s.w_str() : u"", s.length_wide()); }
+
+// A balloon text held as FF FE and UTF-16.
+std::u16string busy_balloon_u16(const String& s) {
+  if (s.length < 2) return u"";
+  return std::u16string(reinterpret_cast<const char16_t*>(s.c_str() + 2), static_cast<size_t>(s.length - 2) / 2);
+}
+
+// Answers the box titled `caption` with its last button, after noting its
+// buttons.
+int box_last_button_answer(const std::u16string& caption, const std::u16string&, UINT) {
+  auto* box = dynamic_cast<MessageWindow*>(window_from_hwnd(FindWindowW(nullptr, caption.c_str())));
+  if (!box) return IDCANCEL;
+  for (ButtonControl* b : box->buttons)
+    box_buttons_seen().push_back({busy_u16(b->caption), busy_balloon_u16(b->balloon().text)});
+  return kMessageAnswerButton + static_cast<int>(box->buttons.size()) - 1;
+}
+
+TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+#ifdef BUSY_X11_HAS_LSAN
+  __lsan::ScopedDisabler cairo_display_cache;
+#endif
+  Window owner;
+  owner.title_set("Pravix");
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  x11_messages_pump();
+  user_test_message_box_answer_set(box_last_button_answer);
+
+  // A missing output folder: "OK" and "Create", and Create makes it.
+  const std::string missing = root_ + "/output folder";
+  String path;
+  const std::u16string wide_path = linux_path_to_windows(missing);
+  path.assign_wide(wide_path.data(), static_cast<int>(wide_path.size()));
+  box_buttons_seen().clear();
+  EXPECT_TRUE(folder_create_prompt(&owner, path, nullptr, PathCheck::Absolute, nullptr));
+  ASSERT_EQ(box_buttons_seen().size(), 2u);
+  EXPECT_EQ(box_buttons_seen()[0].caption, u"OK");
+  EXPECT_EQ(box_buttons_seen()[1].caption, u"`Create");
+  EXPECT_EQ(box_buttons_seen()[1].tooltip, u"Create the folder.");
+  EXPECT_TRUE(std::filesystem::is_directory(missing));
+
+  // Captions beyond any ANSI code page keep every unit.
+  box_buttons_seen().clear();
+  EXPECT_EQ(
+      button_message_show(&owner, nullptr, u"Choice", String(), {u"\u0414\u0430", u"`\u041D\u0435\u0442~!~\u20AC 5"}),
+      1);
+  ASSERT_EQ(box_buttons_seen().size(), 2u);
+  EXPECT_EQ(box_buttons_seen()[0].caption, u"\u0414\u0430");
+  EXPECT_EQ(box_buttons_seen()[1].caption, u"`\u041D\u0435\u0442");
+  EXPECT_EQ(box_buttons_seen()[1].tooltip, u"\u20AC 5");
   owner.close(CloseFlag::None);
 }
 

@@ -127,14 +127,14 @@ TEST_F(CaptureTest, AWindowSavedToPngHasItsSizeTimesTheFactor) {
   for (double factor : {1.0, 0.5}) {
     SCOPED_TRACE(factor);
     std::string path = dir_ + "/window-" + std::to_string(static_cast<int>(factor * 10)) + ".png";
-    ASSERT_TRUE(window_image_save(w, wide_of(path), 0, 100, factor));
+    ASSERT_TRUE(window_image_save(w, wide_of(path), CaptureFlag::None, 100, factor));
     std::pair<int, int> png = png_size(path);
     EXPECT_EQ(png.first, static_cast<int>(std::lround(size.width * factor)));
     EXPECT_EQ(png.second, static_cast<int>(std::lround(size.height * factor)));
   }
   // An unwritable place is reported, and nothing is left.
   boxes_seen().clear();
-  EXPECT_FALSE(window_image_save(w, wide_of(dir_ + "/missing/x.png"), 0, 100, 1.0));
+  EXPECT_FALSE(window_image_save(w, wide_of(dir_ + "/missing/x.png"), CaptureFlag::None, 100, 1.0));
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].caption, u"Save Window Image");
 }
@@ -142,7 +142,7 @@ TEST_F(CaptureTest, AWindowSavedToPngHasItsSizeTimesTheFactor) {
 // Copied: the clipboard holds the image.
 TEST_F(CaptureTest, TheCopyPutsTheImageOnTheClipboard) {
   clipboard_empty();
-  ASSERT_TRUE(window_image_copy(w, kCaptureGreyscaleText, 1.0));
+  ASSERT_TRUE(window_image_copy(w, CaptureFlag::GreyscaleText, 1.0));
   String dib;
   ASSERT_TRUE(clipboard_data_get(&dib, kDibFormat));
   ASSERT_GE(dib.length, 40);
@@ -179,7 +179,7 @@ TEST_F(CaptureTest, APrintCaptureDrawsTheInterfaceLargerOnlyWhereThereIsRoom) {
     const std::string settings = file_text(settings_ini_path_get());
     probe.seen.clear();
     Bitmap image;
-    ASSERT_TRUE(window_image_render(w, image, kCaptureEnlarge, 1.0));
+    ASSERT_TRUE(window_image_render(w, image, CaptureFlag::Enlarge, 1.0));
     ASSERT_FALSE(probe.seen.empty());
     // Drawn at about 1.5 times the width (the frame's own rules may take a
     // few pixels), in a font of 1.5 times the size.

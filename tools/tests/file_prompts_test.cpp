@@ -64,34 +64,35 @@ TEST(FilepathValidation, ReportsFollowThePathRulesOfThisSystem) {
   const std::u16string invalid = u"\" is invalid.\n\n";
   struct Case {
     std::u16string path;
-    uint32_t flags;
+    PathCheck flags;
     std::u16string report;  // empty: valid
   };
   const Case cases[] = {
-      {u"C:\\data\\file?.txt", 0,
+      {u"C:\\data\\file?.txt", PathCheck::None,
        u"The filepath \"C:\\data\\file?.txt" + invalid +
            u"It cannot contain any of the following characters:\r\n\"<>;|*?"},
-      {u"C:\\data\\file?.txt", kPathWildcardsAllowed, u""},
-      {u"1:\\x", 0, u"The filepath \"1:\\x" + invalid},
-      {u"Cx:\\x", 0, u"The filepath \"Cx:\\x" + invalid},
-      {u"a:b:c", 0, u"The filepath \"a:b:c" + invalid + u"It cannot contain more than one colon."},
-      {u"C:\\data\\x \t", 0, u""},
-      {u"C:\\data\\x.", 0, u"The filepath \"C:\\data\\x." + invalid + u"It cannot end with a period."},
-      {u"  ", 0, u"The filepath cannot be blank."},
-      {u"", kPathEmptyValid, u""},
-      {u"D:\\x", 0, u"The filepath \"D:\\x" + invalid + u"Drive D: does not exist."},
-      {u"D:\\x", kPathNoDriveCheck, u""},
-      {u"c:\\x", 0, u""},
-      {u"C:/home/ann/site", 0, u""},
-      {u"C:\\x", kPathRelative, u"The filepath \"C:\\x" + invalid + u"It cannot contain drive information."},
-      {u"sub\\x", kPathRelative, u""},
-      {u"\\x", kPathRelativeNoRoot, u"The filepath \"\\x" + invalid + u"The path cannot begin with a backslash."},
-      {u"/x", kPathRelativeNoRoot, u"The filepath \"/x" + invalid + u"The path cannot begin with a backslash."},
-      {u"data\\x", kPathAbsolute,
+      {u"C:\\data\\file?.txt", PathCheck::WildcardsAllowed, u""},
+      {u"1:\\x", PathCheck::None, u"The filepath \"1:\\x" + invalid},
+      {u"Cx:\\x", PathCheck::None, u"The filepath \"Cx:\\x" + invalid},
+      {u"a:b:c", PathCheck::None, u"The filepath \"a:b:c" + invalid + u"It cannot contain more than one colon."},
+      {u"C:\\data\\x \t", PathCheck::None, u""},
+      {u"C:\\data\\x.", PathCheck::None, u"The filepath \"C:\\data\\x." + invalid + u"It cannot end with a period."},
+      {u"  ", PathCheck::None, u"The filepath cannot be blank."},
+      {u"", PathCheck::EmptyValid, u""},
+      {u"D:\\x", PathCheck::None, u"The filepath \"D:\\x" + invalid + u"Drive D: does not exist."},
+      {u"D:\\x", PathCheck::NoDriveCheck, u""},
+      {u"c:\\x", PathCheck::None, u""},
+      {u"C:/home/ann/site", PathCheck::None, u""},
+      {u"C:\\x", PathCheck::Relative, u"The filepath \"C:\\x" + invalid + u"It cannot contain drive information."},
+      {u"sub\\x", PathCheck::Relative, u""},
+      {u"\\x", PathCheck::RelativeNoRoot, u"The filepath \"\\x" + invalid + u"The path cannot begin with a backslash."},
+      {u"/x", PathCheck::RelativeNoRoot, u"The filepath \"/x" + invalid + u"The path cannot begin with a backslash."},
+      {u"data\\x", PathCheck::Absolute,
        u"The filepath \"data\\x" + invalid + u"It must begin with a drive letter or the \\\\ network prefix."},
-      {u"/home/ann", kPathAbsolute, u""},
-      {u"C:\\<site>\\x", kPathPlaceholdersRemoved, u""},
-      {u"a|b", 0, u"The filepath \"a|b" + invalid + u"It cannot contain any of the following characters:\r\n\"<>;|*?"},
+      {u"/home/ann", PathCheck::Absolute, u""},
+      {u"C:\\<site>\\x", PathCheck::PlaceholdersRemoved, u""},
+      {u"a|b", PathCheck::None,
+       u"The filepath \"a|b" + invalid + u"It cannot contain any of the following characters:\r\n\"<>;|*?"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
@@ -101,21 +102,22 @@ TEST(FilepathValidation, ReportsFollowThePathRulesOfThisSystem) {
     if (named != std::u16string::npos) expected.replace(named, c.path.size(), prompts_shown(prompts_wide(c.path)));
     EXPECT_EQ(prompts_u16(filepath_problem(prompts_wide(c.path), nullptr, c.flags)), expected);
   }
-  EXPECT_EQ(prompts_u16(filepath_problem(String(), u"The Output Folder", 0)), u"The Output Folder cannot be blank.");
+  EXPECT_EQ(prompts_u16(filepath_problem(String(), u"The Output Folder", PathCheck::None)),
+            u"The Output Folder cannot be blank.");
 }
 
 TEST_F(FilePrompts, AnInvalidPathIsReportedInAnErrorBox) {
-  EXPECT_FALSE(filepath_validate(nullptr, prompts_wide(u"C:\\x."), nullptr, 0, nullptr));
+  EXPECT_FALSE(filepath_validate(nullptr, prompts_wide(u"C:\\x."), nullptr, PathCheck::None, nullptr));
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].caption, u"Error");
-  EXPECT_TRUE(filepath_validate(nullptr, at("x"), nullptr, 0, nullptr));
+  EXPECT_TRUE(filepath_validate(nullptr, at("x"), nullptr, PathCheck::None, nullptr));
   EXPECT_EQ(boxes_seen().size(), 1u);
 }
 
 TEST_F(FilePrompts, AMissingFolderIsCreatedOnlyWhenCreateIsChosen) {
   const std::string folder = root_ + "/new/deeper";
   button_messages().answer = 0;  // OK
-  EXPECT_FALSE(folder_create_prompt(nullptr, at("new/deeper"), nullptr, 0, nullptr));
+  EXPECT_FALSE(folder_create_prompt(nullptr, at("new/deeper"), nullptr, PathCheck::None, nullptr));
   EXPECT_FALSE(std::filesystem::exists(folder));
   ASSERT_EQ(button_messages().seen.size(), 1u);
   const ButtonMessage& m = button_messages().seen[0];
@@ -126,13 +128,13 @@ TEST_F(FilePrompts, AMissingFolderIsCreatedOnlyWhenCreateIsChosen) {
   EXPECT_TRUE(boxes_seen().empty());
 
   button_messages().answer = 1;  // Create
-  EXPECT_TRUE(folder_create_prompt(nullptr, at("new/deeper"), nullptr, 0, nullptr));
+  EXPECT_TRUE(folder_create_prompt(nullptr, at("new/deeper"), nullptr, PathCheck::None, nullptr));
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   // An existing folder needs no question.
-  EXPECT_TRUE(folder_create_prompt(nullptr, at("new/deeper"), nullptr, 0, nullptr));
+  EXPECT_TRUE(folder_create_prompt(nullptr, at("new/deeper"), nullptr, PathCheck::None, nullptr));
   EXPECT_EQ(button_messages().seen.size(), 2u);
   // Exploring a missing folder without the offer reports it.
-  EXPECT_FALSE(folder_explore(nullptr, at("absent"), kExploreNoCreate));
+  EXPECT_FALSE(folder_explore(nullptr, at("absent"), OpenFlag::ExploreNoCreate));
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].text, u"The folder \"" + prompts_shown(at("absent")) + u"\" does not exist.");
 }
@@ -145,7 +147,7 @@ TEST_F(FilePrompts, TheDeleteQuestionDescribesTheFileAndOnlyOkAgrees) {
   };
   for (Case c : {Case{0, false}, Case{1, true}}) {
     button_messages().answer = c.answer;
-    EXPECT_EQ(file_delete_declined(nullptr, at("old.txt"), nullptr, nullptr, 0), c.declined);
+    EXPECT_EQ(file_delete_declined(nullptr, at("old.txt"), nullptr, nullptr, DeleteFlag::None), c.declined);
   }
   const std::u16string text = prompts_u16(button_messages().seen[0].text);
   EXPECT_EQ(text.rfind(u"Do you want to delete this file?\r\n\r\nFilename: old.txt\r\nFolder: ", 0), 0u);
@@ -154,25 +156,25 @@ TEST_F(FilePrompts, TheDeleteQuestionDescribesTheFileAndOnlyOkAgrees) {
   EXPECT_EQ(button_messages().seen[0].default_button, 1);
   // Nobody answering deletes nothing.
   button_message_hook_set(nullptr);
-  EXPECT_TRUE(file_delete_declined(nullptr, at("old.txt"), nullptr, nullptr, 0));
+  EXPECT_TRUE(file_delete_declined(nullptr, at("old.txt"), nullptr, nullptr, DeleteFlag::None));
 
   // A missing file is reported unless asked not to; either way declined.
-  EXPECT_TRUE(file_delete_declined(nullptr, at("gone.txt"), nullptr, nullptr, 0));
+  EXPECT_TRUE(file_delete_declined(nullptr, at("gone.txt"), nullptr, nullptr, DeleteFlag::None));
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].text, u"The file \"" + prompts_shown(at("gone.txt")) + u"\" does not exist.");
-  EXPECT_TRUE(file_delete_declined(nullptr, at("gone.txt"), nullptr, nullptr, kDeleteMissingSilent));
+  EXPECT_TRUE(file_delete_declined(nullptr, at("gone.txt"), nullptr, nullptr, DeleteFlag::MissingSilent));
   EXPECT_EQ(boxes_seen().size(), 1u);
 }
 
 TEST_F(FilePrompts, ReportsOfExportsAndFailures) {
   EXPECT_FALSE(export_result_show(nullptr, at("none.csv"), nullptr, nullptr, nullptr, kExportNoCompression,
-                                  kExportNoCount, 0));
+                                  kExportNoCount, ExportFlag::None));
   ASSERT_EQ(button_messages().seen.size(), 1u);
   EXPECT_EQ(prompts_u16(button_messages().seen[0].text), u"The export failed.");
   EXPECT_EQ(button_messages().seen[0].buttons.size(), 1u);
 
   file_write(root_ + "/out.csv", "a\nb\nc\n");
-  EXPECT_TRUE(export_result_show(nullptr, at("out.csv"), nullptr, nullptr, nullptr, 12.5, 1234, kExportLines));
+  EXPECT_TRUE(export_result_show(nullptr, at("out.csv"), nullptr, nullptr, nullptr, 12.5, 1234, ExportFlag::Lines));
   ASSERT_EQ(button_messages().seen.size(), 2u);
   const ButtonMessage& m = button_messages().seen[1];
   EXPECT_EQ(prompts_u16(m.title), u"Export");
@@ -183,7 +185,7 @@ TEST_F(FilePrompts, ReportsOfExportsAndFailures) {
 
   struct Case {
     FileResult result;
-    uint32_t flags;
+    OpenFailureFlag flags;
     std::u16string text;
   };
   String not_found_text;
@@ -191,10 +193,10 @@ TEST_F(FilePrompts, ReportsOfExportsAndFailures) {
   String folder_text;
   file_result_text_w(&folder_text, kFileIsFolder);
   const Case cases[] = {
-      {kFileNotFound, 0,
+      {kFileNotFound, OpenFailureFlag::None,
        u"Failed to open file.  " + prompts_u16(not_found_text) + u"\r\n\r\nFilename: out.csv\r\nFolder: " +
            prompts_shown(at("")) + u"/"},
-      {kFileIsFolder, kFailureWasCreate,
+      {kFileIsFolder, OpenFailureFlag::WasCreate,
        u"Failed to create file.  " + prompts_u16(folder_text) + u"\r\n\r\nFilepath: " + prompts_shown(at("out.csv"))},
   };
   for (const Case& c : cases) {
@@ -203,20 +205,20 @@ TEST_F(FilePrompts, ReportsOfExportsAndFailures) {
     ASSERT_EQ(boxes_seen().size(), 1u);
     EXPECT_EQ(boxes_seen()[0].text, c.text);
   }
-  EXPECT_TRUE(file_open_failure_show(nullptr, at("out.csv"), kFileSuccess, nullptr, 0));
+  EXPECT_TRUE(file_open_failure_show(nullptr, at("out.csv"), kFileSuccess, nullptr, OpenFailureFlag::None));
 }
 
 TEST_F(FilePrompts, LoadingCheckedRefusesAnEmptyFileUnlessAllowed) {
   file_write(root_ + "/empty.txt", "");
   file_write(root_ + "/full.txt", "text");
   String out;
-  EXPECT_FALSE(file_load_checked(nullptr, at("empty.txt"), &out, 0, nullptr, nullptr));
+  EXPECT_FALSE(file_load_checked(nullptr, at("empty.txt"), &out, PathCheck::None, nullptr, nullptr));
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].text, u"The file \"" + prompts_shown(at("empty.txt")) + u"\" is empty.");
-  EXPECT_TRUE(file_load_checked(nullptr, at("empty.txt"), &out, kPathEmptyFileAccepted, nullptr, nullptr));
-  EXPECT_TRUE(file_load_checked(nullptr, at("full.txt"), &out, 0, nullptr, nullptr));
+  EXPECT_TRUE(file_load_checked(nullptr, at("empty.txt"), &out, PathCheck::EmptyFileAccepted, nullptr, nullptr));
+  EXPECT_TRUE(file_load_checked(nullptr, at("full.txt"), &out, PathCheck::None, nullptr, nullptr));
   EXPECT_EQ(std::string(out.c_str(), static_cast<size_t>(out.length)), "text");
-  EXPECT_FALSE(file_load_checked(nullptr, at("missing.txt"), &out, 0, nullptr, nullptr));
+  EXPECT_FALSE(file_load_checked(nullptr, at("missing.txt"), &out, PathCheck::None, nullptr, nullptr));
   EXPECT_EQ(boxes_seen().size(), 2u);
 }
 
@@ -237,7 +239,7 @@ TEST_F(FilePrompts, AWildcardPathOffersTheMatchesNewestFirst) {
     return true;
   });
   String path = pattern(u"log-*.txt");
-  ASSERT_TRUE(file_match_choose(nullptr, &path, 0, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(file_match_choose(nullptr, &path, MatchFlag::None, nullptr, nullptr, nullptr));
   EXPECT_EQ(prompts_u16(path), prompts_u16(at("log-c.txt")));
   ASSERT_EQ(offered.size(), 3u);
   // "yyyy/mm/dd HH:ii:ss", a tab and the name.
@@ -248,21 +250,22 @@ TEST_F(FilePrompts, AWildcardPathOffersTheMatchesNewestFirst) {
   // The newest without asking; a "?" taken as "*".
   offered.clear();
   path = pattern(u"log-?.txt");
-  ASSERT_TRUE(file_match_choose(nullptr, &path, kMatchNewest | kMatchQuestionAsStar, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(
+      file_match_choose(nullptr, &path, MatchFlag::Newest | MatchFlag::QuestionAsStar, nullptr, nullptr, nullptr));
   EXPECT_EQ(prompts_u16(path), prompts_u16(at("log-b.txt")));
   EXPECT_TRUE(offered.empty());
   // Cancel and no match both empty the path.
   choice_answer_hook_set([](ChoiceWindow&) { return false; });
   path = pattern(u"log-*.txt");
-  EXPECT_FALSE(file_match_choose(nullptr, &path, 0, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(file_match_choose(nullptr, &path, MatchFlag::None, nullptr, nullptr, nullptr));
   EXPECT_TRUE(path.is_empty());
   path = pattern(u"none-*.txt");
-  EXPECT_FALSE(file_match_choose(nullptr, &path, 0, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(file_match_choose(nullptr, &path, MatchFlag::None, nullptr, nullptr, nullptr));
   EXPECT_TRUE(path.is_empty());
   EXPECT_EQ(prompts_u16(button_messages().seen.back().text), u"No files were found.");
   // A plain path is taken as it stands.
   path = at("log-a.txt");
-  EXPECT_TRUE(file_match_choose(nullptr, &path, 0, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(file_match_choose(nullptr, &path, MatchFlag::None, nullptr, nullptr, nullptr));
 }
 
 TEST_F(FilePrompts, ACheckListLosesExactlyTheEntriesUncheckedOnOk) {

@@ -533,18 +533,18 @@ TEST_F(PrintTest, PrintersComeFromLpstatAndThePrintGoesToLp) {
 // both leaving the window open; Exit closes it.
 TEST_F(PrintTest, TheTextWindowsPrintAndSaveAsButtonsKeepItOpen) {
   struct Case {
-    uint32_t flags;
+    TextWindowFlag flags;
     std::vector<std::u16string> captions;
   } cases[] = {
-      {0, {u"`OK"}},
+      {TextWindowFlag::None, {u"`OK"}},
       // With them, the menu button without caption comes last.
-      {kTextWindowPrintButton | kTextWindowSaveAsButton, {u"`OK", u"Save As", u"Print", u""}},
-      {kTextWindowCopyButton | kTextWindowExitButton, {u"Copy", u"Exit", u""}},
+      {TextWindowFlag::PrintButton | TextWindowFlag::SaveAsButton, {u"`OK", u"Save As", u"Print", u""}},
+      {TextWindowFlag::CopyButton | TextWindowFlag::ExitButton, {u"Copy", u"Exit", u""}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.flags);
+    SCOPED_TRACE(flag_bits(c.flags));
     std::unique_ptr<TextWindow> shown(
-        text_window_show(&w, "Log", "a line", nullptr, kTextWindowReturnOpen | c.flags));
+        text_window_show(&w, "Log", "a line", nullptr, TextWindowFlag::ReturnOpen | c.flags));
     ASSERT_NE(shown, nullptr);
     std::vector<std::u16string> captions;
     for (ButtonControl* b : shown->buttons) captions.push_back(u16_of(b->caption));
@@ -552,8 +552,8 @@ TEST_F(PrintTest, TheTextWindowsPrintAndSaveAsButtonsKeepItOpen) {
   }
 
   std::unique_ptr<TextWindow> log(text_window_show(&w, "Log", "first line\r\nsecond line", nullptr,
-                                                   kTextWindowReturnOpen | kTextWindowPrintButton |
-                                                       kTextWindowSaveAsButton | kTextWindowExitButton));
+                                                   TextWindowFlag::ReturnOpen | TextWindowFlag::PrintButton |
+                                                       TextWindowFlag::SaveAsButton | TextWindowFlag::ExitButton));
   ASSERT_NE(log, nullptr);
   ASSERT_EQ(log->buttons.size(), 4u);
   ButtonControl* save = log->buttons[0];

@@ -154,24 +154,39 @@ std::vector<std::string> menus_texts(Menu* menu) {
 TEST_F(ProjectMenusTest, TheFileMenuFollowsItsFlagsAndTheSaveModifiers) {
   struct Case {
     const char* name;
-    uint32_t flags;
+    ProjectFileMenuFlag flags;
     int save_modifiers;
     bool backups;
     std::vector<std::string> texts;
   } cases[] = {
-      {"defaults", 0, 3, true,
+      {"defaults",
+       ProjectFileMenuFlag::None,
+       3,
+       true,
        {"&New project 11373", "&Open project\tCtrl+Shift+O 11374", "&Save project\tCtrl+Shift+S 11375",
         "Save project &as 11158", "&Close project 11376", "Project properties 11323", "Restore project backup 11464"}},
-      {"short texts, closing separator", 1 | 2, 3, true,
+      {"short texts, closing separator",
+       ProjectFileMenuFlag::ShortTexts | ProjectFileMenuFlag::ClosingSeparator,
+       3,
+       true,
        {"&New project 11373", "&Open project 11374", "&Save project 11375", "Save project &as 11158",
         "&Close project 11376", "-", "Project properties 11323", "Restore project backup 11464"}},
-      {"no properties, no restore", 4 | 8, 6, true,
+      {"no properties, no restore",
+       ProjectFileMenuFlag::NoProperties | ProjectFileMenuFlag::NoBackupRestore,
+       6,
+       true,
        {"&New project 11373", "&Open project\tCtrl+Shift+O 11374", "&Save project\tCtrl+Alt+S 11375",
         "Save project &as 11158", "&Close project 11376"}},
-      {"no backups folder", 0, 1, false,
+      {"no backups folder",
+       ProjectFileMenuFlag::None,
+       1,
+       false,
        {"&New project 11373", "&Open project\tCtrl+Shift+O 11374", "&Save project\tShift+S 11375",
         "Save project &as 11158", "&Close project 11376", "Project properties 11323"}},
-      {"a modifier word out of range reads as Ctrl+Shift", 0, 9, false,
+      {"a modifier word out of range reads as Ctrl+Shift",
+       ProjectFileMenuFlag::None,
+       9,
+       false,
        {"&New project 11373", "&Open project\tCtrl+Shift+O 11374", "&Save project\tCtrl+Shift+S 11375",
         "Save project &as 11158", "&Close project 11376", "Project properties 11323"}},
   };
@@ -186,7 +201,7 @@ TEST_F(ProjectMenusTest, TheFileMenuFollowsItsFlagsAndTheSaveModifiers) {
     EXPECT_STREQ(menu->title.c_str(), "&File");
     EXPECT_EQ(menus_texts(menu), c.texts);
     // The hot keys come with the long texts only.
-    const bool keys = !(c.flags & 1);
+    const bool keys = !FlagWord<ProjectFileMenuFlag>(c.flags).has(ProjectFileMenuFlag::ShortTexts);
     int32_t save_flags = c.save_modifiers >= 1 && c.save_modifiers <= 7 ? c.save_modifiers : 3;
     EXPECT_EQ(w.hotkey_lookup('O', kKeyFlagCtrl | kKeyFlagShift), keys ? kCommandProjectOpen : 0);
     EXPECT_EQ(w.hotkey_lookup('S', static_cast<uint32_t>(save_flags)), keys ? kCommandProjectSave : 0);
@@ -196,8 +211,8 @@ TEST_F(ProjectMenusTest, TheFileMenuFollowsItsFlagsAndTheSaveModifiers) {
 TEST_F(ProjectMenusTest, TheFileMenuEnablesTheProjectItemsOnlyWithAProject) {
   MenusProjectWindow w;
   MenuBar bar;
-  Menu* menu = w.file_menu_add(&bar, 0);
-  auto enabled = [menu](int command) { return !(menu->find(command)->flags & kMenuOptionDisabled); };
+  Menu* menu = w.file_menu_add(&bar, ProjectFileMenuFlag::None);
+  auto enabled = [menu](int command) { return !menu->find(command)->flags.has(MenuOptionFlag::Disabled); };
   w.file_menu_prepare(menu);
   for (int command : {kCommandProjectSave, kCommandProjectSaveAs, kCommandProjectClose, kCommandProjectProperties})
     EXPECT_FALSE(enabled(command)) << command;

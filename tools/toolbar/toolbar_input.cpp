@@ -257,7 +257,7 @@ bool ToolbarCore::wheel(bool ctrl, bool shift, bool alt, bool toward_user) {
 
 void ToolbarCore::size_menu_fill(Menu* menu) {
   for (int i = 0; i < kToolbarSizeCount; ++i) {
-    menu->value_item_add(toolbar_size_get(i)->name, kToolbarCommandSizeFirst + i, 1, kMenuOptionValueIsCommand);
+    menu->value_item_add(toolbar_size_get(i)->name, kToolbarCommandSizeFirst + i, 1, MenuOptionFlag::ValueIsCommand);
   }
   menu->radio_select(kToolbarCommandSizeFirst + size_, 1, false);
   menu->separator_add();

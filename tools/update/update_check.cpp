@@ -97,7 +97,7 @@ void history_show(WindowBase* owner, const String& address) {
   }
   HttpResult result = https_get(owner, address, true, u"Revision History", u"Downloading...", &g_picture_history);
   if (result.status == 200) {
-    text_window_show(owner, "Revision History", result.body.c_str(), &g_picture_history, 0);
+    text_window_show(owner, "Revision History", result.body.c_str(), &g_picture_history, TextWindowFlag::None);
     return;
   }
   if (result.status == kHttpAborted) return;

@@ -51,7 +51,7 @@ int button_message_show(WindowBase* owner, Picture* picture, const char16_t* tit
     return default_button;
   }
   auto box = std::make_unique<MessageWindow>();
-  box->buttons_add(message.buttons);
+  box->buttons_add_wide(message.buttons);
   // Enter presses the default button.
   if (default_button >= 0 && default_button < static_cast<int>(box->buttons.size())) {
     box->buttons[static_cast<size_t>(default_button)]->default_set(true);

@@ -124,8 +124,8 @@ TEST_F(FrameworkCommands, NextAndPreviousSkinWrapAroundTheSortedSkins) {
 
 TEST_F(FrameworkCommands, SkinImportFromAMenuEntryAndItsFailure) {
   skin_write("Ocean.skin", 4);
-  ASSERT_NE(window_.window_menu_item_add("Ocean", 13004, nullptr, 0), nullptr);
-  ASSERT_NE(window_.window_menu_item_add("Nope", 13005, nullptr, 0), nullptr);
+  ASSERT_NE(window_.window_menu_item_add("Ocean", 13004, nullptr, MenuOptionFlag::None), nullptr);
+  ASSERT_NE(window_.window_menu_item_add("Nope", 13005, nullptr, MenuOptionFlag::None), nullptr);
   EXPECT_EQ(window_.command_send(13004, 0), 1);
   EXPECT_STREQ(skin_name_get().c_str(), "Ocean.skin");
   EXPECT_EQ(setting_int_get(kSettingMenuBorderType), 4);
@@ -261,7 +261,7 @@ TEST(MenuEntries, TextsCommandsAndPictures) {
     EXPECT_EQ(option, menu.at(menu.count() - 1));
     EXPECT_STREQ(option->text_get(), c.text);
     EXPECT_EQ(option->command, c.command);
-    EXPECT_EQ(option->flags, 0u);
+    EXPECT_EQ(option->flags, FlagWord<MenuOptionFlag>());
   }
 }
 

@@ -257,7 +257,7 @@ struct BorderShot {
   HBITMAP bitmap = nullptr;
   HGDIOBJ old = nullptr;
   Canvas canvas;
-  BorderShot(WindowBase& w, int flags) {
+  BorderShot(WindowBase& w, FrameBorderFlag flags) {
     Rect r;
     w.window_rect_get(&r);
     dc = CreateCompatibleDC(nullptr);
@@ -282,7 +282,7 @@ TEST_F(InvalidateTest, FrameBorderOfCustomFrameWindows) {
   ASSERT_TRUE(bare.create(kInvalidateBare | WindowStyle::Show));
   EXPECT_EQ(bare.frame_layout().border, 0);
   {
-    BorderShot shot(bare, kFrameBorderRender);
+    BorderShot shot(bare, FrameBorderFlag::Render);
     EXPECT_EQ(shot.at(0, 0), kWhite);
   }
   LayoutWindow w;
@@ -292,7 +292,7 @@ TEST_F(InvalidateTest, FrameBorderOfCustomFrameWindows) {
   w.frame_layout().region_kind = 2;
   w.shape_apply();
   {
-    BorderShot shot(w, 0);
+    BorderShot shot(w, FrameBorderFlag::None);
     EXPECT_EQ(shot.at(200, 0), 0u);  // the black edge
     EXPECT_NE(shot.at(200, 1), kWhite);
     EXPECT_EQ(shot.at(200, 150), kWhite);  // the client area is not touched
@@ -300,11 +300,11 @@ TEST_F(InvalidateTest, FrameBorderOfCustomFrameWindows) {
   // Fully maximized: only when rendered into a canvas, and never the edge.
   ASSERT_TRUE(w.maximize(true, 0));
   {
-    BorderShot shot(w, 0);
+    BorderShot shot(w, FrameBorderFlag::None);
     EXPECT_EQ(shot.at(200, 0), kWhite);
   }
   {
-    BorderShot shot(w, kFrameBorderRender);
+    BorderShot shot(w, FrameBorderFlag::Render);
     EXPECT_NE(shot.at(200, 0), kWhite);
     EXPECT_NE(shot.at(200, 0), 0u);
   }

@@ -49,7 +49,7 @@ TEST(Menu, BuildingKeepsBothTextForms) {
   EXPECT_EQ(euro->kind, kMenuOptionCommand);
   MenuOption* cyrillic = menu.option_add_wide(u"\u0416ournal", 102);
   EXPECT_STREQ(cyrillic->text_get(), "?ournal");
-  EXPECT_EQ(cyrillic->flags & kMenuOptionWideText, 0u);
+  EXPECT_FALSE(cyrillic->flags.has(MenuOptionFlag::WideText));
   MenuOption* none = menu.option_add("Nothing", 0);
   EXPECT_EQ(none->kind, kMenuOptionNoAction);
   MenuOption* key = menu.key_option_add("Copy", 'C', 0x2);
@@ -77,7 +77,7 @@ TEST(Menu, SeparatorsAndSelectability) {
   EXPECT_EQ(menu.separator_add(), first);
   EXPECT_EQ(menu.count(), 1);
   menu.option_add("Open", 11001);
-  menu.option_add("Save", 11002, nullptr, kMenuOptionDisabled);
+  menu.option_add("Save", 11002, nullptr, MenuOptionFlag::Disabled);
   menu.separator_add();
   menu.separator_add();
   EXPECT_EQ(menu.count(), 4);
@@ -97,7 +97,7 @@ TEST(Menu, SeparatorsAndSelectability) {
 
 TEST(Menu, RemovingANumberedEntryRenumbersTheRestOfItsGroup) {
   Menu menu;
-  for (int32_t c = 11023; c <= 11026; ++c) menu.option_add("Recent", c, nullptr, kMenuOptionNumbered);
+  for (int32_t c = 11023; c <= 11026; ++c) menu.option_add("Recent", c, nullptr, MenuOptionFlag::Numbered);
   menu.separator_add();
   menu.option_add("Clear", 11030);
   EXPECT_TRUE(menu.remove_at(1));
@@ -145,13 +145,13 @@ TEST(Menu, CheckItems) {
   Menu menu;
   MenuOption* plain = menu.check_option_add("Wrap", 11070);
   MenuOption* data = menu.option_add_with_data("Bold", 11071, &bound);
-  MenuOption* inverse = menu.option_add_with_data("Hide", 11072, &bound, kMenuOptionInverted);
+  MenuOption* inverse = menu.option_add_with_data("Hide", 11072, &bound, MenuOptionFlag::Inverted);
   EXPECT_TRUE(plain->is_check_item());
   EXPECT_TRUE(data->is_check_item());
 
   EXPECT_TRUE(menu.check(11070, true));
   EXPECT_TRUE(plain->checked_get());
-  EXPECT_NE(plain->flags & kMenuOptionChecked, 0u);
+  EXPECT_TRUE(plain->flags.has(MenuOptionFlag::Checked));
   menu.check(11070, false);
   EXPECT_FALSE(plain->checked_get());
 
@@ -181,7 +181,7 @@ TEST(Menu, RadioGroups) {
   EXPECT_TRUE(sub->needs_gutter());
 
   // Other groups and plain options stay as they are.
-  MenuOption* other = sub->value_item_add("Other group", 3, 1, kMenuOptionValueIsCommand);
+  MenuOption* other = sub->value_item_add("Other group", 3, 1, MenuOptionFlag::ValueIsCommand);
   EXPECT_EQ(other->command, 3);
   other->checked_set(true);
   sub->option_add("Plain", 11081);
@@ -308,7 +308,7 @@ class TableFont : public MenuLabelFont {
 TEST(MenuLabel, Measuring) {
   struct Case {
     const char16_t* text;
-    uint32_t flags;
+    MenuOptionFlag flags;
     int width;
     const char16_t* display;
     int hotkey_index;
@@ -320,20 +320,20 @@ TEST(MenuLabel, Measuring) {
     int key_start;
   };
   const Case cases[] = {
-      {u"&File\tCtrl+F", 0, 40, u"File\tCtrl+F", 0, 'F', 0, 10, 30, 72, 5},
-      {u"S&ave", 0, 40, u"Save", 1, 'a', 10, 10, 20, 0, -1},
-      {u"A&V", 0, 18, u"AV", 1, 'V', 8, 10, 0, 0, -1},
-      {u"AV", 0, 18, u"AV", -1, 0, 18, 0, 0, 0, -1},
-      {u"Fish && Chips", 0, 120, u"Fish & Chips", -1, 0, 120, 0, 0, 0, -1},
-      {u"Fish && Chips", kMenuOptionItalic, 144, u"Fish & Chips", -1, 0, 144, 0, 0, 0, -1},
-      {u"Close   ", 0, 50, u"Close", -1, 0, 50, 0, 0, 0, -1},
-      {u"Tab\t&&x", 0, 30, u"Tab\t&x", -1, 0, 30, 0, 0, 24, 4},
-      {u"a&b&c", 0, 40, u"ab&c", 1, 'b', 10, 10, 20, 0, -1},
+      {u"&File\tCtrl+F", MenuOptionFlag::None, 40, u"File\tCtrl+F", 0, 'F', 0, 10, 30, 72, 5},
+      {u"S&ave", MenuOptionFlag::None, 40, u"Save", 1, 'a', 10, 10, 20, 0, -1},
+      {u"A&V", MenuOptionFlag::None, 18, u"AV", 1, 'V', 8, 10, 0, 0, -1},
+      {u"AV", MenuOptionFlag::None, 18, u"AV", -1, 0, 18, 0, 0, 0, -1},
+      {u"Fish && Chips", MenuOptionFlag::None, 120, u"Fish & Chips", -1, 0, 120, 0, 0, 0, -1},
+      {u"Fish && Chips", MenuOptionFlag::Italic, 144, u"Fish & Chips", -1, 0, 144, 0, 0, 0, -1},
+      {u"Close   ", MenuOptionFlag::None, 50, u"Close", -1, 0, 50, 0, 0, 0, -1},
+      {u"Tab\t&&x", MenuOptionFlag::None, 30, u"Tab\t&x", -1, 0, 30, 0, 0, 24, 4},
+      {u"a&b&c", MenuOptionFlag::None, 40, u"ab&c", 1, 'b', 10, 10, 20, 0, -1},
       // A mark before a character outside 33 to 126: no hotkey, the whole label.
-      {u"Go & stay", 0, 80, u"Go  stay", -1, 0, 80, 0, 0, 0, -1},
-      {u"&\u00e9t\u00e9", 0, 30, u"\u00e9t\u00e9", -1, 0, 30, 0, 0, 0, -1},
-      {u"Last&", 0, 40, u"Last", -1, 0, 40, 0, 0, 0, -1},
-      {u"", 0, 0, u"", -1, 0, 0, 0, 0, 0, -1},
+      {u"Go & stay", MenuOptionFlag::None, 80, u"Go  stay", -1, 0, 80, 0, 0, 0, -1},
+      {u"&\u00e9t\u00e9", MenuOptionFlag::None, 30, u"\u00e9t\u00e9", -1, 0, 30, 0, 0, 0, -1},
+      {u"Last&", MenuOptionFlag::None, 40, u"Last", -1, 0, 40, 0, 0, 0, -1},
+      {u"", MenuOptionFlag::None, 0, u"", -1, 0, 0, 0, 0, 0, -1},
   };
   TableFont font(10);
   TableFont italic(12);

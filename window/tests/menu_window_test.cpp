@@ -200,7 +200,7 @@ TEST_F(MenuWindowTest, AMenuWithoutSelectableOptionsDoesNotOpen) {
   ProbeWindow owner;
   ASSERT_TRUE(owner.create(kMenuWindowPlain));
   Menu menu;
-  menu.option_add("Disabled", 17001, nullptr, kMenuOptionDisabled);
+  menu.option_add("Disabled", 17001, nullptr, MenuOptionFlag::Disabled);
   menu.separator_add();
   int windows = user_window_count();
   EXPECT_EQ(owner.menu_popup_at(Point(50, 50), &menu, {}), nullptr);

@@ -441,9 +441,9 @@ TEST_F(WindowTest, OptionItemsAreSortedWithTheWindowsOwnUnlessAskedNotTo) {
 TEST_F(WindowTest, OpeningLeavesTheWindowsOwnMenuAsItWasAndRefusesReentry) {
   CommandWindow w;
   ASSERT_TRUE(w.create(kCommandsPlain));
-  EXPECT_EQ(w.window_menu_item_add("", 12000, nullptr, 0), nullptr);
-  EXPECT_EQ(w.window_menu_item_add("Bad", 18026, nullptr, 0), nullptr);
-  ASSERT_NE(w.window_menu_item_add("Own item", 12000, nullptr, 0), nullptr);
+  EXPECT_EQ(w.window_menu_item_add("", 12000, nullptr, MenuOptionFlag::None), nullptr);
+  EXPECT_EQ(w.window_menu_item_add("Bad", 18026, nullptr, MenuOptionFlag::None), nullptr);
+  ASSERT_NE(w.window_menu_item_add("Own item", 12000, nullptr, MenuOptionFlag::None), nullptr);
   w.reenter_menu = true;
   std::vector<std::string> texts = w.menu_texts();
   EXPECT_EQ(texts.front(), "Own item");

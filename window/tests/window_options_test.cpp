@@ -250,7 +250,7 @@ TEST(WindowRecentFiles, TheMenuGetsOneSeparatorAndNineItemsHoweverOftenBuilt) {
   for (int i = 0; i < 9; ++i) {
     MenuOption* o = menu.at(2 + i);
     EXPECT_EQ(o->command, kCommandRecentFirst + i);
-    EXPECT_EQ(o->flags & 0x210u, 0x210u);
+    EXPECT_TRUE(o->flags.has_all(MenuOptionFlag::Deletable | MenuOptionFlag::TextAtEdge));
   }
   EXPECT_EQ(std::u16string(menu.at(2)->text_wide_get()), u"&1  /pl");
 

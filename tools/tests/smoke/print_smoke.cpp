@@ -101,7 +101,7 @@ class PrintSmokeWindow : public Window {
     std::string text;
     for (int i = 1; i <= 30; ++i) text += "window line " + std::to_string(i) + "\r\n";
     TextWindow* shown =
-        text_window_show(this, "Log", text.c_str(), nullptr, kTextWindowReturnOpen | kTextWindowPrintButton);
+        text_window_show(this, "Log", text.c_str(), nullptr, TextWindowFlag::ReturnOpen | TextWindowFlag::PrintButton);
     if (!shown) return;
     for (ButtonControl* b : shown->buttons) {
       Rect r = b->rect_screen_get();
