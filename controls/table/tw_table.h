@@ -605,7 +605,6 @@ class TableControl : public Control {
   TableImport& imports() { return imports_; }
   TableColumnTools& column_tools() { return column_tools_; }
   TableStatistics& stats() { return stats_; }
-  const TableStatistics& stats() const { return stats_; }
   bool csv_export(const String& wide_path, FlagWord<CsvExportFlag> flags) {
     return exports_.csv_export(wide_path, flags);
   }

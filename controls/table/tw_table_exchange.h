@@ -90,4 +90,3 @@ template <>
 struct FlagEnumTraits<ColumnLinesFlag> {
   static constexpr bool enabled = true;
 };
-class Menu;
