@@ -288,9 +288,9 @@ bool Control::do_hit_test(Point point, int32_t mode) {
 
 // ---- Paint: colours ----
 
-Color Control::background_color_get() const { return skin_color_get(background_element_index()); }
+Color Control::do_background_color_get() const { return skin_color_get(background_element_index()); }
 
-Color Control::text_color_get() const {
+Color Control::do_text_color_get() const {
   Color color = skin_color_get(text_element_index());
   double brightness = focus_brightness_get();
   if (brightness != 1.0 && !color.is_none()) color = color.lightness_scaled(brightness);

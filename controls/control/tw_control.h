@@ -550,13 +550,14 @@ class Control : protected OwnerNotices {
   // The rectangle of one item (a list entry, a branch) for a redraw;
   // empty when the class has no items.
   Rect item_rect_get(int32_t item) { return Rect(0, 0, -1, -1); }
-  // Switches the hot look (the pointer over the control) on or off.
-  virtual void hot_set(bool on);
   // Flag 1: the subcontrols first; flag 2: no redraw. The previous state.
   bool highlighted_set(bool on, int32_t flags) { return do_highlighted_set(on, flags); }
  protected:
   // Whether the hot look shows.
   virtual bool hot_get() const { return hot_; }
+  // Switches the hot look (the pointer over the control) on or off; the
+  // hover route and the focus and visibility changes call it.
+  virtual void hot_set(bool on);
   // Adds the area the control paints opaquely to the window's covered
   // region (the window skips painting its background there).
   virtual void covered_region_add(Region& region);
@@ -581,8 +582,8 @@ class Control : protected OwnerNotices {
  public:
   // The colours of the present look: the background's, and the text's
   // with the focus brightness applied.
-  virtual Color background_color_get() const;
-  virtual Color text_color_get() const;
+  Color background_color_get() const { return do_background_color_get(); }
+  Color text_color_get() const { return do_text_color_get(); }
   // Where popups placed next to the control (balloon help, pickers) take
   // it to be on the screen.
   Rect screen_rect_get() { return do_screen_rect_get(); }
@@ -1026,6 +1027,8 @@ class Control : protected OwnerNotices {
   virtual bool do_modes_cancel() { return false; }
   virtual bool do_help_show(const String& topic);
   virtual bool do_highlighted_set(bool on, int32_t flags);
+  virtual Color do_background_color_get() const;
+  virtual Color do_text_color_get() const;
 
  protected:
   // A family reaching a hook of another control (a part it draws, the owner

@@ -137,10 +137,36 @@ TEST(ControlFonts, SizeClassFactorsAndAWideDefaultValue) {
   EXPECT_TRUE(control.default_value().text.equals_cstr("Ann"));
 }
 
-TEST(ControlColours, TheLookChoosesTheSkinPair) {
-  RecordingControl c(nullptr, "c");
+// A window whose controls the pointer makes hot.
+class ControlColours : public WindowTest {
+ protected:
+  std::unique_ptr<PaintLogWindow> window = std::make_unique<PaintLogWindow>();
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_TRUE(window->create(kControlsTestStyle));
+    controls_pump();
+  }
+  void TearDown() override {
+    window.reset();
+    WindowTest::TearDown();
+  }
+};
+
+TEST_F(ControlColours, TheLookChoosesTheSkinPair) {
+  // A control that looks hot under the pointer.
+  struct Tracked : RecordingControl {
+    using RecordingControl::RecordingControl;
+
+   protected:
+    int32_t hot_mode_get() const override { return 2; }
+  };
+  Tracked c(nullptr, "c");
+  c.window_set(window.get());
+  c.rect_set(Rect(2, 2, 120, 17));
+  c.display_set(true);
   EXPECT_EQ(c.background_element_index(), c.skin().normal_background);
-  c.hot_set(true);
+  pointer_over(*window, c);
   EXPECT_EQ(c.background_element_index(), c.skin().hot_background);
   c.state_set(ControlState::Disabled, true);
   EXPECT_EQ(c.text_element_index(), c.skin().disabled_text);

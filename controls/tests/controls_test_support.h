@@ -11,6 +11,7 @@
 #include "controls/control/tw_control.h"
 #include "controls/host/tw_control_host.h"
 #include "controls/window/tw_window.h"
+#include "platform/tests/user_test_support.h"
 #include "window/tests/window_test_support.h"
 
 using Log = std::vector<std::string>;
@@ -191,4 +192,16 @@ inline void controls_pump() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+}
+
+// The pointer moved by the X server onto the centre of a control of the
+// window, and the moves it brings handled (the hot look follows them).
+inline void pointer_over(Window& window, const Control& c) {
+  const Rect& r = c.rect_get();
+  Point p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  window.point_client_to_screen(p);
+  // A step beside first: a pointer already resting there would not move.
+  user_input_mouse_move(p.x + 1, p.y);
+  user_input_mouse_move(p.x, p.y);
+  controls_pump();
 }

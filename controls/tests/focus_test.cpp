@@ -11,20 +11,26 @@
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "controls/tests/controls_test_support.h"
 #include "platform/tests/user_test_support.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 #include "window/tw_keys.h"
 
 namespace {
 
-// A control that notes its focus changes and its subcontrols' in one log.
+// A control that notes its focus changes and its subcontrols' in one log;
+// it looks hot under the pointer.
 class FocusProbe : public RecordingControl {
  public:
   using RecordingControl::RecordingControl;
   // The hot look as the window last switched it.
   bool hot_now = false;
+
+ protected:
   void hot_set(bool on) override {
     RecordingControl::hot_set(on);
     hot_now = on;
   }
+  int32_t hot_mode_get() const override { return 2; }
   void focus_changed(bool gained) override { note(gained ? "gained" : "lost"); }
   void subcontrol_focus_notice(Control* control, bool gained) override {
     note("hears " + log_name(control) + (gained ? " gained" : " lost"));
@@ -182,7 +188,8 @@ TEST_F(FocusTest, DeactivationKeepsTheFocusForTheReactivationWhileTheControlLive
   place(&a);
   place(&b);
   ASSERT_TRUE(a.focus_request());
-  b.hot_set(true);
+  pointer_over(w, b);
+  ASSERT_TRUE(b.hot_now);
   user_input_window_activated(w.hwnd(), false);
   controls_pump();
   EXPECT_EQ(w.focused_control(), nullptr);
@@ -222,7 +229,13 @@ TEST_F(FocusTest, DisablingAndForbiddingTakeTheFocusAwayFirst) {
   a.subcontrol_add(&part);
   part.options_set(ControlOption::IndependentlyFocusable, true);
   ASSERT_TRUE(a.focus_request());
-  a.hot_set(true);
+  // Without separate focus elements the focused control looks hot under
+  // the pointer too.
+  Var joined;
+  joined.set_bool(false);
+  setting_store(kSettingSeparateFocus, joined, kSettingStoreNoBroadcast);
+  pointer_over(w, a);
+  ASSERT_TRUE(a.hot_now);
   w.log.clear();
   EXPECT_TRUE(a.enable(false));
   EXPECT_EQ(w.log.front(), "window changing a lose");

@@ -50,6 +50,8 @@ class MouseProbe : public RecordingControl {
   int32_t hot_mode = 0;
   // The hot look as the window last switched it.
   bool hot_now = false;
+
+ protected:
   void hot_set(bool on) override {
     RecordingControl::hot_set(on);
     hot_now = on;

@@ -62,6 +62,14 @@ COLORREF paint_word_of(Color c) { return RGB(c.red, c.green, c.blue); }
 
 enum PaintRow { kPaintRowButton, kPaintRowCheckbox, kPaintRowRadio, kPaintRowEditbox, kPaintRowListbox, kPaintRowScrollbar, kPaintRowGroupbox, kPaintRowDivider };
 
+// A class whose hot look the pointer brings, as a button's does: the
+// gallery pictures the hot look of every class.
+template <class T>
+class HotTracked : public T {
+ protected:
+  int32_t hot_mode_get() const override { return 2; }
+};
+
 // One gallery row: a class in every state.
 struct PaintGalleryRow {
   const char* name;
@@ -102,23 +110,37 @@ class ControlPaintTest : public WindowTest {
     return c;
   }
 
+  // The parts of the hot look the pointer does not bring: a scrollbar's
+  // fade stands fully hot, a tree shows a hot branch.
+  static void hot_extras_apply(Control* c) {
+    if (auto* t = dynamic_cast<TreeControl*>(c)) t->hot_branch_set(t->line_step(2, t->first_line()));
+    if (auto* s = dynamic_cast<Scrollbar*>(c)) {
+      s->hot_state = 1;
+      s->hot_fraction = 1.0f;
+    }
+  }
+  // The pointer onto a control of the hot column, which then looks hot (one
+  // at a time: the others lose the look as the pointer leaves them).
+  void hot_show(Control* c) {
+    pointer_over(*window, *c);
+    hot_extras_apply(c);
+    window->invalidate();
+    controls_pump();
+  }
+
   // Puts the control into the look.
   void look_apply(Control* c, PaintLook look) {
     switch (look) {
       case PaintLook::Normal: break;
       case PaintLook::Hot:
-        // The hot look of buttons and scrollbars follows hot tracking and
-        // fades in; the gallery shows it fully hot at once.
+        // The hot look of buttons follows hot tracking and fades in; the
+        // gallery's buttons track it always and show it at once. The
+        // pointer brings it (hot_show).
         if (auto* b = dynamic_cast<ButtonControl*>(c)) {
           b->hot_mode = 2;
           b->no_hot_animation = true;
         }
-        c->hot_set(true);
-        if (auto* t = dynamic_cast<TreeControl*>(c)) t->hot_branch_set(t->line_step(2, t->first_line()));
-        if (auto* s = dynamic_cast<Scrollbar*>(c)) {
-          s->hot_state = 1;
-          s->hot_fraction = 1.0f;
-        }
+        hot_extras_apply(c);
         break;
       case PaintLook::Focused: c->focus_request(); break;
       case PaintLook::Pressed:
@@ -160,13 +182,13 @@ class ControlPaintTest : public WindowTest {
          }},
         {"editbox",
          [] {
-           auto* e = new Editbox;
+           auto* e = new HotTracked<Editbox>;
            e->text_set("Input");
            return e;
          }},
         {"listbox",
          [] {
-           auto* l = new Listbox;
+           auto* l = new HotTracked<Listbox>;
            for (const char* t : {"index.html", "style.css", "app.js"}) {
              ListboxEntry e;
              e.text = t;
@@ -184,20 +206,20 @@ class ControlPaintTest : public WindowTest {
          24},
         {"group box",
          [] {
-           auto* g = new Groupbox;
+           auto* g = new HotTracked<Groupbox>;
            g->text_set("Output");
            return g;
          }},
         {"divider",
          [] {
-           auto* d = new DividerControl;
+           auto* d = new HotTracked<DividerControl>;
            d->thickness = 8;
            return d;
          },
          12},
         {"tree",
          [] {
-           auto* t = new TreeControl;
+           auto* t = new HotTracked<TreeControl>;
            t->collapsable_set(true);
            t->linkage_draw_mode = 2;
            for (const char16_t* path : {u"site\\pages\\index", u"site\\css", u"img"}) {
@@ -348,6 +370,7 @@ TEST_F(ControlPaintTest, EveryClassInEveryStateFromTheSkin) {
       window->invalidate();
       controls_pump();
     }
+    if (p.look == PaintLook::Hot) hot_show(c);
     const Point at = p.at(c);
     const COLORREF seen = pixel(at.x, at.y);
     const Point other_at = p.at(grid[p.row][static_cast<size_t>(p.other)]);
@@ -401,6 +424,14 @@ TEST_F(ControlPaintTest, GalleryOfEveryClassInEveryState) {
     c->focus_request();
     window->invalidate();
     controls_pump();
+    Rect cell = c->rect_get();
+    cell.deflate(-3);
+    gallery_capture(cell);
+  }
+  // The hot column: the pointer makes one control hot at a time.
+  for (size_t r = 0; r < grid.size(); ++r) {
+    Control* c = grid[r][1];
+    hot_show(c);
     Rect cell = c->rect_get();
     cell.deflate(-3);
     gallery_capture(cell);

@@ -23,8 +23,8 @@ constexpr BalloonFlag kBalloonSampleFlags = BalloonFlag::ChildWindow | BalloonFl
 
 // A window text drawn with the highlighted window text's element.
 class HighlightWindowText : public TextControl {
- public:
-  Color text_color_get() const override { return skin_element_color_get(87); }
+ protected:
+  Color do_text_color_get() const override { return skin_element_color_get(87); }
 };
 
 TextControl* window_text_set(TextControl* t, const char* text) {

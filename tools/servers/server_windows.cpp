@@ -27,11 +27,13 @@ String server_windows_wide(const String& ansi) {
 class ServerReportStatus : public TextControl {
  public:
   StatusKind kind = StatusKind::kNeutral;
-  Color text_color_get() const override {
+
+ protected:
+  Color do_text_color_get() const override {
     switch (kind) {
       case StatusKind::kError: return Color::from_word(0x0000C0);    // red
       case StatusKind::kSuccess: return Color::from_word(0x008000);  // green
-      default: return TextControl::text_color_get();
+      default: return TextControl::do_text_color_get();
     }
   }
 };

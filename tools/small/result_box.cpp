@@ -98,9 +98,9 @@ void ResultBox::result_set_wide(int32_t succeeded, int32_t failed, const char16_
   state_text_set_wide(kSuccess, result_wide_of(line).w_str());
 }
 
-Color ResultBox::background_color_get() const { return background.average_color(); }
+Color ResultBox::do_background_color_get() const { return background.average_color(); }
 
-Color ResultBox::text_color_get() const { return result_text_color; }
+Color ResultBox::do_text_color_get() const { return result_text_color; }
 
 bool ResultBox::background_paint(Canvas& canvas, const LookState& look) {
   return canvas.surface_paint(rect_get(), background, border_px(), 0, 1.0);

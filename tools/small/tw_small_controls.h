@@ -142,11 +142,11 @@ class ResultBox : public Editbox {
   void result_set_wide(int32_t succeeded, int32_t failed, const char16_t* text);
 
   int32_t editbox_kind() const { return kEditboxKind; }
-  Color background_color_get() const override;
-  Color text_color_get() const override;
   bool background_paint(Canvas& canvas, const LookState& look) override;
 
  protected:
   // Control's hooks this class answers.
+  Color do_background_color_get() const override;
+  Color do_text_color_get() const override;
   bool left_click(const MouseEvent& event) override;
 };
