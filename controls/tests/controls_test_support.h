@@ -194,8 +194,9 @@ inline void controls_pump() {
   }
 }
 
-// The pointer moved by the X server onto the centre of a control of the
-// window, and the moves it brings handled (the hot look follows them).
+// The pointer moved onto the centre of a control of the window through the
+// platform's input door, where the X server's pointer motion arrives, and
+// the messages it brings handled (the hot look follows them).
 inline void pointer_over(Window& window, const Control& c) {
   const Rect& r = c.rect_get();
   Point p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
