@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table.cell_text_set(kept, 0, "kept");
   const int32_t columns_before = table.column_count();
   int32_t skipped = -1;
-  const bool done = table.csv_import_bytes(bytes, flags, 1252, delimiter, &skipped);
+  const bool done = table.imports().csv_import_bytes(bytes, flags, 1252, delimiter, &skipped);
   if (table.row_count() < 1 || table.cell_text_get(0, 0) != String("kept")) std::abort();
   if (!done && (table.row_count() != 1 || table.column_count() != columns_before)) std::abort();
   if (done && skipped < 0) std::abort();

@@ -403,7 +403,7 @@ bool TableControl::menu_command_run(int32_t id) {
       if (!from_column || selection_mode_get() == TableSelection::MultipleRows || !col || !col->selects_rows()) {
         return false;
       }
-      column_marks_set(column, id == table_menu_id(CommandId::RowsSelectAll));
+      column_tools_.column_marks_set(column, id == table_menu_id(CommandId::RowsSelectAll));
       return true;
     }
     case CommandId::RowsUnsorted:

@@ -572,11 +572,6 @@ class TableControl : public Control {
 
   // ---- Rows on the clipboard (TableClipboardRows) ----
   TableClipboardRows& clipboard_rows() { return clipboard_rows_; }
-  bool rows_copy_text(String& wide_out) { return clipboard_rows_.rows_copy_text(wide_out); }
-  bool rows_paste_text(const String& wide_text) { return clipboard_rows_.rows_paste_text(wide_text); }
-  bool column_rows_paste_text(int32_t column, const String& wide_text) {
-    return clipboard_rows_.column_rows_paste_text(column, wide_text);
-  }
 
   // ---- Mouse (table/table_mouse.cpp) ----
   bool column_resizing() const { return resize_column_ >= 0; }
@@ -599,61 +594,17 @@ class TableControl : public Control {
   bool hidden_columns_saved = false;  // "Hide" is exchanged
   bool widths_restored = false;       // the widths came from the settings
   // -- The exchanges with files and people, the column tools and the
-  // statistics: classes of their own that the table owns. The services
-  // below forward to them under the names their callers use.
+  // statistics: classes of their own that the table owns; callers reach
+  // their services through these.
   TableExport& exports() { return exports_; }
   TableImport& imports() { return imports_; }
   TableColumnTools& column_tools() { return column_tools_; }
   TableStatistics& stats() { return stats_; }
-  bool csv_export(const String& wide_path, FlagWord<CsvExportFlag> flags) {
-    return exports_.csv_export(wide_path, flags);
-  }
   // The class may write the CSV export itself (after the window declined),
   // or change the separator and the line end: true when it wrote the file.
   virtual bool csv_export_take(FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark, char& separator,
                                String& line_end, const String& wide_path) {
     return false;
-  }
-  bool html_export_file(const String& wide_path, FlagWord<ColumnFlag> excluded_a,
-                        FlagWord<ColumnLayoutFlag> excluded_b, double font_size, const char* font_family,
-                        FlagWord<HtmlExportFlag> flags, int32_t cell_padding, int32_t border) {
-    return exports_.html_export_file(wide_path, excluded_a, excluded_b, font_size, font_family, flags, cell_padding,
-                                     border);
-  }
-  void html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagWord<ColumnLayoutFlag> excluded_b,
-                  double font_size, const char* font_family, FlagWord<HtmlExportFlag> flags, int32_t cell_padding,
-                  int32_t border) const {
-    exports_.html_write(out, excluded_a, excluded_b, font_size, font_family, flags, cell_padding, border);
-  }
-  bool csv_import_path(const String& wide_path, FlagWord<CsvImportFlag> flags) {
-    return imports_.csv_import_path(wide_path, flags);
-  }
-  bool csv_import_bytes(const String& bytes, FlagWord<CsvImportFlag> flags, int32_t code_page, char delimiter,
-                        int32_t* skipped_out) {
-    return imports_.csv_import_bytes(bytes, flags, code_page, delimiter, skipped_out);
-  }
-  int32_t column_fill(int32_t column, ColumnFillKind kind, const String& wide_input, double number,
-                      ColumnMath math, ColumnFillScope scope) {
-    return column_tools_.column_fill(column, kind, wide_input, number, math, scope);
-  }
-  int32_t column_trim(int32_t column, int64_t& characters, FlagWord<CellTrimFlag> flags) {
-    return column_tools_.column_trim(column, characters, flags);
-  }
-  void column_trim_dialog(int32_t column) { column_tools_.column_trim_dialog(column); }
-  void column_reset(int32_t column) { column_tools_.column_reset(column); }
-  bool column_marks_set(int32_t column, bool marked) { return column_tools_.column_marks_set(column, marked); }
-  bool column_checks_set(int32_t column, int32_t mode) { return column_tools_.column_checks_set(column, mode); }
-  bool column_text_lines(int32_t column, String& wide_out, FlagWord<ColumnLinesFlag> flags) {
-    return column_tools_.column_text_lines(column, wide_out, flags);
-  }
-  double column_sum_double(int32_t column, double& min, double& max) const {
-    return stats_.column_sum_double(column, min, max);
-  }
-  double column_sum_size(int32_t column, double& min, double& max) const {
-    return stats_.column_sum_size(column, min, max);
-  }
-  bool column_date_range(int32_t column, DateTime& earliest, DateTime& latest) const {
-    return stats_.column_date_range(column, earliest, latest);
   }
   // The statistics report's text and its window (a class may give its own).
   virtual void statistics_text(String& wide_out) { stats_.report_text(wide_out); }

@@ -196,7 +196,7 @@ TEST_F(TableFiles, CsvExportWritesEachEncodingWithItsMark) {
       w.encoding->entry_select(c.entry);
       files_click(w, w.action);
     };
-    ASSERT_TRUE(table.csv_export(wide_path("out.csv"), CsvExportFlag::NoReport));
+    ASSERT_TRUE(table.exports().csv_export(wide_path("out.csv"), CsvExportFlag::NoReport));
     EXPECT_EQ(read("out.csv"), c.mark + files_iconv(text, c.iconv_name));
   }
   // The last choice is kept for the next export: big endian.
@@ -204,7 +204,7 @@ TEST_F(TableFiles, CsvExportWritesEachEncodingWithItsMark) {
   // Cancel writes nothing.
   unlink(path_of("out.csv").c_str());
   files_dialog_act() = nullptr;
-  EXPECT_FALSE(table.csv_export(wide_path("out.csv"), CsvExportFlag::None));
+  EXPECT_FALSE(table.exports().csv_export(wide_path("out.csv"), CsvExportFlag::None));
   EXPECT_NE(access(path_of("out.csv").c_str(), F_OK), 0);
 }
 
@@ -228,7 +228,7 @@ TEST_F(TableFiles, CsvExportOptionsChooseColumnsRowsAndTheTitlesLine) {
     EXPECT_FALSE(header->checked_get());
     files_click(w, w.action);
   };
-  ASSERT_TRUE(table.csv_export(wide_path("a.csv"),
+  ASSERT_TRUE(table.exports().csv_export(wide_path("a.csv"),
                                CsvExportFlag::OfferHeader | CsvExportFlag::HeaderUnchecked | CsvExportFlag::NoReport));
   EXPECT_EQ(read("a.csv"), "4,6\r\n7,9\r\n");  // the hidden row left out
   files_dialog_act() = [](Dialog& d) {
@@ -237,7 +237,7 @@ TEST_F(TableFiles, CsvExportOptionsChooseColumnsRowsAndTheTitlesLine) {
     w.encoding->entry_select(0);
     files_click(w, w.action);
   };
-  ASSERT_TRUE(table.csv_export(wide_path("b.csv"), CsvExportFlag::NoReport));
+  ASSERT_TRUE(table.exports().csv_export(wide_path("b.csv"), CsvExportFlag::NoReport));
   EXPECT_EQ(read("b.csv"), "A,B,C\r\n7,8,9\r\n");
 }
 
@@ -255,13 +255,13 @@ TEST_F(TableFiles, ExportThenImportGivesTheCellsBack) {
     TableControl source, target;
     build(source, {"Left", "Right"}, rows);
     source.exports().csv_encoding_set(encoding);
-    ASSERT_TRUE(source.csv_export(wide_path("trip.csv"), CsvExportFlag::NoDialog | CsvExportFlag::NoReport));
+    ASSERT_TRUE(source.exports().csv_export(wide_path("trip.csv"), CsvExportFlag::NoDialog | CsvExportFlag::NoReport));
     build(target, {"Right", "Left"}, {});
     int32_t skipped = -1;
     String bytes;
     const std::string file = read("trip.csv");
     bytes.assign(file.data(), static_cast<int>(file.size()));
-    ASSERT_TRUE(target.csv_import_bytes(bytes, CsvImportFlag::MapByName, 0, 0, &skipped));
+    ASSERT_TRUE(target.imports().csv_import_bytes(bytes, CsvImportFlag::MapByName, 0, 0, &skipped));
     EXPECT_EQ(skipped, 0);
     std::vector<std::vector<std::string>> swapped;
     for (const auto& r : rows) swapped.push_back({r[1], r[0]});
@@ -280,11 +280,11 @@ TEST_F(TableFiles, PasswordAndUnexportedColumnsNeverReachAFile) {
     EXPECT_EQ(w.columns->entries.size(), 1u);  // only "User" is offered
     files_click(w, w.action);
   };
-  ASSERT_TRUE(table.csv_export(wide_path("p.csv"), CsvExportFlag::NoReport));
-  ASSERT_TRUE(table.html_export_file(wide_path("p.htm"), ColumnFlag::NotExported, ColumnLayoutFlag::None, 0, nullptr,
+  ASSERT_TRUE(table.exports().csv_export(wide_path("p.csv"), CsvExportFlag::NoReport));
+  ASSERT_TRUE(table.exports().html_export_file(wide_path("p.htm"), ColumnFlag::NotExported, ColumnLayoutFlag::None, 0, nullptr,
                                      HtmlExportFlag::NoReport, 2, 2));
   // Even when the caller excludes nothing, the password stays inside.
-  ASSERT_TRUE(table.html_export_file(wide_path("q.htm"), ColumnFlag::None, ColumnLayoutFlag::None, 0, nullptr,
+  ASSERT_TRUE(table.exports().html_export_file(wide_path("q.htm"), ColumnFlag::None, ColumnLayoutFlag::None, 0, nullptr,
                                      HtmlExportFlag::NoReport, 2, 2));
   for (const char* name : {"p.csv", "p.htm", "q.htm"}) {
     SCOPED_TRACE(name);
@@ -302,7 +302,7 @@ TEST_F(TableFiles, HtmlExportMatchesItsGoldenText) {
   table.column_width_set(1, 120);
   table.row_hidden_set(1, true);
   String html;
-  table.html_write(html, ColumnFlag::NotExported, ColumnLayoutFlag::None, 0, nullptr,
+  table.exports().html_write(html, ColumnFlag::NotExported, ColumnLayoutFlag::None, 0, nullptr,
                    HtmlExportFlag::RulesRows | HtmlExportFlag::RulesColumns, 2, 2);
   EXPECT_EQ(std::string(html.c_str(), html.length),
             "<table width=\"100%\" cellpadding=2 cellspacing=0 rules=all border=2 align=center>\r\n"
@@ -330,7 +330,7 @@ TEST_F(TableFiles, HtmlExportMatchesItsGoldenText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table_tag);
-    table.html_write(html, ColumnFlag::None, ColumnLayoutFlag::None, c.size, c.family, c.flags, 2, 2);
+    table.exports().html_write(html, ColumnFlag::None, ColumnLayoutFlag::None, c.size, c.family, c.flags, 2, 2);
     const std::string text(html.c_str(), html.length);
     EXPECT_NE(text.find(c.table_tag), std::string::npos) << text;
     EXPECT_NE(text.find(c.thead), std::string::npos) << text;
@@ -338,7 +338,7 @@ TEST_F(TableFiles, HtmlExportMatchesItsGoldenText) {
   // A table without rows still has its titles; a document around it.
   TableControl empty;
   build(empty, {"Only"}, {});
-  empty.html_write(html, ColumnFlag::None, ColumnLayoutFlag::None, 0, nullptr, HtmlExportFlag::Document, 2, 2);
+  empty.exports().html_write(html, ColumnFlag::None, ColumnLayoutFlag::None, 0, nullptr, HtmlExportFlag::Document, 2, 2);
   const std::string doc(html.c_str(), html.length);
   EXPECT_EQ(doc.rfind("<!DOCTYPE HTML>\r\n\r\n<html>\r\n<head>\r\n<title></title>\r\n", 0), 0u);
   EXPECT_NE(doc.find("<td>Only</td>"), std::string::npos);
@@ -434,7 +434,7 @@ TEST_F(TableFiles, CsvImportReadsEveryEncodingAndCountsSkippedRecords) {
       }
       d.command_send(11021, 0);
     };
-    ASSERT_TRUE(t.csv_import_path(wide_path("in.csv"), CsvImportFlag::MapByName));
+    ASSERT_TRUE(t.imports().csv_import_path(wide_path("in.csv"), CsvImportFlag::MapByName));
     EXPECT_EQ(asked, c.code_page != 0);
     EXPECT_EQ(cells(t), (std::vector<std::vector<std::string>>{
                             {"kept", "row"}, {"Zoë", "first\r\nsecond"}, {"plain", "a, b"}}));
@@ -456,7 +456,7 @@ TEST_F(TableFiles, CsvImportReadsEveryEncodingAndCountsSkippedRecords) {
     build(t, {"N", "M"}, {});
     std::string many = "N,M\r\n";
     for (int i = 0; i < 600; ++i) many += std::to_string(i) + ",x\r\n";
-    ASSERT_TRUE(t.csv_import_bytes(String(many.c_str()), CsvImportFlag::MapByName | CsvImportFlag::NoCharsetQuestion,
+    ASSERT_TRUE(t.imports().csv_import_bytes(String(many.c_str()), CsvImportFlag::MapByName | CsvImportFlag::NoCharsetQuestion,
                                    0, 0, nullptr));
     EXPECT_EQ(aborting.fractions, 1);
     EXPECT_EQ(t.row_count(), 256);
@@ -468,7 +468,7 @@ TEST_F(TableFiles, CsvImportReadsEveryEncodingAndCountsSkippedRecords) {
   build(t, {"Name", "Note"}, {});
   int32_t skipped = 0;
   String bytes("Name,Note\r\na\r\nb,c,d\r\ne,f\r\n");
-  ASSERT_TRUE(t.csv_import_bytes(bytes, CsvImportFlag::MapByName | CsvImportFlag::NoCharsetQuestion, 0, 0, &skipped));
+  ASSERT_TRUE(t.imports().csv_import_bytes(bytes, CsvImportFlag::MapByName | CsvImportFlag::NoCharsetQuestion, 0, 0, &skipped));
   EXPECT_EQ(skipped, 2);
   EXPECT_EQ(cells(t), (std::vector<std::vector<std::string>>{{"e", "f"}}));
   t.window_set(nullptr);
@@ -501,7 +501,7 @@ TEST_F(TableFiles, CsvImportRefusalsAndMappings) {
     TableControl t;
     build(t, {"A", "B", "C"}, {});
     if (std::string(c.name) == "replacing the rows") t.cell_text_set(t.row_add(), 0, "old");
-    EXPECT_EQ(t.csv_import_bytes(String(c.bytes), c.flags.with(CsvImportFlag::Quiet), 0, 0, nullptr), c.result);
+    EXPECT_EQ(t.imports().csv_import_bytes(String(c.bytes), c.flags.with(CsvImportFlag::Quiet), 0, 0, nullptr), c.result);
     EXPECT_EQ(cells(t), c.cells);
     t.window_set(nullptr);
   }
@@ -509,12 +509,12 @@ TEST_F(TableFiles, CsvImportRefusalsAndMappings) {
   TableControl t;
   build(t, {"A"}, {{"a0"}});
   t.imports().mode_set(2);
-  ASSERT_TRUE(t.csv_import_bytes(String("X,Y\r\n1,2\r\n3,4\r\n"), base, 0, 0, nullptr));
+  ASSERT_TRUE(t.imports().csv_import_bytes(String("X,Y\r\n1,2\r\n3,4\r\n"), base, 0, 0, nullptr));
   EXPECT_EQ(cells(t), (std::vector<std::vector<std::string>>{{"a0", "1", "2"}, {"", "3", "4"}}));
   EXPECT_EQ(files_utf8(t.column_get(2)->header.caption), "Y");
   t.window_set(nullptr);
   // A file that cannot be opened.
-  EXPECT_FALSE(table.csv_import_path(wide_path("missing.csv"), CsvImportFlag::Quiet));
+  EXPECT_FALSE(table.imports().csv_import_path(wide_path("missing.csv"), CsvImportFlag::Quiet));
 }
 
 // A store that keeps what it is given.
@@ -659,7 +659,7 @@ TEST_F(TableFiles, TheExportWindowAsksAboutColumnsAndTheWindowHearsAndMayTakeThe
       // Not pressed, the window ends as nobody answered it: cancelled.
       if (c.press_export) files_click(w, w.action);
     };
-    EXPECT_EQ(t.csv_export(wide_path("hooked.csv"), CsvExportFlag::NoReport), c.press_export);
+    EXPECT_EQ(t.exports().csv_export(wide_path("hooked.csv"), CsvExportFlag::NoReport), c.press_export);
     EXPECT_EQ(heard, c.heard);
     EXPECT_EQ(host2.intro, "Choose which columns will be exported.");
     EXPECT_EQ(!read("hooked.csv").empty(), c.written);
@@ -777,7 +777,7 @@ TEST_F(TableFiles, TheImportAsksAndTellsTheWindowAndEachRefusalEndsIt) {
     t.row_lock_column = 1;
     t.cell_text_set(t.row_add(), 0, "first");
     heard.clear();
-    EXPECT_EQ(t.csv_import_path(wide_path("semi.csv"),
+    EXPECT_EQ(t.imports().csv_import_path(wide_path("semi.csv"),
                                 CsvImportFlag::MapByName | CsvImportFlag::NoProgress | CsvImportFlag::NoCharsetQuestion),
               c.refuse[0] == 0);
     EXPECT_EQ(heard, c.heard);
@@ -811,7 +811,7 @@ TEST_F(TableFiles, NewColumnsOfAnImportTakeTheImportColumnType) {
     t.imports().mode_set(2);
     t.imports().column_type_set(c.type);
     host2.code_page = 65001;
-    ASSERT_TRUE(t.csv_import_path(wide_path("cols.csv"), CsvImportFlag::NoProgress | CsvImportFlag::NoCharsetQuestion));
+    ASSERT_TRUE(t.imports().csv_import_path(wide_path("cols.csv"), CsvImportFlag::NoProgress | CsvImportFlag::NoCharsetQuestion));
     ASSERT_EQ(t.column_count(), 2);
     EXPECT_EQ(t.column_get(1)->type, c.made);
     // The name in UTF-16, or in the ANSI code page.

@@ -211,12 +211,12 @@ TEST_F(TableRowInsert, RowsCopiedWithHiddenAndPasswordColumnsPasteBackByTheirTit
   t.selection_mode_set(TableSelection::MultipleRows);
   t.row_select(1, true, TableSelectFlag::None);
   String text;
-  ASSERT_TRUE(t.rows_copy_text(text));
+  ASSERT_TRUE(t.clipboard_rows().rows_copy_text(text));
   // Shown columns only, never the password.
   EXPECT_EQ(table_u8(text), "Name,Size\r\nbeta,20\r\n");
   // Pasted back into the same table: a new row, the hidden column at its
   // default, the password empty.
-  ASSERT_TRUE(t.rows_paste_text(text));
+  ASSERT_TRUE(t.clipboard_rows().rows_paste_text(text));
   ASSERT_EQ(t.row_count(), 3);
   EXPECT_STREQ(t.cell_text_get(2, 0).c_str(), "beta");
   EXPECT_STREQ(t.cell_text_get(2, 1).c_str(), "fresh");
@@ -227,7 +227,7 @@ TEST_F(TableRowInsert, RowsCopiedWithHiddenAndPasswordColumnsPasteBackByTheirTit
   // unknown to the text.
   TableControl other;
   table_setup(other, host, {"Size", "Extra", "Name"}, {});
-  ASSERT_TRUE(other.rows_paste_text(rows_wide_text("Name,Size\r\n\"a, b\",5\r\nc,6\r\n")));
+  ASSERT_TRUE(other.clipboard_rows().rows_paste_text(rows_wide_text("Name,Size\r\n\"a, b\",5\r\nc,6\r\n")));
   EXPECT_EQ(table_column_texts(other, 2), (std::vector<std::string>{"a, b", "c"}));
   EXPECT_EQ(table_column_texts(other, 0), (std::vector<std::string>{"5", "6"}));
 
@@ -241,21 +241,21 @@ TEST_F(TableRowInsert, RowsCopiedWithHiddenAndPasswordColumnsPasteBackByTheirTit
                                                {"no rows", "Name,Size\r\n"},
                                                {"empty", ""}}) {
     SCOPED_TRACE(r.name);
-    EXPECT_FALSE(other.rows_paste_text(rows_wide_text(r.text)));
+    EXPECT_FALSE(other.clipboard_rows().rows_paste_text(rows_wide_text(r.text)));
     EXPECT_EQ(other.row_count(), 2);
   }
   // Nothing chosen, nothing copied.
   TableControl none;
   table_setup(none, host, {"Name"}, {{"a"}});
-  EXPECT_FALSE(none.rows_copy_text(text));
+  EXPECT_FALSE(none.clipboard_rows().rows_copy_text(text));
   for (TableControl* c : {&t, &other, &none}) c->window_set(nullptr);
 }
 
 TEST_F(TableRowInsert, LinesPastedIntoAColumnBecomeRowsWithoutTheirBlanks) {
-  ASSERT_TRUE(table.column_rows_paste_text(0, rows_wide_text("  one \r\n\r\n\ttwo\n   \nthree")));
+  ASSERT_TRUE(table.clipboard_rows().column_rows_paste_text(0, rows_wide_text("  one \r\n\r\n\ttwo\n   \nthree")));
   EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "d", "e", "one", "two", "three"}));
-  EXPECT_FALSE(table.column_rows_paste_text(0, rows_wide_text(" \r\n ")));
-  EXPECT_FALSE(table.column_rows_paste_text(5, rows_wide_text("x")));
+  EXPECT_FALSE(table.clipboard_rows().column_rows_paste_text(0, rows_wide_text(" \r\n ")));
+  EXPECT_FALSE(table.clipboard_rows().column_rows_paste_text(5, rows_wide_text("x")));
 }
 
 TEST_F(TableRowInsert, APermutationReordersTheRowsAndAnythingElseIsRefused) {

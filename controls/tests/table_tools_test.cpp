@@ -106,14 +106,14 @@ TEST_F(TableTools, FillsAsOneTable) {
     TableControl t;
     table_setup(t, host, {"Value"}, {});
     for (const char* text : c.cells) t.cell_text_set(t.row_add(), 0, text);
-    EXPECT_EQ(t.column_fill(0, c.kind, c.input, c.number, c.math, c.scope), c.count);
+    EXPECT_EQ(t.column_tools().column_fill(0, c.kind, c.input, c.number, c.math, c.scope), c.count);
     EXPECT_EQ(table_column_texts(t, 0), c.expected);
     t.window_set(nullptr);
   }
   // Hidden rows are left alone; a GUID is new in every cell.
   column({"", "", ""});
   table.row_hidden_set(1, true);
-  EXPECT_EQ(table.column_fill(0, ColumnFillKind::Guid, none, 0, ColumnMath::Add, ColumnFillScope::All), 2);
+  EXPECT_EQ(table.column_tools().column_fill(0, ColumnFillKind::Guid, none, 0, ColumnMath::Add, ColumnFillScope::All), 2);
   const std::vector<std::string> guids = table_column_texts(table, 0);
   EXPECT_EQ(guids[0].size(), 38u);
   EXPECT_EQ(guids[1], "");
@@ -163,7 +163,7 @@ TEST_F(TableTools, TrimDialogPassesItsChoicesAndRemembersThem) {
     lists[2]->entry_select(2);  // trailing: each line
     d.command_send(11021, 0);
   };
-  table.column_trim_dialog(0);
+  table.column_tools().column_trim_dialog(0);
   EXPECT_EQ(table_column_texts(table, 0), (std::vector<std::string>{"  a", "b", " c\r\n d"}));
   EXPECT_EQ(global_int_get("Table", "TrimColumnLeading", -1), 0);
   EXPECT_EQ(global_int_get("Table", "TrimColumnTrailing", -1), 2);
@@ -176,11 +176,11 @@ TEST_F(TableTools, TrimDialogPassesItsChoicesAndRemembersThem) {
       d.command_send(11021, 0);
     }
   };
-  table.column_trim_dialog(0);
+  table.column_tools().column_trim_dialog(0);
   EXPECT_EQ(runs, 2);
   // The trim itself: characters and cells counted.
   int64_t characters = 0;
-  EXPECT_EQ(table.column_trim(0, characters, CellTrimFlag::Leading | CellTrimFlag::Trailing), 2);
+  EXPECT_EQ(table.column_tools().column_trim(0, characters, CellTrimFlag::Leading | CellTrimFlag::Trailing), 2);
   EXPECT_EQ(characters, 3);
 }
 
@@ -274,30 +274,30 @@ TEST_F(TableTools, ResetMarksChecksAndTheColumnText) {
   table.column_add_check("Done", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
   table.row_hidden_set(1, true);
   // Checks: all, none, toggled; the hidden row untouched.
-  EXPECT_TRUE(table.column_checks_set(1, 2));
+  EXPECT_TRUE(table.column_tools().column_checks_set(1, 2));
   EXPECT_TRUE(table.cell_checked(0, 1));
   EXPECT_FALSE(table.cell_checked(1, 1));
   EXPECT_TRUE(table.cell_checked(2, 1));
-  EXPECT_TRUE(table.column_checks_set(1, 1));
+  EXPECT_TRUE(table.column_tools().column_checks_set(1, 1));
   EXPECT_FALSE(table.cell_checked(0, 1));
-  EXPECT_FALSE(table.column_checks_set(0, 2));  // not a check column
+  EXPECT_FALSE(table.column_tools().column_checks_set(0, 2));  // not a check column
   // Marks need a markable column; marking all needs several marks.
-  EXPECT_FALSE(table.column_marks_set(0, true));
+  EXPECT_FALSE(table.column_tools().column_marks_set(0, true));
   table.column_get(0)->flags.add(ColumnFlag::Markable);
-  EXPECT_FALSE(table.column_marks_set(0, true));
+  EXPECT_FALSE(table.column_tools().column_marks_set(0, true));
   table.column_get(0)->flags.add(ColumnFlag::MultiMark);
-  EXPECT_TRUE(table.column_marks_set(0, true));
+  EXPECT_TRUE(table.column_tools().column_marks_set(0, true));
   EXPECT_TRUE(table.cell_marked(0, 0));
   EXPECT_FALSE(table.cell_marked(1, 0));
   // Reset to empty text, hidden rows kept.
   table.column_get(0)->reset_kind = 2;
-  table.column_reset(0);
+  table.column_tools().column_reset(0);
   EXPECT_EQ(table_column_texts(table, 0), (std::vector<std::string>{"", "b", ""}));
   // The column as lines.
   String lines;
-  EXPECT_TRUE(table.column_text_lines(1, lines, ColumnLinesFlag::DisplayOrder | ColumnLinesFlag::SkipHidden));
+  EXPECT_TRUE(table.column_tools().column_text_lines(1, lines, ColumnLinesFlag::DisplayOrder | ColumnLinesFlag::SkipHidden));
   EXPECT_EQ(tools_utf8(lines), "0\r\n0\r\n");
-  EXPECT_FALSE(table.column_text_lines(7, lines, ColumnLinesFlag::None));
+  EXPECT_FALSE(table.column_tools().column_text_lines(7, lines, ColumnLinesFlag::None));
 }
 
 TEST_F(TableTools, SumsSkipHiddenRowsAndTheSummaryRow) {
@@ -307,21 +307,21 @@ TEST_F(TableTools, SumsSkipHiddenRowsAndTheSummaryRow) {
   table.row_hidden_set(3, true);
   table.stats().summary_row_set(2);
   double low = 0, high = 0;
-  EXPECT_DOUBLE_EQ(table.column_sum_double(0, low, high), 1.5);
+  EXPECT_DOUBLE_EQ(table.stats().column_sum_double(0, low, high), 1.5);
   EXPECT_DOUBLE_EQ(low, 0);  // the empty cell counts as 0
   EXPECT_DOUBLE_EQ(high, 1.5);
-  EXPECT_DOUBLE_EQ(table.column_sum_size(1, low, high), 1536);
+  EXPECT_DOUBLE_EQ(table.stats().column_sum_size(1, low, high), 1536);
   EXPECT_DOUBLE_EQ(low, 512);
-  EXPECT_DOUBLE_EQ(table.column_sum_size(2, low, high), 0);
+  EXPECT_DOUBLE_EQ(table.stats().column_sum_size(2, low, high), 0);
   EXPECT_DOUBLE_EQ(low, 1.7e308);
   EXPECT_DOUBLE_EQ(high, -1.7e308);
   DateTime earliest = DateTime::none(), latest = DateTime::none();
-  ASSERT_TRUE(table.column_date_range(3, earliest, latest));
+  ASSERT_TRUE(table.stats().column_date_range(3, earliest, latest));
   EXPECT_EQ(earliest.month, 1);
   EXPECT_EQ(earliest.hour, 10);
   EXPECT_EQ(latest.month, 12);
   EXPECT_EQ(latest.hour, 0);  // no time: midnight
-  EXPECT_FALSE(table.column_date_range(2, earliest, latest));
+  EXPECT_FALSE(table.stats().column_date_range(2, earliest, latest));
 }
 
 TEST_F(TableTools, StatisticsReportLines) {

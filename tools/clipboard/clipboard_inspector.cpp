@@ -399,7 +399,7 @@ void ClipboardInspector::format_show() {
       trailing_nuls_drop(1);
       int32_t code_page = clipboard_code_page();
       if (name.equals_cstr("text/csv")) code_page = 65001;
-      panes->table.csv_import_bytes(data,
+      panes->table.imports().csv_import_bytes(data,
                                     CsvImportFlag::Quiet | CsvImportFlag::ReplaceRows | CsvImportFlag::NoProgress |
                                         CsvImportFlag::NoCharsetQuestion,
                                     code_page > 0 ? code_page : 1252, 0, nullptr);

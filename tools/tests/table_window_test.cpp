@@ -65,7 +65,7 @@ class CsvImportWindowTest : public InputTest {
     return names;
   }
   bool import(const char* csv) {
-    return table.csv_import_bytes(String(csv), CsvImportFlag::NoCharsetQuestion | CsvImportFlag::NoProgress, 0, 0,
+    return table.imports().csv_import_bytes(String(csv), CsvImportFlag::NoCharsetQuestion | CsvImportFlag::NoProgress, 0, 0,
                                   nullptr);
   }
 };

@@ -105,7 +105,7 @@ int32_t smoke_table_export() {
   path.assign_wide(u"");
   for (char c : program_path) path.append_wchar(static_cast<char16_t>(c));
   tool_dialog_test_hook_set(smoke_table_ready);
-  const bool done = table.csv_export(path, CsvExportFlag::OfferHeader | CsvExportFlag::NoReport);
+  const bool done = table.exports().csv_export(path, CsvExportFlag::OfferHeader | CsvExportFlag::NoReport);
   alarm(0);
   std::ifstream in(file ? file : "/tmp/pravix-smoke.csv", std::ios::binary);
   std::stringstream bytes;
