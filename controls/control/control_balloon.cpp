@@ -1,4 +1,4 @@
-// A control's balloon help texts, and the "Visit" of link-like controls.
+// The "Visit" of link-like controls.
 //
 // Visiting opens only what a browser or a mail program should open: a text
 // without a scheme becomes an https address; http, https and mailto
@@ -15,18 +15,6 @@
 
 namespace {
 
-// The UTF-16 text kept behind the byte-order mark FF FE, as balloon texts
-// hold UTF-16.
-String balloon_wide_kept(const char16_t* text) {
-  String out;
-  if (!text || !*text) return out;
-  out.assign("\xFF\xFE", 2);
-  String wide;
-  wide.assign_wide(text);
-  out.append_string(wide);
-  return out;
-}
-
 bool url_starts_with(const std::u16string& text, const char16_t* prefix) {
   std::u16string p(prefix);
   if (text.size() < p.size()) return false;
@@ -41,18 +29,6 @@ bool url_starts_with(const std::u16string& text, const char16_t* prefix) {
 bool url_is_blank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 }  // namespace
-
-void Control::balloon_help_set(const char* title, const char* description, const char* hotkey) {
-  if (title) balloon_.title = title;
-  balloon_.text = description ? description : "";
-  if (hotkey) balloon_.hotkey = hotkey;
-}
-
-void Control::balloon_help_set_wide(const char16_t* title, const char16_t* description, const char16_t* hotkey) {
-  if (title) balloon_.title = balloon_wide_kept(title);
-  balloon_.text = balloon_wide_kept(description);
-  if (hotkey) balloon_.hotkey = balloon_wide_kept(hotkey);
-}
 
 UrlTarget url_visit_target(const std::u16string& text, std::u16string* address) {
   size_t start = 0, end = text.size();

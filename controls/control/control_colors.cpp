@@ -4,19 +4,19 @@
 #include "controls/host/tw_control_host.h"
 
 int32_t Control::background_element_index() const {
-  if (state_.has(ControlState::Highlighted)) return skin_.highlight_background;
-  if (state_.has(ControlState::Disabled)) return skin_.disabled_background;
-  if (focus_look_get()) return skin_.focus_background;
-  if (hot_get()) return skin_.hot_background;
-  return skin_.normal_background;
+  if (state_has(ControlState::Highlighted)) return skin().highlight_background;
+  if (state_has(ControlState::Disabled)) return skin().disabled_background;
+  if (focus_look_get()) return skin().focus_background;
+  if (hot_get()) return skin().hot_background;
+  return skin().normal_background;
 }
 
 int32_t Control::text_element_index() const {
-  if (state_.has(ControlState::Highlighted)) return skin_.highlight_text;
-  if (state_.has(ControlState::Disabled)) return skin_.disabled_text;
-  if (focus_look_get()) return skin_.focus_text;
-  if (hot_get()) return skin_.hot_text;
-  return skin_.normal_text;
+  if (state_has(ControlState::Highlighted)) return skin().highlight_text;
+  if (state_has(ControlState::Disabled)) return skin().disabled_text;
+  if (focus_look_get()) return skin().focus_text;
+  if (hot_get()) return skin().hot_text;
+  return skin().normal_text;
 }
 
 ControlCursor Control::cursor_set(ControlCursor cursor) {
@@ -24,12 +24,4 @@ ControlCursor Control::cursor_set(ControlCursor cursor) {
   cursor_ = cursor;
   if (previous != cursor) cursor_changed();
   return previous;
-}
-
-bool Control::has_registered_value(int32_t value) const {
-  if (value == kUnsetInt) return true;
-  for (int32_t v : registered_values_) {
-    if (v == value) return true;
-  }
-  return false;
 }

@@ -24,10 +24,10 @@ void Control::region_rect_add(Region& region, Rect rect) {
 // The root's answer to the covered-region hook: a shown control that is
 // not transparent covers its rectangle; a round-ended one its middle.
 void Control::covered_region_add(Region& region) {
-  if (!is_shown() || state_.has(ControlState::Transparent)) return;
-  if (options_.has(ControlOption::WindowCoordinates)) return;
+  if (!is_shown() || state_has(ControlState::Transparent)) return;
+  if (options_has(ControlOption::WindowCoordinates)) return;
   Rect r = rect_;
-  if (options_.has(ControlOption::RoundEnded)) {
+  if (options_has(ControlOption::RoundEnded)) {
     int half = (r.bottom - r.top + 1) / 2;
     int narrow = border_px_ + static_cast<int>(std::trunc(half * std::sqrt(2.0))) - half;
     r.left += narrow;

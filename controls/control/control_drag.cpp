@@ -5,7 +5,7 @@
 #include "window/tw_drag_drop.h"
 
 bool Control::drag_over(DropEvent& event) {
-  if (!is_usable() || !state_.has(ControlState::AcceptsFiles) || !event.offers_format(kDragFormatFiles)) return false;
+  if (!is_usable() || !state_has(ControlState::AcceptsFiles) || !event.offers_format(kDragFormatFiles)) return false;
   event.effect_set(DROPEFFECT_COPY);
   return true;
 }

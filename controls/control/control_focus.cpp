@@ -15,17 +15,17 @@ bool Control::do_focus_request(bool with_notify) {
 }
 
 bool Control::can_take_focus() const {
-  return is_usable() && !state_.has(ControlState::NotFocusable) && type_ != ControlType::Scrollbar;
+  return is_usable() && !state_has(ControlState::NotFocusable) && type_ != ControlType::Scrollbar;
 }
 
 bool Control::focus_within() const {
   if (has_focus()) return true;
-  if (options_.has(ControlOption::FocusLookStaysHere) || state_.has(ControlState::NotFocusable)) return false;
+  if (options_has(ControlOption::FocusLookStaysHere) || state_has(ControlState::NotFocusable)) return false;
   return owner_ ? owner_->focus_within() : false;
 }
 
 bool Control::focus_look_separate() const {
-  return focus_within() && !options_.has(ControlOption::NoFocusLook) && setting_bool_get(kSettingSeparateFocus);
+  return focus_within() && !options_has(ControlOption::NoFocusLook) && setting_bool_get(kSettingSeparateFocus);
 }
 
 bool Control::keyboard_focus_set(bool gain, bool notify) {
@@ -37,7 +37,7 @@ bool Control::keyboard_focus_set(bool gain, bool notify) {
     host->host_notices().control_focus_changing(this, gain);
     if (!ControlHost::host_is_alive(host) || !self.alive()) return false;
   }
-  state_.set(ControlState::Focused, gain);
+  state_set(ControlState::Focused, gain);
   // The inner focus goes; a control that passes its focus to a child keeps
   // its designated child across a round trip (the holder becomes it when
   // the focus leaves).
@@ -45,7 +45,7 @@ bool Control::keyboard_focus_set(bool gain, bool notify) {
   Control* holder = inner_focus_;
   inner_focus_release(notify);
   if (!self.alive()) return false;
-  if (state_.has(ControlState::FocusToChild)) {
+  if (state_has(ControlState::FocusToChild)) {
     if (gain) {
       focus_child_ = child;
     } else if (holder && Control::is_alive(holder)) {
@@ -62,7 +62,7 @@ bool Control::keyboard_focus_set(bool gain, bool notify) {
       if (!self.alive()) return false;
     }
   }
-  if (gain && state_.has(ControlState::FocusToChild) && focus_child_ && Control::is_alive(focus_child_)) {
+  if (gain && state_has(ControlState::FocusToChild) && focus_child_ && Control::is_alive(focus_child_)) {
     focus_child_->keyboard_focus_set(true, false);
     if (!self.alive()) return false;
   }
@@ -71,7 +71,7 @@ bool Control::keyboard_focus_set(bool gain, bool notify) {
     now->host_notices().control_focus_changed(this, gain);
     if (!self.alive()) return false;
   }
-  if (gain || !options2_.has(ControlOption2::ActivationIndependent)) idle_look_set(!gain);
+  if (gain || !options2_has(ControlOption2::ActivationIndependent)) idle_look_set(!gain);
   if (!self.alive()) return false;
   hot_set(false);
   invalidate();
@@ -91,17 +91,17 @@ void Control::focus_release(bool notify) {
 }
 
 void Control::click_focus_set(bool allow, bool recursive) {
-  state_.set(ControlState::ClickKeepsFocus, !allow);
+  state_set(ControlState::ClickKeepsFocus, !allow);
   if (!recursive) return;
   for (Control* part : subcontrols_) part->click_focus_set(allow, true);
 }
 
 void Control::idle_look_set(bool on) {
-  if (state_.has(ControlState::Marked) == on) return;
-  if (owner_ && !options2_.has(ControlOption2::EmbeddedButton)) return;
-  if (on && (!state_.has(ControlState::Active) || has_focus())) return;
+  if (state_has(ControlState::Marked) == on) return;
+  if (owner_ && !options2_has(ControlOption2::EmbeddedButton)) return;
+  if (on && (!state_has(ControlState::Active) || has_focus())) return;
   ControlRef self(this);
-  state_.set(ControlState::Marked, on);
+  state_set(ControlState::Marked, on);
   marked_changed();
   if (!self.alive()) return;
   invalidate();

@@ -21,7 +21,7 @@ constexpr uint32_t kFontStyleFromSetting = 0x3;  // bold and italics
 void Control::font_spec_default_get(FontDescriptor& out) const {
   String face;
   uint32_t style = 0;
-  if (options_.has(ControlOption::FixedPitch)) {
+  if (options_has(ControlOption::FixedPitch)) {
     fixed_control_font_face_get(&face);
     style = static_cast<uint32_t>(fixed_control_font_style_get()) & kFontStyleFromSetting;
   } else {
@@ -60,7 +60,7 @@ void Control::font_spec_get(FontDescriptor& out) const {
 }
 
 void Control::font_spec_apply(const FontDescriptor& spec) {
-  if (options_.has(ControlOption::FontLocked) || FontDescriptor::equals(spec, font_)) return;
+  if (options_has(ControlOption::FontLocked) || FontDescriptor::equals(spec, font_)) return;
   font_ = spec;
   code_page_ = -1;
   font_apply(false);
@@ -76,7 +76,7 @@ uint32_t Control::font_style_bits_add(uint32_t bits) {
   return bits;
 }
 
-void Control::fixed_pitch_set(bool on) { options_.set(ControlOption::FixedPitch, on); }
+void Control::fixed_pitch_set(bool on) { options_set(ControlOption::FixedPitch, on); }
 
 void Control::heavy_font_set() {
   font_choice_.face = "Arial Black";
@@ -131,7 +131,7 @@ void Control::size_class_apply(int8_t size_class, bool refresh) {
   for (Control* member : members) {
     if (Control::is_alive(member)) member->size_class_apply(size_class, refresh);
   }
-  if (!options_.has(ControlOption::SizeClassStaysHere)) {
+  if (!options_has(ControlOption::SizeClassStaysHere)) {
     std::vector<Control*> parts = subcontrols_;
     for (Control* part : parts) {
       if (Control::is_alive(part)) part->size_class_apply(size_class, refresh);

@@ -19,18 +19,18 @@ Rect geometry_intersection(const Rect& a, const Rect& b) {
 // ---- Rectangles ----
 
 int Control::rect_set(const Rect& rect) {
-  if (!options_.has(ControlOption::LayoutPending) && rect == rect_) return 0;
+  if (!options_has(ControlOption::LayoutPending) && rect == rect_) return 0;
   // The old area is repainted by the window; a control inside an owner is
   // repainted with it.
   if (!owner_ && window_ && is_shown() && !window_->host_is_frozen()) {
-    window_->host_invalidate(redraw_rect_get(), options_.has(ControlOption::WindowCoordinates));
+    window_->host_invalidate(redraw_rect_get(), options_has(ControlOption::WindowCoordinates));
   }
   rect_ = rect;
   visible_rect_dirty_ = true;
   layout_apply();
   if (redraw_pending_ != RedrawPending::None && window_ && is_shown() && !window_->host_is_frozen()) {
     // A request still outstanding covered the old place only.
-    top_window()->host_invalidate(redraw_rect_get(), options_.has(ControlOption::WindowCoordinates));
+    top_window()->host_invalidate(redraw_rect_get(), options_has(ControlOption::WindowCoordinates));
   }
   invalidate();
   return 1;
@@ -43,7 +43,7 @@ int Control::rect_set_natural(int left, int top, int right) {
 
 int Control::rect_set_window(const Rect& rect) {
   Rect r = rect;
-  if (window_ && window_->host_is_scaled() && !options_.has(ControlOption::WindowCoordinates)) {
+  if (window_ && window_->host_is_scaled() && !options_has(ControlOption::WindowCoordinates)) {
     double sx = 1.0;
     double sy = 1.0;
     window_->host_scales_get(&sx, &sy);
@@ -63,7 +63,7 @@ bool Control::has_rect() const { return rect_.left != 0 || rect_.top != 0 || rec
 
 Rect Control::rect_unscaled_get() const {
   Rect r = rect_;
-  if (!options_.has(ControlOption::WindowCoordinates)) rect_to_window(r);
+  if (!options_has(ControlOption::WindowCoordinates)) rect_to_window(r);
   return r;
 }
 
@@ -83,7 +83,7 @@ Rect Control::inner_rect_visible_get() {
 
 Rect Control::inner_rect_window_get() {
   Rect r = inner_rect_;
-  if (!options_.has(ControlOption::WindowCoordinates)) rect_to_window(r);
+  if (!options_has(ControlOption::WindowCoordinates)) rect_to_window(r);
   return r;
 }
 
@@ -108,7 +108,7 @@ Rect Control::visible_rect_get() { return is_shown() ? redraw_rect_get() : rect_
 
 void Control::region_rect_set(const Rect& rect, const void* key) {
   if (type_ == ControlType::EditorPreview) return;
-  if (options_.has(ControlOption::IgnoresOwnerClips)) {
+  if (options_has(ControlOption::IgnoresOwnerClips)) {
     for (const Control* o = owner_; o; o = o->owner_) {
       if (o == key) return;
     }
@@ -153,14 +153,14 @@ bool Control::contains_point(Point window_point) {
 
 bool Control::inner_contains(Point window_point) const {
   Rect r = inner_rect_;
-  if (!options_.has(ControlOption::WindowCoordinates)) rect_to_window(r);
+  if (!options_has(ControlOption::WindowCoordinates)) rect_to_window(r);
   return r.contains_point(window_point);
 }
 
 bool Control::inner_visible_contains(Point window_point) {
   Rect r = inner_rect_visible_get();
   if (r.is_empty()) return false;
-  if (!options_.has(ControlOption::WindowCoordinates)) rect_to_window(r);
+  if (!options_has(ControlOption::WindowCoordinates)) rect_to_window(r);
   return r.contains_point(window_point);
 }
 
@@ -191,7 +191,7 @@ double Control::scale_y_get() const {
 
 void Control::point_to_canvas(Point& point) const {
   if (!window_) return;
-  if (options_.has(ControlOption::WindowCoordinates)) {
+  if (options_has(ControlOption::WindowCoordinates)) {
     Point origin = window_->host_origin_get();
     point.x -= origin.x;
     point.y -= origin.y;

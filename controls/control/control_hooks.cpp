@@ -35,15 +35,15 @@ void Control::do_name_set(const char* name) { name_ = name ? name : ""; }
 
 void Control::do_border_update() {
   int border = 0;
-  if (!state_.has(ControlState::Borderless) && window_) {
-    border = options_.has(ControlOption::WindowCoordinates) ? window_->host_border_thickness()
+  if (!state_has(ControlState::Borderless) && window_) {
+    border = options_has(ControlOption::WindowCoordinates) ? window_->host_border_thickness()
                                                             : window_->host_control_border_width();
   }
   border_px_ = border;
 }
 
 void Control::borderless_set(bool on) {
-  if (!state_.change(ControlState::Borderless, on)) return;
+  if (!state_change(ControlState::Borderless, on)) return;
   border_update();
 }
 
@@ -62,15 +62,15 @@ bool Control::layout_request() {
 // ---- Paint ----
 
 double Control::focus_brightness_get() const {
-  if (state_.has(ControlState::Disabled) || !focus_look_chain() || state_.has(ControlState::Highlighted) ||
-      options_.has(ControlOption::NoFocusBrightness) || setting_bool_get(kSettingSeparateFocus)) {
+  if (state_has(ControlState::Disabled) || !focus_look_chain() || state_has(ControlState::Highlighted) ||
+      options_has(ControlOption::NoFocusBrightness) || setting_bool_get(kSettingSeparateFocus)) {
     return 1.0;
   }
   return ::focus_brightness_get();
 }
 
 void Control::font_refresh() {
-  if (options_.has(ControlOption::FontLocked)) return;
+  if (options_has(ControlOption::FontLocked)) return;
   FontDescriptor spec;
   font_spec_get(spec);
   font_spec_apply(spec);
@@ -83,7 +83,7 @@ LookState Control::look_state_get() const {
   look.hot = hot_get();
   look.focused = focus_look_get();
   look.enabled = is_enabled();
-  look.highlighted = state_.has(ControlState::Highlighted);
+  look.highlighted = state_has(ControlState::Highlighted);
   look.keyboard_focus = has_window_focus(false);
   look.transparent = is_transparent();
   look.brightness = focus_brightness_get();
@@ -98,13 +98,13 @@ int Control::do_natural_height_get(int width) {
 }
 
 int Control::do_width_max_get() {
-  return state_.has(ControlState::NaturalWidthIsMaximum) ? natural_width_get() : INT32_MAX;
+  return state_has(ControlState::NaturalWidthIsMaximum) ? natural_width_get() : INT32_MAX;
 }
 
 int Control::do_natural_width_get() { return 0; }
 
 bool Control::focus_look_get() const {
-  if (options_.has(ControlOption::NoFocusLook)) return false;
+  if (options_has(ControlOption::NoFocusLook)) return false;
   if (!setting_bool_get(kSettingSeparateFocus)) return false;
   return focus_look_chain();
 }
@@ -119,7 +119,7 @@ bool Control::focus_look_chain() const {
 
 bool Control::has_window_focus(bool strict) const {
   if (!Control::is_alive(this) || !window_) return false;
-  return state_.has(ControlState::Focused) && window_->focused_control() == this;
+  return state_has(ControlState::Focused) && window_->focused_control() == this;
 }
 
 bool Control::do_highlighted_set(bool on, int32_t flags) {
@@ -129,9 +129,9 @@ bool Control::do_highlighted_set(bool on, int32_t flags) {
       if (Control::is_alive(part)) part->highlighted_set(on, flags);
     }
   }
-  bool previous = state_.has(ControlState::Highlighted);
+  bool previous = state_has(ControlState::Highlighted);
   if (previous == on) return previous;
-  state_.set(ControlState::Highlighted, on);
+  state_set(ControlState::Highlighted, on);
   if (!(flags & 2)) invalidate();
   return previous;
 }
@@ -197,7 +197,7 @@ bool Control::command_dispatch(int32_t id) {
   }
   if (id >= kFontSizeCommandFirst && id <= kFontSizeCommandLast) {
     // Taken whether or not the control offers the font sizes.
-    if (!options_.has(ControlOption::FontSizeMenu)) return true;
+    if (!options_has(ControlOption::FontSizeMenu)) return true;
     ControlRef self(this);
     size_class_set(static_cast<int8_t>(id - command_value(CommandId::FontSizeNormal)), true);
     if (!self.alive() || !window_) return true;
@@ -218,7 +218,7 @@ bool Control::help_topic_resolve(String& file, String& topic) {
 bool Control::do_help_show(const String& topic) {
   if (!window_) return false;
   ControlHost* window = window_;
-  String file = help_.file.is_empty() ? window->host_help_file_get() : help_.file;
+  String file = help().file.is_empty() ? window->host_help_file_get() : help().file;
   String wanted = topic;
   ControlRef self(this);
   for (Control* c = this; c; c = c->owner_) {
@@ -265,7 +265,7 @@ void Control::enabled_changed(bool enabled) {
 
 bool Control::cursor_apply() {
   if (!window_) return false;
-  if (state_.has(ControlState::Disabled)) {
+  if (state_has(ControlState::Disabled)) {
     window_->host_cursor_show(ControlCursor::NotAllowed);
     return true;
   }
@@ -302,8 +302,8 @@ Color Control::do_text_color_get() const {
 void Control::help_item_add(Menu& menu) { menu.option_add("Help\tF1", command_value(CommandId::Help)); }
 
 void Control::help_topic_write(OutputStream& stream) {
-  if (help_.topic.is_empty()) return;
-  stream.write(help_.topic.data, help_.topic.length);
+  if (help().topic.is_empty()) return;
+  stream.write(help().topic.data, help().topic.length);
   stream.write("\r\n", 2);
 }
 
@@ -320,11 +320,11 @@ bool hooks_tip_usable(const String& text) {
 
 void Control::tips_collect(std::vector<ControlTip>& tips) {
   ControlTip tip;
-  if (hooks_tip_usable(balloon_.title)) {
-    tip.text = balloon_.title;
+  if (hooks_tip_usable(balloon().title)) {
+    tip.text = balloon().title;
     tip.text.append("\r\n");
   }
-  if (hooks_tip_usable(balloon_.text)) tip.text.append_string(balloon_.text);
+  if (hooks_tip_usable(balloon().text)) tip.text.append_string(balloon().text);
   if (tip.text.is_empty()) return;
   for (const Control* c = this; c; c = c->owner_) {
     if (!c->name_.is_empty()) {

@@ -33,53 +33,31 @@ void Control::root_copy(const Control& other) {
   if (&other == this) return;
   name_ = other.name_;
   default_value_ = other.default_value_;
-  identifier_ = other.identifier_;
-  balloon_.title = other.balloon_.title;
-  balloon_.text = other.balloon_.text;
-  balloon_.icon = other.balloon_.icon;
-  dependency_.kind = other.dependency_.kind;
-  dependency_.data = other.dependency_.data;
-  dependency_.target = other.dependency_.target;
-  dependency_.source = other.dependency_.source;
+  attributes_copy(other);
   menu_placement_ = other.menu_placement_;
-  state_ = other.state_;
-  options_ = other.options_;
-  options2_ = other.options2_;
+  flag_words_copy(other);
   font_choice_ = other.font_choice_;
-  order_ = other.order_;
   rect_ = other.rect_;
   type_ = other.type_;
-  registered_values_ = other.registered_values_;
-  help_ = other.help_;
-  unread_.focus_rank = other.unread_.focus_rank;
   inner_rect_ = other.inner_rect_;
-  unread_.align_1 = other.unread_.align_1;
-  align_2_ = other.align_2_;
-  unread_.value_slot = other.unread_.value_slot;
-  unread_.keep_1 = other.unread_.keep_1;
-  unread_.keep_2 = other.unread_.keep_2;
-  no_capture_item_ = other.no_capture_item_;
-  unread_.tick_label = other.unread_.tick_label;
   size_group_.size_class = other.size_group_.size_class;
   border_px_ = other.border_px_;
   cursor_ = other.cursor_;
   font_ = other.font_;
   font_applied_ = other.font_applied_;
   context_menu_ = other.context_menu_;
-  skin_ = other.skin_;
-  unread_.extra_text = other.unread_.extra_text;
 
   // A copy is detached and carries none of the source's links or caches.
   // The state bits that tell of links and of things only a window gives
   // (display, focus, ticking, caret, hover) do not travel either.
-  state_.remove(ControlState::Displayed | ControlState::Focused | ControlState::Ticking | ControlState::ShowsCaret |
-                ControlState::Hovered | ControlState::FocusRequestRunning | ControlState::BalloonShown);
-  options_.remove(ControlOption::HasCapture | ControlOption::MenuOpen);
+  state_set(ControlState::Displayed | ControlState::Focused | ControlState::Ticking | ControlState::ShowsCaret |
+            ControlState::Hovered | ControlState::FocusRequestRunning | ControlState::BalloonShown,
+            false);
+  options_set(ControlOption::HasCapture | ControlOption::MenuOpen, false);
   next_ = previous_ = nullptr;
   focus_child_ = nullptr;
   host_control_ = nullptr;
   unclipped_window_ = nullptr;
-  unread_.displayed_once = false;
   hot_ = false;
   tick_reasons_ = 0;
   size_group_.leader = nullptr;
@@ -96,8 +74,8 @@ void Control::root_copy(const Control& other) {
 
 void Control::teardown() {
   tick_leave();
-  if (state_.has(ControlState::ShowsCaret)) {
-    state_.remove(ControlState::ShowsCaret);
+  if (state_has(ControlState::ShowsCaret)) {
+    state_set(ControlState::ShowsCaret, false);
     if (window_) window_->host_caret_destroy();
   }
   if (unclipped_window_) unclipped_set(false);

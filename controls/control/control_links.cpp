@@ -144,7 +144,7 @@ void Control::subcontrols_register_all() {
 }
 
 void Control::arrangement_flag_set(bool on) {
-  options_.set(ControlOption::LayoutPending, on);
+  options_set(ControlOption::LayoutPending, on);
   for (Control* part : subcontrols_) part->arrangement_flag_set(on);
 }
 

@@ -8,7 +8,7 @@
 #include "draw/tw_canvas_units.h"
 
 void Control::marked_set(bool on) {
-  state_.set(ControlState::Marked, on);
+  state_set(ControlState::Marked, on);
   ControlRef self(this);
   marked_changed();
   if (!self.alive()) return;
@@ -21,32 +21,33 @@ void Control::marked_set(bool on) {
 }
 
 bool Control::mark_request(bool on) {
-  bool marked = state_.has(ControlState::Marked);
+  bool marked = state_has(ControlState::Marked);
   if (marked == on) return marked;
-  if (owner_ && !options2_.has(ControlOption2::ActivationIndependent)) return marked;
+  if (owner_ && !options2_has(ControlOption2::ActivationIndependent)) return marked;
   // Marking needs the active state and no keyboard focus; unmarking
   // always goes.
-  if (on && (!state_.has(ControlState::Active) || state_.has(ControlState::Focused))) return marked;
+  if (on && (!state_has(ControlState::Active) || state_has(ControlState::Focused))) return marked;
   marked_set(on);
   return on;
 }
 
 void Control::active_set(bool on) {
-  if (state_.has(ControlState::Active) == on) return;
-  if (owner_ && !options2_.has(ControlOption2::ActivationIndependent)) return;
+  if (state_has(ControlState::Active) == on) return;
+  if (owner_ && !options2_has(ControlOption2::ActivationIndependent)) return;
   if (type_ == ControlType::Text) return;
   if (on) {
-    state_.add(ControlState::Active);
+    state_set(ControlState::Active, true);
     mark_request(true);
   } else {
     mark_request(false);
-    state_.remove(ControlState::Active);
+    state_set(ControlState::Active, false);
   }
 }
 
 void Control::dependency_set(const char* name) {
-  dependency_.target = name ? name : "";
-  dependency_.kind = dependency_.target.is_empty() ? 0 : 35;
+  ControlDependency& record = dependency_edit();
+  record.target = name ? name : "";
+  record.kind = record.target.is_empty() ? 0 : 35;
 }
 
 bool Control::in_table() const {

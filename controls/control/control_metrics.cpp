@@ -17,8 +17,8 @@ int Control::line_height_ensure() {
 
 void Control::font_apply(bool from_fit) {
   line_measured_ = false;
-  if (options_.has(ControlOption::FontLocked) || !window_) return;
-  if (!from_fit && state_.has(ControlState::FontFollowsHeight) && is_displayed()) {
+  if (options_has(ControlOption::FontLocked) || !window_) return;
+  if (!from_fit && state_has(ControlState::FontFollowsHeight) && is_displayed()) {
     // The fit stores the size for the present height and comes back here
     // with from_fit set when the size changed.
     double before = font_.size;

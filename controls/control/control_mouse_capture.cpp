@@ -15,21 +15,21 @@ void capture_redraw(Control* c) {
 
 bool Control::mouse_capture_begin() {
   if (!window()) return false;
-  if (options_.has(ControlOption::HasCapture)) return true;
+  if (options_has(ControlOption::HasCapture)) return true;
   ControlHost* top = top_window();
   if (top && top != window()) top->capture_push(this);
   window()->capture_push(this);
-  options_.add(ControlOption::HasCapture);
+  options_set(ControlOption::HasCapture, true);
   capture_redraw(this);
   return true;
 }
 
 bool Control::mouse_capture_end() {
-  if (!options_.has(ControlOption::HasCapture) || !window()) return false;
+  if (!options_has(ControlOption::HasCapture) || !window()) return false;
   ControlHost* top = top_window();
   if (top && top != window()) top->capture_pop(this);
   window()->capture_pop(this);
-  options_.remove(ControlOption::HasCapture);
+  options_set(ControlOption::HasCapture, false);
   capture_redraw(this);
   return true;
 }
@@ -42,7 +42,7 @@ Control* Control::capture_holder_get() {
 }
 
 Control* Control::capture_find() {
-  if (is_usable() && options_.has(ControlOption::HasCapture)) return this;
+  if (is_usable() && options_has(ControlOption::HasCapture)) return this;
   for (Control* sub : subcontrols()) {
     if (Control* found = sub->capture_find()) return found;
   }

@@ -26,7 +26,7 @@ bool state_exchange_value(VarStore& store, const char* name, Var& value, bool es
 bool Control::do_options_exchange(VarStore& store) {
   if (name_.is_empty()) return false;
   // The font-size step, unless another control's step rules this one.
-  if (options_.has(ControlOption::FontSizeMenu) && !size_group_.leader) {
+  if (options_has(ControlOption::FontSizeMenu) && !size_group_.leader) {
     String key = name_.concat_cstr("_FS");
     int step = size_group_.size_class;
     if (store.writing) {
@@ -43,11 +43,11 @@ bool Control::do_options_exchange(VarStore& store) {
 
 bool Control::do_value_exchange(VarStore& store) {
   if (name_.is_empty()) return false;
-  bool escaped = options_.has(ControlOption::ValueEscaped);
+  bool escaped = options_has(ControlOption::ValueEscaped);
   if (store.writing) {
     Var value;
     value_get(value);
-    if (value_encrypted_) {
+    if (value_encrypted()) {
       String secret;
       value.format_into(&secret);
       // Without a key the value is not written at all, rather than in the
@@ -59,7 +59,7 @@ bool Control::do_value_exchange(VarStore& store) {
   }
   Var value = default_value_;
   bool found = state_exchange_value(store, name_.c_str(), value, escaped);
-  if (found && value_encrypted_) {
+  if (found && value_encrypted()) {
     String secret;
     value.format_into(&secret);
     // A text that does not decrypt (another user's key, damage) leaves the

@@ -9,7 +9,7 @@
 #include "draw/tw_canvas.h"
 
 void Control::dependency_master_set(Control* master) {
-  dependency_.source = master;
+  dependency_edit().source = master;
   for (Control* part : subcontrols_) part->dependency_master_set(master);
 }
 
@@ -20,7 +20,7 @@ void Control::window_update() {
 void Control::window_paint(Canvas& canvas) {
   if (!is_shown() || unclipped_window_) return;
   ControlRef self(this);
-  const bool window_units = options_.has(ControlOption::WindowCoordinates);
+  const bool window_units = options_has(ControlOption::WindowCoordinates);
   if (window_units) {
     // The control lives in plain window pixels, whatever the canvas maps.
     canvas.clip_push_unclipped();

@@ -15,13 +15,13 @@ void Control::tick_reasons_remove(uint32_t reasons) {
 }
 
 void Control::tick_join() {
-  if (state_.has(ControlState::Ticking) || !window_ || !is_displayed()) return;
+  if (state_has(ControlState::Ticking) || !window_ || !is_displayed()) return;
   window_->tick_control_add(this);
-  state_.add(ControlState::Ticking);
+  state_set(ControlState::Ticking, true);
 }
 
 void Control::tick_leave() {
-  if (!state_.has(ControlState::Ticking) || !window_) return;
+  if (!state_has(ControlState::Ticking) || !window_) return;
   window_->tick_control_remove(this);
-  state_.remove(ControlState::Ticking);
+  state_set(ControlState::Ticking, false);
 }

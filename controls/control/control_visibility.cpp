@@ -23,29 +23,29 @@ Rect visibility_intersection(const Rect& a, const Rect& b) {
 
 void Control::display_set(bool on) {
   if (!window_ || is_displayed() == on) return;
-  unread_.displayed_once = false;
+  unread_edit().displayed_once = false;
   ControlRef self(this);
   if (on) {
-    if (state_.has(ControlState::NoDisplay)) return;
-    state_.add(ControlState::Displayed);
+    if (state_has(ControlState::NoDisplay)) return;
+    state_set(ControlState::Displayed, true);
     displayed_before(true);
     if (!self.alive()) return;
     if (has_rect()) {
       relayout();
-      if (state_.has(ControlState::FontFollowsHeight)) font_size_from_height();
+      if (state_has(ControlState::FontFollowsHeight)) font_size_from_height();
     }
     if (unclipped_window_) unclipped_position();
     if (tick_reasons_ != 0) tick_join();
     invalidate();
   } else {
     invalidate();
-    if (options_.has(ControlOption::HasCapture)) window_->control_capture_set(this, false);
+    if (options_has(ControlOption::HasCapture)) window_->control_capture_set(this, false);
     tick_leave();
     window_->focus_release(this, !dying_);
     if (!self.alive() || !window_) return;
     displayed_before(false);
     if (!self.alive()) return;
-    state_.remove(ControlState::Displayed);
+    state_set(ControlState::Displayed, false);
     redraw_pending_ = RedrawPending::None;
   }
   displayed_after(on);
@@ -54,7 +54,7 @@ void Control::display_set(bool on) {
 // ---- Hidden ----
 
 bool Control::hidden_set(bool hidden) {
-  if (options_.has(ControlOption::AlwaysHidden)) hidden = true;
+  if (options_has(ControlOption::AlwaysHidden)) hidden = true;
   if (is_hidden() == hidden) return false;
   hidden_apply(hidden);
   return true;
@@ -69,7 +69,7 @@ void Control::hidden_apply(bool hidden) {
     if (!self.alive()) return;
     invalidate();  // while it is still visible
   }
-  state_.set(ControlState::Hidden, hidden);
+  state_set(ControlState::Hidden, hidden);
   // A hidden control is not painted, so its request is done with once the
   // window repaints the area it covered.
   if (hidden) redraw_pending_ = RedrawPending::None;
@@ -84,7 +84,7 @@ void Control::hidden_apply(bool hidden) {
 
 bool Control::enable(bool on) {
   if (is_enabled() == on) return false;
-  if (!on && state_.has(ControlState::NeverDisabled)) return false;
+  if (!on && state_has(ControlState::NeverDisabled)) return false;
   ControlRef self(this);
   if (!on) {
     hot_set(false);
@@ -92,7 +92,7 @@ bool Control::enable(bool on) {
     if (window_) window_->focus_release_from(this);
     if (!self.alive()) return false;
   }
-  state_.set(ControlState::Disabled, !on);
+  state_set(ControlState::Disabled, !on);
   focus_child_ = nullptr;
   enabled_changed(on);
   return true;
@@ -101,8 +101,8 @@ bool Control::enable(bool on) {
 // ---- Transparency ----
 
 bool Control::transparent_set(bool on) {
-  bool previous = state_.has(ControlState::Transparent);
-  if (!state_.change(ControlState::Transparent, on)) return previous;
+  bool previous = state_has(ControlState::Transparent);
+  if (!state_change(ControlState::Transparent, on)) return previous;
   if (is_displayed()) {
     relayout();
     invalidate();
@@ -117,7 +117,7 @@ void Control::invalidate() {
   if (redraw_pending_ == RedrawPending::Whole || !is_shown() || !window_) return;
   redraw_pending_ = RedrawPending::Whole;
   if (window_->host_is_frozen()) return;
-  top_window()->host_invalidate(redraw_rect_get(), options_.has(ControlOption::WindowCoordinates));
+  top_window()->host_invalidate(redraw_rect_get(), options_has(ControlOption::WindowCoordinates));
 }
 
 void Control::invalidate_inner() {
@@ -125,19 +125,19 @@ void Control::invalidate_inner() {
   redraw_pending_ = RedrawPending::Inner;
   if (window_->host_is_frozen()) return;
   Rect r = visibility_intersection(inner_rect_, redraw_rect_get());
-  if (!r.is_empty()) top_window()->host_invalidate(r, options_.has(ControlOption::WindowCoordinates));
+  if (!r.is_empty()) top_window()->host_invalidate(r, options_has(ControlOption::WindowCoordinates));
 }
 
 void Control::invalidate_rect(const Rect& rect) {
   if (redraw_pending_ == RedrawPending::Whole || !is_shown() || !window_ || window_->host_is_frozen()) return;
   Rect r = visibility_intersection(rect, redraw_rect_get());
-  if (!r.is_empty()) top_window()->host_invalidate(r, options_.has(ControlOption::WindowCoordinates));
+  if (!r.is_empty()) top_window()->host_invalidate(r, options_has(ControlOption::WindowCoordinates));
 }
 
 void Control::invalidate_item(int32_t item) {
   if (redraw_pending_ != RedrawPending::None || !is_shown() || !window_ || window_->host_is_frozen()) return;
   Rect r = visibility_intersection(item_rect_get(item), redraw_rect_get());
-  if (!r.is_empty()) top_window()->host_invalidate(r, options_.has(ControlOption::WindowCoordinates));
+  if (!r.is_empty()) top_window()->host_invalidate(r, options_has(ControlOption::WindowCoordinates));
 }
 
 // ---- Layout ----
@@ -147,9 +147,9 @@ void Control::layout_apply() {
   ControlRef self(this);
   relayout();
   if (!self.alive()) return;
-  if (state_.has(ControlState::FontFollowsHeight)) font_size_from_height();
+  if (state_has(ControlState::FontFollowsHeight)) font_size_from_height();
   if (unclipped_window_ && is_shown()) unclipped_position();
-  options_.remove(ControlOption::LayoutPending);
+  options_set(ControlOption::LayoutPending, false);
 }
 
 void Control::layout_refresh() {
@@ -188,9 +188,9 @@ void Control::font_size_from_height() { font_size_from_pixels(true); }
 bool Control::focusable_set(bool on) {
   // A scrollbar never takes the focus.
   if (on && type_ == ControlType::Scrollbar) return false;
-  if (state_.has(ControlState::NotFocusable) != on) return false;
+  if (state_has(ControlState::NotFocusable) != on) return false;
   ControlRef self(this);
-  state_.set(ControlState::NotFocusable, !on);
+  state_set(ControlState::NotFocusable, !on);
   if (!on) {
     focus_release(true);
     if (!self.alive()) return true;
@@ -210,7 +210,7 @@ void Control::highlight_flash(int count, uint32_t interval, int32_t flags) {
   if (!is_shown() || !window_) return;
   ControlRef self(this);
   ControlHost* host = window_;
-  bool original = state_.has(ControlState::Highlighted);
+  bool original = state_has(ControlState::Highlighted);
   for (int i = 0; i < count; ++i) {
     if (i > 0) thread_sleep(interval);
     for (bool on : {!original, original}) {

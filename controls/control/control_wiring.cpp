@@ -51,7 +51,7 @@ int Control::window_attach_after(ControlHost* host) {
 
 void Control::do_text_write(OutputStream& stream) {
   // A password's text never leaves its field.
-  if (value_encrypted_) return;
+  if (value_encrypted()) return;
   String wide;
   value_text_get(wide);
   String narrow;
@@ -62,8 +62,8 @@ void Control::do_text_write(OutputStream& stream) {
 }
 
 void Control::help_file_get(String& out) const {
-  if (!help_.file.is_empty()) {
-    out = help_.file;
+  if (!help().file.is_empty()) {
+    out = help().file;
   } else if (window()) {
     out = window()->host_help_file_get();
   } else {

@@ -2,8 +2,9 @@
 // is an object in its window's control list, drawn by the window into the
 // window's canvas and fed input by it. The root holds what every control
 // has: identity (type, name, serial), links (window, neighbours in the
-// list, owner and subcontrols), geometry, the flag words, the choice of
-// font and colours, and the liveness serial; everything a family of
+// list, owner and subcontrols), geometry, the flag words (inherited from
+// ControlFlagWords), the plain records (from ControlAttributes), the choice
+// of font and colours, and the liveness serial; everything a family of
 // controls owns lives in its class.
 //
 // The virtual operations are grouped by concern below, each group under
@@ -30,6 +31,8 @@
 #include <vector>
 
 #include "controls/control/tw_command_ids.h"
+#include "controls/control/tw_control_attributes.h"
+#include "controls/control/tw_control_flag_words.h"
 #include "controls/control/tw_control_flags.h"
 #include "controls/control/tw_control_live.h"
 #include "controls/control/tw_owner_notices.h"
@@ -55,7 +58,7 @@ class Picture;
 class Region;
 class VarStore;
 
-class Control : protected OwnerNotices {
+class Control : protected OwnerNotices, public ControlFlagWords, public ControlAttributes {
  public:
   // What this control hears from its subcontrols as their owner: a
   // reporting subcontrol calls owner->owner_notices().notice_...; the
@@ -153,7 +156,6 @@ class Control : protected OwnerNotices {
   // Asks the window to give this control the focus: false when it is not
   // alive or has no window, true when it already holds the window's focus.
   bool focus_request(bool with_notify = true) { return do_focus_request(with_notify); }
-  bool has_focus() const { return state_.has(ControlState::Focused); }
 
   // ======== Geometry ========
   // Rectangles are inclusive; a control's rectangle is in canvas
@@ -204,12 +206,6 @@ class Control : protected OwnerNotices {
   int border_px() const { return border_px_; }
 
   // ======== Visibility and redraw ========
-  bool is_displayed() const { return state_.has(ControlState::Displayed); }
-  bool is_hidden() const { return state_.has(ControlState::Hidden); }
-  bool is_shown() const { return is_displayed() && !is_hidden(); }
-  bool is_enabled() const { return !state_.has(ControlState::Disabled); }
-  bool is_usable() const { return is_shown() && is_enabled(); }
-  bool is_transparent() const { return state_.has(ControlState::Transparent | ControlState::Marked); }
   // Displays or stops displaying the control (nothing without a host).
   void display_set(bool on);
   // Hides or shows by request; an always-hidden control stays hidden.
@@ -269,7 +265,6 @@ class Control : protected OwnerNotices {
   void font_spec_apply(const FontDescriptor& spec);
   void font_copy_from(const Control* other);
   uint32_t font_style_bits_add(uint32_t bits);
-  bool fixed_pitch_get() const { return options_.has(ControlOption::FixedPitch); }
   void fixed_pitch_set(bool on);
   void heavy_font_set();
   // Pushes the control's font on the canvas; the font pushed.
@@ -293,14 +288,10 @@ class Control : protected OwnerNotices {
   static void group_link(Control* leader, std::initializer_list<Control*> members);
 
   // ======== Colours and cursor ========
-  const SkinPairs& skin() const { return skin_; }
-  SkinPairs& skin_edit() { return skin_; }
   // The skin element of the background and of the text for the present
   // look (highlight, disabled, focus, hot, normal, in that order).
   int32_t background_element_index() const;
   int32_t text_element_index() const;
-  // Takes the ten skin element numbers of another control.
-  void skin_elements_copy(const Control& from) { skin_ = from.skin_; }
   ControlCursor cursor_get() const { return cursor_; }
   // Answers the previous cursor; cursor_changed runs on a change.
   ControlCursor cursor_set(ControlCursor cursor);
@@ -394,56 +385,14 @@ class Control : protected OwnerNotices {
   // The window, then a redraw of this control.
   void selection_changed_notice();
 
-  // ======== Flag words and plain fields ========
-  // The three flag words (their bits are named in tw_control_flags.h).
-  // Operations with consequences (display_set, hidden_set, enable,
-  // highlighted_set, transparent_set) change the bits they govern; the
-  // _set members here change bits and nothing else.
-  bool state_has(ControlState bits) const { return state_.has(bits); }
-  bool state_has_all(ControlState bits) const { return state_.has_all(bits); }
-  void state_set(ControlState bits, bool on) { state_.set(bits, on); }
-  // Sets or clears the bits; true when anything changed.
-  bool state_change(ControlState bits, bool on) { return state_.change(bits, on); }
-  FlagWord<ControlState> state_word() const { return state_; }
-  bool options_has(ControlOption bits) const { return options_.has(bits); }
-  bool options_has_all(ControlOption bits) const { return options_.has_all(bits); }
-  void options_set(ControlOption bits, bool on) { options_.set(bits, on); }
-  bool options_change(ControlOption bits, bool on) { return options_.change(bits, on); }
-  FlagWord<ControlOption> options_word() const { return options_; }
-  bool options2_has(ControlOption2 bits) const { return options2_.has(bits); }
-  void options2_set(ControlOption2 bits, bool on) { options2_.set(bits, on); }
-  FlagWord<ControlOption2> options2_word() const { return options2_; }
-  // What control_find_by_identifier compares.
-  const String& identifier() const { return identifier_; }
-  void identifier_set(const String& identifier) { identifier_ = identifier; }
-  // The records: read through foo(), changed in place through foo_edit().
-  const BalloonHelp& balloon() const { return balloon_; }
-  BalloonHelp& balloon_edit() { return balloon_; }
-  const ControlDependency& dependency() const { return dependency_; }
-  ControlDependency& dependency_edit() { return dependency_; }
+  // ======== Plain fields ========
+  // The flag words are ControlFlagWords' and the plain records
+  // ControlAttributes' (both inherited); the menu records are here.
   const MenuPlacement& menu_placement() const { return menu_placement_; }
   MenuPlacement& menu_placement_edit() { return menu_placement_; }
   // The items the control adds to its context menu.
   const Menu& context_menu() const { return context_menu_; }
   Menu& context_menu_edit() { return context_menu_; }
-  const HelpReference& help() const { return help_; }
-  HelpReference& help_edit() { return help_; }
-  // Its ordinal among siblings that are numbered (table cells).
-  int32_t order() const { return order_; }
-  void order_set(int32_t order) { order_ = order; }
-  const std::vector<int32_t>& registered_values() const { return registered_values_; }
-  // The caption's text box alignment code (96 left).
-  int32_t align_2() const { return align_2_; }
-  void align_2_set(int32_t code) { align_2_ = code; }
-  // The context menu has no "Capture control image".
-  bool no_capture_item() const { return no_capture_item_; }
-  void no_capture_item_set(bool on) { no_capture_item_ = on; }
-  // The value is saved only encrypted (password fields).
-  bool value_encrypted() const { return value_encrypted_; }
-  void value_encrypted_set(bool on) { value_encrypted_ = on; }
-  // The fields that travel with a copy but that nothing reads yet.
-  const ControlUnread& unread() const { return unread_; }
-  ControlUnread& unread_edit() { return unread_; }
 
   // The default value as a number.
   double default_as_double() const { return default_value_.to_double(); }
@@ -463,11 +412,7 @@ class Control : protected OwnerNotices {
   Control* capture_find();
 
   // ---- Balloon help and links (control/control_balloon.cpp) ----
-  // Sets the balloon's title (null: unchanged), description and hotkey text
-  // (null: unchanged); 8-bit texts, or UTF-16 ones kept behind FF FE.
-  void balloon_help_set(const char* title, const char* description, const char* hotkey);
-  void balloon_help_set_wide(const char16_t* title, const char16_t* description, const char16_t* hotkey);
-  void balloon_shown_set(bool on) { state_.set(ControlState::BalloonShown, on); }
+  void balloon_shown_set(bool on) { state_set(ControlState::BalloonShown, on); }
   // Opens the control's text as a link (see control_balloon.cpp for the
   // schemes it opens); false when nothing was opened.
   bool url_visit();
@@ -482,9 +427,6 @@ class Control : protected OwnerNotices {
   bool options_exchange_as(VarStore& store, const char* name);
   // Formats an 8-bit text and sets it (text_set).
   bool text_format_set(const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-  // True for kUnsetInt or a value in registered_values.
-  bool has_registered_value(int32_t value) const;
 
   // ======================================================================
   // Virtual operations, by concern.
@@ -667,7 +609,6 @@ class Control : protected OwnerNotices {
   // control's unscaled rectangle.
   virtual void context_menu_keyboard();
  public:
-  String help_topic_get() const { return help_.topic; }
  protected:
   // Asked of each control up the owner chain; true when it dealt with the
   // request itself. The root fills an empty topic with its own.
@@ -701,8 +642,6 @@ class Control : protected OwnerNotices {
   bool value_reset() { return do_value_reset(); }
   bool value_set(const Var& value) { return do_value_set(value); }
   bool value_exchange(Var& value, bool store);
-  void value_slot_set(int32_t slot) { unread_.value_slot = slot; }
-  void registered_value_add(int32_t value) { registered_values_.push_back(value); }
   // The control's text as UTF-16 (the root has none).
   void value_text_get(String& out) const { do_value_text_get(out); }
   bool text_is_empty() const { return do_text_is_empty(); }
@@ -714,7 +653,6 @@ class Control : protected OwnerNotices {
   // false when the control takes no text.
   bool text_set(const char* text) { return do_text_set(text); }
   bool text_set_wide(const char16_t* text) { return do_text_set_wide(text); }
-  void balloon_text_get(String& out) const { out = balloon_.text; }
   // Saves or loads what the control keeps under its name in a store (by
   // the store's direction): its user options, and its value. Both answer
   // false at once for a control without a name.
@@ -754,7 +692,7 @@ class Control : protected OwnerNotices {
  protected:
   // Whether the control may take drops at all: its window is a drop target
   // while one of its controls does. The root: when it accepts files.
-  virtual bool accepts_drop() const { return state_.has(ControlState::AcceptsFiles); }
+  virtual bool accepts_drop() const { return state_has(ControlState::AcceptsFiles); }
   // Whether the data may be dropped at the event's point; sets the effect
   // and the drop feedback. The root: a usable control that accepts files,
   // for data that offer files.
@@ -798,10 +736,8 @@ class Control : protected OwnerNotices {
   bool width_is_own() const { return false; }
 
   // ---- Switches ----
-  bool is_disabled() const { return state_.has(ControlState::Disabled); }
   // Stores the control this one depends on, here and in every subcontrol.
   void dependency_master_set(Control* master);
-  Control* dependency_master_get() const { return dependency_.source; }
   // A shown control's window paints every pending change now.
   void window_update();
   // Paints the control as part of its window's paint: clipped to its
@@ -1085,23 +1021,9 @@ class Control : protected OwnerNotices {
   FontSizeGroup size_group_;
   // Metrics and focus.
   bool line_measured_ = false;  // line_height_ was measured on a canvas for the present font
-  FlagWord<ControlState> state_;
-  FlagWord<ControlOption> options_;
-  FlagWord<ControlOption2> options2_;
-  String identifier_;
-  BalloonHelp balloon_;
-  ControlDependency dependency_;
   MenuPlacement menu_placement_;
   Menu context_menu_;
-  HelpReference help_;
   FontChoice font_choice_;
-  SkinPairs skin_;
-  int32_t order_ = kUnsetInt;
-  std::vector<int32_t> registered_values_;
-  int32_t align_2_ = 96;
-  bool no_capture_item_ = false;
-  bool value_encrypted_ = false;
-  ControlUnread unread_;
 
   void list_links_clear() { next_ = previous_ = nullptr; }
   // The font size follows the content height (ControlState::FontFollowsHeight).
