@@ -18,7 +18,6 @@
 #include "storage/tw_config.h"
 #include "system/tw_com.h"
 #include "window/tw_error_box.h"
-#include "window/tw_menu.h"
 #include "window/tw_window.h"
 
 void tool_dialog_before_wait(Dialog& dialog, int32_t headless_code);
@@ -430,17 +429,4 @@ bool TableColumnTools::column_tool_command(int32_t id) {
     case CommandId::ColumnToggle: column_checks_set(column, 1); return true;
     default: return false;
   }
-}
-
-void TableColumnTools::column_tools_menu_add(Menu& menu) {
-  const int32_t column = table_.focus_column();
-  const TableColumn* col = table_.column_get(column);
-  menu.option_add("Set entire column", command_value(CommandId::ColumnFill));
-  menu.option_add("Trim column whitespace", command_value(CommandId::ColumnTrim));
-  if (col && col->reset_kind != 0) menu.option_add("Reset entire column", command_value(CommandId::ColumnReset));
-  if (col && !col->is_password()) {
-    menu.option_add("Copy entire column to clipboard", command_value(CommandId::ColumnCopy));
-  }
-  if (table_.column_is_check(column)) menu.option_add("Toggle all", command_value(CommandId::ColumnToggle));
-  menu.option_add("Table Statistics", command_value(CommandId::TableStatistics));
 }

@@ -15,7 +15,6 @@
 #include "core/tw_string.h"
 
 class Combobox;
-class Menu;
 class TableControl;
 
 class TableColumnTools {
@@ -42,8 +41,6 @@ class TableColumnTools {
   // Runs a column tool's command on the focus column; false for an id
   // that is not one of them.
   bool column_tool_command(int32_t id);
-  // The column tools' items, for the table's context menu.
-  void column_tools_menu_add(Menu& menu);
 
  private:
   TableControl& table_;

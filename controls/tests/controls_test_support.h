@@ -163,8 +163,6 @@ inline void RecordingHost::table_cell_focus(TableControl* t, int32_t, int32_t, b
 // A window holding controls that notes its paints and its commands.
 class PaintLogWindow : public Window {
  public:
-  // The disabled-click walk, called here on a chain built in the test.
-  using Window::disabled_control_clicked;
   std::vector<Rect> paints;
   std::vector<int> commands;
 

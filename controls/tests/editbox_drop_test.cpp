@@ -110,7 +110,7 @@ void drop_hook(Dialog& dialog) {
   if (wheres[a.where]->is_enabled()) drop_click(*d, wheres[a.where], 1100);
   ButtonControl* ok = nullptr;
   for (Control* c : d->form.controls) {
-    if (c->type() == ControlType::Button && static_cast<ButtonControl*>(c)->commands.main == 11021) {
+    if (c->type() == ControlType::Button && static_cast<ButtonControl*>(c)->commands.main == kCommandOk) {
       ok = static_cast<ButtonControl*>(c);
     }
   }

@@ -15,6 +15,7 @@
 #include "window/tw_keys.h"
 #include "window/tw_framework.h"
 #include "window/tw_menu_window.h"
+#include "window/tw_window_commands.h"
 #include "window/tw_message_box_hook.h"
 
 namespace {
@@ -262,8 +263,8 @@ TEST_F(MessagesTest, ButtonSetUpAndTheMessageLook) {
   ok.make_ok();
   cancel.make_cancel();
   EXPECT_EQ(u16_of(ok.caption), u"OK");
-  EXPECT_EQ(ok.commands.main, 11021);
-  EXPECT_EQ(cancel.commands.main, 11022);
+  EXPECT_EQ(ok.commands.main, kCommandOk);
+  EXPECT_EQ(cancel.commands.main, kCommandCancel);
   EXPECT_NE(ok.picture.get(), nullptr);
   EXPECT_FALSE(ok.picture.owned);
   EXPECT_NE(ok.picture.get(), cancel.picture.get());

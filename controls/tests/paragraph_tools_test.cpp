@@ -161,7 +161,7 @@ void discard_hook(Dialog& dialog) {
   if (a.limit) (a.radio == 1 ? d->longer_limit : d->shorter_limit)->text_set(a.limit);
   ButtonControl* ok = nullptr;
   for (Control* c : d->form.controls) {
-    if (c->type() == ControlType::Button && static_cast<ButtonControl*>(c)->commands.main == 11021) {
+    if (c->type() == ControlType::Button && static_cast<ButtonControl*>(c)->commands.main == kCommandOk) {
       ok = static_cast<ButtonControl*>(c);
     }
   }

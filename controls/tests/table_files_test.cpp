@@ -432,7 +432,7 @@ TEST_F(TableFiles, CsvImportReadsEveryEncodingAndCountsSkippedRecords) {
           }
         }
       }
-      d.command_send(11021, 0);
+      d.command_send(kCommandOk, 0);
     };
     ASSERT_TRUE(t.imports().csv_import_path(wide_path("in.csv"), CsvImportFlag::MapByName));
     EXPECT_EQ(asked, c.code_page != 0);

@@ -144,7 +144,7 @@ TEST_F(TableTools, FillDialogRunsFromTheCommand) {
       box->text_get(text);
       if (!dynamic_cast<Combobox*>(box) && std::string(text.c_str()) == "0") box->text_set("2");
     }
-    d.command_send(11021, 0);
+    d.command_send(kCommandOk, 0);
   };
   table.command_run(command_value(CommandId::ColumnFill), CommandRunFlag::None, 0);
   EXPECT_EQ(table_column_texts(table, 0), (std::vector<std::string>{"3.0", "4.0", "20.0"}));
@@ -161,7 +161,7 @@ TEST_F(TableTools, TrimDialogPassesItsChoicesAndRemembersThem) {
     EXPECT_EQ(lists[2]->list.focus_get(), 1);
     lists[1]->entry_select(0);  // leading: Ignore
     lists[2]->entry_select(2);  // trailing: each line
-    d.command_send(11021, 0);
+    d.command_send(kCommandOk, 0);
   };
   table.column_tools().column_trim_dialog(0);
   EXPECT_EQ(table_column_texts(table, 0), (std::vector<std::string>{"  a", "b", " c\r\n d"}));
@@ -173,7 +173,7 @@ TEST_F(TableTools, TrimDialogPassesItsChoicesAndRemembersThem) {
     ++runs;
     if (runs == 1) {
       tools_controls<Combobox>(d)[0]->list.focus_index = -1;
-      d.command_send(11021, 0);
+      d.command_send(kCommandOk, 0);
     }
   };
   table.column_tools().column_trim_dialog(0);
@@ -258,7 +258,7 @@ TEST_F(TableTools, ColumnMenuToolsRunBetweenTheHooks) {
       for (Combobox* list : tools_controls<Combobox>(d)) {
         if (list->list.entries.empty()) list->text_set("z");
       }
-      d.command_send(11021, 0);
+      d.command_send(kCommandOk, 0);
     };
     menu_host.choose = c.item;
     t.column_header_get(1)->context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});

@@ -96,6 +96,19 @@ TEST_F(WindowHandlersTest, DependentControlsFollowTheirMasters) {
 TEST_F(WindowHandlersTest, AClickOnADisabledControlPointsAtItsMasterAtMost51StepsAway) {
   PaintLogWindow w;
   ASSERT_TRUE(w.create(kControlsTestStyle));
+  w.frame_rect_set(Rect(100, 100, 499, 399), 1);
+  // A click of the primary button at the middle of a control, through the
+  // window's button route.
+  // Each click comes a second after the last, so none makes a double click.
+  uint32_t time = 5000;
+  auto click = [&w, &time](const Control& c) {
+    const Rect& r = c.rect_get();
+    time += 1000;
+    LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>((r.top + r.bottom) / 2) << 16) |
+                                    static_cast<uint32_t>((r.left + r.right) / 2));
+    w.button_message(0, true, MK_LBUTTON, at, time);
+    w.button_message(0, false, 0, at, time + 50);
+  };
   struct Case {
     int chain;    // disabled masters after the clicked control
     int reached;  // the index of the control that is pointed at
@@ -106,6 +119,8 @@ TEST_F(WindowHandlersTest, AClickOnADisabledControlPointsAtItsMasterAtMost51Step
     for (int i = 0; i <= c.chain + 1; ++i) {
       chain.push_back(std::make_unique<FocusNotingEditbox>());
       chain.back()->window_set(&w);
+      chain.back()->rect_set(Rect(2, 2 + 20 * i, 200, 17 + 20 * i));
+      chain.back()->display_set(true);
     }
     for (int i = 0; i + 1 < static_cast<int>(chain.size()); ++i) {
       chain[i]->dependency_master_set(chain[i + 1].get());
@@ -113,15 +128,23 @@ TEST_F(WindowHandlersTest, AClickOnADisabledControlPointsAtItsMasterAtMost51Step
     }
     // The last one of a short chain is enabled; a long chain ends anyway.
     if (c.chain < 51) chain.back()->enable(true);
-    EXPECT_TRUE(w.disabled_control_clicked(chain[0].get()));
+    click(*chain[0]);
     for (int i = 0; i < static_cast<int>(chain.size()); ++i) {
       EXPECT_EQ(chain[i]->focus_requests, i == c.reached ? 1 : 0) << i;
     }
+    if (c.chain < 51) {
+      EXPECT_EQ(w.focused_control(), chain[c.reached].get());
+    }
   }
+  // A disabled control that follows nobody: the click does nothing.
   Editbox alone;
   alone.window_set(&w);
+  alone.rect_set(Rect(220, 2, 380, 17));
+  alone.display_set(true);
   alone.enable(false);
-  EXPECT_FALSE(w.disabled_control_clicked(&alone));
+  Control* before = w.focused_control();
+  click(alone);
+  EXPECT_EQ(w.focused_control(), before);
 }
 
 TEST(UrlVisit, OnlyWebAndMailAddressesOpenAndFilesOnlyShowTheirFolder) {

@@ -303,9 +303,9 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   virtual bool common_command(int32_t id);
   // Command 11533: a control asks the window to close.
   virtual bool close_request() { return close(CloseFlag::None); }
-  // The mouse was pressed on a disabled control: the first enabled master
-  // up its dependency chain beeps, takes the focus and flashes. True when
-  // one did.
+  // A click on a disabled control (and on no enabled part of it): the
+  // first enabled master up its dependency chain beeps, takes the focus
+  // and flashes. True when one did (the click ends there).
   virtual bool disabled_control_clicked(Control* control);
   // ---- WindowBase operations the controls take part in ----
   void command(int id) override;
@@ -351,7 +351,6 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   virtual bool right_release_hook(Control* control, const MouseEvent& event) { return false; }
   virtual bool right_click_hook(Control* control, const MouseEvent& event) { return false; }
   virtual bool right_double_click_hook(Control* control, const MouseEvent& event) { return false; }
-  virtual bool disabled_click_hook(Control* control) { return false; }
   // WindowBase operations the routing takes.
   bool key(int32_t key, int32_t flags) override;
   bool focused_control_claims_key(int virtual_key) override;

@@ -178,7 +178,7 @@ bool Window::control_button_dispatch(Control* c, const MouseEvent& canvas_event)
   if (!c->is_enabled()) {
     Control* deepest = mouse_deepest_at(c, point);
     if (!deepest || !deepest->is_enabled()) {
-      if (disabled_click_hook(c) || gone()) return true;
+      if (disabled_control_clicked(c) || gone()) return true;
     }
   }
   std::vector<ControlRef> owners;

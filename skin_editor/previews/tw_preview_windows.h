@@ -62,9 +62,9 @@ class PreviewHostWindow : public Window {
   bool control_click(Control* control, Point point);
 
  protected:
-  // The system menu's Close is not handled here: false, whatever the
-  // window's close state says.
-  bool may_close_from_system_menu() override { return false; }
+  // The system menu's Close is always refused: the window lives as long
+  // as its preview control shows it.
+  bool may_close_from_system_menu() override { return true; }
   void command(int id) override;
   bool nc_left_down(int x, int y) override;
   void left_click(int x, int y, int32_t flags) override;

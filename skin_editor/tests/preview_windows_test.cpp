@@ -81,18 +81,20 @@ class PreviewWindowsTest : public EditorTest {
   }
 };
 
-// The system menu's Close is not taken over by the hosted window's close
-// state: a window whose close is disabled would keep itself open, the
-// hosted one goes on to close.
-TEST_F(PreviewWindowsTest, TheSystemMenusCloseIgnoresTheHostedWindowsCloseState) {
+// The system menu's Close never closes a hosted preview window, whatever
+// its close state: only its preview control ends it.
+TEST_F(PreviewWindowsTest, TheSystemMenusCloseNeverClosesAHostedWindow) {
   open_with([&](InterfaceEditorWindow& w) {
     PreviewHostWindow* host = w.preview1()->host_window();
     ASSERT_NE(host, nullptr);
     ASSERT_NE(host->hwnd(), nullptr);
-    host->close_disabled_set(true);
-    SendMessageW(host->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    pump();
-    EXPECT_EQ(host->hwnd(), nullptr);
+    for (bool close_disabled : {false, true}) {
+      SCOPED_TRACE(close_disabled);
+      host->close_disabled_set(close_disabled);
+      SendMessageW(host->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      pump();
+      EXPECT_NE(host->hwnd(), nullptr);
+    }
   });
 }
 
