@@ -32,8 +32,12 @@
 
 #include "controls/control/tw_command_ids.h"
 #include "controls/control/tw_control_attributes.h"
+#include "controls/control/tw_control_change_hooks.h"
+#include "controls/control/tw_control_drop_hooks.h"
 #include "controls/control/tw_control_flag_words.h"
 #include "controls/control/tw_control_flags.h"
+#include "controls/control/tw_control_focus_hooks.h"
+#include "controls/control/tw_control_input_hooks.h"
 #include "controls/control/tw_control_live.h"
 #include "controls/control/tw_owner_notices.h"
 #include "controls/control/tw_control_records.h"
@@ -58,7 +62,13 @@ class Picture;
 class Region;
 class VarStore;
 
-class Control : protected OwnerNotices, public ControlFlagWords, public ControlAttributes {
+class Control : protected OwnerNotices,
+                public ControlFlagWords,
+                public ControlAttributes,
+                protected ControlInputHooks,
+                protected ControlDropHooks,
+                protected ControlFocusHooks,
+                protected ControlChangeHooks {
  public:
   // What this control hears from its subcontrols as their owner: a
   // reporting subcontrol calls owner->owner_notices().notice_...; the
@@ -435,19 +445,12 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
   // ---- Life: set-up, copy and tear-down ----
   void default_value_set(const Var& value) { do_default_value_set(value); }
   void name_set(const char* name) { do_name_set(name); }
- protected:
-  // Registers the built-in subcontrols of the class (inner scrollbars,
-  // feature buttons) with subcontrol_add.
-  virtual void subcontrols_register() {}
 
  protected:
   // ---- Links: window attachment ----
-  // Around the attachment to a host; the after hook's answer is
-  // window_set's.
-  virtual void window_attach_before(ControlHost* host) {}
+  // After the attachment to a host; its answer is window_set's.
   // The root passes the window on to every subcontrol (control_wiring.cpp).
   virtual int window_attach_after(ControlHost* host);
-  virtual void window_detach_before() {}
 
  public:
   // ---- Layout: sizes and inner geometry ----
@@ -476,9 +479,6 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
   virtual int border_top_get() { return border_px_; }
   virtual int border_right_get() { return border_px_; }
   virtual int border_bottom_get() { return border_px_; }
-
- protected:
-  virtual void size_class_changed() {}
 
  public:
   // ---- Paint: look and pixels ----
@@ -536,27 +536,14 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
   virtual void font_apply(bool from_fit);
 
  protected:
-  virtual void cursor_changed() {}
-  virtual void marked_changed() {}
-  // Around an image capture: before the window renders the control, and
-  // on the captured image (before it is scaled).
-  virtual void capture_prepare() {}
-  virtual void capture_paint(Bitmap& bitmap) {}
   // Around a change of the displayed state: before hiding, the root
   // switches the subcontrols off; after showing, it switches them on.
   virtual void displayed_before(bool on);
   virtual void displayed_after(bool on);
   virtual void hidden_before(bool hidden);
-  virtual void hidden_after(bool hidden) {}
   virtual void enabled_changed(bool enabled);
 
  protected:
-  // ---- Keys ----
-  // The hotkey the caption's marked character gives (caption_hotkey_parse).
-  virtual void hotkey_set(int32_t character) {}
-  // Whether the control takes the upper-cased key as its hotkey.
-  virtual bool hotkey_test(int32_t character) { return false; }
-
   // ---- Mouse ----
   virtual bool point_inside(Point window_point);
  public:
@@ -575,16 +562,6 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
   virtual bool has_window_focus(bool strict) const;
 
  protected:
-  // The control's focus changed (after the flags).
-  virtual void focus_changed(bool gained) {}
-
- protected:
-  // A checkbox's focus move gave this control the focus.
-  virtual void focus_given_by_checkbox() {}
-
- protected:
-  // True when the control passes the focus to the subcontrol it is given.
-  virtual bool focus_routes() const { return false; }
   virtual bool focus_pass(Control* control);
 
  protected:
@@ -623,11 +600,9 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
   virtual void help_item_add(Menu& menu);
   // Adds the control's tip (balloon title and text) to the list.
   virtual void tips_collect(std::vector<ControlTip>& tips);
-  // Lines of the control's own for the debug window's report, each ended
-  // by "\r\n" (none by default).
-  virtual void debug_lines_append(String& out) {}
  public:
-  // The debug window's report on the control: its class's lines.
+  // The debug window's report on the control: its class's lines
+  // (debug_lines_append).
   void debug_report_append(String& out) { debug_lines_append(out); }
  protected:
 
@@ -665,12 +640,6 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
   void history_add() { do_history_add(); }
 
   // ---- Setting changes, texts, help and captions (control/control_wiring.cpp) ----
- protected:
-  // A framework setting is about to change and has changed (code
-  // kBroadcastSettingChanged; index: the setting's); the root does nothing.
-  virtual void setting_changing(uint32_t code, int32_t index) {}
-  virtual void setting_changed(uint32_t code, int32_t index) {}
-
  public:
   // Writes the control's text and CR LF when it is not empty (the window's
   // texts for its help); a field whose value is only ever stored encrypted
@@ -690,32 +659,11 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
   // ---- Drag and drop (control/control_drag.cpp; the window's side in
   // window/window_drop.cpp, the loop in window/tw_drag_drop.h) ----
  protected:
-  // Whether the control may take drops at all: its window is a drop target
-  // while one of its controls does. The root: when it accepts files.
-  virtual bool accepts_drop() const { return state_has(ControlState::AcceptsFiles); }
-  // Whether the data may be dropped at the event's point; sets the effect
-  // and the drop feedback. The root: a usable control that accepts files,
-  // for data that offer files.
-  virtual bool drag_over(DropEvent& event);
-  // The drag the window began from a press on the control (canvas point,
-  // button 0 primary, 1 secondary): true when the control took it.
-  virtual bool drag_start(Point press, int32_t button) { return false; }
-  // The source's clean-up after its data was dropped on another place.
-  virtual void drag_finished(const DragData& data) {}
-  // Data of the control's own formats dropped on it; true when taken.
-  virtual bool drop(DropEvent& event) { return false; }
-  // Files (UTF-16 paths, checked as a clipboard's file list) or text
-  // (8-bit and UTF-16) dropped on it; true when taken.
-  virtual bool files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) { return false; }
-  virtual bool text_drop(DropEvent& event, const String& text, const String& wide) { return false; }
-  // A drag over the control left it (drop feedback goes).
-  virtual void drag_left() {}
-
- protected:
-
-  // ---- Timers ----
-  // The host's tick while a tick reason is set; now in milliseconds.
-  virtual void tick(uint32_t now) {}
+  // The root's answers (the other drop hooks take nothing): a control takes
+  // drops when it accepts files; the data may land on a usable control
+  // that accepts files, for data that offer files.
+  bool accepts_drop() const override { return state_has(ControlState::AcceptsFiles); }
+  bool drag_over(DropEvent& event) override;
 
  public:
   // ======================================================================
@@ -743,10 +691,6 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
   // Paints the control as part of its window's paint: clipped to its
   // redraw rectangle, and marked painted.
   void window_paint(Canvas& canvas);
- protected:
-  // A folder control (a drawer, type 10 or 28) selects the page `step`
-  // away (wrapping); false for every other control.
-  virtual bool page_select_step(int step) { return false; }
 
  public:
   // ---- Keyboard focus ----
@@ -778,22 +722,8 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
   // fade-when-idle option (ControlState::Active) that does not hold the
   // focus; passed on to the subcontrols.
   void idle_look_set(bool on);
- protected:
-  // True when the control gains the focus without the window taking the
-  // system's keyboard focus.
-  virtual bool system_focus_unneeded() const { return false; }
-
- protected:
-  // A subcontrol (at any depth) gained or lost the focus.
-  virtual void subcontrol_focus_notice(Control* control, bool gained) {}
-  // The window's focused control is about to change (every control hears
-  // it).
-  virtual void focus_hook() {}
 
  public:
-  // focus_given_by_checkbox (above) is also the operation Tab stepping
-  // calls on the control it gave the focus to.
-
   // ======================================================================
   // Keyboard and mouse input, hover, wheels, hot look and timers
   // (controls/input/)
@@ -812,56 +742,12 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
   bool vwheel_offer(const MouseEvent& event, double amount);
 
  protected:
-  // The class's own key map; true when handled (a refused key beeps and
-  // counts as handled).
-  virtual bool key_down(const KeyEvent& event) { return false; }
-  // An owner's chance to take a key aimed at one of its subcontrols.
-  virtual bool subcontrol_key(Control* sub, const KeyEvent& event) { return false; }
-  // The control claims a function key or Delete (a virtual-key code) that
-  // a native child window would otherwise swallow.
-  virtual bool key_claim(int32_t virtual_key) { return false; }
-
- protected:
-  // ---- Mouse buttons (points in canvas coordinates, or window
-  // coordinates for ControlOption::WindowCoordinates) ----
-  virtual bool left_press(const MouseEvent& event) { return false; }
-  virtual bool left_release(const MouseEvent& event) { return false; }
-  virtual bool left_click(const MouseEvent& event) { return false; }
-  virtual bool left_double_click(const MouseEvent& event) { return false; }
-  // A press or release outside the helper window that hosts a subcontrol
-  // (a drop-down list), and a click there.
-  virtual void outside_press(const MouseEvent& event) {}
-  virtual void outside_click(const MouseEvent& event) {}
-  virtual bool middle_press(const MouseEvent& event) { return false; }
-  virtual bool middle_release(const MouseEvent& event) { return false; }
-  virtual bool middle_click(const MouseEvent& event) { return false; }
-  virtual bool middle_double_click(const MouseEvent& event) { return false; }
-  virtual bool right_press(const MouseEvent& event) { return false; }
-  virtual bool right_release(const MouseEvent& event) { return false; }
-  virtual bool right_click(const MouseEvent& event) { return false; }
-  virtual bool right_double_click(const MouseEvent& event) { return false; }
-  // Owner hooks, asked of each owner of the control under the mouse,
-  // innermost first.
-  virtual bool subcontrol_click(Control* sub, const MouseEvent& event) { return false; }
-  virtual bool subcontrol_middle_click(Control* sub, const MouseEvent& event) { return false; }
-  virtual bool subcontrol_right_click(Control* sub, const MouseEvent& event) { return false; }
-
- protected:
   // The hit test for an event (mode 1 button, 2 cursor, 3 vertical wheel,
   // 4 horizontal wheel); the root asks hit_test at the event's point.
   virtual bool hit_test_flags(const MouseEvent& event, int32_t mode) { return hit_test(event.point, mode); }
   // The cursor at a point over the control: the root shows the no-entry
   // cursor for a disabled control, else the control's own (cursor_apply).
   virtual bool cursor_for_point(Point point) { return cursor_apply(); }
-
- protected:
-  // The pointer entered or left the control (hover_route, hover_leave).
-  virtual void mouse_enter(const MouseEvent& event) {}
-  virtual void mouse_leave() {}
-  // The pointer moved over the control (entered or already inside), or
-  // moved anywhere while the control holds the capture. True when the
-  // control took the move: its subcontrols are not asked.
-  virtual bool mouse_moved(const MouseEvent& event) { return false; }
 
  public:
   // ---- Hover ----
@@ -883,11 +769,6 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
 
   // ---- Wheels ----
  protected:
-  // Amounts in notches: vertical positive toward the user, horizontal
-  // positive to the right.
-  virtual bool hwheel(const MouseEvent& event, double amount) { return false; }
-  virtual bool vwheel(const MouseEvent& event, double amount) { return false; }
-
   // The routing of a turn to the control (and, horizontally, to its first
   // usable horizontal scrollbar).
   virtual bool hwheel_route(const MouseEvent& event, double amount);
@@ -895,8 +776,6 @@ class Control : protected OwnerNotices, public ControlFlagWords, public ControlA
   virtual bool vwheel_route(const MouseEvent& event, double amount);
 
   // ---- Hot look ----
-  // The hot mode: 1 follows the SeparateHot setting, 2 always, 0 never.
-  virtual int32_t hot_mode_get() const { return 0; }
  public:
   bool hot_tracking_on() const;
   // Whether the control may look hot with the pointer at the point.
