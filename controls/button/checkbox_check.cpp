@@ -34,7 +34,7 @@ bool checkbox_change_finish(CheckboxControl* box, bool on, int32_t flags, bool c
       if (!self.alive()) return false;
     }
   }
-  if (box->check_flags.has(CheckFlag::NoMark)) box->highlighted_set(on, 2);
+  if (box->check_flags.has(CheckFlag::NoMark)) box->highlighted_set(on, HighlightFlag::NoRedraw);
   return true;
 }
 

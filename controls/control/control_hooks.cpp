@@ -122,8 +122,8 @@ bool Control::has_window_focus(bool strict) const {
   return state_has(ControlState::Focused) && window_->focused_control() == this;
 }
 
-bool Control::do_highlighted_set(bool on, int32_t flags) {
-  if (flags & 1) {
+bool Control::do_highlighted_set(bool on, FlagWord<HighlightFlag> flags) {
+  if (flags.has(HighlightFlag::Subcontrols)) {
     std::vector<Control*> parts = subcontrols_;
     for (Control* part : parts) {
       if (Control::is_alive(part)) part->highlighted_set(on, flags);
@@ -132,7 +132,7 @@ bool Control::do_highlighted_set(bool on, int32_t flags) {
   bool previous = state_has(ControlState::Highlighted);
   if (previous == on) return previous;
   state_set(ControlState::Highlighted, on);
-  if (!(flags & 2)) invalidate();
+  if (!flags.has(HighlightFlag::NoRedraw)) invalidate();
   return previous;
 }
 

@@ -206,7 +206,7 @@ bool Control::focusable_set(bool on) {
 
 // ---- Flashing ----
 
-void Control::highlight_flash(int count, uint32_t interval, int32_t flags) {
+void Control::highlight_flash(int count, uint32_t interval, FlagWord<HighlightFlag> flags) {
   if (!is_shown() || !window_) return;
   ControlRef self(this);
   ControlHost* host = window_;

@@ -233,7 +233,7 @@ class Control : protected OwnerNotices,
   // Flashes the highlight of a shown control `count` times, `interval`
   // milliseconds each way, repainting at once; the input that waited
   // meanwhile is dropped afterwards.
-  void highlight_flash(int count, uint32_t interval, int32_t flags);
+  void highlight_flash(int count, uint32_t interval, FlagWord<HighlightFlag> flags);
   // Redraw requests: one per control until it is painted.
   void invalidate();
   void invalidate_inner();
@@ -492,8 +492,8 @@ class Control : protected OwnerNotices,
   // The rectangle of one item (a list entry, a branch) for a redraw;
   // empty when the class has no items.
   Rect item_rect_get(int32_t item) { return Rect(0, 0, -1, -1); }
-  // Flag 1: the subcontrols first; flag 2: no redraw. The previous state.
-  bool highlighted_set(bool on, int32_t flags) { return do_highlighted_set(on, flags); }
+  // The previous state.
+  bool highlighted_set(bool on, FlagWord<HighlightFlag> flags) { return do_highlighted_set(on, flags); }
  protected:
   // Whether the hot look shows.
   virtual bool hot_get() const { return hot_; }
@@ -841,7 +841,7 @@ class Control : protected OwnerNotices,
   virtual bool do_hit_test(Point point, int32_t mode);
   virtual bool do_modes_cancel() { return false; }
   virtual bool do_help_show(const String& topic);
-  virtual bool do_highlighted_set(bool on, int32_t flags);
+  virtual bool do_highlighted_set(bool on, FlagWord<HighlightFlag> flags);
   virtual Color do_background_color_get() const;
   virtual Color do_text_color_get() const;
 

@@ -100,6 +100,17 @@ struct FlagEnumTraits<ControlOption2> {
   static constexpr bool enabled = true;
 };
 
+// How highlighted_set (and highlight_flash) switch the highlight.
+enum class HighlightFlag : uint32_t {
+  None = 0,
+  Subcontrols = 0x1,  // the subcontrols first, with the same flags
+  NoRedraw = 0x2,     // the bit changes, nothing is repainted
+};
+template <>
+struct FlagEnumTraits<HighlightFlag> {
+  static constexpr bool enabled = true;
+};
+
 // The type codes of the control classes (the root's `type`).
 enum class ControlType : int32_t {
   Root = 0,

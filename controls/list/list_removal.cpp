@@ -140,9 +140,9 @@ void Listbox::hover_set(int32_t index) {
   if (index >= 0) invalidate_item(index);
   if (index < 0 && focus_index >= 0) invalidate_item(focus_index);
   if (index >= 0) {
-    tick_reasons_add(2);
+    tick_reasons_add(kTickHover);
   } else {
-    tick_reasons_remove(2);
+    tick_reasons_remove(kTickHover);
   }
 }
 

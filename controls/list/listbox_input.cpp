@@ -22,8 +22,6 @@ namespace {
 constexpr uint32_t kListDragDelayMs = 200;
 // A drag selection scrolls one row toward the pointer at most this often.
 constexpr uint32_t kListDragScrollMs = 110;
-constexpr uint32_t kListTickDragSelect = 1;
-constexpr uint32_t kListTickHover = 2;
 
 int32_t list_modifiers(const MouseEvent& event) { return static_cast<int32_t>(event.modifiers.word()); }
 
@@ -248,7 +246,7 @@ void Listbox::drag_select_begin(int32_t current) {
   drag_anchor_ = current;
   focus_index = current;
   drag_step_time_ = list_clock(*this);
-  tick_reasons_add(kListTickDragSelect);
+  tick_reasons_add(kTickDragSelect);
   mouse_capture_begin();
   entry_reveal(current, 0);
   if (!self.alive()) return;
@@ -288,15 +286,15 @@ void Listbox::drag_select_end() {
   if (!drag_selecting()) return;
   drag_anchor_ = -1;
   drag_range_anchor_ = -1;
-  tick_reasons_remove(kListTickDragSelect);
+  tick_reasons_remove(kTickDragSelect);
   if (options_has(ControlOption::HasCapture)) mouse_capture_end();
 }
 
 void Listbox::tick(uint32_t now) {
   const uint32_t reasons = tick_reasons_get();
-  if (reasons & kListTickDragSelect) {
+  if (reasons & kTickDragSelect) {
     if (!drag_selecting() || index_invalid(drag_anchor_)) {
-      tick_reasons_remove(kListTickDragSelect);
+      tick_reasons_remove(kTickDragSelect);
       return;
     }
     if (now - drag_step_time_ <= kListDragScrollMs) return;
@@ -319,7 +317,7 @@ void Listbox::tick(uint32_t now) {
     drag_select_extend(target);
     return;
   }
-  if ((reasons & kListTickHover) && !cursor_inside()) hover_set(-1);
+  if ((reasons & kTickHover) && !cursor_inside()) hover_set(-1);
 }
 
 // ---- The wheel ----

@@ -614,8 +614,10 @@ class Listbox : public Control {
   bool mouse_moved(const MouseEvent& event) override;
   bool cursor_for_point(Point point) override;
   bool vwheel(const MouseEvent& event, double amount) override;
-  // Reason 1 scrolls a drag selection toward the pointer; reason 2 ends
-  // the hover once the pointer left the list.
+  // The list's tick reasons: a drag selection scrolls toward the pointer;
+  // the hover ends once the pointer left the list.
+  static constexpr uint32_t kTickDragSelect = 1;
+  static constexpr uint32_t kTickHover = 2;
   void tick(uint32_t now) override;
 
  private:

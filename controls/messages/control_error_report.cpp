@@ -17,7 +17,7 @@ void Window::control_error_report(Control* control, const char16_t* text, const 
   ControlRef ref(control);
   if (control) {
     control->focus_request();
-    if (ref.alive()) control->highlighted_set(true, 0);
+    if (ref.alive()) control->highlighted_set(true, HighlightFlag::None);
   }
   if (!WindowBase::is_alive(this)) return;
   if (is_minimized()) minimize(false, 0);
@@ -31,7 +31,7 @@ void Window::control_error_report(Control* control, const char16_t* text, const 
   report->icon_set(icon);
   report->report_show_wide(root_owner(), u"Error", t.c_str(), has_detail ? detail : nullptr, flags);
   report.reset();
-  if (Control* c = ref.get()) c->highlighted_set(false, 0);
+  if (Control* c = ref.get()) c->highlighted_set(false, HighlightFlag::None);
 }
 
 void Window::control_error_report_narrow(Control* control, const char* text, const char* detail, Picture* icon) {

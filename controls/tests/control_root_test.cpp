@@ -170,7 +170,7 @@ TEST_F(ControlColours, TheLookChoosesTheSkinPair) {
   EXPECT_EQ(c.background_element_index(), c.skin().hot_background);
   c.state_set(ControlState::Disabled, true);
   EXPECT_EQ(c.text_element_index(), c.skin().disabled_text);
-  c.highlighted_set(true, 2);
+  c.highlighted_set(true, HighlightFlag::NoRedraw);
   EXPECT_EQ(c.background_element_index(), c.skin().highlight_background);
   EXPECT_EQ(c.background_color_get(), skin_color_get(c.skin().highlight_background));
   RecordingControl copy(nullptr, "copy");
@@ -311,7 +311,7 @@ TEST(ControlHighlight, AFlashEndsWithTheHighlightAsItWas) {
     using RecordingControl::RecordingControl;
     std::vector<bool> looks;
    protected:
-    bool do_highlighted_set(bool on, int32_t flags) override {
+    bool do_highlighted_set(bool on, FlagWord<HighlightFlag> flags) override {
       looks.push_back(on);
       return RecordingControl::do_highlighted_set(on, flags);
     }
@@ -319,10 +319,10 @@ TEST(ControlHighlight, AFlashEndsWithTheHighlightAsItWas) {
   RecordingHost host;
   Flashing c(nullptr, "c");
   c.window_set(&host);
-  c.highlight_flash(2, 0, 0);  // not shown: nothing
+  c.highlight_flash(2, 0, HighlightFlag::None);  // not shown: nothing
   EXPECT_TRUE(c.looks.empty());
   c.display_set(true);
-  c.highlight_flash(2, 0, 0);
+  c.highlight_flash(2, 0, HighlightFlag::None);
   EXPECT_EQ(c.looks, (std::vector<bool>{true, false, true, false}));
   EXPECT_FALSE(c.state_has(ControlState::Highlighted));
 }

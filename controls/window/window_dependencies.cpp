@@ -127,6 +127,6 @@ bool Window::disabled_control_clicked(Control* control) {
   ControlRef ref(master);
   master->focus_request();
   if (!ref.alive() || !WindowBase::is_alive(this)) return true;
-  master->highlight_flash(2, 200, 0);
+  master->highlight_flash(2, 200, HighlightFlag::None);
   return true;
 }

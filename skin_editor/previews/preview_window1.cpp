@@ -118,14 +118,14 @@ void InterfacePreviewWindow1::folder_fill(int folder) {
       highlight_simple_->text_set("Highlight/simple");
       highlight_simple_->group = 1;
       add(highlight_simple_, LayoutFlag::NewRow);
-      highlight_simple_->highlighted_set(true, 0);
+      highlight_simple_->highlighted_set(true, HighlightFlag::None);
       highlight_complex_ = new RadioControl();
       highlight_complex_->text_set("Highlight/complex");
       highlight_complex_->group = 2;
       highlight_complex_->skin_edit().highlight_background = 69;
       highlight_complex_->skin_edit().highlight_text = 70;
       add(highlight_complex_, LayoutFlag::None);
-      highlight_complex_->highlighted_set(true, 0);
+      highlight_complex_->highlighted_set(true, HighlightFlag::None);
       scrollbar_ = new Scrollbar();
       scrollbar_->vertical_set(false);
       scrollbar_->notch_count = 7;
