@@ -41,7 +41,6 @@ void Control::root_copy(const Control& other) {
   dependency_.data = other.dependency_.data;
   dependency_.target = other.dependency_.target;
   dependency_.source = other.dependency_.source;
-  menu_placement_ = other.menu_placement_;
   state_ = other.state_;
   options_ = other.options_;
   options2_ = other.options2_;
@@ -65,7 +64,7 @@ void Control::root_copy(const Control& other) {
   cursor_ = other.cursor_;
   font_ = other.font_;
   font_applied_ = other.font_applied_;
-  context_menu_ = other.context_menu_;
+  context_menu_.copy_from(other.context_menu_);  // its items and placement
   skin_ = other.skin_;
   unread_.extra_text = other.unread_.extra_text;
 
