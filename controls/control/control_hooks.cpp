@@ -177,7 +177,7 @@ bool Control::command_dispatch(int32_t id) {
     return true;
   }
   if (id == command_value(CommandId::ContextMenuOpen)) {
-    context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
+    context_menu().popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
     return true;
   }
   if (id == command_value(CommandId::ContextMenuKeyboard)) {

@@ -34,7 +34,6 @@ void Control::root_copy(const Control& other) {
   name_ = other.name_;
   default_value_ = other.default_value_;
   attributes_copy(other);
-  menu_placement_ = other.menu_placement_;
   flag_words_copy(other);
   font_choice_ = other.font_choice_;
   rect_ = other.rect_;
@@ -45,7 +44,7 @@ void Control::root_copy(const Control& other) {
   cursor_ = other.cursor_;
   font_ = other.font_;
   font_applied_ = other.font_applied_;
-  context_menu_ = other.context_menu_;
+  context_menu_.copy_from(other.context_menu_);  // its items and placement
 
   // A copy is detached and carries none of the source's links or caches.
   // The state bits that tell of links and of things only a window gives

@@ -33,6 +33,7 @@
 #include "controls/control/tw_command_ids.h"
 #include "controls/control/tw_control_attributes.h"
 #include "controls/control/tw_control_change_hooks.h"
+#include "controls/control/tw_control_context_menu.h"
 #include "controls/control/tw_control_drop_hooks.h"
 #include "controls/control/tw_control_flag_words.h"
 #include "controls/control/tw_control_flags.h"
@@ -323,37 +324,12 @@ class Control : protected OwnerNotices,
   // Hands the id to the host as a window command; false without a host.
   bool window_command_send(int32_t id, int32_t argument);
 
-  // ======== Context menus (controls/menus/control_menu.cpp) ========
-  // A control contributes items to its own context_menu while its
-  // context_menu_build runs; each popup is a fresh menu assembled from the
-  // control, its owners and the window, and a chosen item runs as a command
-  // of the control (or as a keystroke).
-  //
-  // Builds the menu and shows it; kUnsetInt coordinates take the point on
-  // the control's rectangle that menu_placement names. The point (x, y) is
-  // in canvas coordinates, the track point in the window's unscaled
-  // coordinates. True when a chosen item was carried out.
-  bool context_menu_popup(int x, int y, int track_x, int track_y, FlagWord<PopupFlag> popup_flags);
-  // Fills the menu: the window's hook, this control and each owner, the
-  // window's additions, then the framework's items. True when an item has
-  // text.
-  bool context_menu_build_all(Menu& menu, int32_t trigger, Point point);
-  // Items of the control's own context menu; null for a command outside
-  // 1 .. 18025 (a key item: for key 0 or modifiers -1).
-  MenuOption* context_menu_item_add(const char* text, int32_t command, Picture* icon, FlagWord<MenuOptionFlag> flags);
-  MenuOption* context_menu_command_item_add(const char* text, int32_t command, int32_t argument,
-                                            FlagWord<MenuOptionFlag> flags);
-  MenuOption* context_menu_key_item_add(const char* text, int32_t key, int32_t modifiers, Picture* icon,
-                                        FlagWord<MenuOptionFlag> flags);
-  MenuOption* context_menu_separator_add() { return context_menu_.separator_add(); }
-  Menu* context_menu_submenu_add(const char* text, Picture* icon, int32_t command);
-  // The "Font size" submenu (11497) with the six size classes, the current
-  // one selected.
-  Menu* context_menu_font_size_add(Menu& menu, Picture* icon);
-  // Carries out a chosen item: a command item through command_run, a key
-  // item as a key press to the window's hook, the control and its owners,
-  // then the window.
-  bool menu_item_run(MenuOption* item);
+  // ======== Context menus (controls/control/tw_control_context_menu.h) ========
+  // The control's context menu: its items, where it opens, the popup and
+  // carrying out the chosen item. A family adds its items from its
+  // context_menu_build hook (below).
+  ControlContextMenu& context_menu() { return context_menu_; }
+  const ControlContextMenu& context_menu() const { return context_menu_; }
 
   // ======== Marks, activation and small helpers (controls/control/control_marks.cpp,
   // the image capture in controls/control/control_capture.cpp) ========
@@ -395,15 +371,7 @@ class Control : protected OwnerNotices,
   // The window, then a redraw of this control.
   void selection_changed_notice();
 
-  // ======== Plain fields ========
-  // The flag words are ControlFlagWords' and the plain records
-  // ControlAttributes' (both inherited); the menu records are here.
-  const MenuPlacement& menu_placement() const { return menu_placement_; }
-  MenuPlacement& menu_placement_edit() { return menu_placement_; }
-  // The items the control adds to its context menu.
-  const Menu& context_menu() const { return context_menu_; }
-  Menu& context_menu_edit() { return context_menu_; }
-
+  // ======== Small services ========
   // The default value as a number.
   double default_as_double() const { return default_value_.to_double(); }
 
@@ -574,9 +542,10 @@ class Control : protected OwnerNotices,
  public:
   // ---- Menus and help ----
  protected:
-  // Adds the control's items to its own context_menu for a popup raised on
-  // origin (this control or a subcontrol) at a window point (kUnsetInt from
-  // the keyboard); true: the menu is complete, the owners are not asked.
+  // Adds the control's items to its context menu (context_menu().item_add
+  // and the other adders) for a popup raised on origin (this control or a
+  // subcontrol) at a window point (kUnsetInt from the keyboard); true: the
+  // menu is complete, the owners are not asked.
   // The root gives the items of the classes that have them (by type code,
   // controls/menus/class_menus.cpp).
   virtual bool context_menu_build(Control* origin, int x, int y);
@@ -864,6 +833,7 @@ class Control : protected OwnerNotices,
 
  private:
   friend class CheckboxControl;  // its focus move: focus_given_by_checkbox
+  friend class ControlContextMenu;  // its build_all calls context_menu_build and help_item_add
   friend class ControlHost;
   friend class Window;
 
@@ -900,8 +870,7 @@ class Control : protected OwnerNotices,
   FontSizeGroup size_group_;
   // Metrics and focus.
   bool line_measured_ = false;  // line_height_ was measured on a canvas for the present font
-  MenuPlacement menu_placement_;
-  Menu context_menu_;
+  ControlContextMenu context_menu_{*this};
   FontChoice font_choice_;
 
   void list_links_clear() { next_ = previous_ = nullptr; }

@@ -208,16 +208,17 @@ Color DocumentViewControl::highlight_color(int32_t kind) {
 
 bool DocumentViewControl::context_menu_build(Control* origin, int x, int y) {
   if (selecting_ != DocumentSelecting::None) {
-    context_menu_item_add("Copy\tCtrl+C", command_value(CommandId::CopyText), nullptr, MenuOptionFlag::None);
-    context_menu_item_add("Deselect\tEsc", command_value(CommandId::SelectionClear), nullptr, MenuOptionFlag::None);
+    context_menu().item_add("Copy\tCtrl+C", command_value(CommandId::CopyText), nullptr, MenuOptionFlag::None);
+    context_menu().item_add("Deselect\tEsc", command_value(CommandId::SelectionClear), nullptr, MenuOptionFlag::None);
   }
-  context_menu_item_add("Select &all\tCtrl+A", command_value(CommandId::SelectAll), nullptr, MenuOptionFlag::None);
+  context_menu().item_add("Select &all\tCtrl+A", command_value(CommandId::SelectAll), nullptr, MenuOptionFlag::None);
   // Choosing a mode sets it, then its command clears the selection.
   if (document_)
-    context_menu_edit().radio_submenu_add("Selection mode", &mode_, command_value(CommandId::SelectionMode), nullptr,
-                                        {{"Block", static_cast<int32_t>(DocumentSelectionMode::Block)},
-                                         {"Character", static_cast<int32_t>(DocumentSelectionMode::Character)},
-                                         {"Rectangle", static_cast<int32_t>(DocumentSelectionMode::Rectangle)}});
+    context_menu().items_edit().radio_submenu_add(
+        "Selection mode", &mode_, command_value(CommandId::SelectionMode), nullptr,
+        {{"Block", static_cast<int32_t>(DocumentSelectionMode::Block)},
+         {"Character", static_cast<int32_t>(DocumentSelectionMode::Character)},
+         {"Rectangle", static_cast<int32_t>(DocumentSelectionMode::Rectangle)}});
   return Control::context_menu_build(origin, x, y);
 }
 

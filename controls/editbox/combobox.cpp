@@ -24,8 +24,8 @@ Combobox::Combobox() {
   list.list_flags.add(ListFlag::DropDown);
   list.state_set(ControlState::WantsDoubleClicks, false);
   list.host_control_set(this);
-  list.context_menu_edit().key_option_add("Select entry\tEnter", kComboKeyEnter, 0);
-  list.context_menu_edit().key_option_add("Close list\tEscape", kComboKeyEscape, 0);
+  list.context_menu().items_edit().key_option_add("Select entry\tEnter", kComboKeyEnter, 0);
+  list.context_menu().items_edit().key_option_add("Close list\tEscape", kComboKeyEscape, 0);
   subcontrols_register();
   drop_button_create();
 }

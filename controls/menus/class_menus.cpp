@@ -14,14 +14,14 @@ namespace {
 bool class_menu_button(ButtonControl* button) {
   // A button offers its caption for copying.
   if (!button->caption.is_empty()) {
-    button->context_menu_item_add("Copy text to clipboard", command_value(CommandId::CopyText), nullptr,
-                                  MenuOptionFlag::None);
+    button->context_menu().item_add("Copy text to clipboard", command_value(CommandId::CopyText), nullptr,
+                                    MenuOptionFlag::None);
   }
   return false;
 }
 
 bool class_menu_editbox(Editbox* editbox) {
-  editbox_menu_items_add(editbox->context_menu_edit(), editbox_menu_facts_get(*editbox));
+  editbox_menu_items_add(editbox->context_menu().items_edit(), editbox_menu_facts_get(*editbox));
   return false;
 }
 
@@ -31,26 +31,26 @@ void class_menu_history(Combobox* combobox) {
   if (!combobox->remembers || combobox->is_multi_line()) return;
   const bool offer_forget = combobox->no_history_offered;
   const bool offer_sort = !combobox->history_sorted_fixed;
-  if (offer_forget || offer_sort) combobox->context_menu_separator_add();
+  if (offer_forget || offer_sort) combobox->context_menu().separator_add();
   if (offer_forget) {
-    MenuOption* item = combobox->context_menu_item_add("Don't remember", command_value(CommandId::DontRemember),
-                                                       nullptr, MenuOptionFlag::None);
+    MenuOption* item = combobox->context_menu().item_add("Don't remember", command_value(CommandId::DontRemember),
+                                                         nullptr, MenuOptionFlag::None);
     if (item) {
       item->flags.add(MenuOptionFlag::CheckItem);
       item->bound_flag = &combobox->no_history;
     }
   }
   if (offer_sort) {
-    MenuOption* item =
-        combobox->context_menu_item_add("Sort list", command_value(CommandId::SortList), nullptr, MenuOptionFlag::None);
+    MenuOption* item = combobox->context_menu().item_add("Sort list", command_value(CommandId::SortList), nullptr,
+                                                         MenuOptionFlag::None);
     if (item) {
       item->flags.add(MenuOptionFlag::CheckItem);
       item->bound_flag = &combobox->history_sorted;
     }
   }
   if (!combobox->list.entries.empty()) {
-    combobox->context_menu_separator_add();
-    combobox->context_menu_item_add("Clear list", command_value(CommandId::ListClear), nullptr, MenuOptionFlag::None);
+    combobox->context_menu().separator_add();
+    combobox->context_menu().item_add("Clear list", command_value(CommandId::ListClear), nullptr, MenuOptionFlag::None);
   }
 }
 
@@ -59,8 +59,8 @@ bool class_menu_combobox(Combobox* combobox) {
   if (combobox->list.is_shown()) return false;
   if (class_menu_editbox(combobox)) return true;
   if (combobox->is_enabled() && combobox->is_pick_only() && !combobox->text_is_empty()) {
-    combobox->context_menu_item_add("Clear selection\tDel", command_value(CommandId::SelectionClear), nullptr,
-                                    MenuOptionFlag::None);
+    combobox->context_menu().item_add("Clear selection\tDel", command_value(CommandId::SelectionClear), nullptr,
+                                      MenuOptionFlag::None);
   }
   class_menu_history(combobox);
   return false;

@@ -45,7 +45,7 @@ void submenu_drop_if_empty(Menu& menu, Menu* submenu) {
 
 bool listbox_menu_build(Listbox& list) {
   if (!list.is_enabled() || list.is_renaming()) return false;
-  Menu& menu = list.context_menu_edit();
+  Menu& menu = list.context_menu().items_edit();
   const int32_t count = static_cast<int32_t>(list.entries.size());
   const bool focused = list.focus_index >= 0 && list.focus_index < count;
   const bool multiple = list.list_flags.has(ListFlag::MultipleSelection);
@@ -67,9 +67,9 @@ bool listbox_menu_build(Listbox& list) {
   }
   if (list.menu_options.has(ListMenuOption::DeleteAll)) list_tree_item(menu, "Delete all", CommandId::DeleteAllEntries);
   if (focused && list.list_flags.has(ListFlag::UserMoves)) {
-    list.context_menu_key_item_add("Move selection up\tAlt+Up", kKeyUp, kKeyFlagAlt, nullptr, MenuOptionFlag::None);
-    list.context_menu_key_item_add("Move selection down\tAlt+Down", kKeyDown, kKeyFlagAlt, nullptr,
-                                   MenuOptionFlag::None);
+    list.context_menu().key_item_add("Move selection up\tAlt+Up", kKeyUp, kKeyFlagAlt, nullptr, MenuOptionFlag::None);
+    list.context_menu().key_item_add("Move selection down\tAlt+Down", kKeyDown, kKeyFlagAlt, nullptr,
+                                     MenuOptionFlag::None);
   }
   if (multiple && count > 0) {
     const std::string all = std::string(check_list ? "Check all" : "Select all") + "\tCtrl+A";
@@ -103,7 +103,7 @@ bool tree_menu_build(TreeControl& tree) {
   ControlRef self(&tree);
   if (tree.window()->host_notices().tree_menu_begin(&tree)) return true;
   if (!self.alive() || !tree.window()) return false;
-  Menu& menu = tree.context_menu_edit();
+  Menu& menu = tree.context_menu().items_edit();
   const FlagWord<TreeOption> options = tree.tree_options;
   // The tree keeps its statistics in its tools, with their shortcut.
   const bool statistics_key = true;

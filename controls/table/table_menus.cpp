@@ -264,7 +264,7 @@ int32_t TableControl::column_marked_count(int32_t column) const {
 
 bool TableControl::context_menu_build(Control* origin, int x, int y) {
   if (!is_displayed()) return false;
-  Menu& menu = context_menu_edit();
+  Menu& menu = context_menu().items_edit();
   const bool empty_before = menu.has_no_text();
   menu.separator_add();
   int32_t selected = selected_count(nullptr);
@@ -375,7 +375,7 @@ void TableControl::context_menu_keyboard() {
     const int32_t left = inner_rect_get().left - horizontal_scroll + column_offset(focus_column());
     const int32_t x = left + column_width_get(focus_column()) / 2;
     const int32_t y = line_top_get(line) + row_height / 2;
-    context_menu_popup(x, y, kUnsetInt, kUnsetInt, {});
+    context_menu().popup(x, y, kUnsetInt, kUnsetInt, {});
     return;
   }
   Control::context_menu_keyboard();

@@ -249,7 +249,7 @@ TEST(ControlHelp, TheHelpItemAndTheTopicLine) {
   c.display_set(true);
   c.no_capture_item_set(true);
   c.help_edit().topic = "Replicate";
-  c.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
+  c.context_menu().popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
   EXPECT_EQ(host.last_command, command_value(CommandId::Help));
   EXPECT_EQ(host.last_text, "Help\tF1");
   c.window_set(nullptr);

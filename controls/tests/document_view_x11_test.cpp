@@ -418,7 +418,7 @@ TEST_F(DocumentViewUnderX, SelectsByDragCopiesAndChangesModes) {
   // offers only "Select all".
   view.select_all();
   Menu menu;
-  view.context_menu_build_all(menu, 0, Point());
+  view.context_menu().build_all(menu, 0, Point());
   std::vector<std::string> items;
   for (int i = 0; i < menu.count(); ++i) items.push_back(menu.at(i)->text.c_str() ? menu.at(i)->text.c_str() : "");
   ASSERT_GE(items.size(), 4u);
@@ -428,7 +428,7 @@ TEST_F(DocumentViewUnderX, SelectsByDragCopiesAndChangesModes) {
   EXPECT_EQ(items[3], "Selection mode");
   view.document_set(nullptr);
   Menu empty;
-  view.context_menu_build_all(empty, 0, Point());
+  view.context_menu().build_all(empty, 0, Point());
   std::vector<std::string> empty_items;
   for (int i = 0; i < empty.count(); ++i)
     if (empty.at(i)->text.length) empty_items.push_back(empty.at(i)->text.c_str());

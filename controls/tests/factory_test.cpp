@@ -63,7 +63,7 @@ void expect_root_copy(const Control& copy, const Control& source) {
   EXPECT_EQ(copy.unread().focus_rank, source.unread().focus_rank);
   EXPECT_EQ(copy.order(), source.order());
   EXPECT_TRUE(copy.balloon().text.equals(source.balloon().text));
-  EXPECT_EQ(copy.context_menu().count(), source.context_menu().count());
+  EXPECT_EQ(copy.context_menu().items().count(), source.context_menu().items().count());
   EXPECT_NE(copy.serial(), source.serial());
   EXPECT_EQ(copy.window(), nullptr);
   EXPECT_EQ(copy.next(), nullptr);

@@ -56,7 +56,7 @@ class MenuCaptureHost : public RecordingHost {
 
 Texts menu_of(Control& control, MenuCaptureHost& host) {
   host.shown.clear();
-  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
+  control.context_menu().popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
   return host.shown;
 }
 

@@ -370,7 +370,7 @@ class MenusControl : public RecordingControl {
     display_set(true);
   }
   bool context_menu_build(Control* origin, int x, int y) override {
-    for (const char* text : items) context_menu_item_add(text, 17100, nullptr, MenuOptionFlag::None);
+    for (const char* text : items) context_menu().item_add(text, 17100, nullptr, MenuOptionFlag::None);
     return complete;
   }
 };
@@ -385,37 +385,37 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
   owner.items = {"Owner's"};
   control.items = {"Mine"};
   // A permanent item shown only while the control is enabled.
-  control.context_menu_edit().option_add("Enabled only", 17120, nullptr, MenuOptionFlag::NeedsEnabled);
+  control.context_menu().items_edit().option_add("Enabled only", 17120, nullptr, MenuOptionFlag::NeedsEnabled);
   control.no_capture_item_set(true);
 
   control.options_set(ControlOption::FontSizeMenu, true);
   control.options_set(ControlOption::OffersLoadDefault, true);
   control.size_class_set(-1, false);
-  EXPECT_FALSE(control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {}));
+  EXPECT_FALSE(control.context_menu().popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {}));
   EXPECT_EQ(host.shown, (std::vector<std::string>{"Enabled only", "Mine", "Owner's", "-", "Font size",
                                                   "Load default value"}));
   ASSERT_EQ(host.submenus.size(), 1u);
   EXPECT_EQ(host.submenus[0], (std::vector<std::string>{"Huge", "Large", "Big", "Normal", "Small", "Tiny"}));
   // The items the build added are gone again; the permanent one stays.
-  EXPECT_EQ(control.context_menu().count(), 1);
+  EXPECT_EQ(control.context_menu().items().count(), 1);
 
   // Disabled: neither the enabled-only item nor "Load default value".
   control.enable(false);
-  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
+  control.context_menu().popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
   EXPECT_EQ(host.shown, (std::vector<std::string>{"Mine", "Owner's", "-", "Font size"}));
   control.enable(true);
 
   // A control that takes no items from its owners.
   control.state_set(ControlState::NoOwnerMenuItems, true);
   control.options_set(ControlOption::FontSizeMenu, false);
-  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
+  control.context_menu().popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
   EXPECT_EQ(host.shown, (std::vector<std::string>{"Enabled only", "Mine", "-", "Load default value"}));
   control.state_set(ControlState::NoOwnerMenuItems, false);
 
   // A control whose build completes the menu stops the walk: nothing of it
   // or its owners is copied (the separator goes when the menu is laid out).
   control.complete = true;
-  control.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
+  control.context_menu().popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
   EXPECT_EQ(host.shown, (std::vector<std::string>{"-", "Load default value"}));
 
   // Nothing with text: no menu at all.
@@ -423,7 +423,7 @@ TEST(ContextMenus, TheMenuIsAssembledUpTheOwnerChainWithTheFrameworksItems) {
   MenusControl empty(nullptr, "empty");
   empty.attach(&quiet);
   empty.no_capture_item_set(true);
-  EXPECT_FALSE(empty.context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {}));
+  EXPECT_FALSE(empty.context_menu().popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {}));
   EXPECT_TRUE(quiet.shown.empty());
   control.window_set(nullptr);
   owner.window_set(nullptr);
@@ -438,20 +438,20 @@ TEST(ContextMenus, TheChosenItemRunsAsTheControlsCommandUnlessTheControlWentAway
   control.handles_id = 17100;
   control.items = {"Do it"};
   host.choose = "Do it";
-  EXPECT_TRUE(control.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, {}));
+  EXPECT_TRUE(control.context_menu().popup(10, 10, kUnsetInt, kUnsetInt, {}));
   EXPECT_EQ(log, (std::vector<std::string>{"window control-command 17100", "control command 17100"}));
   EXPECT_FALSE(control.options_has(ControlOption::MenuOpen));
 
   // The font size chosen from the submenu reaches the control.
   control.options_set(ControlOption::FontSizeMenu, true);
   host.choose = "Huge";
-  EXPECT_TRUE(control.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, {}));
+  EXPECT_TRUE(control.context_menu().popup(10, 10, kUnsetInt, kUnsetInt, {}));
   EXPECT_EQ(control.size_class_get(), 3);
 
   // Key items: refused for modifiers -1 and for key 0.
-  EXPECT_EQ(control.context_menu_key_item_add("Nothing", 'A', -1, nullptr, MenuOptionFlag::None), nullptr);
-  EXPECT_EQ(control.context_menu_key_item_add("Nothing", 0, 2, nullptr, MenuOptionFlag::None), nullptr);
-  EXPECT_EQ(control.context_menu_item_add("Out of range", 18026, nullptr, MenuOptionFlag::None), nullptr);
+  EXPECT_EQ(control.context_menu().key_item_add("Nothing", 'A', -1, nullptr, MenuOptionFlag::None), nullptr);
+  EXPECT_EQ(control.context_menu().key_item_add("Nothing", 0, 2, nullptr, MenuOptionFlag::None), nullptr);
+  EXPECT_EQ(control.context_menu().item_add("Out of range", 18026, nullptr, MenuOptionFlag::None), nullptr);
 
   // A control destroyed while its menu is open carries out nothing.
   auto* doomed = new MenusControl(&log, "doomed");
@@ -461,7 +461,7 @@ TEST(ContextMenus, TheChosenItemRunsAsTheControlsCommandUnlessTheControlWentAway
   host.choose = "Do it";
   host.destroy_during = doomed;
   log.clear();
-  EXPECT_FALSE(doomed->context_menu_popup(10, 10, kUnsetInt, kUnsetInt, {}));
+  EXPECT_FALSE(doomed->context_menu().popup(10, 10, kUnsetInt, kUnsetInt, {}));
   EXPECT_TRUE(log.empty());
   control.window_set(nullptr);
 }
@@ -611,7 +611,7 @@ TEST(EditboxMenus, AnEditboxsSelectionReadOnlyAndPasswordDecideItsItems) {
     editbox.no_capture_item_set(true);
     editbox.text_set("Some text");
     c.set(editbox);
-    editbox.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, {});
+    editbox.context_menu().popup(10, 10, kUnsetInt, kUnsetInt, {});
     EXPECT_EQ(host.shown, c.shown) << c.name;
     for (const auto& submenu : host.submenus) {
       for (const std::string& text : c.tools_absent) EXPECT_FALSE(menus_contains(submenu, text)) << c.name << ": " << text;
@@ -628,7 +628,7 @@ TEST(EditboxMenus, ARealEditboxOffersOnlyWhatItsHandlersCanDo) {
   editbox.name_set("editbox");
   editbox.no_capture_item_set(true);
   editbox.text = "Some text";
-  editbox.context_menu_popup(10, 10, kUnsetInt, kUnsetInt, {});
+  editbox.context_menu().popup(10, 10, kUnsetInt, kUnsetInt, {});
   // Items are offered only for commands whose handlers are built; the
   // menu never shows two separators in a row.
   for (size_t i = 1; i < host.shown.size(); ++i) EXPECT_FALSE(host.shown[i] == "-" && host.shown[i - 1] == "-");

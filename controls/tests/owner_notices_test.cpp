@@ -134,7 +134,7 @@ class MenuProbe : public RecordingControl {
  public:
   using RecordingControl::RecordingControl;
   bool context_menu_build(Control* origin, int x, int y) override {
-    context_menu_item_add("Probe", 17100, nullptr, MenuOptionFlag::None);
+    context_menu().item_add("Probe", 17100, nullptr, MenuOptionFlag::None);
     return false;
   }
 };

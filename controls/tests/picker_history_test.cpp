@@ -69,7 +69,7 @@ class PickerHistoryTest : public WindowTest {
   // The item for the command of the box's context menu built into the
   // fresh menu (null: not offered).
   MenuOption* item_of(Menu& menu, CommandId id) {
-    box_.context_menu_build_all(menu, 0, Point());
+    box_.context_menu().build_all(menu, 0, Point());
     for (int i = 0; i < menu.count(); ++i) {
       if (menu.at(i)->command == command_value(id)) return menu.at(i);
     }

@@ -83,7 +83,7 @@ class TableMenusTest : public ::testing::Test {
   }
   Texts menu_at(Control* origin) {
     host.shown.clear();
-    origin->context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
+    origin->context_menu().popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
     return host.shown;
   }
 };
@@ -154,7 +154,7 @@ TEST(TableMenusLife, AHandlerThatDestroysTheTableEndsTheRunQuietly) {
   host.destroy_on_sort = table;
   host.choose = "Sort ascending";
   const ControlRef ref(table);
-  table->column_header_get(0)->context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
+  table->column_header_get(0)->context_menu().popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
   EXPECT_FALSE(ref.alive()) << testing::PrintToString(host.shown);
 }
 

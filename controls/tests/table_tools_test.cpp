@@ -261,7 +261,7 @@ TEST_F(TableTools, ColumnMenuToolsRunBetweenTheHooks) {
       d.command_send(kCommandOk, 0);
     };
     menu_host.choose = c.item;
-    t.column_header_get(1)->context_menu_popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
+    t.column_header_get(1)->context_menu().popup(kUnsetInt, kUnsetInt, kUnsetInt, kUnsetInt, {});
     EXPECT_EQ(table_column_texts(t, 1), c.texts);
     EXPECT_EQ(table_column_texts(t, 0), (std::vector<std::string>{"k1", "k2", "k3"}));
     EXPECT_EQ(t.heard, c.heard);

@@ -131,7 +131,7 @@ bool WindowMenuClient::menu_choice(Menu* menu, MenuOption* option, FlagWord<Popu
   }
   if (!popup_flags.has(PopupFlag::KeepCaret)) window()->caret_restore();
   message_queue_pump_without_input();
-  if (Control::is_alive(control)) control->menu_item_run(option);
+  if (Control::is_alive(control)) control->context_menu().item_run(option);
   return false;
 }
 

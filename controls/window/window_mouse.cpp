@@ -132,7 +132,7 @@ bool Window::control_button_dispatch(Control* c, const MouseEvent& canvas_event)
     if (s != c) {
       if (s->right_click(event) || gone() || !s_ref.alive()) return true;
     }
-    s->context_menu_popup(point.x, point.y, kUnsetInt, kUnsetInt, {});
+    s->context_menu().popup(point.x, point.y, kUnsetInt, kUnsetInt, {});
     return true;
   }
 

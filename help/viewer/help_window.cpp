@@ -523,7 +523,7 @@ void HelpWindow::topic_changed() {
 
 void HelpWindow::view_menu_open() {
   const Rect r = nav_button(HelpNavButton::Menu).rect_unscaled_get();
-  viewer_.context_menu_popup(kUnsetInt, kUnsetInt, r.left, r.bottom + 1, {});
+  viewer_.context_menu().popup(kUnsetInt, kUnsetInt, r.left, r.bottom + 1, {});
 }
 
 void HelpWindow::control_menu_extend(Control* control, Menu& menu) {

@@ -64,11 +64,11 @@ bool SkinElementList::key_down(const KeyEvent& event) {
 
 bool SkinElementList::context_menu_build(Control* origin, int x, int y) {
   if (focus_index >= 0) {
-    context_menu_separator_add();
-    context_menu_item_add("Edit element\tDbl click", kElementCommandEdit, &g_picture_image, MenuOptionFlag::None);
-    context_menu_item_add("Copy element\tCtrl+C", kElementCommandCopy, &g_picture_copy, MenuOptionFlag::None);
-    context_menu_item_add("Paste element\tCtrl+V", kElementCommandPaste, &g_picture_paste, MenuOptionFlag::None);
-    context_menu_separator_add();
+    context_menu().separator_add();
+    context_menu().item_add("Edit element\tDbl click", kElementCommandEdit, &g_picture_image, MenuOptionFlag::None);
+    context_menu().item_add("Copy element\tCtrl+C", kElementCommandCopy, &g_picture_copy, MenuOptionFlag::None);
+    context_menu().item_add("Paste element\tCtrl+V", kElementCommandPaste, &g_picture_paste, MenuOptionFlag::None);
+    context_menu().separator_add();
     editor_->element_match_menu_add(*this);
   }
   return Listbox::context_menu_build(origin, x, y);
@@ -125,10 +125,10 @@ bool SkinElementSample::left_double_click(const MouseEvent& event) {
 
 bool SkinElementSample::context_menu_build(Control* origin, int x, int y) {
   const bool built = Control::context_menu_build(origin, x, y);
-  context_menu_item_add("Edit", kElementCommandEdit, &g_picture_image, MenuOptionFlag::None);
-  context_menu_item_add("Copy", kElementCommandCopy, &g_picture_copy, MenuOptionFlag::None);
-  context_menu_item_add("Paste", kElementCommandPaste, &g_picture_paste, MenuOptionFlag::None);
-  context_menu_separator_add();
+  context_menu().item_add("Edit", kElementCommandEdit, &g_picture_image, MenuOptionFlag::None);
+  context_menu().item_add("Copy", kElementCommandCopy, &g_picture_copy, MenuOptionFlag::None);
+  context_menu().item_add("Paste", kElementCommandPaste, &g_picture_paste, MenuOptionFlag::None);
+  context_menu().separator_add();
   editor_->element_match_menu_add(*this);
   return built;
 }

@@ -175,23 +175,23 @@ void InterfaceEditorWindow::element_match_menu_add(Control& owner) {
   const int element = element_selected();
   const SkinColorRole* role = skin_color_role_get(element);
   if (!role) {
-    owner.context_menu_item_add("Reload element from skin", kElementCommandReload, nullptr, MenuOptionFlag::None);
+    owner.context_menu().item_add("Reload element from skin", kElementCommandReload, nullptr, MenuOptionFlag::None);
     return;
   }
   const uint32_t color = skin_element_color_get(element).word();
   if (role->default_color <= 0xFFFFFF && role->default_color != color)
-    owner.context_menu_item_add("Match default color", kElementCommandMatchDefault, nullptr, MenuOptionFlag::None);
+    owner.context_menu().item_add("Match default color", kElementCommandMatchDefault, nullptr, MenuOptionFlag::None);
   const uint32_t system = skin_role_system_color_get(element);
   if (system != kSkinNoColor && system != color)
-    owner.context_menu_item_add("Match O.S. color", kElementCommandMatchOs, nullptr, MenuOptionFlag::None);
+    owner.context_menu().item_add("Match O.S. color", kElementCommandMatchOs, nullptr, MenuOptionFlag::None);
   const bool surface_kind = (role->flags & kSkinRoleSurface) != 0;
   for (const MatchItem& item : kMatchItems) {
     if (!(role->flags & item.flag)) continue;
-    owner.context_menu_item_add(surface_kind ? item.surface_text : item.color_text,
-                                surface_kind ? item.surface_command : item.color_command, nullptr,
-                                MenuOptionFlag::None);
+    owner.context_menu().item_add(surface_kind ? item.surface_text : item.color_text,
+                                  surface_kind ? item.surface_command : item.color_command, nullptr,
+                                  MenuOptionFlag::None);
   }
-  owner.context_menu_item_add("Reload element from skin", kElementCommandReload, nullptr, MenuOptionFlag::None);
+  owner.context_menu().item_add("Reload element from skin", kElementCommandReload, nullptr, MenuOptionFlag::None);
 }
 
 // A plain colour for the element without touching the undo record; nothing

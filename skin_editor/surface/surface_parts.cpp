@@ -111,7 +111,7 @@ bool SizeEditbox::command_dispatch(int32_t id) {
 
 bool SurfaceColorControl::context_menu_build(Control* origin, int x, int y) {
   for (const SurfaceColorMenuItem& item : surface_color_menu_items(n_, true)) {
-    context_menu_item_add(item.text.c_str(), item.command, nullptr, MenuOptionFlag::None);
+    context_menu().item_add(item.text.c_str(), item.command, nullptr, MenuOptionFlag::None);
   }
   return ColorControl::context_menu_build(origin, x, y);
 }

@@ -64,7 +64,7 @@ class SkinElementPageTest : public EditorTest {
   static void key(InterfaceEditorWindow& w, int k, int flags) { w.key_route(static_cast<uint32_t>(k), flags); }
   static std::vector<std::string> menu_of(Control& c) {
     Menu menu;
-    c.context_menu_build_all(menu, 1, Point(5, 5));
+    c.context_menu().build_all(menu, 1, Point(5, 5));
     std::vector<std::string> out;
     for (int i = 0; i < menu.count(); ++i) {
       if (menu.at(i)->text.length) out.push_back(menu.at(i)->text.c_str());

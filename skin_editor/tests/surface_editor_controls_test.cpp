@@ -156,7 +156,7 @@ TEST_F(SurfaceEditorControlsTest, EachColourControlsMenuHoldsItsColoursCommands)
     ran = true;
     ColorControl* two = e.color(2);
     Menu menu;
-    ASSERT_TRUE(two->context_menu_build_all(menu, 1, Point(5, 5)));
+    ASSERT_TRUE(two->context_menu().build_all(menu, 1, Point(5, 5)));
     std::vector<std::string> texts;
     for (int i = 0; i < menu.count(); ++i) {
       if (menu.at(i)->text.length) texts.push_back(menu.at(i)->text.c_str());

@@ -104,7 +104,7 @@ TEST_F(TextureBrowserTest, ItemsSortByNameAndTheOpeningTextureIsCheckedAtTheTop)
     // Both parts of an item offer "Usage", which reports on the texture.
     for (Control* part : {static_cast<Control*>(b.options()[1].radio), static_cast<Control*>(b.options()[1].sample)}) {
       Menu menu;
-      part->context_menu_build_all(menu, 1, Point(5, 5));
+      part->context_menu().build_all(menu, 1, Point(5, 5));
       for (int i = 0; i < menu.count(); ++i) {
         if (menu.at(i)->text.length) seen().usage_labels.push_back(menu.at(i)->text.c_str());
       }

@@ -74,7 +74,7 @@ class TextureControlTest : public WindowTest {
   }
   std::vector<std::string> menu_labels() {
     Menu menu;
-    texture.context_menu_build_all(menu, 1, Point(20, 20));
+    texture.context_menu().build_all(menu, 1, Point(20, 20));
     std::vector<std::string> out;
     for (int i = 0; i < menu.count(); ++i) {
       if (menu.at(i)->text.length) out.push_back(menu.at(i)->text.c_str());

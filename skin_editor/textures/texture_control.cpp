@@ -148,8 +148,8 @@ bool TextureControl::left_press(const MouseEvent& event) {
 bool TextureControl::context_menu_build(Control* origin, int x, int y) {
   bool built = Control::context_menu_build(origin, x, y);
   if (!is_enabled()) return built;
-  context_menu_separator_add();
-  context_menu_item_add("Browse\tSpacebar", kCommandTextureBrowse, &g_picture_browse, MenuOptionFlag::None);
+  context_menu().separator_add();
+  context_menu().item_add("Browse\tSpacebar", kCommandTextureBrowse, &g_picture_browse, MenuOptionFlag::None);
   return built;
 }
 

@@ -9,8 +9,8 @@
 namespace {
 
 void usage_item_add(Control& c) {
-  c.context_menu_separator_add();
-  c.context_menu_item_add("Usage", kCommandTextureUsage, &g_picture_image, MenuOptionFlag::None);
+  c.context_menu().separator_add();
+  c.context_menu().item_add("Usage", kCommandTextureUsage, &g_picture_image, MenuOptionFlag::None);
 }
 
 }  // namespace

@@ -348,11 +348,11 @@ bool CharacterGrid::context_menu_build(Control* origin, int x, int y) {
   const int32_t index = x == kUnsetInt ? focus_ : index_at(Point(x, y));
   if (index < 0) return built;
   context_char = all_[static_cast<size_t>(visible_[static_cast<size_t>(index)])];
-  context_menu_separator_add();
-  context_menu_item_add("Insert character\tDbl Click", kCommandCharacterInsert, nullptr, MenuOptionFlag::None);
+  context_menu().separator_add();
+  context_menu().item_add("Insert character\tDbl Click", kCommandCharacterInsert, nullptr, MenuOptionFlag::None);
   const bool favourite = is_favourite && is_favourite(context_char, favourite_data);
-  context_menu_item_add("Favorite", kCommandCharacterFavourite, nullptr,
-                        favourite ? MenuOptionFlag::CheckItem | MenuOptionFlag::Checked : MenuOptionFlag::CheckItem);
+  context_menu().item_add("Favorite", kCommandCharacterFavourite, nullptr,
+                          favourite ? MenuOptionFlag::CheckItem | MenuOptionFlag::Checked : MenuOptionFlag::CheckItem);
   return built;
 }
 

@@ -324,13 +324,13 @@ bool ColorControl::left_click(const MouseEvent& event) {
 bool ColorControl::context_menu_build(Control* origin, int x, int y) {
   bool built = Control::context_menu_build(origin, x, y);
   if (!is_enabled()) return built;
-  context_menu_separator_add();
-  context_menu_item_add("Choose color\tSpacebar", kCommandColorChoose, nullptr, MenuOptionFlag::None);
-  context_menu_item_add("Copy color\tCtrl+C", kCommandColorCopy, nullptr, MenuOptionFlag::None);
-  context_menu_item_add("Paste color\tCtrl+V", kCommandColorPaste, nullptr, MenuOptionFlag::None);
+  context_menu().separator_add();
+  context_menu().item_add("Choose color\tSpacebar", kCommandColorChoose, nullptr, MenuOptionFlag::None);
+  context_menu().item_add("Copy color\tCtrl+C", kCommandColorCopy, nullptr, MenuOptionFlag::None);
+  context_menu().item_add("Paste color\tCtrl+V", kCommandColorPaste, nullptr, MenuOptionFlag::None);
   // Undo goes in as its keystroke: the id is the editboxes' too, and the
   // menu offers a registered id only to the families that take it.
-  if (!history_.empty()) context_menu_key_item_add("Undo\tCtrl+Z", 'Z', kKeyFlagCtrl, nullptr, MenuOptionFlag::None);
+  if (!history_.empty()) context_menu().key_item_add("Undo\tCtrl+Z", 'Z', kKeyFlagCtrl, nullptr, MenuOptionFlag::None);
   return built;
 }
 

@@ -184,7 +184,7 @@ int ImageControl::quality_mode() const {
 bool ImageControl::context_menu_build(Control* origin, int x, int y) {
   if (is_empty()) return false;
   if (!no_export)
-    context_menu_item_add("Save image as", kCommandImageSaveAs, &g_picture_image_save, MenuOptionFlag::None);
+    context_menu().item_add("Save image as", kCommandImageSaveAs, &g_picture_image_save, MenuOptionFlag::None);
   return PlainControl::context_menu_build(origin, x, y);
 }
 

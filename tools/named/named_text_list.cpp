@@ -68,7 +68,7 @@ void NamedTextList::parts_register() {
   list.options_set(ControlOption::FocusLookStaysHere | ControlOption::IndependentlyFocusable, true);
   subcontrol_add(&list);
   subcontrol_add(&splitter);
-  splitter.context_menu_edit().option_add("Minimize splitter\tDbl Clk", kCommandSplitterMinimize, nullptr);
+  splitter.context_menu().items_edit().option_add("Minimize splitter\tDbl Clk", kCommandSplitterMinimize, nullptr);
   // A double click on the bar runs its command, which comes to this control.
   splitter.drag_command = kCommandSplitterMinimize;
 }

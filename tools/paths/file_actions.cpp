@@ -72,27 +72,27 @@ void file_action_message(WindowBase* owner, const char16_t* text, const char16_t
 
 // ---- The menu and the commands ----
 
-void FileBrowseEditbox::file_menu_begin() { context_menu_separator_add(); }
+void FileBrowseEditbox::file_menu_begin() { context_menu().separator_add(); }
 
 bool FileBrowseEditbox::context_menu_build(Control* origin, int x, int y) {
   if (is_enabled()) {
     file_menu_begin();
     if (!is_read_only())
-      context_menu_item_add("Browse for file\tCtrl+B", kCommandFileBrowse, &g_picture_browse, MenuOptionFlag::None);
+      context_menu().item_add("Browse for file\tCtrl+B", kCommandFileBrowse, &g_picture_browse, MenuOptionFlag::None);
     if (!text_is_blank()) {
       if (options.has(FileBoxOption::EditOffered))
-        context_menu_item_add("Edit file", kCommandFileEdit, &g_picture_edit, MenuOptionFlag::None);
+        context_menu().item_add("Edit file", kCommandFileEdit, &g_picture_edit, MenuOptionFlag::None);
       if (options.has(FileBoxOption::OpenOffered))
-        context_menu_item_add("Open file", kCommandFileOpen, &g_picture_open, MenuOptionFlag::None);
+        context_menu().item_add("Open file", kCommandFileOpen, &g_picture_open, MenuOptionFlag::None);
       if (options.has(FileBoxOption::PreviewOffered))
-        context_menu_item_add("Preview file", kCommandFilePreview, &g_picture_preview, MenuOptionFlag::None);
+        context_menu().item_add("Preview file", kCommandFilePreview, &g_picture_preview, MenuOptionFlag::None);
       if (!options.has(FileBoxOption::NoCopy))
-        context_menu_item_add("Copy file", kCommandFileCopy, &g_picture_copy, MenuOptionFlag::None);
+        context_menu().item_add("Copy file", kCommandFileCopy, &g_picture_copy, MenuOptionFlag::None);
       if (options.has(FileBoxOption::DeleteOffered))
-        context_menu_item_add("Delete file", kCommandFileDelete, &g_picture_delete, MenuOptionFlag::None);
+        context_menu().item_add("Delete file", kCommandFileDelete, &g_picture_delete, MenuOptionFlag::None);
     }
     if (!text_is_blank() || base_folder_wide.length > 0)
-      context_menu_item_add("Explore folder", kCommandFileExplore, &g_picture_explore, MenuOptionFlag::None);
+      context_menu().item_add("Explore folder", kCommandFileExplore, &g_picture_explore, MenuOptionFlag::None);
     file_menu_end();
   }
   return PickerCombobox::context_menu_build(origin, x, y);
@@ -250,9 +250,9 @@ bool FilepathEditbox::folder_explore() {
 }
 
 bool FilepathEditbox::context_menu_build(Control* origin, int x, int y) {
-  context_menu_separator_add();
+  context_menu().separator_add();
   if (!text_is_blank())
-    context_menu_item_add("Explore folder", kCommandFileExplore, &g_picture_explore, MenuOptionFlag::None);
+    context_menu().item_add("Explore folder", kCommandFileExplore, &g_picture_explore, MenuOptionFlag::None);
   return Editbox::context_menu_build(origin, x, y);
 }
 

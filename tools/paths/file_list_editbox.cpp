@@ -291,15 +291,15 @@ int FileListEditbox::list_build(std::vector<String>& out, const String* base, St
 
 bool FileListEditbox::context_menu_build(Control* origin, int x, int y) {
   if (is_enabled()) {
-    context_menu_separator_add();
-    context_menu_item_add("Browse for files\tCtrl+B", kCommandListBrowse, &g_picture_browse, MenuOptionFlag::None);
+    context_menu().separator_add();
+    context_menu().item_add("Browse for files\tCtrl+B", kCommandListBrowse, &g_picture_browse, MenuOptionFlag::None);
     if (!text_is_blank()) {
       if (!options.has(FileListOption::NoCopy))
-        context_menu_item_add("Copy files", kCommandListCopy, &g_picture_copy, MenuOptionFlag::None);
+        context_menu().item_add("Copy files", kCommandListCopy, &g_picture_copy, MenuOptionFlag::None);
       if (options.has(FileListOption::EditOffered))
-        context_menu_item_add("Edit files", kCommandListEdit, &g_picture_edit_list, MenuOptionFlag::None);
+        context_menu().item_add("Edit files", kCommandListEdit, &g_picture_edit_list, MenuOptionFlag::None);
       if (options.has(FileListOption::PreviewOffered))
-        context_menu_item_add("Preview list", kCommandListPreview, &g_picture_list, MenuOptionFlag::None);
+        context_menu().item_add("Preview list", kCommandListPreview, &g_picture_list, MenuOptionFlag::None);
     }
   }
   return Editbox::context_menu_build(origin, x, y);

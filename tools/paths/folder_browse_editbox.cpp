@@ -211,10 +211,11 @@ bool FolderBrowseEditbox::files_dropped(const std::vector<String>& wide_paths, u
 
 bool FolderBrowseEditbox::context_menu_build(Control* origin, int x, int y) {
   if (is_enabled()) {
-    context_menu_separator_add();
-    context_menu_item_add("Browse for folder\tCtrl+B", kCommandFolderBrowse, &g_picture_browse, MenuOptionFlag::None);
+    context_menu().separator_add();
+    context_menu().item_add("Browse for folder\tCtrl+B", kCommandFolderBrowse, &g_picture_browse, MenuOptionFlag::None);
     if (!text_is_blank())
-      context_menu_item_add("Explore folder\tCtrl+E", kCommandFolderExplore, &g_picture_explore, MenuOptionFlag::None);
+      context_menu().item_add("Explore folder\tCtrl+E", kCommandFolderExplore, &g_picture_explore,
+                              MenuOptionFlag::None);
   }
   return PickerCombobox::context_menu_build(origin, x, y);
 }

@@ -140,7 +140,7 @@ void FilePicker::controls_make() {
   splitter->vertical_set(true);
   splitter->name_set("Splitter");
   splitter->fraction = 0.4;
-  splitter->context_menu_edit().option_add("Minimize splitter\tDbl Clk", kCommandSplitterMinimize, nullptr);
+  splitter->context_menu().items_edit().option_add("Minimize splitter\tDbl Clk", kCommandSplitterMinimize, nullptr);
   splitter->drag_command = kCommandSplitterMinimize;
   form.add(splitter, LayoutFlag::FillsRowHeight | LayoutFlag::NoBreak);
   table = form.table_add(LayoutFlag::FillsRowHeight | LayoutFlag::NoBreak);

@@ -140,8 +140,8 @@ bool FontBrowseEditbox::command_dispatch(int32_t id) {
 
 bool FontBrowseEditbox::context_menu_build(Control* origin, int x, int y) {
   if (is_enabled()) {
-    context_menu_separator_add();
-    context_menu_item_add("Browse for font\tCtrl+B", kCommandFontBrowse, &g_picture_font, MenuOptionFlag::None);
+    context_menu().separator_add();
+    context_menu().item_add("Browse for font\tCtrl+B", kCommandFontBrowse, &g_picture_font, MenuOptionFlag::None);
   }
   return Combobox::context_menu_build(origin, x, y);
 }

@@ -118,7 +118,7 @@ bool PreviewPageControl::cursor_for_point(Point point) {
 
 bool PreviewPageControl::context_menu_build(Control* origin, int x, int y) {
   if (MenuOption* item =
-          context_menu_item_add("Outline printable area", kPreviewOutline, nullptr, MenuOptionFlag::None)) {
+          context_menu().item_add("Outline printable area", kPreviewOutline, nullptr, MenuOptionFlag::None)) {
     item->flags.add(MenuOptionFlag::CheckItem);
     item->bound_flag = &preview_.job().show_margins;
   }

@@ -99,7 +99,7 @@ bool RecentList::command(int id) {
     case kCommandRecentContextMenu:
       if (listbox) {
         Rect r = listbox->rect_unscaled_get();
-        listbox->context_menu_popup(kRecentNoPointer, kRecentNoPointer, r.right, r.bottom, kRecentContextMenuFlags);
+        listbox->context_menu().popup(kRecentNoPointer, kRecentNoPointer, r.right, r.bottom, kRecentContextMenuFlags);
       }
       return true;
     case kCommandRecentRemoveAll:

@@ -331,9 +331,9 @@ bool RichTextControl::cursor_for_point(Point point) {
 
 bool RichTextControl::context_menu_build(Control* origin, int x, int y) {
   if (read_only) {
-    context_menu_item_add("Copy", kCommandRichCopy, nullptr, MenuOptionFlag::None);
-    context_menu_item_add("Print", kCommandRichPrint, nullptr, MenuOptionFlag::None);
-    context_menu_item_add("Save as", kCommandRichSaveAs, nullptr, MenuOptionFlag::None);
+    context_menu().item_add("Copy", kCommandRichCopy, nullptr, MenuOptionFlag::None);
+    context_menu().item_add("Print", kCommandRichPrint, nullptr, MenuOptionFlag::None);
+    context_menu().item_add("Save as", kCommandRichSaveAs, nullptr, MenuOptionFlag::None);
   }
   return Control::context_menu_build(origin, x, y);
 }

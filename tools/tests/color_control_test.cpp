@@ -184,7 +184,7 @@ TEST_F(ColorWindowTest, TheMenuOffersUndoOnlyWithHistoryAndNothingWhenDisabled) 
   ColorControl& swatch = swatches[0];
   auto labels = [&]() {
     Menu menu;
-    swatch.context_menu_build_all(menu, 1, Point(20, 20));
+    swatch.context_menu().build_all(menu, 1, Point(20, 20));
     std::vector<std::string> out;
     for (int i = 0; i < menu.count(); ++i) {
       if (menu.at(i)->text.length) out.push_back(menu.at(i)->text.c_str());

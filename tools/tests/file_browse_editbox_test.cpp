@@ -377,7 +377,7 @@ TEST_F(FileBoxTest, TheMenuOffersTheActionsItsOptionsName) {
     box_.base_folder_set_wide(c.base ? pb_drive(folder_).c_str() : u"");
     box_.text_set(c.text);
     Menu menu;
-    box_.context_menu_build_all(menu, 0, Point());
+    box_.context_menu().build_all(menu, 0, Point());
     std::vector<int32_t> seen;
     for (int i = 0; i < menu.count(); ++i) {
       int32_t id = menu.at(i)->command;
@@ -625,7 +625,7 @@ TEST_F(FileBoxTest, TheReadOnlyPathBoxOffersCopyAndExplore) {
     SCOPED_TRACE(text);
     shown.text_set(text);
     Menu menu;
-    shown.context_menu_build_all(menu, 0, Point());
+    shown.context_menu().build_all(menu, 0, Point());
     bool explore = false;
     for (int i = 0; i < menu.count(); ++i) explore = explore || menu.at(i)->command == kCommandFileExplore;
     EXPECT_EQ(explore, *text != 0);

@@ -334,7 +334,7 @@ TEST_F(FileListTest, TheMenuOffersTheListActionsByOptions) {
     box_.options = c.options;
     box_.text_set(c.text);
     Menu menu;
-    box_.context_menu_build_all(menu, 0, Point());
+    box_.context_menu().build_all(menu, 0, Point());
     std::vector<int32_t> seen;
     for (int i = 0; i < menu.count(); ++i) {
       int32_t id = menu.at(i)->command;

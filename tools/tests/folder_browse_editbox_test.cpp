@@ -281,7 +281,7 @@ TEST_F(FolderBoxTest, ItsMenuOffersBrowseAndExploreOnlyWithText) {
     box_.path_set(c.text);
     box_.enable(c.enabled);
     Menu menu;
-    box_.context_menu_build_all(menu, 0, Point());
+    box_.context_menu().build_all(menu, 0, Point());
     bool browse = false, explore = false;
     for (int i = 0; i < menu.count(); ++i) {
       browse = browse || menu.at(i)->command == kCommandFolderBrowse;

@@ -54,7 +54,7 @@ class ImageControlTest : public WindowTest {
   }
   std::vector<std::string> menu_labels() {
     Menu menu;
-    image.context_menu_build_all(menu, 1, Point(10, 10));
+    image.context_menu().build_all(menu, 1, Point(10, 10));
     std::vector<std::string> out;
     for (int i = 0; i < menu.count(); ++i) {
       if (menu.at(i)->text.length) out.push_back(menu.at(i)->text.c_str());

@@ -283,7 +283,7 @@ TEST_F(PathBoxHooksTest, FilesOnTheClipboardOfferPasteInTheFileBox) {
   EXPECT_TRUE(box_.paste_available());
   Menu menu;
   box_.text_set("");
-  box_.context_menu_build_all(menu, 0, Point());
+  box_.context_menu().build_all(menu, 0, Point());
   bool paste = false;
   for (int i = 0; i < menu.count(); ++i) paste = paste || menu.at(i)->command == command_value(CommandId::Paste);
   EXPECT_TRUE(paste);

@@ -243,7 +243,7 @@ TEST_F(PrintPreviewTest, TheViewScrollsAndOutlinesThePrintableArea) {
 
         // The context menu's item, chosen as the popup chooses it.
         Menu menu;
-        ASSERT_TRUE(view->context_menu_build_all(menu, 0, start));
+        ASSERT_TRUE(view->context_menu().build_all(menu, 0, start));
         MenuOption* outline = nullptr;
         for (int i = 0; i < menu.count(); ++i) {
           menu_texts.push_back(menu.at(i)->text_get());

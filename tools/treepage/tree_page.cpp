@@ -48,7 +48,7 @@ void TreePageControl::parts_register() {
     subcontrol_add(part);
   }
   left.control_add(&tree, LayoutFlag::FillsRowHeight);
-  splitter.context_menu_edit().option_add("Minimize splitter\tDbl Clk", kCommandSplitterMinimize, nullptr);
+  splitter.context_menu().items_edit().option_add("Minimize splitter\tDbl Clk", kCommandSplitterMinimize, nullptr);
   // A double click on the bar runs its command, which comes to this control.
   splitter.drag_command = kCommandSplitterMinimize;
 }
