@@ -2,15 +2,31 @@
 // is an object in its window's control list, drawn by the window into the
 // window's canvas and fed input by it. The root holds what every control
 // has: identity (type, name, serial), links (window, neighbours in the
-// list, owner and subcontrols), geometry, the flag words (inherited from
-// ControlFlagWords), the plain records (from ControlAttributes), the choice
-// of font and colours, and the liveness serial; everything a family of
-// controls owns lives in its class.
+// list, owner and subcontrols), geometry, visibility, the font and the
+// liveness serial; everything a family of controls owns lives in its class.
 //
-// The virtual operations are grouped by concern below, each group under
-// its contract; the root's defaults live in control_hooks.cpp in the same
-// order. A family overrides the paint group in its *_paint.cpp and the
-// input groups in its *_input.cpp.
+// The root is put together by concern, each in a header of its own:
+//   tw_control_flag_words.h   ControlFlagWords: the three flag words and
+//                             what their bits say (public);
+//   tw_control_attributes.h   ControlAttributes: the plain records (balloon
+//                             texts, dependency, help, skin pairs) (public);
+//   tw_control_context_menu.h ControlContextMenu: the items a control adds
+//                             to its popups and the popup itself, an object
+//                             each control owns (context_menu());
+//   tw_control_input_hooks.h  ControlInputHooks: keys, buttons, hover and
+//                             wheels as the window routes them;
+//   tw_control_drop_hooks.h   ControlDropHooks: drag and drop;
+//   tw_control_focus_hooks.h  ControlFocusHooks: focus changes and routing;
+//   tw_control_change_hooks.h ControlChangeHooks: changes to the control and
+//                             its world (attachment, settings, ticks);
+//   tw_owner_notices.h        OwnerNotices: what an owner hears from its
+//                             subcontrols.
+// The hook classes are inherited protected: a family overrides their hooks
+// among its own protected members, and the window and the host (friends)
+// reach them through a Control*. This header holds the services (public),
+// then the root's own hooks (protected), whose answers live in
+// control_hooks.cpp and the files their groups name. A family overrides
+// the paint hooks in its *_paint.cpp and the input hooks in its *_input.cpp.
 //
 // Copying: a copy is detached (no window, no neighbours, no owner, no
 // subcontrols), keeps its own serial and takes the root state of its
@@ -406,22 +422,11 @@ class Control : protected OwnerNotices,
   // Formats an 8-bit text and sets it (text_set).
   bool text_format_set(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // ======================================================================
-  // Virtual operations, by concern.
-  // ======================================================================
-
-  // ---- Life: set-up, copy and tear-down ----
+  // ======== Life ========
   void default_value_set(const Var& value) { do_default_value_set(value); }
   void name_set(const char* name) { do_name_set(name); }
 
- protected:
-  // ---- Links: window attachment ----
-  // After the attachment to a host; its answer is window_set's.
-  // The root passes the window on to every subcontrol (control_wiring.cpp).
-  virtual int window_attach_after(ControlHost* host);
-
- public:
-  // ---- Layout: sizes and inner geometry ----
+  // ======== Layout: sizes and inner geometry ========
   // border_update recomputes border_px; relayout recomputes the inner
   // rectangle from the rectangle; layout_request asks the window to lay
   // out again (true when it asked).
@@ -434,62 +439,24 @@ class Control : protected OwnerNotices,
   int natural_width_get() { return do_natural_width_get(); }
   int natural_height_get(int width) { return do_natural_height_get(width); }
   int width_max_get() { return do_width_max_get(); }
- protected:
-  virtual int content_height_get();
- public:
   void frame_rect_get(Rect& out);
- protected:
-  virtual void content_rect_get(Rect& out);
- public:
   int scrollbar_thickness_get();
- protected:
-  virtual int border_left_get() { return border_px_; }
-  virtual int border_top_get() { return border_px_; }
-  virtual int border_right_get() { return border_px_; }
-  virtual int border_bottom_get() { return border_px_; }
 
- public:
-  // ---- Paint: look and pixels ----
- protected:
-  // paint draws the control at its rectangle; the look record says how it
-  // looks now. The redraw rectangle is the rectangle cut by every clip.
-  virtual void paint(Canvas& canvas, const LookState& look);
-  virtual LookState look_state_get() const;
- public:
+  // ======== Paint and look ========
   Rect redraw_rect_get();
   // The rectangle of one item (a list entry, a branch) for a redraw;
   // empty when the class has no items.
   Rect item_rect_get(int32_t item) { return Rect(0, 0, -1, -1); }
   // The previous state.
   bool highlighted_set(bool on, FlagWord<HighlightFlag> flags) { return do_highlighted_set(on, flags); }
- protected:
-  // Whether the hot look shows.
-  virtual bool hot_get() const { return hot_; }
-  // Switches the hot look (the pointer over the control) on or off; the
-  // hover route and the focus and visibility changes call it.
-  virtual void hot_set(bool on);
-  // Adds the area the control paints opaquely to the window's covered
-  // region (the window skips painting its background there).
-  virtual void covered_region_add(Region& region);
-  virtual bool focus_look_get() const;
-  virtual double focus_brightness_get() const;
- public:
-  // ---- Paint: the skin background (controls/paint/control_background.cpp) ----
-  // The background element the look chooses, its surface painted over the
+  // The skin background (controls/paint/control_background.cpp): the
+  // background element the look chooses, its surface painted over the
   // rectangle with the border (-1: the control's border width; flags of
   // paint_element, tw_control_paint.h) at the look's brightness, a tiled
   // image moved by the scroll offset. True at once for a transparent look;
   // false when there is no background element.
   bool background_paint(Canvas& canvas, const LookState& look, const Rect& rect, int flags, Point scroll = Point(),
                         int border = -1);
- protected:
-  // What a part drawn inside this control (a feature button) shows behind
-  // it: the skin element, the offset of the element's image origin and a
-  // brightness. False: the part paints its own background.
-  virtual bool child_background_get(const Control* child, int* element, Point* offset, double* brightness) const {
-    return false;
-  }
- public:
   // The colours of the present look: the background's, and the text's
   // with the focus brightness applied.
   Color background_color_get() const { return do_background_color_get(); }
@@ -498,85 +465,26 @@ class Control : protected OwnerNotices,
   // it to be on the screen.
   Rect screen_rect_get() { return do_screen_rect_get(); }
   void font_refresh();
- protected:
-  // The font changed (from_fit: the call comes from fitting the font to
-  // the control's height): re-measure and redraw.
-  virtual void font_apply(bool from_fit);
 
- protected:
-  // Around a change of the displayed state: before hiding, the root
-  // switches the subcontrols off; after showing, it switches them on.
-  virtual void displayed_before(bool on);
-  virtual void displayed_after(bool on);
-  virtual void hidden_before(bool hidden);
-  virtual void enabled_changed(bool enabled);
-
- protected:
-  // ---- Mouse ----
-  virtual bool point_inside(Point window_point);
- public:
+  // ======== Mouse ========
   // Mode 2 asks for the cursor.
   bool hit_test(Point point, int32_t mode) { return do_hit_test(point, mode); }
- protected:
-  virtual bool cursor_apply();
-  virtual bool cursor_at_point(Point point);
- public:
   // The window cancels its modes (menus, drags, captures); a combobox
   // closes its drop-down list. True when the control ended a mode.
   bool modes_cancel() { return do_modes_cancel(); }
 
-  // ---- Focus ----
- protected:
-  virtual bool has_window_focus(bool strict) const;
-
- protected:
-  virtual bool focus_pass(Control* control);
-
- protected:
-  // ---- Commands ----
-  // True when the id is this class's (also when there was nothing to do);
-  // false sends the caller on. Each class handles its ids and passes the
-  // others to its base.
-  virtual bool command_dispatch(int32_t id);
-
- public:
-  // ---- Menus and help ----
- protected:
-  // Adds the control's items to its context menu (context_menu().item_add
-  // and the other adders) for a popup raised on origin (this control or a
-  // subcontrol) at a window point (kUnsetInt from the keyboard); true: the
-  // menu is complete, the owners are not asked.
-  // The root gives the items of the classes that have them (by type code,
-  // controls/menus/class_menus.cpp).
-  virtual bool context_menu_build(Control* origin, int x, int y);
-
- protected:
-  // The menu as from the keyboard: at the bottom-right corner of the
-  // control's unscaled rectangle.
-  virtual void context_menu_keyboard();
- public:
- protected:
-  // Asked of each control up the owner chain; true when it dealt with the
-  // request itself. The root fills an empty topic with its own.
-  virtual bool help_topic_resolve(String& file, String& topic);
- public:
+  // ======== Help and the debug report ========
   bool help_show(const String& topic) { return do_help_show(topic); }
   bool help_show_own() { return help_show(help_topic_get()); }
   // Writes the help topic and a line break when there is one.
   void help_topic_write(OutputStream& stream);
- protected:
-  // Adds "Help\tF1" (the Help command) to a menu.
-  virtual void help_item_add(Menu& menu);
-  // Adds the control's tip (balloon title and text) to the list.
-  virtual void tips_collect(std::vector<ControlTip>& tips);
- public:
+  // The control's own help document when it has one, else its window's.
+  void help_file_get(String& out) const;
   // The debug window's report on the control: its class's lines
   // (debug_lines_append).
   void debug_report_append(String& out) { debug_lines_append(out); }
- protected:
 
- public:
-  // ---- Values and text ----
+  // ======== Values and text ========
   // The value as a Var (the root: its 8-bit text), whether it equals the
   // default value, the default value put back, and a value taken (false
   // when it cannot be shown). value_exchange stores (value_set) or reads
@@ -607,15 +515,10 @@ class Control : protected OwnerNotices,
   // A control that remembers what was typed puts its current text into
   // its history (the root remembers nothing).
   void history_add() { do_history_add(); }
-
-  // ---- Setting changes, texts, help and captions (control/control_wiring.cpp) ----
- public:
   // Writes the control's text and CR LF when it is not empty (the window's
   // texts for its help); a field whose value is only ever stored encrypted
-  // (a password) writes nothing.
+  // (a password) writes nothing (control/control_wiring.cpp).
   void text_write(OutputStream& stream) { do_text_write(stream); }
-  // The control's own help document when it has one, else its window's.
-  void help_file_get(String& out) const;
   // The caption with its hotkey marked: the first backtick before an ASCII
   // letter or digit goes, that character becomes the control's hotkey (upper
   // case) and is wrapped in the text renderer's underline markup (a
@@ -624,24 +527,8 @@ class Control : protected OwnerNotices,
   String caption_hotkey_parse(const char* text);
   String caption_hotkey_parse_wide(const char16_t* text);
 
- public:
-  // ---- Drag and drop (control/control_drag.cpp; the window's side in
-  // window/window_drop.cpp, the loop in window/tw_drag_drop.h) ----
- protected:
-  // The root's answers (the other drop hooks take nothing): a control takes
-  // drops when it accepts files; the data may land on a usable control
-  // that accepts files, for data that offer files.
-  bool accepts_drop() const override { return state_has(ControlState::AcceptsFiles); }
-  bool drag_over(DropEvent& event) override;
-
- public:
-  // ======================================================================
-  // Metrics, layout, switches and keyboard focus (controls/layout/,
-  // control/control_metrics.cpp, control/control_focus.cpp,
-  // control/control_switches.cpp)
-  // ======================================================================
-
-  // ---- Metrics ----
+  // ======== Metrics and switches (controls/layout/, control/control_metrics.cpp,
+  // control/control_switches.cpp) ========
   // The line height, measured on the window's canvas when it was not yet
   // measured there (or the font changed since).
   int line_height_ensure();
@@ -651,8 +538,6 @@ class Control : protected OwnerNotices,
   // A button row (button_row_arrange) leaves this control its natural
   // width instead of the row's common width.
   bool width_is_own() const { return false; }
-
-  // ---- Switches ----
   // Stores the control this one depends on, here and in every subcontrol.
   void dependency_master_set(Control* master);
   // A shown control's window paints every pending change now.
@@ -661,18 +546,12 @@ class Control : protected OwnerNotices,
   // redraw rectangle, and marked painted.
   void window_paint(Canvas& canvas);
 
- public:
-  // ---- Keyboard focus ----
+  // ======== Keyboard focus (control/control_focus.cpp) ========
   // Usable, focusable and no scrollbar (a scrollbar never takes the focus).
   bool can_take_focus() const;
   // Holds the focus, or (unless the focus look stays here or the control
   // is not focusable) its owner does.
   bool focus_within() const;
- protected:
-  // Painting shows a separate focus look: the focus is within, the
-  // control draws one and the SeparateFocus setting is on.
-  virtual bool focus_look_separate() const;
- public:
   // Sets or clears the focus flag with the notices: the window hears
   // control_focus_changing before and control_focus_changed after (with
   // notify), the owners hear of it (their inner focus and
@@ -692,13 +571,7 @@ class Control : protected OwnerNotices,
   // focus; passed on to the subcontrols.
   void idle_look_set(bool on);
 
- public:
-  // ======================================================================
-  // Keyboard and mouse input, hover, wheels, hot look and timers
-  // (controls/input/)
-  // ======================================================================
-
-  // ---- Keys ----
+  // ======== Keys, hover and the hot look (controls/input/) ========
   // Offers a key to the control's inner focus holder (with
   // ControlState::KeysToHostControl), its owner first (with
   // ControlState::OwnerSeesKeysFirst) and the control itself; the menu key
@@ -709,17 +582,6 @@ class Control : protected OwnerNotices,
   // A wheel turn an owner hands on to a part of it (a tree's or a group
   // box's scrollbar): the class's vwheel. True when taken.
   bool vwheel_offer(const MouseEvent& event, double amount);
-
- protected:
-  // The hit test for an event (mode 1 button, 2 cursor, 3 vertical wheel,
-  // 4 horizontal wheel); the root asks hit_test at the event's point.
-  virtual bool hit_test_flags(const MouseEvent& event, int32_t mode) { return hit_test(event.point, mode); }
-  // The cursor at a point over the control: the root shows the no-entry
-  // cursor for a disabled control, else the control's own (cursor_apply).
-  virtual bool cursor_for_point(Point point) { return cursor_apply(); }
-
- public:
-  // ---- Hover ----
   // Sets or clears ControlState::Hovered and keeps the window's hover list.
   void hover_flag_set(bool on);
   // A move at a point inside this control (canvas coordinates): entering,
@@ -735,26 +597,121 @@ class Control : protected OwnerNotices,
   // coordinates, or the screen).
   bool cursor_inside();
   bool cursor_inside_screen();
+  bool hot_tracking_on() const;
+  // Whether the control may look hot with the pointer at the point.
+  bool hot_look_allowed(Point point);
+  void hot_look_update(Point point);
+  // An empty balloon text takes the control's title; false (the caller
+  // goes on).
+  bool balloon_text_default(String& text);
 
-  // ---- Wheels ----
  protected:
+  // ======================================================================
+  // Hooks. The families of hooks with a partner of their own are in the
+  // inherited classes (ControlInputHooks, ControlDropHooks,
+  // ControlFocusHooks, ControlChangeHooks, OwnerNotices); these are the
+  // root's own, with its answers in control_hooks.cpp unless said.
+  // ======================================================================
+
+  // ---- Links ----
+  // After the attachment to a host; its answer is window_set's.
+  // The root passes the window on to every subcontrol (control_wiring.cpp).
+  virtual int window_attach_after(ControlHost* host);
+
+  // ---- Layout ----
+  virtual int content_height_get();
+  virtual void content_rect_get(Rect& out);
+  virtual int border_left_get() { return border_px_; }
+  virtual int border_top_get() { return border_px_; }
+  virtual int border_right_get() { return border_px_; }
+  virtual int border_bottom_get() { return border_px_; }
+
+  // ---- Paint and look ----
+  // paint draws the control at its rectangle; the look record says how it
+  // looks now. The redraw rectangle is the rectangle cut by every clip.
+  virtual void paint(Canvas& canvas, const LookState& look);
+  virtual LookState look_state_get() const;
+  // Whether the hot look shows.
+  virtual bool hot_get() const { return hot_; }
+  // Switches the hot look (the pointer over the control) on or off; the
+  // hover route and the focus and visibility changes call it.
+  virtual void hot_set(bool on);
+  // Adds the area the control paints opaquely to the window's covered
+  // region (the window skips painting its background there).
+  virtual void covered_region_add(Region& region);
+  virtual bool focus_look_get() const;
+  virtual double focus_brightness_get() const;
+  // Painting shows a separate focus look: the focus is within, the
+  // control draws one and the SeparateFocus setting is on.
+  virtual bool focus_look_separate() const;
+  // What a part drawn inside this control (a feature button) shows behind
+  // it: the skin element, the offset of the element's image origin and a
+  // brightness. False: the part paints its own background.
+  virtual bool child_background_get(const Control* child, int* element, Point* offset, double* brightness) const {
+    return false;
+  }
+  // The font changed (from_fit: the call comes from fitting the font to
+  // the control's height): re-measure and redraw.
+  virtual void font_apply(bool from_fit);
+
+  // ---- Visibility ----
+  // Around a change of the displayed state: before hiding, the root
+  // switches the subcontrols off; after showing, it switches them on.
+  virtual void displayed_before(bool on);
+  virtual void displayed_after(bool on);
+  virtual void hidden_before(bool hidden);
+  virtual void enabled_changed(bool enabled);
+
+  // ---- Mouse: hit tests, cursor and wheel routing ----
+  virtual bool point_inside(Point window_point);
+  virtual bool cursor_apply();
+  virtual bool cursor_at_point(Point point);
+  // The hit test for an event (mode 1 button, 2 cursor, 3 vertical wheel,
+  // 4 horizontal wheel); the root asks hit_test at the event's point.
+  virtual bool hit_test_flags(const MouseEvent& event, int32_t mode) { return hit_test(event.point, mode); }
+  // The cursor at a point over the control: the root shows the no-entry
+  // cursor for a disabled control, else the control's own (cursor_apply).
+  virtual bool cursor_for_point(Point point) { return cursor_apply(); }
   // The routing of a turn to the control (and, horizontally, to its first
   // usable horizontal scrollbar).
   virtual bool hwheel_route(const MouseEvent& event, double amount);
   virtual bool hwheel_to_scrollbar(const MouseEvent& event, double amount);
   virtual bool vwheel_route(const MouseEvent& event, double amount);
 
-  // ---- Hot look ----
- public:
-  bool hot_tracking_on() const;
-  // Whether the control may look hot with the pointer at the point.
-  bool hot_look_allowed(Point point);
-  void hot_look_update(Point point);
+  // ---- Focus ----
+  virtual bool has_window_focus(bool strict) const;
+  virtual bool focus_pass(Control* control);
 
-  // ---- Timers and small handlers ----
-  // An empty balloon text takes the control's title; false (the caller
-  // goes on).
-  bool balloon_text_default(String& text);
+  // ---- Commands, menus and help ----
+  // True when the id is this class's (also when there was nothing to do);
+  // false sends the caller on. Each class handles its ids and passes the
+  // others to its base.
+  virtual bool command_dispatch(int32_t id);
+  // Adds the control's items to its context menu (context_menu().item_add
+  // and the other adders) for a popup raised on origin (this control or a
+  // subcontrol) at a window point (kUnsetInt from the keyboard); true: the
+  // menu is complete, the owners are not asked.
+  // The root gives the items of the classes that have them (by type code,
+  // controls/menus/class_menus.cpp).
+  virtual bool context_menu_build(Control* origin, int x, int y);
+  // The menu as from the keyboard: at the bottom-right corner of the
+  // control's unscaled rectangle.
+  virtual void context_menu_keyboard();
+  // Asked of each control up the owner chain; true when it dealt with the
+  // request itself. The root fills an empty topic with its own.
+  virtual bool help_topic_resolve(String& file, String& topic);
+  // Adds "Help\tF1" (the Help command) to a menu.
+  virtual void help_item_add(Menu& menu);
+  // Adds the control's tip (balloon title and text) to the list.
+  virtual void tips_collect(std::vector<ControlTip>& tips);
+
+  // ---- Drag and drop (control/control_drag.cpp; the window's side in
+  // window/window_drop.cpp, the loop in window/tw_drag_drop.h) ----
+  // The root's answers (the other drop hooks take nothing): a control takes
+  // drops when it accepts files; the data may land on a usable control
+  // that accepts files, for data that offer files.
+  bool accepts_drop() const override { return state_has(ControlState::AcceptsFiles); }
+  bool drag_over(DropEvent& event) override;
 
   // ---- Value and text hooks (families refine these) ----
   // Each public service of the same name without the prefix calls its hook;
@@ -763,7 +720,6 @@ class Control : protected OwnerNotices,
   // control_values.cpp, control_text.cpp, control_state.cpp,
   // control_hooks.cpp, control_wiring.cpp, control_focus.cpp and
   // control_life.cpp.
- protected:
   virtual void do_value_get(Var& out) const;
   virtual bool do_value_is_default() const;
   virtual bool do_value_reset();
@@ -797,7 +753,6 @@ class Control : protected OwnerNotices,
   // destructor and assign run it.
   virtual void teardown();
 
- protected:
   // ---- Layout and look hooks (families refine these) ----
   // The services of the same names above call these; a family's hook that
   // adds to its base's calls the base's hook.
@@ -814,7 +769,6 @@ class Control : protected OwnerNotices,
   virtual Color do_background_color_get() const;
   virtual Color do_text_color_get() const;
 
- protected:
   // A family reaching a hook of another control (a part it draws, the owner
   // it sits in): the routes below call the hook on that control.
   static void paint_of(Control& control, Canvas& canvas, const LookState& look) { control.paint(canvas, look); }
