@@ -42,10 +42,10 @@ MainWindow* main_window_instance() { return g_main_window_instance; }
 
 EncryptionCombobox::EncryptionCombobox() {
   editable_set(false);
-  entry_add("Disabled", kTlsDisabled, nullptr, 0);
-  entry_add("Optional", 1, nullptr, 0);
-  entry_add("Required", 2, nullptr, 0);
-  entry_add("Certified", 3, nullptr, 0);
+  entry_add("Disabled", kTlsDisabled, nullptr, ListAddFlag::None);
+  entry_add("Optional", 1, nullptr, ListAddFlag::None);
+  entry_add("Required", 2, nullptr, ListAddFlag::None);
+  entry_add("Certified", 3, nullptr, ListAddFlag::None);
 }
 
 MainWindow::MainWindow() {
@@ -193,7 +193,7 @@ void MainWindow::controls_build() {
   user.length_limit = 256;
   password.password_set();
   password.length_limit = 256;
-  port.entry_add("21", 21, nullptr, 0);
+  port.entry_add("21", 21, nullptr, ListAddFlag::None);
   key_bind(&server, "Server");
   key_bind_default(&port, "Port", main_window_int(21));
   key_bind_default(&encryption, "Encryption", main_window_int(kTlsDisabled));

@@ -38,14 +38,15 @@ void Combobox::kind_set(ComboKind new_kind) {
   if (new_kind == ComboKind::List) list.value_kind = ListValueKind::CheckedEntries;
 }
 
-ListboxEntry* Combobox::entry_add(const char* text, int32_t value, const char* data_text, int32_t flags) {
+ListboxEntry* Combobox::entry_add(const char* text, int32_t value, const char* data_text, FlagWord<ListAddFlag> flags) {
   const bool was_empty = list.entries.empty();
   ListboxEntry* added = list.entry_add(text, value, data_text, flags);
   if (added && was_empty && !list.entries.empty()) return first_entry_take();
   return added;
 }
 
-ListboxEntry* Combobox::entry_add_wide(const char16_t* text, int32_t value, const char* data_text, int32_t flags) {
+ListboxEntry* Combobox::entry_add_wide(const char16_t* text, int32_t value, const char* data_text,
+                                       FlagWord<ListAddFlag> flags) {
   const bool was_empty = list.entries.empty();
   ListboxEntry* added = list.entry_add_wide(text, value, data_text, flags);
   if (added && was_empty && !list.entries.empty()) return first_entry_take();
@@ -63,7 +64,7 @@ ListboxEntry* Combobox::first_entry_take() {
   return list.entry_at(0);
 }
 
-void Combobox::entries_add_list(const std::vector<String>& texts, int32_t flags) {
+void Combobox::entries_add_list(const std::vector<String>& texts, FlagWord<ListAddFlag> flags) {
   list.entries_add_list(texts, flags);
   layout_request();
   drop_button_refresh();
@@ -71,26 +72,26 @@ void Combobox::entries_add_list(const std::vector<String>& texts, int32_t flags)
 
 // ---- Ready-made lists ----
 
-void Combobox::encodings_fill(int32_t flags) {
+void Combobox::encodings_fill(FlagWord<EncodingListFlag> flags) {
   struct Fixed {
-    int32_t flag;     // the flag that adds it (0: always)
-    int32_t without;  // the flag that leaves it out (0: never)
+    EncodingListFlag flag;     // the flag that adds it (None: always)
+    EncodingListFlag without;  // the flag that leaves it out (None: never)
     const char* name;
     int32_t code_page;
   };
   static constexpr Fixed kFixed[] = {
-      {1, 0, "System Default", 0},
-      {4, 0, "UTF-16 (16-bit Unicode, little endian)", 1200},
-      {4, 0, "UTF-16 (16-bit Unicode, big endian)", 1201},
-      {8, 0, "UTF-32 (32-bit Unicode, little endian)", 12000},
-      {8, 0, "UTF-32 (32-bit Unicode, big endian)", 12001},
-      {0, 0x10, "UTF-8 (8-bit Unicode)", 65001},
-      {0, 0x20, "UTF-7 (7-bit Unicode)", 65000},
+      {EncodingListFlag::SystemDefault, EncodingListFlag::None, "System Default", 0},
+      {EncodingListFlag::Utf16, EncodingListFlag::None, "UTF-16 (16-bit Unicode, little endian)", 1200},
+      {EncodingListFlag::Utf16, EncodingListFlag::None, "UTF-16 (16-bit Unicode, big endian)", 1201},
+      {EncodingListFlag::Utf32, EncodingListFlag::None, "UTF-32 (32-bit Unicode, little endian)", 12000},
+      {EncodingListFlag::Utf32, EncodingListFlag::None, "UTF-32 (32-bit Unicode, big endian)", 12001},
+      {EncodingListFlag::None, EncodingListFlag::NoUtf8, "UTF-8 (8-bit Unicode)", 65001},
+      {EncodingListFlag::None, EncodingListFlag::NoUtf7, "UTF-7 (7-bit Unicode)", 65000},
   };
   for (const Fixed& f : kFixed) {
-    if (f.flag && !(flags & f.flag)) continue;
-    if (f.without && (flags & f.without)) continue;
-    list.entry_add(f.name, f.code_page, nullptr, 0);
+    if (f.flag != EncodingListFlag::None && !flags.has(f.flag)) continue;
+    if (flags.has(f.without)) continue;
+    list.entry_add(f.name, f.code_page, nullptr, ListAddFlag::None);
   }
   for (int i = 0; i < kCodePageTableSize; ++i) {
     const CodePageRow* row = code_page_table_at(i);
@@ -102,10 +103,10 @@ void Combobox::encodings_fill(int32_t flags) {
     if (wide.is_empty()) continue;
     String name;
     if (!wide_string_to_multibyte(wide, &name, 1252, "?", 0) || name.is_empty()) continue;
-    list.entry_add(name.c_str(), cp, nullptr, 0);
+    list.entry_add(name.c_str(), cp, nullptr, ListAddFlag::None);
   }
   list.entries_changed();
-  if (flags & 2) entry_choose(list.index_of_data(0));
+  if (flags.has(EncodingListFlag::SelectSystemDefault)) entry_choose(list.index_of_data(0));
   drop_button_refresh();
 }
 
@@ -114,7 +115,7 @@ void Combobox::charsets_fill() {
   for (const CharsetRecord* r = charset_table_first(&cursor); r; r = charset_table_next(&cursor)) {
     // Offered: the Windows font character sets.
     if (r->kind != 1) continue;
-    list.entry_add(r->display_name ? r->display_name : r->name, r->gdi_charset, nullptr, 0);
+    list.entry_add(r->display_name ? r->display_name : r->name, r->gdi_charset, nullptr, ListAddFlag::None);
   }
   list.entries_changed();
   drop_button_refresh();
@@ -129,7 +130,7 @@ void Combobox::colours_fill() {
   Color c = color_name_first(&index, &name);
   for (int n = 0; n < kNamedColorCount; ++n) {
     const int32_t rgb = static_cast<int32_t>(c.word() & 0xFFFFFF);
-    ListboxEntry* e = list.entry_add(name.c_str(), rgb, nullptr, 0);
+    ListboxEntry* e = list.entry_add(name.c_str(), rgb, nullptr, ListAddFlag::None);
     if (e) e->swatch = c;
     c = color_name_next(&index, &name);
   }
@@ -146,7 +147,7 @@ void Combobox::fonts_fill(int32_t flags) {
   const bool sorted = list.list_flags.has(ListFlag::Sorted);
   list.clear();
   list.list_flags.remove(ListFlag::Sorted);
-  for (const String& n : names) list.entry_add(n.c_str(), 0, nullptr, 0);
+  for (const String& n : names) list.entry_add(n.c_str(), 0, nullptr, ListAddFlag::None);
   list.sorted_set(sorted);
   list.entries_changed();
   drop_button_refresh();

@@ -190,7 +190,7 @@ void Combobox::drop_cancel() {
   if (!self.alive()) return;
   if (focus_at_open >= 0 && !list.index_invalid(focus_at_open)) {
     list.focus_index = -1;
-    list.focus_set(focus_at_open, 0, 0);
+    list.focus_set(focus_at_open, 0, ListFocusFlag::None);
   } else if (!list.list_flags.has(ListFlag::CheckBoxes)) {
     for (ListboxEntry& e : list.entries) e.flags.remove(ListEntryFlag::Selected);
     list.focus_index = -1;
@@ -270,7 +270,7 @@ bool Combobox::entry_select(int32_t index) {
       Editbox::do_text_set(e.text.c_str());
     }
   }
-  if (!list.focus_set(index, 0, 0) && list.focus_index != index) {
+  if (!list.focus_set(index, 0, ListFocusFlag::None) && list.focus_index != index) {
     list.focus_index = index;
     list.entries[index].flags.add(ListEntryFlag::Selected);
   }
@@ -307,8 +307,8 @@ int32_t Combobox::entry_matching_text() {
   return list.index_of_text(text.c_str());
 }
 
-void Combobox::selection_clear(int32_t flags) {
-  list.select_none(flags | 1);
+void Combobox::selection_clear(FlagWord<ListSelectAllFlag> flags) {
+  list.select_none(flags.with(ListSelectAllFlag::Quiet));
   list.focus_index = -1;
   focus_at_open = -1;
 }
@@ -438,7 +438,7 @@ bool Combobox::list_state_exchange(VarStore& store, const char* name) {
 void Combobox::entries_set_multistring(const char* block) {
   list.clear();
   list.list_flags.remove(ListFlag::Sorted);
-  list.entries_add_multistring(block, 0);
+  list.entries_add_multistring(block, ListAddFlag::None);
   list.list_flags.add(ListFlag::FromBlock);
   drop_button_refresh();
 }

@@ -30,6 +30,21 @@ struct FlagEnumTraits<ComboFlag> {
   static constexpr bool enabled = true;
 };
 
+// Which encodings encodings_fill offers (the named code pages always follow).
+enum class EncodingListFlag : uint32_t {
+  None = 0,
+  SystemDefault = 0x1,        // "System Default" first
+  SelectSystemDefault = 0x2,  // and chosen
+  Utf16 = 0x4,                // the UTF-16 pair
+  Utf32 = 0x8,                // the UTF-32 pair
+  NoUtf8 = 0x10,
+  NoUtf7 = 0x20,
+};
+template <>
+struct FlagEnumTraits<EncodingListFlag> {
+  static constexpr bool enabled = true;
+};
+
 // What a combobox's value is.
 enum class ComboKind : int32_t {
   Index = 0,      // the focused entry's index
@@ -85,14 +100,13 @@ class Combobox : public Editbox {
   void kind_set(ComboKind new_kind);
   // Entries of the drop-down list; an empty list takes the first one as
   // the current entry.
-  ListboxEntry* entry_add(const char* text, int32_t value, const char* data_text, int32_t flags);
-  ListboxEntry* entry_add_wide(const char16_t* text, int32_t value, const char* data_text, int32_t flags);
-  void entries_add_list(const std::vector<String>& texts, int32_t flags);
+  ListboxEntry* entry_add(const char* text, int32_t value, const char* data_text, FlagWord<ListAddFlag> flags);
+  ListboxEntry* entry_add_wide(const char16_t* text, int32_t value, const char* data_text, FlagWord<ListAddFlag> flags);
+  void entries_add_list(const std::vector<String>& texts, FlagWord<ListAddFlag> flags);
   // The first entry of a list that was empty becomes the current one.
   ListboxEntry* first_entry_take();
-  // Flags of encodings_fill: 1 "System Default" first, 2 select it, 4 the
-  // UTF-16 pair, 8 the UTF-32 pair, 0x10 no UTF-8, 0x20 no UTF-7.
-  void encodings_fill(int32_t flags);
+  // The Unicode encodings the flags ask for, then the named code pages.
+  void encodings_fill(FlagWord<EncodingListFlag> flags);
   // The offered character sets with their character-set numbers.
   void charsets_fill();
   // The 130 named colours with their RGB values and swatches.
@@ -203,7 +217,7 @@ class Combobox : public Editbox {
   bool entry_select_by_text(const char* text) { return entry_select(list.index_of_text(text)); }
   bool entry_select_by_text_wide(const char16_t* text) { return entry_select(list.index_of_text_wide(text)); }
   int32_t entry_matching_text();
-  void selection_clear(int32_t flags);
+  void selection_clear(FlagWord<ListSelectAllFlag> flags);
   // Takes the list's chosen entry into the edit text (a check list: the
   // checked entries' texts joined); with notify the owners hear of it.
   void choice_take(bool notify);

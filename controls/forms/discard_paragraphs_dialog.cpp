@@ -78,7 +78,7 @@ DiscardParagraphsDialog::DiscardParagraphsDialog(bool selected_only) {
        {Entry{"Contains", ParagraphTest::Contains}, Entry{"Contains member", ParagraphTest::ContainsMember},
         Entry{"Doesn't contain", ParagraphTest::DoesNotContain}, Entry{"Has prefix", ParagraphTest::HasPrefix},
         Entry{"Has suffix", ParagraphTest::HasSuffix}}) {
-    method->entry_add(e.text, static_cast<int32_t>(e.test), nullptr, 0);
+    method->entry_add(e.text, static_cast<int32_t>(e.test), nullptr, ListAddFlag::None);
   }
   search_text = discard_dependent(form.editbox_add_wide(LayoutFlag::None), text_radio);
   search_text->length_limit = kDiscardTextLimit;

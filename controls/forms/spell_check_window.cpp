@@ -92,7 +92,8 @@ void SpellCheckWindow::word_set(const String& wide_word, const std::vector<Strin
   found = wide_word;
   word->text_set_wide(wide_word.length ? wide_word.w_str() : u"");
   suggestions->clear();
-  for (const String& s : wide_suggestions) suggestions->entry_add_wide(s.length ? s.w_str() : u"", 0, nullptr, 0);
+  for (const String& s : wide_suggestions)
+    suggestions->entry_add_wide(s.length ? s.w_str() : u"", 0, nullptr, ListAddFlag::None);
   control_dependencies_apply();
 }
 

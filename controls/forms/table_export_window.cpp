@@ -48,7 +48,7 @@ TableExportWindow::TableExportWindow() {
   form.text_add(LayoutFlag::NewRow, "Encoding: ");
   encoding = form.drop_list_add(LayoutFlag::None);
   for (const ExportEncodingEntry& e : kExportEncodings) {
-    encoding->entry_add(e.text, static_cast<int32_t>(e.encoding), nullptr, 0);
+    encoding->entry_add(e.text, static_cast<int32_t>(e.encoding), nullptr, ListAddFlag::None);
   }
   // No encoding is chosen until the user (or the caller) chooses one.
   encoding->list.focus_index = -1;
@@ -62,8 +62,9 @@ TableExportWindow::TableExportWindow() {
 
 void TableExportWindow::columns_set(const std::vector<String>& names) {
   columns->clear();
-  for (const String& name : names) columns->entry_add_wide(name.length ? name.w_str() : u"", 0, nullptr, 0);
-  columns->selection_set_all(true, 0);
+  for (const String& name : names)
+    columns->entry_add_wide(name.length ? name.w_str() : u"", 0, nullptr, ListAddFlag::None);
+  columns->selection_set_all(true, ListSelectAllFlag::None);
 }
 
 std::vector<int32_t> TableExportWindow::columns_checked() const {
@@ -87,7 +88,7 @@ bool TableExportWindow::byte_order_mark_get() const {
 
 void TableExportWindow::command(int id) {
   if (id == command_value(CommandId::CheckAll) || id == command_value(CommandId::UncheckAll)) {
-    columns->selection_set_all(id == command_value(CommandId::CheckAll), 0);
+    columns->selection_set_all(id == command_value(CommandId::CheckAll), ListSelectAllFlag::None);
     columns->invalidate();
     return;
   }

@@ -184,18 +184,18 @@ bool Listbox::texts_equal(const String& a, const String& b, bool wide) const {
 
 // ---- Adding one entry ----
 
-ListboxEntry* Listbox::entry_add(const void* text, int32_t value, const char* data_text, int32_t flags) {
-  const bool wide = (flags & (kAddWide | kAddUtf8)) != 0;
+ListboxEntry* Listbox::entry_add(const void* text, int32_t value, const char* data_text, FlagWord<ListAddFlag> flags) {
+  const bool wide = flags.has(ListAddFlag::Wide | ListAddFlag::Utf8);
   String stored;
-  if (flags & kAddUtf8) {
+  if (flags.has(ListAddFlag::Utf8)) {
     if (!multibyte_to_wide(text ? static_cast<const char*>(text) : "", INT_MAX, &stored, 65001)) return nullptr;
   } else if (wide) {
     stored.assign_wide(text ? static_cast<const char16_t*>(text) : u"");
   } else {
     stored = String(text ? static_cast<const char*>(text) : "");
   }
-  const bool lead = (flags & kAddTrimLeading) != 0, trail = (flags & kAddTrimTrailing) != 0;
-  const bool join = (flags & kAddKeepCommas) == 0;
+  const bool lead = flags.has(ListAddFlag::TrimLeading), trail = flags.has(ListAddFlag::TrimTrailing);
+  const bool join = !flags.has(ListAddFlag::KeepCommas);
   if (wide) {
     std::u16string s = entries_wide_of(stored);
     entries_trim(s, lead, trail);
@@ -210,19 +210,19 @@ ListboxEntry* Listbox::entry_add(const void* text, int32_t value, const char* da
   if (!text_acceptable(stored, wide)) return nullptr;
 
   const int count = static_cast<int>(entries.size());
-  if (flags & kAddSkipSameText) {
+  if (flags.has(ListAddFlag::SkipSameText)) {
     for (int i = 0; i < count; ++i) {
       const String& mine = wide ? entries[i].text_wide : entries[i].text;
       if (wide && mine.is_empty()) {
         String widened;
         if (string_to_wide(entries[i].text, &widened, code_page_get()) && texts_equal(widened, stored, true)) {
-          if (flags & kAddFirst) entry_move(i, 0);
+          if (flags.has(ListAddFlag::First)) entry_move(i, 0);
           return nullptr;
         }
         continue;
       }
       if (texts_equal(mine, stored, wide)) {
-        if (flags & kAddFirst) entry_move(i, 0);
+        if (flags.has(ListAddFlag::First)) entry_move(i, 0);
         return nullptr;
       }
     }
@@ -233,18 +233,18 @@ ListboxEntry* Listbox::entry_add(const void* text, int32_t value, const char* da
     entries_commas_join(s);
     data = entries_narrow_string(s);
   }
-  if (flags & kAddSkipSameData) {
+  if (flags.has(ListAddFlag::SkipSameData)) {
     const bool exact = list_flags.has(ListFlag::DataTextExact);
     for (const ListboxEntry& e : entries) {
       if (exact ? e.text_data.equals(data) : e.text_data.equals_nocase(data)) return nullptr;
     }
   }
-  if (flags & kAddSkipSameValue) {
+  if (flags.has(ListAddFlag::SkipSameValue)) {
     for (const ListboxEntry& e : entries) {
       if (e.data == value) return nullptr;
     }
   }
-  if (flags & kAddUnique) {
+  if (flags.has(ListAddFlag::Unique)) {
     // The texts taken, folded as the list compares them, looked up once
     // each round; each round counts the trailing number up by one.
     const bool exact = list_flags.has(ListFlag::CompareExact);
@@ -274,14 +274,14 @@ ListboxEntry* Listbox::entry_add(const void* text, int32_t value, const char* da
   }
   entry.data = value;
   entry.text_data = data;
-  if (flags & kAddSelected) entry.flags.add(ListEntryFlag::Selected);
-  if (flags & kAddSecondMark) entry.flags.add(ListEntryFlag::NotJoined);
-  const int index = (flags & kAddFirst) ? 0 : count;
+  if (flags.has(ListAddFlag::Selected)) entry.flags.add(ListEntryFlag::Selected);
+  if (flags.has(ListAddFlag::NotJoined)) entry.flags.add(ListEntryFlag::NotJoined);
+  const int index = flags.has(ListAddFlag::First) ? 0 : count;
   entry_insert_at(index, std::move(entry));
   list_flags.remove(ListFlag::FocusRecompute);
   ControlRef self(this);
   int at = index;
-  if (flags & kAddChanged) {
+  if (flags.has(ListAddFlag::Changed)) {
     entries_changed();
     if (!self.alive()) return nullptr;
     // Sorting may have moved it.
@@ -319,9 +319,9 @@ void Listbox::entries_changed() {
 
 // ---- Bulk adds ----
 
-void Listbox::entries_add(const void* const* texts, int32_t count, int32_t flags) {
+void Listbox::entries_add(const void* const* texts, int32_t count, FlagWord<ListAddFlag> flags) {
   if (!texts) return;
-  if ((flags & kAddUtf8) && (flags & kAddSkipSameText)) {
+  if (flags.has_all(ListAddFlag::Utf8 | ListAddFlag::SkipSameText)) {
     std::vector<String> widened(static_cast<size_t>(std::max(0, count)));
     std::vector<const void*> pointers;
     for (int i = 0; i < count; ++i) {
@@ -330,18 +330,18 @@ void Listbox::entries_add(const void* const* texts, int32_t count, int32_t flags
       }
       pointers.push_back(widened[i].w_str() ? static_cast<const void*>(widened[i].w_str()) : u"");
     }
-    entries_add(pointers.data(), count, (flags & ~kAddUtf8) | kAddWide);
+    entries_add(pointers.data(), count, flags.without(ListAddFlag::Utf8).with(ListAddFlag::Wide));
     return;
   }
   ControlRef self(this);
-  if (flags & kAddClearFirst) {
+  if (flags.has(ListAddFlag::ClearFirst)) {
     clear();
     if (!self.alive()) return;
   }
-  const bool wide = (flags & kAddWide) != 0;
+  const bool wide = flags.has(ListAddFlag::Wide);
   const bool exact = list_flags.has(ListFlag::CompareExact);
   std::unordered_set<std::u16string> known;
-  if (flags & kAddSkipSameText) {
+  if (flags.has(ListAddFlag::SkipSameText)) {
     known.reserve(static_cast<size_t>((std::max<size_t>(entries.size(), 10) + 1) * 5 / 4));
     for (const ListboxEntry& e : entries) {
       if (wide && !e.text_wide.is_empty()) {
@@ -355,38 +355,39 @@ void Listbox::entries_add(const void* const* texts, int32_t count, int32_t flags
     }
   }
   int32_t running = static_cast<int32_t>(entries.size());
-  const int32_t one_flags = flags & ~(kAddSkipSameText | kAddChanged | kAddClearFirst);
+  const FlagWord<ListAddFlag> one_flags =
+      flags.without(ListAddFlag::SkipSameText | ListAddFlag::Changed | ListAddFlag::ClearFirst);
   for (int i = 0; i < count; ++i) {
     String data;
     int32_t value = running;
     String piece;
     if (wide) {
       std::u16string s(texts[i] ? static_cast<const char16_t*>(texts[i]) : u"");
-      if (flags & kAddDataInBraces) {
+      if (flags.has(ListAddFlag::DataInBraces)) {
         std::u16string d;
         if (entries_split_braces(s, d)) {
           if (!wide_string_to_multibyte(entries_wide_string(d), &data, 1252, "?", 0)) data.free();
         }
       }
-      if (flags & kAddValueInBrackets) value = entries_split_brackets(s);
-      if (flags & kAddFirstLine) entries_first_line(s);
+      if (flags.has(ListAddFlag::ValueInBrackets)) value = entries_split_brackets(s);
+      if (flags.has(ListAddFlag::FirstLine)) entries_first_line(s);
       piece = entries_wide_string(s);
     } else {
       std::string s(texts[i] ? static_cast<const char*>(texts[i]) : "");
-      if (flags & kAddDataInBraces) {
+      if (flags.has(ListAddFlag::DataInBraces)) {
         std::string d;
         if (entries_split_braces(s, d)) data = entries_narrow_string(d);
       }
-      if (flags & kAddValueInBrackets) value = entries_split_brackets(s);
-      if (flags & kAddFirstLine) entries_first_line(s);
+      if (flags.has(ListAddFlag::ValueInBrackets)) value = entries_split_brackets(s);
+      if (flags.has(ListAddFlag::FirstLine)) entries_first_line(s);
       piece = entries_narrow_string(s);
     }
-    if (flags & kAddSkipSameText) {
+    if (flags.has(ListAddFlag::SkipSameText)) {
       String key_text = piece;
-      if (flags & kAddUtf8) {
+      if (flags.has(ListAddFlag::Utf8)) {
         if (!multibyte_to_wide(piece.c_str(), piece.length, &key_text, 65001)) key_text.free();
       }
-      std::u16string key = entries_fold_key(key_text, wide || (flags & kAddUtf8), exact);
+      std::u16string key = entries_fold_key(key_text, wide || flags.has(ListAddFlag::Utf8), exact);
       if (known.count(key)) continue;
       known.insert(std::move(key));
     }
@@ -401,21 +402,21 @@ void Listbox::entries_add(const void* const* texts, int32_t count, int32_t flags
   entries_changed();
 }
 
-void Listbox::entries_add_list(const std::vector<String>& texts, int32_t flags) {
+void Listbox::entries_add_list(const std::vector<String>& texts, FlagWord<ListAddFlag> flags) {
   if (texts.empty()) return;
   std::vector<const void*> pointers;
   pointers.reserve(texts.size());
-  const bool wide = (flags & kAddWide) != 0;
+  const bool wide = flags.has(ListAddFlag::Wide);
   for (const String& t : texts) {
     pointers.push_back(wide ? static_cast<const void*>(t.w_str() ? t.w_str() : u"") : static_cast<const void*>(t.c_str()));
   }
   entries_add(pointers.data(), static_cast<int32_t>(pointers.size()), flags);
 }
 
-void Listbox::entries_add_multistring(const void* block, int32_t flags) {
+void Listbox::entries_add_multistring(const void* block, FlagWord<ListAddFlag> flags) {
   if (!block) return;
   std::vector<const void*> pointers;
-  if (flags & kAddWide) {
+  if (flags.has(ListAddFlag::Wide)) {
     for (const char16_t* p = static_cast<const char16_t*>(block); *p; p += std::char_traits<char16_t>::length(p) + 1) {
       pointers.push_back(p);
     }
@@ -485,20 +486,20 @@ std::vector<S> entries_lines(const S& text) {
 
 }  // namespace
 
-void Listbox::entries_add_delimited(const String& text, int32_t flags) {
+void Listbox::entries_add_delimited(const String& text, FlagWord<ListAddFlag> flags) {
   std::vector<String> pieces;
-  if (flags & kAddWide) {
+  if (flags.has(ListAddFlag::Wide)) {
     std::u16string s = entries_wide_of(text);
-    auto parts = (flags & kAddCommaLine) ? entries_csv_fields(s) : entries_lines(s);
+    auto parts = flags.has(ListAddFlag::CommaLine) ? entries_csv_fields(s) : entries_lines(s);
     for (const auto& p : parts) pieces.push_back(entries_wide_string(p));
   } else {
     std::string s = entries_narrow_of(text);
-    auto parts = (flags & kAddCommaLine) ? entries_csv_fields(s) : entries_lines(s);
+    auto parts = flags.has(ListAddFlag::CommaLine) ? entries_csv_fields(s) : entries_lines(s);
     for (const auto& p : parts) pieces.push_back(entries_narrow_string(p));
   }
   if (pieces.empty()) {
     entries_changed();
     return;
   }
-  entries_add_list(pieces, flags & ~kAddCommaLine);
+  entries_add_list(pieces, flags.without(ListAddFlag::CommaLine));
 }

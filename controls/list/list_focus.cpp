@@ -7,14 +7,15 @@
 #include "controls/list/tw_listbox.h"
 #include "window/tw_keys.h"
 
-bool Listbox::focus_set(int32_t index, int32_t reason, int32_t flags) {
+bool Listbox::focus_set(int32_t index, int32_t reason, FlagWord<ListFocusFlag> flags) {
   const int32_t count = static_cast<int32_t>(entries.size());
   if (count == 0) return false;
   index = std::clamp(index, 0, count - 1);
   if (index == focus_index || focus_busy_) return false;
   ControlRef self(this);
   // A focus move ends an open rename, cancelled.
-  if (rename_editor && !rename_finish(true, kRenameNoFocusBack) && self.alive() && rename_editor) return false;
+  if (rename_editor && !rename_finish(true, ListRenameEndFlag::NoFocusBack) && self.alive() && rename_editor)
+    return false;
   if (!self.alive()) return true;
   focus_busy_ = true;
   list_event_notice(reason);
@@ -29,13 +30,13 @@ bool Listbox::focus_set(int32_t index, int32_t reason, int32_t flags) {
   if (multiple && reason == kReasonKey && list_flags.has(ListFlag::KeyMovesSingle) && !index_invalid(old)) {
     follows = entries[old].flags.has(ListEntryFlag::Selected) && selected_count() == 1;
   }
-  if (!(flags & kFocusKeepSelection) && follows) {
+  if (!flags.has(ListFocusFlag::KeepSelection) && follows) {
     if (!index_invalid(old)) entries[old].flags.remove(ListEntryFlag::Selected);
     if (!multiple) {
       for (ListboxEntry& e : entries) e.flags.remove(ListEntryFlag::Selected);
     }
     entries[index].flags.add(ListEntryFlag::Selected);
-  } else if (flags & kFocusSelectToo) {
+  } else if (flags.has(ListFocusFlag::SelectToo)) {
     entries[index].flags.add(ListEntryFlag::Selected);
   }
   focus_index = index;
@@ -64,14 +65,14 @@ int32_t Listbox::index_at_point(int x, int y) {
 bool Listbox::focus_at_point(int x, int y, int32_t reason) {
   const int32_t index = index_at_point(x, y);
   if (index < 0) return false;
-  return focus_set(index, reason, 0) || index == focus_index;
+  return focus_set(index, reason, ListFocusFlag::None) || index == focus_index;
 }
 
 // ---- Insertion ----
 
 bool Listbox::text_insert(const char* text, int32_t position, int32_t value, const char* data) {
   if (list_flags.has(ListFlag::Sorted)) {
-    entry_add(text, value, data, kAddChanged);
+    entry_add(text, value, data, ListAddFlag::Changed);
     return true;
   }
   const int32_t count = static_cast<int32_t>(entries.size());
@@ -104,7 +105,7 @@ void Listbox::texts_insert_at_focus(const std::vector<String>& texts) {
   if (!list_flags.has(ListFlag::Sorted) && !index_invalid(focus_index)) {
     texts_insert(texts, focus_index);
   } else {
-    entries_add_list(texts, 0);
+    entries_add_list(texts, ListAddFlag::None);
   }
 }
 
@@ -124,13 +125,13 @@ bool Listbox::entry_create(int32_t position) {
     // Sorted, the empty text stands first.
     at = 0;
   }
-  focus_set(at, kReasonKey, 0);
+  focus_set(at, kReasonKey, ListFocusFlag::None);
   if (!self.alive()) return false;
-  if (rename_begin(at, kRenameRemoveOnCancel, kReasonKey)) return self.alive();
+  if (rename_begin(at, ListRenameFlag::RemoveOnCancel, kReasonKey)) return self.alive();
   // An entry that cannot be named goes again.
   if (self.alive() && !index_invalid(at) && entries[static_cast<size_t>(at)].text.is_empty() &&
       entries[static_cast<size_t>(at)].text_wide.is_empty()) {
-    entry_remove(at, kRemoveQuiet);
+    entry_remove(at, ListRemoveFlag::Quiet);
   }
   return false;
 }
@@ -150,10 +151,10 @@ bool Listbox::entry_create_by_setting() {
 
 // ---- Moving the focused entry by key ----
 
-bool Listbox::focused_entry_move_by_key(int32_t key, int32_t modifiers) {
+bool Listbox::focused_entry_move_by_key(int32_t key, FlagWord<KeyModifier> modifiers) {
   if (!list_flags.has(ListFlag::UserMoves) || list_flags.has(ListFlag::Sorted)) return false;
-  if (index_invalid(focus_index) || !(modifiers & kKeyFlagAlt)) return false;
-  const bool far = (modifiers & (kKeyFlagShift | kKeyFlagCtrl)) != 0;
+  if (index_invalid(focus_index) || !modifiers.has(KeyModifier::Alt)) return false;
+  const bool far = modifiers.has(KeyModifier::Shift | KeyModifier::Ctrl);
   const int32_t last = static_cast<int32_t>(entries.size()) - 1;
   const int32_t page = std::max(1, visible_rows_get() - 1);
   int32_t target;

@@ -174,7 +174,7 @@ int32_t Listbox::previous_selected(int32_t from) const {
   return -1;
 }
 
-void Listbox::selection_set_all(bool select, int32_t flags) {
+void Listbox::selection_set_all(bool select, FlagWord<ListSelectAllFlag> flags) {
   if (select) {
     if (list_flags.has(ListFlag::MultipleSelection)) select_all(flags);
   } else {

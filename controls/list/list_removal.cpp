@@ -19,14 +19,14 @@ bool Listbox::entry_remove_one(int32_t index, bool quiet) {
   return self.alive();
 }
 
-bool Listbox::entry_remove(int32_t index, int32_t flags) {
+bool Listbox::entry_remove(int32_t index, FlagWord<ListRemoveFlag> flags) {
   if (index_invalid(index)) return false;
   const int32_t old_focus = focus_index;
   const int32_t old_hover = hover_index;
   focus_index = -1;
   hover_index = -32768;
   ControlRef self(this);
-  const bool quiet = (flags & kRemoveQuiet) != 0;
+  const bool quiet = flags.has(ListRemoveFlag::Quiet);
   if (!quiet && entry_remove_query(index)) {
     if (self.alive()) {
       focus_index = old_focus;
@@ -37,7 +37,7 @@ bool Listbox::entry_remove(int32_t index, int32_t flags) {
   if (!self.alive() || index_invalid(index)) return false;
   entries.erase(entries.begin() + index);
   const int32_t count = static_cast<int32_t>(entries.size());
-  if (old_focus == index && !(flags & kRemoveKeepFocus)) {
+  if (old_focus == index && !flags.has(ListRemoveFlag::KeepFocus)) {
     focus_index = count == 0 ? -1 : std::min(index, count - 1);
     if (focus_index >= 0 && !list_flags.has(ListFlag::MultipleSelection)) {
       for (ListboxEntry& e : entries) e.flags.remove(ListEntryFlag::Selected);
@@ -51,8 +51,8 @@ bool Listbox::entry_remove(int32_t index, int32_t flags) {
   layout_request();
   if (!self.alive()) return true;
   scrollbar_sync();
-  if (!(flags & kRemoveNoRedraw)) invalidate();
-  if (!(flags & kRemoveNoChange)) invalidate_inner();
+  if (!flags.has(ListRemoveFlag::NoRedraw)) invalidate();
+  if (!flags.has(ListRemoveFlag::NoChange)) invalidate_inner();
   if (!quiet) entry_removed_notice(index);
   return true;
 }

@@ -20,17 +20,17 @@ void Listbox::do_clear() {
   invalidate();
 }
 
-bool Listbox::entry_select(int32_t index, bool on, int32_t flags) {
+bool Listbox::entry_select(int32_t index, bool on, FlagWord<ListSelectFlag> flags) {
   if (index_invalid(index)) return false;
   if (!list_flags.has(ListFlag::MultipleSelection)) {
     if (!on) return true;
-    return focus_set(index, 0, 0) || focus_index == index;
+    return focus_set(index, 0, ListFocusFlag::None) || focus_index == index;
   }
   ListboxEntry& e = entries[index];
   if (e.flags.has(ListEntryFlag::Selected) == on) return true;
   e.flags.set(ListEntryFlag::Selected, on);
   if (index_invalid(focus_index)) focus_index = index;
-  if ((flags & 8) && entry_visible(index)) invalidate_item(index);
+  if (flags.has(ListSelectFlag::Redraw) && entry_visible(index)) invalidate_item(index);
   return true;
 }
 
@@ -41,7 +41,7 @@ bool Listbox::entry_select_notify(int32_t index, bool on, int32_t reason) {
   selection_busy_ = true;
   list_event_notice(reason);
   if (!self.alive()) return false;
-  bool done = entry_select(index, on, 8);
+  bool done = entry_select(index, on, ListSelectFlag::Redraw);
   if (!self.alive()) return done;
   list_event_query(reason);
   if (self.alive()) selection_busy_ = false;
@@ -67,10 +67,10 @@ bool Listbox::entry_toggle(int32_t index, int32_t reason) {
   return true;
 }
 
-void Listbox::select_all(int32_t flags) {
+void Listbox::select_all(FlagWord<ListSelectAllFlag> flags) {
   if (!list_flags.has(ListFlag::MultipleSelection) || selection_busy_) return;
-  const bool quiet = (flags & 1) != 0;
-  const bool target = !((flags & 0x40) && all_selected());
+  const bool quiet = flags.has(ListSelectAllFlag::Quiet);
+  const bool target = !(flags.has(ListSelectAllFlag::ClearWhenAll) && all_selected());
   ControlRef self(this);
   selection_busy_ = true;
   bool changed = false;
@@ -93,9 +93,9 @@ void Listbox::select_all(int32_t flags) {
   if (self.alive()) selection_busy_ = false;
 }
 
-bool Listbox::select_none(int32_t flags) {
+bool Listbox::select_none(FlagWord<ListSelectAllFlag> flags) {
   if (selection_busy_) return false;
-  const bool quiet = (flags & 1) != 0;
+  const bool quiet = flags.has(ListSelectAllFlag::Quiet);
   ControlRef self(this);
   selection_busy_ = true;
   bool changed = false;
@@ -150,14 +150,14 @@ bool Listbox::all_selected() const {
   return true;
 }
 
-int32_t Listbox::click_select(Point point, int32_t modifiers, int32_t reason) {
+int32_t Listbox::click_select(Point point, FlagWord<KeyModifier> modifiers, int32_t reason) {
   const int32_t index = index_at_point(point.x, point.y);
   if (index < 0 || selection_busy_) return -1;
   ControlRef self(this);
   selection_busy_ = true;
   list_event_notice(reason);
   if (!self.alive() || index_invalid(index)) return -1;
-  const bool shift = (modifiers & kKeyFlagShift) != 0, ctrl = (modifiers & kKeyFlagCtrl) != 0;
+  const bool shift = modifiers.has(KeyModifier::Shift), ctrl = modifiers.has(KeyModifier::Ctrl);
   if (list_flags.has(ListFlag::MultipleSelection)) {
     if (!shift && !ctrl) {
       const bool keep = (reason == kReasonRightClick && entries[index].flags.has(ListEntryFlag::Selected)) ||
@@ -188,7 +188,7 @@ int32_t Listbox::click_select(Point point, int32_t modifiers, int32_t reason) {
     invalidate();
   } else {
     selection_busy_ = false;
-    focus_set(index, reason, 0);
+    focus_set(index, reason, ListFocusFlag::None);
     if (!self.alive()) return index;
     selection_busy_ = true;
   }
@@ -212,7 +212,7 @@ bool Listbox::letter_jump(int32_t character) {
   }
   if (found < 0) return false;
   ControlRef self(this);
-  focus_set(found, kReasonKey, 0);
+  focus_set(found, kReasonKey, ListFocusFlag::None);
   if (self.alive()) focus_reveal_mode(0);
   return true;
 }
@@ -237,7 +237,7 @@ bool Listbox::best_prefix_select(const char* text) {
     }
   }
   if (found < 0) return false;
-  focus_set(found, kReasonKey, 0);
+  focus_set(found, kReasonKey, ListFocusFlag::None);
   return true;
 }
 

@@ -41,7 +41,7 @@ bool Listbox::command_dispatch(int32_t id) {
       if (!index_invalid(focus_index) && window()) window()->host_clipboard_text_set(display_text_get(focus_index));
       return true;
     case CommandId::DeleteAllEntries:
-      if (rename_editor && !rename_finish(true, kRenameNoFocusBack)) return true;
+      if (rename_editor && !rename_finish(true, ListRenameEndFlag::NoFocusBack)) return true;
       if (self.alive()) entries_remove_all();
       return true;
     case CommandId::DeleteSelection:
@@ -49,22 +49,19 @@ bool Listbox::command_dispatch(int32_t id) {
         // Deleting while an entry is renamed takes that entry away.
         const int32_t renamed = rename_index;
         const bool goes_anyway = rename_remove_on_cancel;
-        if (rename_finish(true, 0) && self.alive() && !goes_anyway) entry_remove(renamed, 0);
+        if (rename_finish(true, ListRenameEndFlag::None) && self.alive() && !goes_anyway)
+          entry_remove(renamed, ListRemoveFlag::None);
         return true;
       }
       entries_remove_selected();
       return true;
-    case CommandId::UncheckAll:
-      select_none(0);
-      return true;
-    case CommandId::CheckAll:
-      select_all(0);
-      return true;
+    case CommandId::UncheckAll: select_none(ListSelectAllFlag::None); return true;
+    case CommandId::CheckAll: select_all(ListSelectAllFlag::None); return true;
     case CommandId::ListTop:
-      if (!entries.empty()) focus_set(0, kReasonKey, 0);
+      if (!entries.empty()) focus_set(0, kReasonKey, ListFocusFlag::None);
       return true;
     case CommandId::ListBottom:
-      if (!entries.empty()) focus_set(static_cast<int32_t>(entries.size()) - 1, kReasonKey, 0);
+      if (!entries.empty()) focus_set(static_cast<int32_t>(entries.size()) - 1, kReasonKey, ListFocusFlag::None);
       return true;
     case CommandId::EntryCreate:
       // The menu's "Create entry" only where Insert creates entries.
@@ -74,7 +71,7 @@ bool Listbox::command_dispatch(int32_t id) {
       entry_create_by_setting();
       return true;
     case CommandId::EntryRename:
-      if (!index_invalid(focus_index)) rename_begin(focus_index, 0, kReasonKey);
+      if (!index_invalid(focus_index)) rename_begin(focus_index, ListRenameFlag::None, kReasonKey);
       return true;
     case CommandId::AlphabetizeList:
       alphabetize();

@@ -23,8 +23,6 @@ constexpr uint32_t kListDragDelayMs = 200;
 // A drag selection scrolls one row toward the pointer at most this often.
 constexpr uint32_t kListDragScrollMs = 110;
 
-int32_t list_modifiers(const MouseEvent& event) { return static_cast<int32_t>(event.modifiers.word()); }
-
 uint32_t list_clock(const Control& list) { return list.window() ? list.window()->host_clock_now() : 0; }
 
 void list_drag_arm(Listbox& list, int32_t button, const Rect& rect) {
@@ -71,7 +69,7 @@ bool Listbox::left_press(const MouseEvent& event) {
   if (mouse_selects) {
     const int32_t index = index_at_point(event.point.x, event.point.y);
     if (on_press && !event.modifiers.has(KeyModifier::Alt)) {
-      click_select(event.point, list_modifiers(event), kReasonLeftClick);
+      click_select(event.point, event.modifiers, kReasonLeftClick);
       if (!self.alive()) return true;
     }
     if (!index_invalid(index)) {
@@ -105,7 +103,7 @@ bool Listbox::left_click(const MouseEvent& event) {
   click_index_ = index_at_point(event.point.x, event.point.y);
   // A list that selects on the press did so already.
   if (!event.modifiers.has(KeyModifier::Alt) && !list_flags.has(ListFlag::SelectOnPress)) {
-    click_select(event.point, list_modifiers(event), kReasonLeftClick);
+    click_select(event.point, event.modifiers, kReasonLeftClick);
   }
   return true;
 }
@@ -122,7 +120,7 @@ bool Listbox::left_release(const MouseEvent& event) {
   // the one chosen.
   focus_moved_ = false;
   ControlRef self(this);
-  click_select(event.point, list_modifiers(event), kReasonLeftClick);
+  click_select(event.point, event.modifiers, kReasonLeftClick);
   if (self.alive()) focus_request();
   return true;
 }
@@ -134,11 +132,11 @@ bool Listbox::left_double_click(const MouseEvent& event) {
   click_index_ = -1;
   ControlRef self(this);
   if (!entry_is_selected(index)) {
-    click_select(event.point, list_modifiers(event), kReasonLeftClick);
+    click_select(event.point, event.modifiers, kReasonLeftClick);
     if (!self.alive() || !list_flags.has(ListFlag::DoubleClickSelects)) return true;
   }
   if (list_flags.has(ListFlag::DoubleClickRenames)) {
-    rename_begin(index, 0, kReasonLeftClick);
+    rename_begin(index, ListRenameFlag::None, kReasonLeftClick);
     return true;
   }
   if (event_raise(kEventDoubleClick) || !self.alive()) return true;
@@ -159,7 +157,7 @@ bool Listbox::right_click(const MouseEvent& event) {
   // The entry under the pointer is selected for the context menu that
   // follows; a selected entry keeps the rest of a multiple selection.
   if (!is_enabled() || event.modifiers != KeyModifier::None || list_flags.has(ListFlag::RightClickKeeps)) return false;
-  if (mouse_selects) click_select(event.point, 0, kReasonRightClick);
+  if (mouse_selects) click_select(event.point, KeyModifier::None, kReasonRightClick);
   return false;
 }
 
@@ -209,7 +207,7 @@ bool Listbox::mouse_moved(const MouseEvent& event) {
   }
   if (index == focus_index) return false;
   ControlRef self(this);
-  focus_set(index, kReasonDrag, 0);
+  focus_set(index, kReasonDrag, ListFocusFlag::None);
   if (self.alive()) focus_moved_ = true;
   return true;
 }

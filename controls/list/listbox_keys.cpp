@@ -52,7 +52,7 @@ bool Listbox::key_down(const KeyEvent& event) {
   // to its editor.
   if (rename_editor) {
     if (modifiers == KeyModifier::None && (key == kKeyEnter || key == kKeyEsc)) {
-      rename_finish(key == kKeyEsc, 0);
+      rename_finish(key == kKeyEsc, ListRenameEndFlag::None);
       return true;
     }
     return rename_editor->key_offer(event);
@@ -61,7 +61,7 @@ bool Listbox::key_down(const KeyEvent& event) {
   const int32_t count = static_cast<int32_t>(entries.size());
   const int32_t last = count - 1;
   auto go = [&](int32_t index) {
-    if (count > 0) focus_set(std::clamp(index, 0, last), kReasonKey, 0);
+    if (count > 0) focus_set(std::clamp(index, 0, last), kReasonKey, ListFocusFlag::None);
     return true;
   };
 
@@ -69,7 +69,7 @@ bool Listbox::key_down(const KeyEvent& event) {
     case kKeyPageUp:
     case kKeyPageDown: {
       if (alt) {
-        focused_entry_move_by_key(key, static_cast<int32_t>(modifiers.word()));
+        focused_entry_move_by_key(key, modifiers);
         return true;
       }
       const bool up = key == kKeyPageUp;
@@ -81,14 +81,15 @@ bool Listbox::key_down(const KeyEvent& event) {
     case kKeyUp:
     case kKeyDown: {
       if (alt) {
-        focused_entry_move_by_key(key, static_cast<int32_t>(modifiers.word()));
+        focused_entry_move_by_key(key, modifiers);
         return true;
       }
       const bool up = key == kKeyUp;
       const int32_t next = index_invalid(focus_index) ? 0 : focus_index + (up ? -1 : 1);
       if (shift && multiple) {
         // The selection grows by the entry the focus moves to.
-        if (count > 0) focus_set(std::clamp(next, 0, last), kReasonKey, kFocusKeepSelection | kFocusSelectToo);
+        if (count > 0)
+          focus_set(std::clamp(next, 0, last), kReasonKey, ListFocusFlag::KeepSelection | ListFocusFlag::SelectToo);
         return true;
       }
       if (shift || ctrl) return go(up ? 0 : last);
@@ -105,7 +106,7 @@ bool Listbox::key_down(const KeyEvent& event) {
     case kKeyEnter:
       if (modifiers != KeyModifier::None) return false;
       if (list_flags.has(ListFlag::RenameOnEnter)) {
-        if (!index_invalid(focus_index)) rename_begin(focus_index, 0, kReasonKey);
+        if (!index_invalid(focus_index)) rename_begin(focus_index, ListRenameFlag::None, kReasonKey);
         return true;
       }
       // Nobody taking it leaves it to the window (the default button).
@@ -133,11 +134,11 @@ bool Listbox::key_down(const KeyEvent& event) {
     switch (list_key_letter(key)) {
       case 'A':
         if (!multiple || list_flags.has(ListFlag::NoSelectAllKey)) return false;
-        select_all(0);
+        select_all(ListSelectAllFlag::None);
         return true;
       case 'D':
         if (!multiple) return false;
-        select_none(0);
+        select_none(ListSelectAllFlag::None);
         return true;
       case 'F':
         search(false);
@@ -166,7 +167,7 @@ bool Listbox::paste_from_clipboard() {
   if (lines.empty()) return input_refused();
   ControlRef self(this);
   for (const String& line : lines) {
-    entry_add(line.w_str(), static_cast<int32_t>(entries.size()), nullptr, kAddWide);
+    entry_add(line.w_str(), static_cast<int32_t>(entries.size()), nullptr, ListAddFlag::Wide);
     if (!self.alive()) return true;
   }
   entries_changed();

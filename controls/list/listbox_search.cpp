@@ -45,7 +45,7 @@ bool Listbox::search(bool again) {
     if (text_find_wide(shown.wdata(), shown.length_wide(), kept.wdata(), kept.length_wide(), 0, kFindNoCase) < 0) {
       continue;
     }
-    focus_set(index, kReasonKey, 0);
+    focus_set(index, kReasonKey, ListFocusFlag::None);
     return true;
   }
   String message;

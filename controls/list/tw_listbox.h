@@ -16,6 +16,7 @@
 #include "core/tw_owned.h"
 #include "draw/tw_margins.h"
 #include "draw/tw_picture.h"
+#include "window/tw_keys.h"
 
 enum class ListEntryFlag : uint32_t {
   None = 0,
@@ -117,6 +118,99 @@ enum class ListTextMode : int32_t {
   Narrow = 0,  // the 8-bit text
   Utf8 = 1,    // the UTF-16 text as UTF-8
   Wide = 2,    // the UTF-16 text
+};
+
+// How entry_add and the bulk adds take their texts.
+enum class ListAddFlag : uint32_t {
+  None = 0,
+  SkipSameText = 0x1,  // skip when an equal text exists (with First: that entry moves to the top)
+  SkipSameValue = 0x2,
+  SkipSameData = 0x4,       // skip when an equal data text exists
+  Unique = 0x8,             // count the text's trailing number up until it is unique
+  Changed = 0x10,           // entries_changed afterwards
+  ClearFirst = 0x40,        // bulk: the list is emptied first
+  DataInBraces = 0x80,      // bulk: a trailing "{data}" is the data text
+  ValueInBrackets = 0x100,  // bulk: a trailing "[n]" is the value
+  CommaLine = 0x200,        // delimited: one comma-separated line
+  KeepCommas = 0x400,       // ",," stays as it is
+  Selected = 0x800,
+  First = 0x1000,
+  FirstLine = 0x2000,   // bulk: only the first line of each text
+  Wide = 0x4000,        // the text is UTF-16
+  Utf8 = 0x8000,        // the text is UTF-8 (taken as UTF-16)
+  NotJoined = 0x10000,  // the entry is left out of the joined value text
+  TrimLeading = 0x20000,
+  TrimTrailing = 0x40000,
+};
+template <>
+struct FlagEnumTraits<ListAddFlag> {
+  static constexpr bool enabled = true;
+};
+
+// How entry_remove takes an entry away.
+enum class ListRemoveFlag : uint32_t {
+  None = 0,
+  Quiet = 0x1,  // no veto and no notices
+  KeepFocus = 0x2,
+  NoRedraw = 0x4,
+  NoChange = 0x8,
+};
+template <>
+struct FlagEnumTraits<ListRemoveFlag> {
+  static constexpr bool enabled = true;
+};
+
+// How entry_select changes one entry.
+enum class ListSelectFlag : uint32_t {
+  None = 0,
+  Redraw = 0x8,  // the entry is redrawn when it is in view
+};
+template <>
+struct FlagEnumTraits<ListSelectFlag> {
+  static constexpr bool enabled = true;
+};
+
+// How select_all and select_none change every entry.
+enum class ListSelectAllFlag : uint32_t {
+  None = 0,
+  Quiet = 0x1,          // no list events
+  ClearWhenAll = 0x40,  // select_all: when everything is selected, clears it all
+};
+template <>
+struct FlagEnumTraits<ListSelectAllFlag> {
+  static constexpr bool enabled = true;
+};
+
+// How focus_set treats the selection.
+enum class ListFocusFlag : uint32_t {
+  None = 0,
+  KeepSelection = 0x10,  // the selection stays
+  SelectToo = 0x20,      // the new entry is selected too
+};
+template <>
+struct FlagEnumTraits<ListFocusFlag> {
+  static constexpr bool enabled = true;
+};
+
+// How rename_begin opens an in-place rename.
+enum class ListRenameFlag : uint32_t {
+  None = 0,
+  RemoveOnCancel = 0x1,  // the entry goes when the rename is cancelled or its text refused
+  Wait = 0x2,            // the call returns once the rename ended
+};
+template <>
+struct FlagEnumTraits<ListRenameFlag> {
+  static constexpr bool enabled = true;
+};
+
+// How rename_finish closes it.
+enum class ListRenameEndFlag : uint32_t {
+  None = 0,
+  NoFocusBack = 0x1,  // the list does not take the focus back
+};
+template <>
+struct FlagEnumTraits<ListRenameEndFlag> {
+  static constexpr bool enabled = true;
 };
 
 // Two texts a list may own (rule of owned records: a copy owns a copy).
@@ -288,37 +382,9 @@ class Listbox : public Control {
   int widest_entry();
  protected:
   int do_natural_height_get(int width) override;
- public:
 
+ public:
   // ======== Entries (list/list_entries.cpp) ========
-  // Flags of entry_add and the bulk adds.
-  enum EntryAddFlag : int32_t {
-    kAddSkipSameText = 0x1,    // skip when an equal text exists (with kAddFirst: that entry moves to the top)
-    kAddSkipSameValue = 0x2,
-    kAddSkipSameData = 0x4,    // skip when an equal data text exists
-    kAddUnique = 0x8,          // count the text's trailing number up until it is unique
-    kAddChanged = 0x10,        // entries_changed afterwards
-    kAddClearFirst = 0x40,     // bulk: the list is emptied first
-    kAddDataInBraces = 0x80,   // bulk: a trailing "{data}" is the data text
-    kAddValueInBrackets = 0x100,  // bulk: a trailing "[n]" is the value
-    kAddCommaLine = 0x200,     // delimited: one comma-separated line
-    kAddKeepCommas = 0x400,    // ",," stays as it is
-    kAddSelected = 0x800,
-    kAddFirst = 0x1000,
-    kAddFirstLine = 0x2000,    // bulk: only the first line of each text
-    kAddWide = 0x4000,         // the text is UTF-16
-    kAddUtf8 = 0x8000,         // the text is UTF-8 (taken as UTF-16)
-    kAddSecondMark = 0x10000,
-    kAddTrimLeading = 0x20000,
-    kAddTrimTrailing = 0x40000,
-  };
-  // Flags of entry_remove.
-  enum EntryRemoveFlag : int32_t {
-    kRemoveQuiet = 0x1,        // no veto and no notices
-    kRemoveKeepFocus = 0x2,
-    kRemoveNoRedraw = 0x4,
-    kRemoveNoChange = 0x8,
-  };
   // What a text must hold to become an entry: 0 a character other than
   // blanks, 1 anything not empty, 2 anything.
   int32_t text_rule = 2;
@@ -328,26 +394,27 @@ class Listbox : public Control {
 
   // Adds one entry (text 8-bit, or UTF-16 / UTF-8 by the flags); the new
   // entry, or null when nothing was added.
-  ListboxEntry* entry_add(const void* text, int32_t value, const char* data_text, int32_t flags);
-  ListboxEntry* entry_add_wide(const char16_t* text, int32_t value, const char* data_text, int32_t flags) {
-    return entry_add(text, value, data_text, flags | kAddWide);
+  ListboxEntry* entry_add(const void* text, int32_t value, const char* data_text, FlagWord<ListAddFlag> flags);
+  ListboxEntry* entry_add_wide(const char16_t* text, int32_t value, const char* data_text,
+                               FlagWord<ListAddFlag> flags) {
+    return entry_add(text, value, data_text, flags.with(ListAddFlag::Wide));
   }
   // Bulk adds; each runs entries_changed once at the end. Texts are 8-bit
-  // unless the flags say UTF-16 (kAddWide, the pointers then point at
-  // char16_t) or UTF-8. Without kAddValueInBrackets the values run on from
+  // unless the flags say UTF-16 (ListAddFlag::Wide, the pointers then point at
+  // char16_t) or UTF-8. Without ValueInBrackets the values run on from
   // the entry count; with it the bracketed number sets the value and the
   // run goes on from there.
-  void entries_add(const void* const* texts, int32_t count, int32_t flags);
-  void entries_add_list(const std::vector<String>& texts, int32_t flags);
-  void entries_add_args(std::initializer_list<const char*> texts, int32_t flags) {
+  void entries_add(const void* const* texts, int32_t count, FlagWord<ListAddFlag> flags);
+  void entries_add_list(const std::vector<String>& texts, FlagWord<ListAddFlag> flags);
+  void entries_add_args(std::initializer_list<const char*> texts, FlagWord<ListAddFlag> flags) {
     std::vector<const void*> pointers(texts.begin(), texts.end());
     entries_add(pointers.data(), static_cast<int32_t>(pointers.size()), flags);
   }
-  // Texts separated by a zero byte (a zero unit with kAddWide), ended by two.
-  void entries_add_multistring(const void* block, int32_t flags);
+  // Texts separated by a zero byte (a zero unit with ListAddFlag::Wide), ended by two.
+  void entries_add_multistring(const void* block, FlagWord<ListAddFlag> flags);
   // One entry a line (CR, LF, CR LF, LF CR; empty lines too), or with
-  // kAddCommaLine the fields of one comma-separated line ("" quotes).
-  void entries_add_delimited(const String& text, int32_t flags);
+  // CommaLine the fields of one comma-separated line ("" quotes).
+  void entries_add_delimited(const String& text, FlagWord<ListAddFlag> flags);
   // After a change of the entries: the focus is recomputed later, a sorted
   // list sorts, and the list is laid out again and redrawn.
   void entries_changed();
@@ -360,7 +427,7 @@ class Listbox : public Control {
 
   // Removes one entry (the owners and the window may veto); false for a bad
   // index or a veto, which leaves the list as it was.
-  bool entry_remove(int32_t index, int32_t flags);
+  bool entry_remove(int32_t index, FlagWord<ListRemoveFlag> flags);
   // Every entry the owners do not veto, last first; the number removed.
   int32_t entries_remove_all();
   // Every selected entry (in a single-selection list the focused one) the
@@ -423,7 +490,7 @@ class Listbox : public Control {
   int32_t selected_count() const;
   int32_t next_selected(int32_t from) const;
   int32_t previous_selected(int32_t from) const;
-  void selection_set_all(bool select, int32_t flags);
+  void selection_set_all(bool select, FlagWord<ListSelectAllFlag> flags);
 
   // ======== Focus, insertion and moving by key (list/list_focus.cpp) ========
   // Reasons of focus and selection changes handed to the list events.
@@ -437,11 +504,7 @@ class Listbox : public Control {
   // focus, 3 after it, else the end.
   int32_t insert_position = 1;
   int32_t focus_get() const { return focus_index; }
-  // Request flag 0x10: the selection stays; 0x20: the new entry is
-  // selected too.
-  static constexpr int32_t kFocusKeepSelection = 0x10;
-  static constexpr int32_t kFocusSelectToo = 0x20;
-  bool focus_set(int32_t index, int32_t reason, int32_t flags);
+  bool focus_set(int32_t index, int32_t reason, FlagWord<ListFocusFlag> flags);
   bool focus_at_point(int x, int y, int32_t reason);
   // The entry under a point (canvas coordinates), or -1.
   int32_t index_at_point(int x, int y);
@@ -455,18 +518,25 @@ class Listbox : public Control {
   bool entry_move_to(int32_t from, int32_t to);
   // Alt with Up, Down, Page Up or Page Down moves the focused entry (with
   // Shift or Ctrl to the end); the window may refuse.
-  bool focused_entry_move_by_key(int32_t key, int32_t modifiers);
+  bool focused_entry_move_by_key(int32_t key, FlagWord<KeyModifier> modifiers);
   // Whether the text passes the list's rule and check hook.
   bool text_acceptable(String& text, bool wide) const;
 
   // ======== Selection, sorting and the top entry (list/list_selection.cpp) ========
-  // Flag 0x8 of entry_select: redraw the entry when it is in view.
-  bool entry_select(int32_t index, bool on, int32_t flags);
+  bool entry_select(int32_t index, bool on, FlagWord<ListSelectFlag> flags);
   bool entry_select_notify(int32_t index, bool on, int32_t reason);
-  bool entry_select_by_data(int32_t value, bool on) { return entry_select(index_of_data(value), on, 8); }
-  bool entry_select_by_data_text(const char* text, bool on) { return entry_select(index_of_data_text(text), on, 8); }
-  bool entry_select_by_text(const char* text, bool on) { return entry_select(index_of_text(text), on, 8); }
-  bool entry_select_by_text_wide(const char16_t* text, bool on) { return entry_select(index_of_text_wide(text), on, 8); }
+  bool entry_select_by_data(int32_t value, bool on) {
+    return entry_select(index_of_data(value), on, ListSelectFlag::Redraw);
+  }
+  bool entry_select_by_data_text(const char* text, bool on) {
+    return entry_select(index_of_data_text(text), on, ListSelectFlag::Redraw);
+  }
+  bool entry_select_by_text(const char* text, bool on) {
+    return entry_select(index_of_text(text), on, ListSelectFlag::Redraw);
+  }
+  bool entry_select_by_text_wide(const char16_t* text, bool on) {
+    return entry_select(index_of_text_wide(text), on, ListSelectFlag::Redraw);
+  }
   bool entry_select_by_data_notify(int32_t value, bool on, int32_t reason) {
     return entry_select_notify(index_of_data(value), on, reason);
   }
@@ -474,13 +544,12 @@ class Listbox : public Control {
     return entry_select_notify(index_of_text(text), on, reason);
   }
   bool entry_toggle(int32_t index, int32_t reason);
-  // Flag 0x40: when everything is selected, clears it all; flag 0x1: quiet.
-  void select_all(int32_t flags);
-  bool select_none(int32_t flags);
+  void select_all(FlagWord<ListSelectAllFlag> flags);
+  bool select_none(FlagWord<ListSelectAllFlag> flags);
   bool range_select(int32_t first, int32_t last, bool on);
   bool all_selected() const;
-  // Modifiers 1 Shift, 2 Ctrl; the index clicked or -1.
-  int32_t click_select(Point point, int32_t modifiers, int32_t reason);
+  // Shift extends, Ctrl toggles; the index clicked or -1.
+  int32_t click_select(Point point, FlagWord<KeyModifier> modifiers, int32_t reason);
   bool letter_jump(int32_t character);
   bool best_prefix_select(const char* text);
   ListboxEntry* focused_entry();
@@ -523,22 +592,16 @@ class Listbox : public Control {
 
   // ======== In-place rename (controls/rename/listbox_rename.cpp) ========
   // An editbox laid over an entry holds its text; Enter commits, Escape
-  // cancels. Flags of rename_begin: kRenameRemoveOnCancel (the entry goes
-  // when the rename is cancelled or its text refused: a new entry to be
-  // named), kRenameWait (the call returns once the rename ended). Flag of
-  // rename_finish: kRenameNoFocusBack.
-  static constexpr int32_t kRenameRemoveOnCancel = 0x1;
-  static constexpr int32_t kRenameWait = 0x2;
-  static constexpr int32_t kRenameNoFocusBack = 0x1;
+  // cancels. RemoveOnCancel is for a new entry still to be named.
   std::unique_ptr<Control> rename_editor;  // null when no rename runs
   int32_t rename_index = -1;
   bool rename_remove_on_cancel = false;
   bool rename_guard = false;
   // False without a window, for a bad index or when the window refused.
-  bool rename_begin(int32_t index, int32_t flags, int32_t focus_reason);
+  bool rename_begin(int32_t index, FlagWord<ListRenameFlag> flags, int32_t focus_reason);
   // True when no rename was open or it ended; false when the window vetoed
   // (the editor stays open) or the call re-entered.
-  bool rename_finish(bool cancel, int32_t flags);
+  bool rename_finish(bool cancel, FlagWord<ListRenameEndFlag> flags);
   bool is_renaming() const { return rename_editor != nullptr; }
 
   // ======== Mouse and keys (list/listbox_input.cpp, list/listbox_keys.cpp) ========

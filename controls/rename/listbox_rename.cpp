@@ -39,21 +39,21 @@ bool ListboxRenameEditbox::key_down(const KeyEvent& event) {
   if (list && event.modifiers == KeyModifier::None && (event.key == kKeyEnter || event.key == kKeyEsc)) {
     // The rename ends and this editor with it: nothing of it is touched
     // afterwards.
-    list->rename_finish(event.key == kKeyEsc, 0);
+    list->rename_finish(event.key == kKeyEsc, ListRenameEndFlag::None);
     return true;
   }
   return Editbox::key_down(event);
 }
 
-bool Listbox::rename_begin(int32_t index, int32_t flags, int32_t focus_reason) {
+bool Listbox::rename_begin(int32_t index, FlagWord<ListRenameFlag> flags, int32_t focus_reason) {
   ControlHost* host = window();
   if (!host) return false;
   ControlRef self(this);
   if (rename_editor) {
-    if (!rename_finish(false, 0) || !self.alive() || rename_editor) return false;
+    if (!rename_finish(false, ListRenameEndFlag::None) || !self.alive() || rename_editor) return false;
   }
   if (index_invalid(index)) return false;
-  focus_set(index, focus_reason, 0);
+  focus_set(index, focus_reason, ListFocusFlag::None);
   if (!self.alive() || index_invalid(index)) return false;
   if (host->host_notices().listbox_rename_starting(this, index)) return false;
   if (!self.alive() || index_invalid(index) || rename_editor) return false;
@@ -63,7 +63,7 @@ bool Listbox::rename_begin(int32_t index, int32_t flags, int32_t focus_reason) {
   auto* editor = new ListboxRenameEditbox(this);
   rename_editor.reset(editor);
   rename_index = index;
-  rename_remove_on_cancel = (flags & kRenameRemoveOnCancel) != 0;
+  rename_remove_on_cancel = flags.has(ListRenameFlag::RemoveOnCancel);
   editor->length_limit = value_length_limit;
   editor->font_copy_from(this);
   editor->window_set(host);
@@ -81,13 +81,13 @@ bool Listbox::rename_begin(int32_t index, int32_t flags, int32_t focus_reason) {
   invalidate();
   scrollbar.enable(false);
   host->host_notices().listbox_rename_started(this, index);
-  if (flags & kRenameWait) {
+  if (flags.has(ListRenameFlag::Wait)) {
     while (self.alive() && rename_editor) message_queue_pump_for(kListRenamePauseMs);
   }
   return true;
 }
 
-bool Listbox::rename_finish(bool cancel, int32_t flags) {
+bool Listbox::rename_finish(bool cancel, FlagWord<ListRenameEndFlag> flags) {
   if (!rename_editor) return true;
   if (rename_guard) return false;
   ControlHost* host = window();
@@ -123,7 +123,7 @@ bool Listbox::rename_finish(bool cancel, int32_t flags) {
     }
   }
   if (cancel && rename_remove_on_cancel && !index_invalid(index)) {
-    removed = entry_remove(index, kRemoveKeepFocus);
+    removed = entry_remove(index, ListRemoveFlag::KeepFocus);
     if (!self.alive()) return false;
   }
 
@@ -137,13 +137,13 @@ bool Listbox::rename_finish(bool cancel, int32_t flags) {
   rename_index = -1;
   rename_remove_on_cancel = false;
   scrollbar.enable(true);
-  if (!(flags & kRenameNoFocusBack)) focus_request();
+  if (!flags.has(ListRenameEndFlag::NoFocusBack)) focus_request();
   if (!self.alive()) return false;
   invalidate();
   if (host) host->host_notices().listbox_rename_ended(this, index, cancel);
   if (!self.alive()) return true;
   if (removed && !entries.empty()) {
-    focus_set(std::min<int32_t>(remembered_focus, static_cast<int32_t>(entries.size()) - 1), 0, 0);
+    focus_set(std::min<int32_t>(remembered_focus, static_cast<int32_t>(entries.size()) - 1), 0, ListFocusFlag::None);
   }
   if (self.alive()) rename_guard = false;
   return true;

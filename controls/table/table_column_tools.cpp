@@ -178,7 +178,7 @@ void TableColumnTools::column_list_fill(Combobox& list, int32_t selected, bool c
   for (int32_t c = 0; c < table_.column_count(); ++c) {
     if (free_text_only && !table_.column_is_free_text(c)) continue;
     const String& caption = table_.column_get(c)->header.caption;
-    list.entry_add_wide(caption.length ? caption.w_str() : u"", c, nullptr, 0);
+    list.entry_add_wide(caption.length ? caption.w_str() : u"", c, nullptr, ListAddFlag::None);
     if (c == selected) list.entry_select(static_cast<int32_t>(list.list.entries.size()) - 1);
   }
 }
@@ -207,7 +207,7 @@ void TableColumnTools::column_fill_dialog(int32_t column) {
   for (auto [label, math] : {std::pair{"Add", ColumnMath::Add}, std::pair{"Subtract", ColumnMath::Subtract},
                              std::pair{"Multiply", ColumnMath::Multiply}, std::pair{"Divide", ColumnMath::Divide},
                              std::pair{"Exponential", ColumnMath::Power}}) {
-    math_list->entry_add(label, static_cast<int32_t>(math), nullptr, 0);
+    math_list->entry_add(label, static_cast<int32_t>(math), nullptr, ListAddFlag::None);
   }
   math_list->entry_select(0);
   Editbox* operand_input = dialog.form.editbox_add(LayoutFlag::None);
@@ -217,9 +217,9 @@ void TableColumnTools::column_fill_dialog(int32_t column) {
   dialog.form.groupbox_add(LayoutFlag::NewRow, "Options", nullptr, nullptr);
   dialog.form.text_add(LayoutFlag::NewRow, "Scope:");
   Combobox* scope_list = dialog.form.drop_list_add(LayoutFlag::None);
-  scope_list->entry_add("All cells", 0, nullptr, 0);
-  scope_list->entry_add("Blank cells", 1, nullptr, 0);
-  scope_list->entry_add("Non-blank cells", 2, nullptr, 0);
+  scope_list->entry_add("All cells", 0, nullptr, ListAddFlag::None);
+  scope_list->entry_add("Blank cells", 1, nullptr, ListAddFlag::None);
+  scope_list->entry_add("Non-blank cells", 2, nullptr, ListAddFlag::None);
   scope_list->entry_select(0);
   dialog.form.container_close();
   dialog.button_row_add(ButtonRowFlag::OkDefault | ButtonRowFlag::Closable);
@@ -284,15 +284,15 @@ void TableColumnTools::column_trim_dialog(int32_t column) {
   dialog.form.groupbox_add(LayoutFlag::NewRow, "Options", nullptr, nullptr);
   dialog.form.text_add(LayoutFlag::NewRow, "Leading:");
   Combobox* leading = dialog.form.drop_list_add(LayoutFlag::None);
-  leading->entry_add("Ignore", 0, nullptr, 0);
-  leading->entry_add("Trim leading whitespace from each cell", 1, nullptr, 0);
-  leading->entry_add("Trim leading whitespace from each line of each cell", 2, nullptr, 0);
+  leading->entry_add("Ignore", 0, nullptr, ListAddFlag::None);
+  leading->entry_add("Trim leading whitespace from each cell", 1, nullptr, ListAddFlag::None);
+  leading->entry_add("Trim leading whitespace from each line of each cell", 2, nullptr, ListAddFlag::None);
   leading->entry_select(std::clamp(global_int_get(kToolsSection, "TrimColumnLeading", 1), 0, 2));
   dialog.form.text_add(LayoutFlag::NewRow, "Trailing:");
   Combobox* trailing = dialog.form.drop_list_add(LayoutFlag::None);
-  trailing->entry_add("Ignore", 0, nullptr, 0);
-  trailing->entry_add("Trim trailing whitespace from each cell", 1, nullptr, 0);
-  trailing->entry_add("Trim trailing whitespace from each line of each cell", 2, nullptr, 0);
+  trailing->entry_add("Ignore", 0, nullptr, ListAddFlag::None);
+  trailing->entry_add("Trim trailing whitespace from each cell", 1, nullptr, ListAddFlag::None);
+  trailing->entry_add("Trim trailing whitespace from each line of each cell", 2, nullptr, ListAddFlag::None);
   trailing->entry_select(std::clamp(global_int_get(kToolsSection, "TrimColumnTrailing", 1), 0, 2));
   CheckboxControl* reduce = dialog.form.checkbox_add(LayoutFlag::NewRow, "Reduce spaces");
   reduce->checked_set(global_bool_get(kToolsSection, "TrimColumnReduce", false));

@@ -49,7 +49,7 @@ class CsvCharsetDialog : public Dialog {
     default_set = form.radio_add(LayoutFlag::NewRow, label.c_str());
     alternate_set = form.radio_add(LayoutFlag::NewRow, "Alternate character set:");
     sets = form.drop_list_add(LayoutFlag::None);
-    sets->encodings_fill(4);
+    sets->encodings_fill(EncodingListFlag::Utf16);
     int32_t chosen = 0;
     for (int32_t i = 0; i < static_cast<int32_t>(sets->list.entries.size()); ++i) {
       if (sets->list.entries[i].data == code_page) chosen = i;

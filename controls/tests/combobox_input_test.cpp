@@ -34,7 +34,8 @@ class ComboboxInputTest : public InputTest {
     box.focus_request();
   }
   static void entries_add(Combobox& box, std::initializer_list<const char*> texts) {
-    for (const char* t : texts) box.entry_add(t, static_cast<int32_t>(box.list.entries.size()), nullptr, 0);
+    for (const char* t : texts)
+      box.entry_add(t, static_cast<int32_t>(box.list.entries.size()), nullptr, ListAddFlag::None);
   }
   void strokes(const Strokes& keys) {
     for (const auto& k : keys) w.key_route(k.first, k.second);

@@ -62,7 +62,7 @@ TEST(ComboboxEntries, TheEncryptionChoicesExchangeTheirValuesWithVar) {
   Combobox box;
   box.editable_set(false);
   for (const char* t : {"Disabled", "Optional", "Required", "Certified"}) {
-    box.entry_add(t, static_cast<int32_t>(box.list.entries.size()), nullptr, 0);
+    box.entry_add(t, static_cast<int32_t>(box.list.entries.size()), nullptr, ListAddFlag::None);
   }
   EXPECT_EQ(box.kind, ComboKind::Data);
   EXPECT_TRUE(box.is_pick_only());
@@ -90,7 +90,7 @@ TEST(ComboboxEntries, ACheckListGivesTheCheckedValues) {
   Combobox box;
   box.list.init_check_list();
   box.kind = ComboKind::Data;
-  for (int i = 0; i < 14; ++i) box.entry_add(("e" + std::to_string(i)).c_str(), i, nullptr, 0);
+  for (int i = 0; i < 14; ++i) box.entry_add(("e" + std::to_string(i)).c_str(), i, nullptr, ListAddFlag::None);
   for (int i : {3, 7, 12}) box.list.entries[i].flags.add(ListEntryFlag::Selected);
   Var out;
   box.value_get(out);
@@ -105,19 +105,20 @@ TEST(ComboboxEntries, ACheckListGivesTheCheckedValues) {
 
 TEST(ComboboxFill, EncodingsColoursAndCharsets) {
   struct Case {
-    int32_t flags;
+    EncodingListFlag flags;
     std::vector<std::string> first;
     std::vector<int32_t> first_values;
   };
   const std::vector<Case> cases = {
-      {0, {"UTF-8 (8-bit Unicode)", "UTF-7 (7-bit Unicode)"}, {65001, 65000}},
-      {0x30, {}, {}},
-      {0x5 | 0x10, {"System Default", "UTF-16 (16-bit Unicode, little endian)", "UTF-16 (16-bit Unicode, big endian)",
-                    "UTF-7 (7-bit Unicode)"},
+      {EncodingListFlag::None, {"UTF-8 (8-bit Unicode)", "UTF-7 (7-bit Unicode)"}, {65001, 65000}},
+      {EncodingListFlag::NoUtf8 | EncodingListFlag::NoUtf7, {}, {}},
+      {EncodingListFlag::SystemDefault | EncodingListFlag::Utf16 | EncodingListFlag::NoUtf8,
+       {"System Default", "UTF-16 (16-bit Unicode, little endian)", "UTF-16 (16-bit Unicode, big endian)",
+        "UTF-7 (7-bit Unicode)"},
        {0, 1200, 1201, 65000}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.flags);
+    SCOPED_TRACE(flag_bits(c.flags));
     Combobox box;
     box.encodings_fill(c.flags);
     ASSERT_GT(box.list.entries.size(), c.first.size() + 10);
@@ -181,13 +182,13 @@ TEST(ComboboxDrop, OpeningOnAHostPlacesTheListAndCancelGivesTheFocusBack) {
   box.drop_open();  // empty: the notice only
   EXPECT_FALSE(box.drop_is_open());
   EXPECT_NE(std::find(log.begin(), log.end(), "window drop combo"), log.end());
-  for (const char* t : {"one", "two", "three"}) box.entry_add(t, 0, nullptr, 0);
+  for (const char* t : {"one", "two", "three"}) box.entry_add(t, 0, nullptr, ListAddFlag::None);
   box.entry_select(1);
   box.drop_open();
   ASSERT_TRUE(box.drop_is_open());
   EXPECT_LT(box.list.rect_get().bottom, 270);  // above the field
   EXPECT_EQ(box.focus_at_open, 1);
-  box.list.focus_set(2, 0, 0);
+  box.list.focus_set(2, 0, ListFocusFlag::None);
   box.drop_cancel();
   EXPECT_FALSE(box.drop_is_open());
   EXPECT_EQ(box.list.focus_index, 1);
@@ -202,7 +203,7 @@ TEST(ComboboxDrop, OpeningOnAHostPlacesTheListAndCancelGivesTheFocusBack) {
 
 TEST(ComboboxDrop, ChoosingAnEntryCopiesItsTextUnlessTheComboboxKeepsIt) {
   Combobox box;
-  for (const char* t : {"alpha", "beta"}) box.entry_add(t, 0, nullptr, 0);
+  for (const char* t : {"alpha", "beta"}) box.entry_add(t, 0, nullptr, ListAddFlag::None);
   EXPECT_TRUE(box.entry_select(1));
   String shown;
   box.text_get(shown);
@@ -229,7 +230,7 @@ TEST(ComboboxHistory, SavingKeepsTheLimitLoadingDropsDuplicatesAndClearListEmpti
   box.remembers = true;
   box.window_set(&host);
   combobox_limits_set(box, 100, 3);
-  for (const char* t : {"a", "b", "c"}) box.list.entry_add(t, 0, nullptr, 0);
+  for (const char* t : {"a", "b", "c"}) box.list.entry_add(t, 0, nullptr, ListAddFlag::None);
   box.text_set("new");
   MemoryStore store;
   store.writing = true;
@@ -267,7 +268,7 @@ TEST(ComboboxHistory, SavingKeepsTheLimitLoadingDropsDuplicatesAndClearListEmpti
 TEST(ComboboxEntries, ABlockOfTextsReplacesTheListUnsortedAndACopyTakesTheEntries) {
   Combobox box;
   box.list.sorted_set(true);
-  box.list.entries_add_args({"old"}, 0);
+  box.list.entries_add_args({"old"}, ListAddFlag::None);
   box.entries_set_multistring("zeta\0alpha\0\0");
   EXPECT_EQ(combo_texts(box), (std::vector<std::string>{"zeta", "alpha"}));
   EXPECT_FALSE(box.list.list_flags.has(ListFlag::Sorted));

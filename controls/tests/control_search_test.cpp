@@ -228,8 +228,8 @@ TEST_F(ControlSearchTest, AListSearchesRoundItsEntries) {
   list.window_set(&w);
   list.rect_set(Rect(2, 90, 200, 200));
   list.display_set(true);
-  for (const char* t : {"Apple", "banana", "Cherry", "grape"}) list.entry_add(t, 0, nullptr, 0);
-  list.focus_set(1, Listbox::kReasonKey, 0);
+  for (const char* t : {"Apple", "banana", "Cherry", "grape"}) list.entry_add(t, 0, nullptr, ListAddFlag::None);
+  list.focus_set(1, Listbox::kReasonKey, ListFocusFlag::None);
   services.answer = u"AP";
   EXPECT_TRUE(list.command_run(command_value(CommandId::Search), CommandRunFlag::None, 0));
   EXPECT_EQ(services.last_title, u"Search List");
@@ -239,7 +239,7 @@ TEST_F(ControlSearchTest, AListSearchesRoundItsEntries) {
   EXPECT_EQ(services.prompts, 1);
   // The only match is the focused entry: found after going round.
   services.answer = u"cherry";
-  list.focus_set(2, Listbox::kReasonKey, 0);
+  list.focus_set(2, Listbox::kReasonKey, ListFocusFlag::None);
   EXPECT_TRUE(list.search(false));
   EXPECT_EQ(list.focus_get(), 2);
   services.answer = u"melon";

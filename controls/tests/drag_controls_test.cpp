@@ -63,7 +63,7 @@ class DropWindow : public PaintLogWindow {
     std::string text = ascii_of(*wide), line;
     for (size_t i = 0; i <= text.size(); ++i) {
       if (i == text.size() || text[i] == '\r') {
-        if (!line.empty()) takes_lines->entry_add(line.c_str(), 0, nullptr, 0);
+        if (!line.empty()) takes_lines->entry_add(line.c_str(), 0, nullptr, ListAddFlag::None);
         line.clear();
         if (i < text.size()) ++i;  // the LF
       } else {
@@ -183,15 +183,15 @@ TEST_F(DragControlsTest, SelectedListEntriesMoveOntoAnotherList) {
   Listbox from, to;
   place(&from, Rect(10, 10, 150, 200));
   place(&to, Rect(250, 10, 400, 200));
-  for (const char* t : {"alpha", "beta", "gamma"}) from.entry_add(t, 0, nullptr, 0);
-  to.entry_add("one", 0, nullptr, 0);
+  for (const char* t : {"alpha", "beta", "gamma"}) from.entry_add(t, 0, nullptr, ListAddFlag::None);
+  to.entry_add("one", 0, nullptr, ListAddFlag::None);
   from.drag_mode = kDragFormatText;
   from.drag_effect = DROPEFFECT_MOVE;
   to.drag_mode = kDragFormatText;
   w.takes_lines = &to;
   from.list_flags.add(ListFlag::MultipleSelection);
-  from.entry_select(0, true, 0);
-  from.entry_select(2, true, 0);
+  from.entry_select(0, true, ListSelectFlag::None);
+  from.entry_select(2, true, ListSelectFlag::None);
   controls_pump();
   const Rect first = from.entry_rect(0);
   const Point press((first.left + first.right) / 2, (first.top + first.bottom) / 2);

@@ -203,9 +203,9 @@ TEST_F(DragOutX11Test, FileNamesGoAsAUriListAndALinkComesBackToTheSource) {
   list.drag_effect = DROPEFFECT_COPY | DROPEFFECT_LINK;
   for (const std::string& n : names) {
     const std::u16string windows = linux_path_to_windows((folder / n).string());
-    list.entry_add_wide(windows.c_str(), 0, nullptr, 0);
+    list.entry_add_wide(windows.c_str(), 0, nullptr, ListAddFlag::None);
   }
-  for (int i = 0; i < 3; ++i) list.entry_select(i, true, 0);
+  for (int i = 0; i < 3; ++i) list.entry_select(i, true, ListSelectFlag::None);
   w.invalidate();
   x11_messages_pump();
   ASSERT_TRUE(target_start(w, "Pravix drag out files", false));

@@ -184,7 +184,7 @@ TEST_F(EditboxMouseTest, APickOnlyComboboxOpensItsListOnAPress) {
   box.name_set("Encryption");
   box.editable_set(false);
   for (const char* t : {"Disabled", "Optional", "Required", "Certified"}) {
-    box.entry_add(t, static_cast<int32_t>(box.list.entries.size()), nullptr, 0);
+    box.entry_add(t, static_cast<int32_t>(box.list.entries.size()), nullptr, ListAddFlag::None);
   }
   place(&box, 20);
   click(Point(20, box.rect_get().top + 10), 10000);

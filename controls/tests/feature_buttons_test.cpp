@@ -52,9 +52,9 @@ TEST(FeatureButtons, ListButtonsFollowTheSelectionAndTheContent) {
     list.entries.clear();
     list.focus_index = -1;
     if (s.entries) {
-      for (const char* t : {"a", "b"}) list.entry_add(t, 0, nullptr, 0);
+      for (const char* t : {"a", "b"}) list.entry_add(t, 0, nullptr, ListAddFlag::None);
     }
-    if (s.focus >= 0) list.focus_set(s.focus, 0, 0);
+    if (s.focus >= 0) list.focus_set(s.focus, 0, ListFocusFlag::None);
     list.feature_buttons_enable();
     EXPECT_EQ(del->is_enabled(), s.del_on);
     EXPECT_EQ(move_up->is_enabled(), s.move_on);
@@ -71,8 +71,8 @@ TEST(FeatureButtons, ListButtonsFollowTheSelectionAndTheContent) {
   list.enable(true);
   list.feature_buttons_enable();
   EXPECT_FALSE(del->is_enabled());
-  list.entry_add("x", 0, nullptr, 0);
-  list.focus_set(0, 0, 0);
+  list.entry_add("x", 0, nullptr, ListAddFlag::None);
+  list.focus_set(0, 0, ListFocusFlag::None);
   list.feature_buttons_enable();
   ASSERT_TRUE(del->is_enabled());
   // The button's command reaches its list.

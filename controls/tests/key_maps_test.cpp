@@ -29,7 +29,7 @@ class KeyMapsTest : public InputTest {
 
   void SetUp() override {
     InputTest::SetUp();
-    list.entries_add_args({"alpha", "beta", "gamma", "delta", "epsilon"}, 0);
+    list.entries_add_args({"alpha", "beta", "gamma", "delta", "epsilon"}, ListAddFlag::None);
     place(&list, 60);
     table.name_set("table");
     table.column_add("name", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);

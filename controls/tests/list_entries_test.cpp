@@ -24,7 +24,7 @@ std::vector<int32_t> list_values(const Listbox& list) {
 }
 
 void list_fill(Listbox& list, std::initializer_list<const char*> texts) {
-  for (const char* t : texts) list.entry_add(t, 0, nullptr, 0);
+  for (const char* t : texts) list.entry_add(t, 0, nullptr, ListAddFlag::None);
 }
 
 // A host whose window vetoes the removal of one entry and may destroy the
@@ -50,32 +50,37 @@ TEST(ListEntries, SingleAddsFollowTheTextRulesAndTheFlags) {
     const char* name;
     std::vector<const char*> before;
     const char* text;
-    int32_t flags;
+    FlagWord<ListAddFlag> flags;
     int32_t rule;
     bool added;
     std::vector<std::string> after;
   };
   const std::vector<Case> cases = {
-      {"double commas join", {}, "a,,b", 0, 2, true, {"a,b"}},
-      {"double commas kept", {}, "a,,b", Listbox::kAddKeepCommas, 2, true, {"a,,b"}},
-      {"four commas give two", {}, "a,,,,b", 0, 2, true, {"a,,b"}},
-      {"trimmed both ends", {}, " \t x \r\n", Listbox::kAddTrimLeading | Listbox::kAddTrimTrailing, 2, true, {"x"}},
-      {"blank refused by rule 0", {}, " \t", 0, 0, false, {}},
-      {"empty refused by rule 1", {}, "", 0, 1, false, {}},
-      {"blank taken by rule 1", {}, " ", 0, 1, true, {" "}},
-      {"same text ignoring case skipped", {"apple"}, "Apple", Listbox::kAddSkipSameText, 2, false, {"apple"}},
-      {"same text moves to the top", {"pear", "apple"}, "APPLE", Listbox::kAddSkipSameText | Listbox::kAddFirst, 2,
-       false, {"apple", "pear"}},
-      {"put first", {"b"}, "a", Listbox::kAddFirst, 2, true, {"a", "b"}},
-      {"made unique", {"x", "x1"}, "x", Listbox::kAddUnique, 2, true, {"x", "x1", "x2"}},
-      {"unique keeps the digit count", {"v09"}, "v09", Listbox::kAddUnique, 2, true, {"v09", "v10"}},
-      {"unique counts a negative up", {"t-05"}, "t-05", Listbox::kAddUnique, 2, true, {"t-05", "t-04"}},
+      {"double commas join", {}, "a,,b", ListAddFlag::None, 2, true, {"a,b"}},
+      {"double commas kept", {}, "a,,b", ListAddFlag::KeepCommas, 2, true, {"a,,b"}},
+      {"four commas give two", {}, "a,,,,b", ListAddFlag::None, 2, true, {"a,,b"}},
+      {"trimmed both ends", {}, " \t x \r\n", ListAddFlag::TrimLeading | ListAddFlag::TrimTrailing, 2, true, {"x"}},
+      {"blank refused by rule 0", {}, " \t", ListAddFlag::None, 0, false, {}},
+      {"empty refused by rule 1", {}, "", ListAddFlag::None, 1, false, {}},
+      {"blank taken by rule 1", {}, " ", ListAddFlag::None, 1, true, {" "}},
+      {"same text ignoring case skipped", {"apple"}, "Apple", ListAddFlag::SkipSameText, 2, false, {"apple"}},
+      {"same text moves to the top",
+       {"pear", "apple"},
+       "APPLE",
+       ListAddFlag::SkipSameText | ListAddFlag::First,
+       2,
+       false,
+       {"apple", "pear"}},
+      {"put first", {"b"}, "a", ListAddFlag::First, 2, true, {"a", "b"}},
+      {"made unique", {"x", "x1"}, "x", ListAddFlag::Unique, 2, true, {"x", "x1", "x2"}},
+      {"unique keeps the digit count", {"v09"}, "v09", ListAddFlag::Unique, 2, true, {"v09", "v10"}},
+      {"unique counts a negative up", {"t-05"}, "t-05", ListAddFlag::Unique, 2, true, {"t-05", "t-04"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Listbox list;
     list_fill(list, {});
-    for (const char* t : c.before) list.entry_add(t, 0, nullptr, 0);
+    for (const char* t : c.before) list.entry_add(t, 0, nullptr, ListAddFlag::None);
     list.text_rule = c.rule;
     ListboxEntry* e = list.entry_add(c.text, 7, nullptr, c.flags);
     EXPECT_EQ(e != nullptr, c.added);
@@ -86,27 +91,27 @@ TEST(ListEntries, SingleAddsFollowTheTextRulesAndTheFlags) {
 TEST(ListEntries, ExactComparisonAndUtf16TextsAndTheCheckHook) {
   Listbox list;
   list.list_flags.add(ListFlag::CompareExact);
-  list.entry_add("apple", 0, nullptr, 0);
-  EXPECT_NE(list.entry_add("Apple", 0, nullptr, Listbox::kAddSkipSameText), nullptr);
+  list.entry_add("apple", 0, nullptr, ListAddFlag::None);
+  EXPECT_NE(list.entry_add("Apple", 0, nullptr, ListAddFlag::SkipSameText), nullptr);
   EXPECT_EQ(list.index_of_text("APPLE"), -1);
 
   // A UTF-16 text keeps its own text and a narrowed one ('?' for what the
   // code page lacks); a UTF-8 text arrives the same way.
   Listbox wide;
-  ListboxEntry* e = wide.entry_add_wide(u"Caf\u00e9 \u4e2d", 3, nullptr, 0);
+  ListboxEntry* e = wide.entry_add_wide(u"Caf\u00e9 \u4e2d", 3, nullptr, ListAddFlag::None);
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->text_wide.equals_wide(u"Caf\u00e9 \u4e2d"));
   EXPECT_STREQ(e->text.c_str(), "Caf\xe9 ?");
   EXPECT_EQ(wide.index_of_text_wide(u"CAF\u00c9 \u4e2d"), 0);
-  ASSERT_NE(wide.entry_add("gr\xc3\xbc\xc3\x9f", 0, nullptr, Listbox::kAddUtf8), nullptr);
+  ASSERT_NE(wide.entry_add("gr\xc3\xbc\xc3\x9f", 0, nullptr, ListAddFlag::Utf8), nullptr);
   EXPECT_TRUE(wide.display_text_get(1).equals_wide(u"gr\u00fc\u00df"));
 
   // The hook sees 8-bit texts only and may refuse them.
   Listbox hooked;
   hooked.text_check = [](String& t) { return !t.starts_with("#"); };
-  EXPECT_EQ(hooked.entry_add("#comment", 0, nullptr, 0), nullptr);
-  EXPECT_NE(hooked.entry_add("plain", 0, nullptr, 0), nullptr);
-  EXPECT_NE(hooked.entry_add_wide(u"#wide", 0, nullptr, 0), nullptr);
+  EXPECT_EQ(hooked.entry_add("#comment", 0, nullptr, ListAddFlag::None), nullptr);
+  EXPECT_NE(hooked.entry_add("plain", 0, nullptr, ListAddFlag::None), nullptr);
+  EXPECT_NE(hooked.entry_add_wide(u"#wide", 0, nullptr, ListAddFlag::None), nullptr);
 }
 
 TEST(ListEntries, BulkAddsSplitValuesDataTextsAndDuplicates) {
@@ -114,27 +119,39 @@ TEST(ListEntries, BulkAddsSplitValuesDataTextsAndDuplicates) {
     const char* name;
     std::vector<const char*> before;
     std::vector<const char*> texts;
-    int32_t flags;
+    FlagWord<ListAddFlag> flags;
     std::vector<std::string> texts_after;
     std::vector<int32_t> values_after;
   };
   const std::vector<Case> cases = {
-      {"bracketed values", {}, {"x[5]", "y", "z[9]"}, Listbox::kAddValueInBrackets, {"x", "y", "z"}, {5, 0, 9}},
-      {"running values from the count", {"a"}, {"b", "c"}, 0, {"a", "b", "c"}, {0, 1, 2}},
-      {"a text without a bracket takes 0", {}, {"p[10]", "q", "r[-2]"}, Listbox::kAddValueInBrackets, {"p", "q", "r"},
+      {"bracketed values", {}, {"x[5]", "y", "z[9]"}, ListAddFlag::ValueInBrackets, {"x", "y", "z"}, {5, 0, 9}},
+      {"running values from the count", {"a"}, {"b", "c"}, ListAddFlag::None, {"a", "b", "c"}, {0, 1, 2}},
+      {"a text without a bracket takes 0",
+       {},
+       {"p[10]", "q", "r[-2]"},
+       ListAddFlag::ValueInBrackets,
+       {"p", "q", "r"},
        {10, 0, -2}},
       // A skipped text takes no running number.
-      {"duplicates skipped", {"One"}, {"one", "two", "TWO", "three"}, Listbox::kAddSkipSameText,
-       {"One", "two", "three"}, {0, 1, 2}},
-      {"duplicates among the texts", {}, {"Apple", "apple", "Pear", "APPLE"}, Listbox::kAddSkipSameText,
-       {"Apple", "Pear"}, {0, 1}},
-      {"first lines only", {}, {"head\r\ntail", "solo"}, Listbox::kAddFirstLine, {"head", "solo"}, {0, 1}},
-      {"cleared first", {"old"}, {"new"}, Listbox::kAddClearFirst, {"new"}, {0}},
+      {"duplicates skipped",
+       {"One"},
+       {"one", "two", "TWO", "three"},
+       ListAddFlag::SkipSameText,
+       {"One", "two", "three"},
+       {0, 1, 2}},
+      {"duplicates among the texts",
+       {},
+       {"Apple", "apple", "Pear", "APPLE"},
+       ListAddFlag::SkipSameText,
+       {"Apple", "Pear"},
+       {0, 1}},
+      {"first lines only", {}, {"head\r\ntail", "solo"}, ListAddFlag::FirstLine, {"head", "solo"}, {0, 1}},
+      {"cleared first", {"old"}, {"new"}, ListAddFlag::ClearFirst, {"new"}, {0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Listbox list;
-    for (const char* t : c.before) list.entry_add(t, 0, nullptr, 0);
+    for (const char* t : c.before) list.entry_add(t, 0, nullptr, ListAddFlag::None);
     std::vector<const void*> texts(c.texts.begin(), c.texts.end());
     list.entries_add(texts.data(), static_cast<int32_t>(texts.size()), c.flags);
     EXPECT_EQ(list_texts(list), c.texts_after);
@@ -143,7 +160,7 @@ TEST(ListEntries, BulkAddsSplitValuesDataTextsAndDuplicates) {
 
   Listbox braces;
   const void* red[] = {"Red {r}", "Plain"};
-  braces.entries_add(red, 2, Listbox::kAddDataInBraces);
+  braces.entries_add(red, 2, ListAddFlag::DataInBraces);
   EXPECT_EQ(list_texts(braces), (std::vector<std::string>{"Red", "Plain"}));
   EXPECT_STREQ(braces.data_text_get(0).c_str(), "r");
   EXPECT_EQ(braces.index_of_data_text("R"), 0);
@@ -152,26 +169,26 @@ TEST(ListEntries, BulkAddsSplitValuesDataTextsAndDuplicates) {
 
 TEST(ListEntries, DelimitedAndBlockSources) {
   Listbox lines;
-  lines.entries_add_delimited(String("a\r\nb\n\rc\r\rd\n"), 0);
+  lines.entries_add_delimited(String("a\r\nb\n\rc\r\rd\n"), ListAddFlag::None);
   EXPECT_EQ(list_texts(lines), (std::vector<std::string>{"a", "b", "c", "", "d"}));
 
   Listbox csv;
-  csv.entries_add_delimited(String("one,\"two, three\",\"say \"\"hi\"\"\""), Listbox::kAddCommaLine);
+  csv.entries_add_delimited(String("one,\"two, three\",\"say \"\"hi\"\"\""), ListAddFlag::CommaLine);
   EXPECT_EQ(list_texts(csv), (std::vector<std::string>{"one", "two, three", "say \"hi\""}));
 
   Listbox block;
-  block.entries_add_multistring("first\0second\0\0", 0);
+  block.entries_add_multistring("first\0second\0\0", ListAddFlag::None);
   EXPECT_EQ(list_texts(block), (std::vector<std::string>{"first", "second"}));
   Listbox wide_block;
-  wide_block.entries_add_multistring(u"x\0y\0\0", Listbox::kAddWide);
+  wide_block.entries_add_multistring(u"x\0y\0\0", ListAddFlag::Wide);
   EXPECT_TRUE(wide_block.display_text_get(1).equals_wide(u"y"));
 }
 
 TEST(ListEntries, LookupsAnswerEveryIndexSafely) {
   Listbox list;
-  list.entry_add("10", 100, "ten", 0);
-  list.entry_add("-3", 200, "minus", 0);
-  list.entry_add("x", 300, nullptr, 0);
+  list.entry_add("10", 100, "ten", ListAddFlag::None);
+  list.entry_add("-3", 200, "minus", ListAddFlag::None);
+  list.entry_add("x", 300, nullptr, ListAddFlag::None);
   EXPECT_EQ(list.index_of_number(-3), 1);
   EXPECT_EQ(list.index_of_number(3), -1);
   EXPECT_EQ(list.value_of_text("X"), 300);
@@ -184,7 +201,7 @@ TEST(ListEntries, LookupsAnswerEveryIndexSafely) {
     EXPECT_EQ(list.entry_at(bad), nullptr);
     EXPECT_EQ(list.value_at(bad), -1);
     EXPECT_TRUE(list.text_get(bad).is_empty());
-    EXPECT_FALSE(list.entry_remove(bad, 0));
+    EXPECT_FALSE(list.entry_remove(bad, ListRemoveFlag::None));
     EXPECT_FALSE(list.entry_move(bad, 0));
   }
   list.list_flags.add(ListFlag::MultipleSelection);
@@ -203,18 +220,18 @@ TEST(ListEntries, RemovalMovesTheFocusAndAVetoLeavesTheListAsItWas) {
   Listbox list;
   list.window_set(&host);
   list_fill(list, {"a", "b", "c"});
-  list.focus_set(2, 0, 0);
+  list.focus_set(2, 0, ListFocusFlag::None);
   ASSERT_EQ(list.focus_index, 2);
-  EXPECT_TRUE(list.entry_remove(2, 0));
+  EXPECT_TRUE(list.entry_remove(2, ListRemoveFlag::None));
   EXPECT_EQ(list.focus_index, 1);  // the new last entry
   EXPECT_TRUE(list.entries[1].flags.has(ListEntryFlag::Selected));
 
   host.veto_index = 0;
-  EXPECT_FALSE(list.entry_remove(0, 0));
+  EXPECT_FALSE(list.entry_remove(0, ListRemoveFlag::None));
   EXPECT_EQ(list_texts(list), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(list.focus_index, 1);
   // Quiet removal asks nobody.
-  EXPECT_TRUE(list.entry_remove(0, Listbox::kRemoveQuiet));
+  EXPECT_TRUE(list.entry_remove(0, ListRemoveFlag::Quiet));
   EXPECT_EQ(list_texts(list), (std::vector<std::string>{"b"}));
   EXPECT_EQ(list.focus_index, 0);
 
@@ -231,7 +248,7 @@ TEST(ListEntries, RemovingTheSelectedAndAListDestroyedByItsNotice) {
   Listbox single;
   single.window_set(&host);
   list_fill(single, {"a", "b", "c"});
-  single.focus_set(1, 0, 0);
+  single.focus_set(1, 0, ListFocusFlag::None);
   EXPECT_EQ(single.entries_remove_selected(), 1);
   EXPECT_EQ(list_texts(single), (std::vector<std::string>{"a", "c"}));
   EXPECT_EQ(single.focus_index, 1);
@@ -255,19 +272,19 @@ TEST(ListEntries, RemovingTheSelectedAndAListDestroyedByItsNotice) {
   doomed->window_set(&host);
   list_fill(*doomed, {"a", "b"});
   Listbox* raw = doomed;
-  EXPECT_TRUE(raw->entry_remove(0, 0));
+  EXPECT_TRUE(raw->entry_remove(0, ListRemoveFlag::None));
   EXPECT_EQ(doomed, nullptr);
 }
 
 TEST(ListFocus, FocusClampsAndTheSelectionFollowsByTheListsKind) {
   Listbox list;
   list_fill(list, {"a", "b", "c"});
-  EXPECT_TRUE(list.focus_set(99, 0, 0));
+  EXPECT_TRUE(list.focus_set(99, 0, ListFocusFlag::None));
   EXPECT_EQ(list.focus_index, 2);
-  EXPECT_FALSE(list.focus_set(5, 0, 0));  // already there after clamping
+  EXPECT_FALSE(list.focus_set(5, 0, ListFocusFlag::None));  // already there after clamping
   EXPECT_TRUE(list.entry_is_selected(2));
   Listbox empty;
-  EXPECT_FALSE(empty.focus_set(0, 0, 0));
+  EXPECT_FALSE(empty.focus_set(0, 0, ListFocusFlag::None));
 
   // Multiple selection with key moves carrying a single selection along.
   Listbox multi;
@@ -275,21 +292,21 @@ TEST(ListFocus, FocusClampsAndTheSelectionFollowsByTheListsKind) {
   list_fill(multi, {"a", "b", "c", "d"});
   multi.focus_index = 0;
   multi.entries[0].flags.add(ListEntryFlag::Selected);
-  multi.focus_set(1, Listbox::kReasonKey, 0);
+  multi.focus_set(1, Listbox::kReasonKey, ListFocusFlag::None);
   EXPECT_FALSE(multi.entries[0].flags.has(ListEntryFlag::Selected));
   EXPECT_TRUE(multi.entries[1].flags.has(ListEntryFlag::Selected));
   multi.entries[3].flags.add(ListEntryFlag::Selected);
-  multi.focus_set(2, Listbox::kReasonKey, 0);
+  multi.focus_set(2, Listbox::kReasonKey, ListFocusFlag::None);
   EXPECT_TRUE(multi.entries[1].flags.has(ListEntryFlag::Selected));
   EXPECT_FALSE(multi.entries[2].flags.has(ListEntryFlag::Selected));
-  multi.focus_set(0, 0, 0x20);
+  multi.focus_set(0, 0, ListFocusFlag::SelectToo);
   EXPECT_TRUE(multi.entries[0].flags.has(ListEntryFlag::Selected));
 }
 
 TEST(ListFocus, InsertionKeepsTheFocusedEntryAndSortedListsIgnoreThePlace) {
   Listbox list;
   list_fill(list, {"a", "b", "c"});
-  list.focus_set(1, 0, 0);
+  list.focus_set(1, 0, ListFocusFlag::None);
   list.texts_insert_at_focus({String("x"), String(" "), String("y")});
   EXPECT_EQ(list_texts(list), (std::vector<std::string>{"a", "x", " ", "y", "b", "c"}));
   EXPECT_STREQ(list.focused_entry()->text.c_str(), "b");
@@ -308,18 +325,18 @@ TEST(ListFocus, AltArrowsMoveTheFocusedEntry) {
   struct Case {
     int32_t focus;
     int32_t key;
-    int32_t modifiers;
+    FlagWord<KeyModifier> modifiers;
     bool moved;
     std::vector<std::string> after;
     int32_t focus_after;
   };
-  const int32_t alt = kKeyFlagAlt;
+  const KeyModifier alt = KeyModifier::Alt;
   const std::vector<Case> cases = {
       {0, kKeyUp, alt, false, {"a", "b", "c", "d"}, 0},
       {0, kKeyDown, alt, true, {"b", "a", "c", "d"}, 1},
-      {1, kKeyDown, alt | kKeyFlagShift, true, {"a", "c", "d", "b"}, 3},
-      {2, kKeyPageUp, alt | kKeyFlagCtrl, true, {"c", "a", "b", "d"}, 0},
-      {1, kKeyDown, 0, false, {"a", "b", "c", "d"}, 1},
+      {1, kKeyDown, alt | KeyModifier::Shift, true, {"a", "c", "d", "b"}, 3},
+      {2, kKeyPageUp, alt | KeyModifier::Ctrl, true, {"c", "a", "b", "d"}, 0},
+      {1, kKeyDown, KeyModifier::None, false, {"a", "b", "c", "d"}, 1},
       {1, kKeyLeft, alt, false, {"a", "b", "c", "d"}, 1},
   };
   for (const Case& c : cases) {
@@ -327,15 +344,15 @@ TEST(ListFocus, AltArrowsMoveTheFocusedEntry) {
     Listbox list;
     list.list_flags.add(ListFlag::UserMoves);
     list_fill(list, {"a", "b", "c", "d"});
-    list.focus_set(c.focus, 0, 0);
+    list.focus_set(c.focus, 0, ListFocusFlag::None);
     EXPECT_EQ(list.focused_entry_move_by_key(c.key, c.modifiers), c.moved);
     EXPECT_EQ(list_texts(list), c.after);
     EXPECT_EQ(list.focus_index, c.focus_after);
   }
   Listbox fixed;
   list_fill(fixed, {"a", "b"});
-  fixed.focus_set(0, 0, 0);
-  EXPECT_FALSE(fixed.focused_entry_move_by_key(kKeyDown, kKeyFlagAlt));
+  fixed.focus_set(0, 0, ListFocusFlag::None);
+  EXPECT_FALSE(fixed.focused_entry_move_by_key(kKeyDown, KeyModifier::Alt));
 }
 
 TEST(ListSelection, SelectAllNoneRangesAndTheCount) {
@@ -343,27 +360,27 @@ TEST(ListSelection, SelectAllNoneRangesAndTheCount) {
   list.list_flags.add(ListFlag::MultipleSelection);
   list_fill(list, {"a", "b", "c", "d", "e", "f"});
   EXPECT_TRUE(list.all_selected() == false);
-  list.select_all(0);
+  list.select_all(ListSelectAllFlag::None);
   EXPECT_TRUE(list.all_selected());
-  list.select_all(0x40);  // everything selected: the toggle clears
+  list.select_all(ListSelectAllFlag::ClearWhenAll);  // everything selected: the toggle clears
   EXPECT_EQ(list.selected_count(), 0);
   EXPECT_FALSE(list.range_select(5, 2, true));
   EXPECT_EQ(list.selected_count(), 0);
   EXPECT_TRUE(list.range_select(-3, 1, true));
   EXPECT_EQ(list.selected_count(), 2);
-  EXPECT_TRUE(list.select_none(0));
+  EXPECT_TRUE(list.select_none(ListSelectAllFlag::None));
   EXPECT_EQ(list.selected_count(), 0);
 
   Listbox single;
   list_fill(single, {"a", "b"});
-  single.select_all(0);  // single selection: nothing
+  single.select_all(ListSelectAllFlag::None);  // single selection: nothing
   EXPECT_EQ(single.selected_count(), 0);
-  single.entry_select(1, true, 0);
+  single.entry_select(1, true, ListSelectFlag::None);
   EXPECT_EQ(single.focus_index, 1);
   EXPECT_EQ(single.selected_count(), 1);
   EXPECT_TRUE(single.entry_select_by_text("A", true));
   EXPECT_EQ(single.focus_index, 0);
-  EXPECT_FALSE(single.entry_select(7, true, 0));
+  EXPECT_FALSE(single.entry_select(7, true, ListSelectFlag::None));
 }
 
 TEST(ListSelection, TypeAheadAndBestPrefix) {
@@ -386,7 +403,7 @@ TEST(ListSelection, TypeAheadAndBestPrefix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Listbox list;
-    for (const char* t : c.texts) list.entry_add(t, 0, nullptr, 0);
+    for (const char* t : c.texts) list.entry_add(t, 0, nullptr, ListAddFlag::None);
     if (c.sorted) list.sorted_set(true);
     EXPECT_EQ(list.letter_jump(c.letter), c.found);
     EXPECT_EQ(list.focus_index, c.focus);
@@ -401,14 +418,14 @@ TEST(ListSelection, TypeAheadAndBestPrefix) {
 TEST(ListSelection, SortingKeepsTheFocusedEntryAndTheTopIndexIsBounded) {
   Listbox list;
   list_fill(list, {"pear", "Apple", "nut"});
-  list.focus_set(0, 0, 0);
+  list.focus_set(0, 0, ListFocusFlag::None);
   list.sorted_set(true);
   EXPECT_EQ(list_texts(list), (std::vector<std::string>{"Apple", "nut", "pear"}));
   EXPECT_STREQ(list.focused_entry()->text.c_str(), "pear");
 
   Listbox many;
   many.rows_visible = 10;
-  for (int i = 0; i < 30; ++i) many.entry_add(std::to_string(i).c_str(), i, nullptr, 0);
+  for (int i = 0; i < 30; ++i) many.entry_add(std::to_string(i).c_str(), i, nullptr, ListAddFlag::None);
   many.top_index_set(1000);
   EXPECT_EQ(many.top_index, 21);
   many.top_index_set(-4);
@@ -435,7 +452,7 @@ TEST(ListValues, CheckListTextsForTheSelection) {
     Listbox list;
     list.init_check_list();
     list_fill(list, {"A", "B", "C", "D", "E", "F", "G", "H"});
-    for (int i : c.selected) list.entry_select(i, true, 0);
+    for (int i : c.selected) list.entry_select(i, true, ListSelectFlag::None);
     Var v;
     list.value_get(v);
     String text;

@@ -68,7 +68,7 @@ TEST(ListTreeMenus, TheListboxOffersWhatItsFocusAndSelectionAllow) {
   list.display_set(true);
   list.list_flags = ListFlag::MultipleSelection | ListFlag::DeleteKey | ListFlag::InsertKey | ListFlag::UserMoves |
                     ListFlag::RenameOnEnter;
-  list.entries_add_args({"alpha", "beta", "gamma"}, 0);
+  list.entries_add_args({"alpha", "beta", "gamma"}, ListAddFlag::None);
   list.focus_index = -1;
   EXPECT_EQ(menu_of(list, host), (Texts{"-", "Create entry\tIns", "Select all\tCtrl+A", "Listbox tools", "-"}));
   EXPECT_EQ(host.submenus["Listbox tools"], (Texts{"Copy entire list", "Search list\tCtrl+F", "Statistics"}));
@@ -95,7 +95,7 @@ TEST(ListTreeMenus, TheListboxOffersWhatItsFocusAndSelectionAllow) {
   one.no_capture_item_set(true);
   one.window_set(&host);
   one.display_set(true);
-  one.entries_add_args({"only"}, 0);
+  one.entries_add_args({"only"}, ListAddFlag::None);
   one.focus_index = 0;
   EXPECT_EQ(menu_of(one, host), (Texts{"-", "Clear selection", "Listbox tools", "-"}));
   one.enable(false);
@@ -133,7 +133,7 @@ TEST(ListTreeMenus, TheListsOwnItemsFollowItsMenuOptionsAndTheClipboardAndRunThe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     list.entries_remove_all();
-    list.entries_add_args({"gamma", "alpha", "beta"}, 0);
+    list.entries_add_args({"gamma", "alpha", "beta"}, ListAddFlag::None);
     list.focus_index = 2;
     list.menu_options = c.options;
     list.list_flags.set(ListFlag::Sorted, c.sorted);

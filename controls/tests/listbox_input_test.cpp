@@ -26,7 +26,7 @@ class ListboxInputTest : public InputTest {
     for (int i = 0; i < count; ++i) {
       std::string text = kNames[i % 12];
       if (i >= 12) text += std::to_string(i);
-      list.entry_add(text.c_str(), i, nullptr, 0);
+      list.entry_add(text.c_str(), i, nullptr, ListAddFlag::None);
     }
     place(&list, height);
     controls_pump();
@@ -87,7 +87,7 @@ TEST_F(ListboxInputTest, ClicksWithShiftAndCtrlSelectByTheModifierRules) {
     SCOPED_TRACE(c.name);
     list.clear();
     list.list_flags = c.flags;
-    for (const char* t : {"a", "b", "c", "d", "e", "f"}) list.entry_add(t, 0, nullptr, 0);
+    for (const char* t : {"a", "b", "c", "d", "e", "f"}) list.entry_add(t, 0, nullptr, ListAddFlag::None);
     if (!list.window()) place(&list, 120);
     for (const Click& k : c.clicks) click_entry(k.index, k.mk);
     EXPECT_EQ(selected(), c.selected);
@@ -267,9 +267,9 @@ TEST_F(ListboxInputTest, KeysMoveTheFocusAndTheSelection) {
     list.list_flags = c.flags;
     for (const char* t : {"apple", "banana", "cherry", "damson", "elder", "fig", "grape", "hazel", "ivy",
                                  "jujube", "kiwi", "lime"}) {
-      list.entry_add(t, 0, nullptr, 0);
+      list.entry_add(t, 0, nullptr, ListAddFlag::None);
     }
-    list.focus_set(c.start, Listbox::kReasonKey, Listbox::kFocusSelectToo);
+    list.focus_set(c.start, Listbox::kReasonKey, ListFocusFlag::SelectToo);
     list.focus_request();
     for (const auto& [key, flags] : c.keys) w.key_route(key, flags);
     // -2: one page down from the first entry.
@@ -290,7 +290,7 @@ TEST_F(ListboxInputTest, EnterGoesToTheDefaultButtonUnlessTheListRenames) {
   ok.default_set(true);
   list_make(ListFlag::None);
   place(&ok);
-  list.focus_set(1, Listbox::kReasonKey, 0);
+  list.focus_set(1, Listbox::kReasonKey, ListFocusFlag::None);
   list.focus_request();
   keys({{kKeyEnter, 0}});
   EXPECT_EQ(count_of("command 11993 from ok"), 1u);
@@ -348,9 +348,9 @@ TEST_F(ListboxInputTest, TheListsCommandsTakeEffect) {
     if (list.is_renaming()) keys({{kKeyEsc, 0}});
     list.clear();
     list.list_flags = c.flags;
-    for (const char* t : {"c", "a", "d", "b"}) list.entry_add(t, 0, nullptr, 0);
-    if (c.flags.has(ListFlag::MultipleSelection)) list.focus_set(1, Listbox::kReasonKey, Listbox::kFocusSelectToo);
-    list.focus_set(2, Listbox::kReasonKey, Listbox::kFocusSelectToo);
+    for (const char* t : {"c", "a", "d", "b"}) list.entry_add(t, 0, nullptr, ListAddFlag::None);
+    if (c.flags.has(ListFlag::MultipleSelection)) list.focus_set(1, Listbox::kReasonKey, ListFocusFlag::SelectToo);
+    list.focus_set(2, Listbox::kReasonKey, ListFocusFlag::SelectToo);
     list.focus_request();
     String dash;
     dash.assign_wide(u"-");

@@ -18,7 +18,8 @@ class ListboxLayoutTest : public InputTest {
   Listbox list;
 
   void fill(int count) {
-    for (int i = 0; i < count; ++i) list.entry_add(("entry " + std::to_string(i)).c_str(), i, nullptr, 0);
+    for (int i = 0; i < count; ++i)
+      list.entry_add(("entry " + std::to_string(i)).c_str(), i, nullptr, ListAddFlag::None);
     list.entries_changed();
   }
 };
@@ -46,7 +47,8 @@ TEST_F(ListboxLayoutTest, TheStripTheScrollbarAndTheCaptionTakeTheirPartsOfTheRe
       list.check_all_button_add(1);
       list.uncheck_all_button_add(1);
     }
-    for (int i = 0; i < k.entries; ++i) list.entry_add(("entry " + std::to_string(i)).c_str(), i, nullptr, 0);
+    for (int i = 0; i < k.entries; ++i)
+      list.entry_add(("entry " + std::to_string(i)).c_str(), i, nullptr, ListAddFlag::None);
     list.entries_changed();
     top = 2;
     place(&list, 200);
@@ -128,7 +130,8 @@ TEST_F(ListboxLayoutTest, TheButtonsAndTheScrollbarTakeClicks) {
   EXPECT_GT(list.top_index, 0);
 
   // Entries that come to fit take the scrollbar away.
-  while (list.entries.size() > 2) list.entry_remove(static_cast<int32_t>(list.entries.size()) - 1, 0);
+  while (list.entries.size() > 2)
+    list.entry_remove(static_cast<int32_t>(list.entries.size()) - 1, ListRemoveFlag::None);
   controls_pump();
   EXPECT_FALSE(list.scrollbar.is_displayed());
   EXPECT_EQ(list.top_index, 0);

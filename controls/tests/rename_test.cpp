@@ -46,7 +46,7 @@ class ListRenameTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     ASSERT_TRUE(w.create(kControlsTestStyle));
-    list.entries_add_args({"alpha", "beta", "gamma"}, 0);
+    list.entries_add_args({"alpha", "beta", "gamma"}, ListAddFlag::None);
     list.window_set(&w);
     list.rect_set(Rect(10, 10, 200, 150));
     list.display_set(true);
@@ -76,21 +76,21 @@ TEST_F(ListRenameTest, EnterCommitsEscapeCancelsAndRefusedTextsKeepTheOldOne) {
     const char* what;
     std::u16string typed;
     int32_t end_key;
-    int32_t flags;
+    FlagWord<ListRenameFlag> flags;
     std::vector<std::string> after;
     bool cancelled;
   } cases[] = {
-      {"commit", u"delta", kKeyEnter, 0, {"alpha", "delta", "gamma"}, false},
-      {"escape", u"delta", kKeyEsc, 0, {"alpha", "beta", "gamma"}, true},
-      {"empty refused", u"", kKeyEnter, 0, {"alpha", "beta", "gamma"}, true},
-      {"control character refused", u"de\tlta", kKeyEnter, 0, {"alpha", "beta", "gamma"}, true},
-      {"refused new entry goes", u"", kKeyEnter, Listbox::kRenameRemoveOnCancel, {"alpha", "gamma"}, true},
-      {"cancelled new entry goes", u"x", kKeyEsc, Listbox::kRenameRemoveOnCancel, {"alpha", "gamma"}, true},
+      {"commit", u"delta", kKeyEnter, ListRenameFlag::None, {"alpha", "delta", "gamma"}, false},
+      {"escape", u"delta", kKeyEsc, ListRenameFlag::None, {"alpha", "beta", "gamma"}, true},
+      {"empty refused", u"", kKeyEnter, ListRenameFlag::None, {"alpha", "beta", "gamma"}, true},
+      {"control character refused", u"de\tlta", kKeyEnter, ListRenameFlag::None, {"alpha", "beta", "gamma"}, true},
+      {"refused new entry goes", u"", kKeyEnter, ListRenameFlag::RemoveOnCancel, {"alpha", "gamma"}, true},
+      {"cancelled new entry goes", u"x", kKeyEsc, ListRenameFlag::RemoveOnCancel, {"alpha", "gamma"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     list.clear();
-    list.entries_add_args({"alpha", "beta", "gamma"}, 0);
+    list.entries_add_args({"alpha", "beta", "gamma"}, ListAddFlag::None);
     w.heard.clear();
     ASSERT_TRUE(list.rename_begin(1, c.flags, Listbox::kReasonKey));
     EXPECT_TRUE(list.is_renaming());
@@ -114,12 +114,12 @@ TEST_F(ListRenameTest, EnterCommitsEscapeCancelsAndRefusedTextsKeepTheOldOne) {
 
 TEST_F(ListRenameTest, TheWindowRefusesStartsAndEndsOrAdjustsTheText) {
   w.refuse_start = true;
-  EXPECT_FALSE(list.rename_begin(0, 0, 0));
+  EXPECT_FALSE(list.rename_begin(0, ListRenameFlag::None, 0));
   EXPECT_FALSE(list.is_renaming());
   w.refuse_start = false;
 
   // A refused end keeps the box open with what was typed; Escape then ends it.
-  ASSERT_TRUE(list.rename_begin(0, 0, 0));
+  ASSERT_TRUE(list.rename_begin(0, ListRenameFlag::None, 0));
   type_over(u"omega");
   w.refuse_end = 1;
   key(kKeyEnter);
@@ -131,13 +131,13 @@ TEST_F(ListRenameTest, TheWindowRefusesStartsAndEndsOrAdjustsTheText) {
 
   // The window's adjusted text is what the entry gets; its cancel wins.
   w.adjust_to = u"Omega";
-  ASSERT_TRUE(list.rename_begin(0, 0, 0));
+  ASSERT_TRUE(list.rename_begin(0, ListRenameFlag::None, 0));
   type_over(u"omega");
   key(kKeyEnter);
   EXPECT_EQ(text(0), "Omega");
   w.adjust_to.clear();
   w.cancel_end = true;
-  ASSERT_TRUE(list.rename_begin(0, 0, 0));
+  ASSERT_TRUE(list.rename_begin(0, ListRenameFlag::None, 0));
   type_over(u"psi");
   key(kKeyEnter);
   EXPECT_EQ(text(0), "Omega");
@@ -145,26 +145,26 @@ TEST_F(ListRenameTest, TheWindowRefusesStartsAndEndsOrAdjustsTheText) {
 }
 
 TEST_F(ListRenameTest, ANewRenameCommitsTheOpenOneAndAFocusMoveCancelsIt) {
-  ASSERT_TRUE(list.rename_begin(0, 0, 0));
+  ASSERT_TRUE(list.rename_begin(0, ListRenameFlag::None, 0));
   type_over(u"first");
-  ASSERT_TRUE(list.rename_begin(2, 0, 0));
+  ASSERT_TRUE(list.rename_begin(2, ListRenameFlag::None, 0));
   EXPECT_EQ(text(0), "first");
   EXPECT_EQ(list.rename_index, 2);
   type_over(u"third");
-  list.focus_set(1, Listbox::kReasonKey, 0);
+  list.focus_set(1, Listbox::kReasonKey, ListFocusFlag::None);
   EXPECT_FALSE(list.is_renaming());
   EXPECT_EQ(text(2), "gamma");
   EXPECT_EQ(list.focus_get(), 1);
   EXPECT_EQ(w.heard.back(), "ended 2 cancel");
 
   // UTF-16 entries stay UTF-16.
-  list.entry_add_wide(u"\u00e9t\u00e9", 0, nullptr, 0);
-  ASSERT_TRUE(list.rename_begin(3, 0, 0));
+  list.entry_add_wide(u"\u00e9t\u00e9", 0, nullptr, ListAddFlag::None);
+  ASSERT_TRUE(list.rename_begin(3, ListRenameFlag::None, 0));
   EXPECT_EQ(editor_text(), u"\u00e9t\u00e9");
   type_over(u"\u0436\u0443\u043a");
   key(kKeyEnter);
   EXPECT_EQ(std::u16string(list.wide_text_get(3).w_str()), u"\u0436\u0443\u043a");
-  EXPECT_FALSE(list.rename_begin(9, 0, 0)) << "no such entry";
+  EXPECT_FALSE(list.rename_begin(9, ListRenameFlag::None, 0)) << "no such entry";
 }
 
 }  // namespace

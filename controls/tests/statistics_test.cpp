@@ -148,7 +148,8 @@ TEST_F(StatisticsTest, ListboxStatisticsAndDuplicates) {
   Listbox list;
   list.list_flags.add(ListFlag::MultipleSelection);
   place(list);
-  for (const char* text : {"apple", "kiwi", "apple", "fig", "kiwi", "apple"}) list.entry_add(text, 0, nullptr, 0);
+  for (const char* text : {"apple", "kiwi", "apple", "fig", "kiwi", "apple"})
+    list.entry_add(text, 0, nullptr, ListAddFlag::None);
   list.focus_index = 1;
   String text;
   list.statistics_text(text);
@@ -162,7 +163,7 @@ TEST_F(StatisticsTest, ListboxStatisticsAndDuplicates) {
   list.command_run(command_value(CommandId::DuplicatesReport), CommandRunFlag::None, 0);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("apple"), std::string::npos);
   list.clear();
-  list.entry_add("one", 0, nullptr, 0);
+  list.entry_add("one", 0, nullptr, ListAddFlag::None);
   list.duplicates_text(text);
   EXPECT_EQ(stats_test_utf8(text), "There are no duplicates.");
   list.statistics_text(text);
@@ -203,7 +204,7 @@ TEST_F(StatisticsTest, ReportsOpenInTheirWindowAndCopyTakesTheWholeReport) {
   combo.text_set("four five");
   Listbox list;
   place(list);
-  for (const char* text : {"apple", "kiwi"}) list.entry_add(text, 0, nullptr, 0);
+  for (const char* text : {"apple", "kiwi"}) list.entry_add(text, 0, nullptr, ListAddFlag::None);
   TreeControl tree;
   place(tree);
   tree_build(tree, {"A", "A\\B"});

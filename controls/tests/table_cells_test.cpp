@@ -149,8 +149,8 @@ TEST_F(TableCells, ChoicesExchangeTheirPositionDataNumberOrValueText) {
   table_setup(table, host, {"Kind"}, {{""}});
   Combobox* choices = table.column_choices_get(0);
   ASSERT_NE(choices, nullptr);
-  choices->entry_add("Red", 1, "r", 0);
-  choices->entry_add("Green", 2, "g", 0);
+  choices->entry_add("Red", 1, "r", ListAddFlag::None);
+  choices->entry_add("Green", 2, "g", ListAddFlag::None);
   table.column_get(0)->default_text = "fallback";
   struct Case {
     ComboKind kind;

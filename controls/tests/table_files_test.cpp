@@ -216,7 +216,7 @@ TEST_F(TableFiles, CsvExportOptionsChooseColumnsRowsAndTheTitlesLine) {
   files_dialog_act() = [](Dialog& d) {
     auto& w = dynamic_cast<TableExportWindow&>(d);
     EXPECT_TRUE(w.selected_rows->is_enabled());
-    w.columns->entry_select(1, false, 0);  // B unchecked
+    w.columns->entry_select(1, false, ListSelectFlag::None);  // B unchecked
     w.selected_rows->checked_set(false);
     w.encoding->entry_select(2);
     // The titles line check box, offered and unchecked by the flags.

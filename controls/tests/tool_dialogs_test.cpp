@@ -149,7 +149,7 @@ TEST_F(ToolDialogsTest, TableExportOffersColumnsRowsAndEncodings) {
 
   t.columns_set({wide_of(u"Name"), wide_of(u"Size"), wide_of(u"Date")});
   EXPECT_EQ(t.columns_checked(), (std::vector<int32_t>{0, 1, 2}));
-  t.columns->entry_select(1, false, 0);
+  t.columns->entry_select(1, false, ListSelectFlag::None);
   EXPECT_EQ(t.columns_checked(), (std::vector<int32_t>{0, 2}));
   // The action button ends the window with its command.
   dialogs_probe().act = [](Dialog& d) {
@@ -199,7 +199,7 @@ TEST_F(ToolDialogsTest, TheSpellCheckWindowAnswersWithItsButtons) {
   chosen.word_set(wide_of(u"speling"), {wide_of(u"spelling"), wide_of(u"spieling")});
   dialogs_probe().act = [](Dialog& d) {
     auto& sw = dynamic_cast<SpellCheckWindow&>(d);
-    sw.suggestions->focus_set(1, Listbox::kReasonLeftClick, 0);
+    sw.suggestions->focus_set(1, Listbox::kReasonLeftClick, ListFocusFlag::None);
     EXPECT_EQ(dialogs_text(sw.word), u"spieling");
     EXPECT_TRUE(sw.change->is_enabled());
     sw.word->focus_request();

@@ -62,7 +62,7 @@ TEST_F(X11ComboboxTest, AComboboxNearTheBottomOpensItsListAboveItselfInsideTheSc
   box.window_set(&w);
   box.editable_set(false);
   for (const char* t : {"Disabled", "Optional", "Required", "Certified"}) {
-    box.entry_add(t, static_cast<int32_t>(box.list.entries.size()), nullptr, 0);
+    box.entry_add(t, static_cast<int32_t>(box.list.entries.size()), nullptr, ListAddFlag::None);
   }
   box.rect_set(Rect(10, 80, 200, 100));
   box.display_set(true);

@@ -62,10 +62,10 @@ HelpPrintWindow::HelpPrintWindow(PrintJob& job, const KPXDocument& document, int
   topics->balloon_help_set("Topics", "Only the topics selected here will be printed.", nullptr);
   int chosen = 0;
   for (size_t i = 0; i < entries.size(); ++i) {
-    topics->entry_add(entries[i].text.c_str(), entries[i].topic, nullptr, 0);
+    topics->entry_add(entries[i].text.c_str(), entries[i].topic, nullptr, ListAddFlag::None);
     if (entries[i].topic == current_topic) chosen = static_cast<int>(i);
   }
-  topics->entry_select(chosen, true, 0);
+  topics->entry_select(chosen, true, ListSelectFlag::None);
   form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Hardlink format:");
   hardlink_format = form.combobox_add_editable(LayoutFlag::None);
   hardlink_format->name_set("HardlinkFormat");
@@ -75,7 +75,7 @@ HelpPrintWindow::HelpPrintWindow(PrintJob& job, const KPXDocument& document, int
       "refers to will be displayed after the hyperlink.  The question mark is replaced with the actual page number.",
       nullptr);
   for (const char* choice : {"Disabled", "(page ?)", "(pg. ?)", "(p. ?)", "(p ?)", "(p?)"})
-    hardlink_format->entry_add(choice, 0, nullptr, 0);
+    hardlink_format->entry_add(choice, 0, nullptr, ListAddFlag::None);
   hardlink_format->text_set(hardlink_given_.is_empty() ? "(page ?)" : hardlink_given_.c_str());
   std::vector<ControlPosition> added(arranged.begin() + static_cast<std::ptrdiff_t>(before), arranged.end());
   arranged.resize(before);

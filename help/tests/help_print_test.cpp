@@ -257,7 +257,7 @@ TEST_F(HelpPrintPdf, ChosenTopicsPrintAloneKeepingTheirNumbersWithTheIndexAndNoR
       // The current topic is chosen at the start.
       EXPECT_EQ(help.topics->entry_is_selected(i), i == 0) << entries.back();
     }
-    help.topics->entry_select(help.topics->index_of_data(3), true, 0);
+    help.topics->entry_select(help.topics->index_of_data(3), true, ListSelectFlag::None);
     help.hardlink_format->text_set("Disabled");
     w.printer->entry_choose(0);
     w.pdf_path->text_set(pdf.c_str());

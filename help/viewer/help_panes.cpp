@@ -123,7 +123,7 @@ void HelpPanes::fill() {
   HelpNavigator& n = viewer_->navigator();
   index_list.clear();
   for (auto* e = n.document.index.oldest; e; e = e->next)
-    index_list.entry_add(e->value.text.c_str(), 0, nullptr, 0);
+    index_list.entry_add(e->value.text.c_str(), 0, nullptr, ListAddFlag::None);
   index_list.entries_changed();
   favourites_refill();
 }
@@ -142,7 +142,8 @@ void HelpPanes::clear() {
 
 void HelpPanes::favourites_refill() {
   favourites_list.clear();
-  for (const String& f : viewer_->navigator().favourites()) favourites_list.entry_add(f.c_str(), 0, nullptr, 0);
+  for (const String& f : viewer_->navigator().favourites())
+    favourites_list.entry_add(f.c_str(), 0, nullptr, ListAddFlag::None);
   favourites_list.entries_changed();
 }
 
@@ -174,7 +175,7 @@ bool HelpPanes::command(int id) {
     case kHelpCommandIndexType: {
       int i = best_prefix_match(index_list, field_text(index_search));
       if (i >= 0) {
-        index_list.focus_set(i, 0, 0);
+        index_list.focus_set(i, 0, ListFocusFlag::None);
         index_list.focus_reveal();
       }
       return true;
@@ -191,7 +192,7 @@ bool HelpPanes::command(int id) {
       favourites_refill();
       String title = n.current_title();
       int at = favourites_list.index_of_text(title.c_str());
-      if (at >= 0) favourites_list.focus_set(at, 0, 0);
+      if (at >= 0) favourites_list.focus_set(at, 0, ListFocusFlag::None);
       if (added) pane_show(HelpPane::Favorites);
       return true;
     }
@@ -207,7 +208,7 @@ bool HelpPanes::index_locate(const String& text) {
   int at = index_list.index_of_text(t.c_str());
   if (at < 0) return false;
   pane_show(HelpPane::Index);
-  index_list.focus_set(at, 0, 0);
+  index_list.focus_set(at, 0, ListFocusFlag::None);
   index_list.focus_reveal();
   return true;
 }
@@ -248,7 +249,8 @@ void HelpPanes::global_search() {
   }
   // The titles shown sorted; the link kept with each.
   search_results.sorted_set(false);
-  for (const SearchOccurrence& r : results) search_results.entry_add(r.title.c_str(), r.topic, r.link.c_str(), 0);
+  for (const SearchOccurrence& r : results)
+    search_results.entry_add(r.title.c_str(), r.topic, r.link.c_str(), ListAddFlag::None);
   current_ = -1;
   search_results.sorted_set(true);
   search_results.entries_changed();
@@ -287,7 +289,7 @@ void HelpPanes::occurrence_step(int direction) {
     int at = search_results.index_of_text(n.current_title().c_str());
     if (at < 0) at = search_results.focus_get();
     int next = at < 0 ? 0 : result_step(at, count, direction);
-    search_results.focus_set(next, 0, 0);
+    search_results.focus_set(next, 0, ListFocusFlag::None);
     n.follow_hyperlink(search_results.entries[static_cast<size_t>(next)].text_data, HelpGo::None);
     current_ = occurrence_entry(static_cast<int>(highlights_.size()), direction);
   }

@@ -53,7 +53,7 @@ bool InterfaceEditorWindow::element_select(int element) {
   if (index < 0 || element_selected() == element) return false;
   element_selected_once_ = true;
   element_select_time_ = now;
-  element_list_->focus_set(index, Listbox::kReasonKey, 0);
+  element_list_->focus_set(index, Listbox::kReasonKey, ListFocusFlag::None);
   element_list_->focus_reveal();
   if (tree_) {
     tree_->path_select(u"Skin", TreePathFlag::OneStep | TreePathFlag::UnfurlReached, 0);

@@ -104,12 +104,12 @@ void InterfaceEditorWindow::element_list_fill() {
   for (int i = 0; i < kSkinElementCount; ++i) {
     if (!element_listed(i)) continue;
     const String name = skin_role_name_capitalized_get(i);
-    element_list_->entry_add(name.c_str(), i, nullptr, 0);
+    element_list_->entry_add(name.c_str(), i, nullptr, ListAddFlag::None);
   }
   element_list_->entries_changed();
   int index = element_list_->index_of_data(remembered);
   if (index < 0 && !element_list_->entries.empty()) index = 0;
-  if (index >= 0) element_list_->focus_set(index, Listbox::kReasonKey, 0);
+  if (index >= 0) element_list_->focus_set(index, Listbox::kReasonKey, ListFocusFlag::None);
   element_sample_update();
 }
 

@@ -176,7 +176,8 @@ void InterfaceEditorWindow::special_controls_prepare() {
   if (auto* languages = dynamic_cast<Combobox*>(setting_control_get(kSettingSC_Language))) {
     if (languages->list.entries.empty()) {
       int32_t id = 0;
-      speller_languages_enumerate([&](const String& name) { languages->entry_add(name.c_str(), id++, nullptr, 0); });
+      speller_languages_enumerate(
+          [&](const String& name) { languages->entry_add(name.c_str(), id++, nullptr, ListAddFlag::None); });
     }
   }
 }
@@ -187,8 +188,8 @@ void InterfaceEditorWindow::spell_checker_page_complete() {
   SettingPage& page = page_for("Spell Checker");
   page.form->text_add(LayoutFlag::NewRow, "Window position: ");
   window_position_ = page.form->drop_list_add(LayoutFlag::None);
-  window_position_->entry_add("Remember last position", 0, nullptr, 0);
-  window_position_->entry_add("Adjacent to misspelled word", 1, nullptr, 0);
+  window_position_->entry_add("Remember last position", 0, nullptr, ListAddFlag::None);
+  window_position_->entry_add("Adjacent to misspelled word", 1, nullptr, ListAddFlag::None);
   window_position_->balloon_help_set("Window Position", "Determines where the spell checker's window is positioned.",
                                      nullptr);
 }

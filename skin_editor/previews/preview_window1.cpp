@@ -105,12 +105,13 @@ void InterfacePreviewWindow1::folder_fill(int folder) {
     case 0: {
       focus_combo_ = new FocusSampleCombobox();
       focus_combo_->combo_flags.remove(ComboFlag::NotEditable);
-      for (int i = 1; i <= 7; ++i) focus_combo_->entry_add(("Entry " + std::to_string(i)).c_str(), i, nullptr, 0);
+      for (int i = 1; i <= 7; ++i)
+        focus_combo_->entry_add(("Entry " + std::to_string(i)).c_str(), i, nullptr, ListAddFlag::None);
       focus_combo_->text_set("Dynamic combobox with focus");
       add(focus_combo_, LayoutFlag::NewRow);
       static_combo_ = new Combobox();
       static_combo_->combo_flags.add(ComboFlag::NotEditable);
-      static_combo_->entry_add("Static combobox", 0, nullptr, 0);
+      static_combo_->entry_add("Static combobox", 0, nullptr, ListAddFlag::None);
       static_combo_->text_set("Static combobox");
       static_combo_->state_set(ControlState::NotFocusable, true);
       add(static_combo_, LayoutFlag::NewRow);
@@ -146,10 +147,11 @@ void InterfacePreviewWindow1::folder_fill(int folder) {
       checkboxes_[0]->checked_set(true);
       listbox_ = new Listbox();
       listbox_->caption.set("Listbox");
-      for (int i = 1; i <= 3; ++i) listbox_->entry_add(("Entry " + std::to_string(i)).c_str(), i, nullptr, 0);
+      for (int i = 1; i <= 3; ++i)
+        listbox_->entry_add(("Entry " + std::to_string(i)).c_str(), i, nullptr, ListAddFlag::None);
       listbox_->entries_changed();
       add(listbox_, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
-      listbox_->focus_set(2, Listbox::kReasonKey, 0);
+      listbox_->focus_set(2, Listbox::kReasonKey, ListFocusFlag::None);
       return;
     }
     case 2: {

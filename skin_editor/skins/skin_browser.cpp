@@ -71,10 +71,10 @@ void SkinBrowserWindow::controls_make(const char* text) {
   skin_list->caption.set("Skins");
   // The window holds ten rows; more skins scroll.
   skin_list->rows_visible = 10;
-  skin_list->entries_add_list(skin_names_, 0);
+  skin_list->entries_add_list(skin_names_, ListAddFlag::None);
   String current = skin_title_current();
   for (int i = 0; i < static_cast<int>(skin_names_.size()); ++i) {
-    if (skin_names_[i].equals_nocase(current)) skin_list->focus_set(i, 0, 0);
+    if (skin_names_[i].equals_nocase(current)) skin_list->focus_set(i, 0, ListFocusFlag::None);
   }
   form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Font:");
   font_face = form.font_field_add(LayoutFlag::None);

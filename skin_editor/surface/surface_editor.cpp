@@ -170,7 +170,8 @@ SurfaceEditorWindow::SurfaceEditorWindow(const char* subtitle) : subtitle_(subti
   form.text_add(LayoutFlag::NewRow, "Color type:")->text_style = 'b';
   color_type_ = form.drop_list_add(LayoutFlag::None);
   color_type_->kind = ComboKind::Data;
-  for (const ColorTypeRow& row : kColorTypes) color_type_->entry_add(row.text, static_cast<int32_t>(row.ctype), nullptr, 0);
+  for (const ColorTypeRow& row : kColorTypes)
+    color_type_->entry_add(row.text, static_cast<int32_t>(row.ctype), nullptr, ListAddFlag::None);
   color_type_->balloon_help_set("Color Type",
                                 "This specifies whether or not the Surface uses a solid color or a color gradient.  "
                                 "Even when using an image, this will affect the appearance of the Surface's border.",
@@ -192,7 +193,8 @@ SurfaceEditorWindow::SurfaceEditorWindow(const char* subtitle) : subtitle_(subti
   form.text_add(LayoutFlag::NewRow, "Image type:")->text_style = 'b';
   image_type_ = form.drop_list_add(LayoutFlag::None);
   image_type_->kind = ComboKind::Data;
-  for (const auto& row : kImageTypes) image_type_->entry_add(row.text, static_cast<int32_t>(row.itype), nullptr, 0);
+  for (const auto& row : kImageTypes)
+    image_type_->entry_add(row.text, static_cast<int32_t>(row.itype), nullptr, ListAddFlag::None);
   image_type_->balloon_help_set(
       "Image Type",
       "This specifies whether or not the Surface will draw an image.\r\n\r\nNone - no image is used, only a solid "
@@ -312,7 +314,7 @@ void SurfaceEditorWindow::stock_list_fill() {
   if (!library.load()) return;
   for (int32_t i = 0; i < library.count(); ++i) {
     const char* name = library.name(i);
-    stock_list_->entry_add(name ? name : "", i, nullptr, 0);
+    stock_list_->entry_add(name ? name : "", i, nullptr, ListAddFlag::None);
   }
 }
 

@@ -100,8 +100,8 @@ SystemToolsWindow::SystemToolsWindow() {
   list = form.listbox_add(LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
   list->rows_visible = 12;
   list->compact_spacing_set();
-  for (const SystemTool& tool : tools_) list->entry_add(tool.entry.c_str(), 0, nullptr, 0);
-  if (!tools_.empty()) list->focus_set(0, 0, 0);
+  for (const SystemTool& tool : tools_) list->entry_add(tool.entry.c_str(), 0, nullptr, ListAddFlag::None);
+  if (!tools_.empty()) list->focus_set(0, 0, ListFocusFlag::None);
   button_row_add(ButtonRowFlag::OkDefault);
   form.focus_control = list;
 }
@@ -138,9 +138,9 @@ void SystemToolsWindow::own_settings_exchange(VarStore& store) {
     if (tools_[i].entry.equals(last)) index = i;
   }
   if (index >= 0) {
-    list->focus_set(index, 0, 0);
+    list->focus_set(index, 0, ListFocusFlag::None);
   } else {
-    list->selection_set_all(false, 0);
+    list->selection_set_all(false, ListSelectAllFlag::None);
   }
 }
 

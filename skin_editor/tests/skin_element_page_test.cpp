@@ -58,7 +58,7 @@ class SkinElementPageTest : public EditorTest {
     w.tree_pages()->focus_control(list);
     const int index = list->index_of_data(element);
     ASSERT_GE(index, 0) << element;
-    list->focus_set(index, Listbox::kReasonKey, 0);
+    list->focus_set(index, Listbox::kReasonKey, ListFocusFlag::None);
     ASSERT_EQ(w.element_selected(), element);
   }
   static void key(InterfaceEditorWindow& w, int k, int flags) { w.key_route(static_cast<uint32_t>(k), flags); }
@@ -247,7 +247,7 @@ TEST_F(SkinElementPageTest, UndoWithoutAChangeAndCommandsWithoutASelectionChange
   open_with([&](InterfaceEditorWindow& w) {
     const size_t before = editor_broadcasts().size();
     w.command_send(kElementUndo, 0);
-    w.element_list()->focus_set(-1, Listbox::kReasonKey, 0);
+    w.element_list()->focus_set(-1, Listbox::kReasonKey, ListFocusFlag::None);
     if (w.element_selected() < 0) {
       w.command_send(kElementCommandPaste, 0);
       w.command_send(kElementCommandMatchWindowBackground, 0);

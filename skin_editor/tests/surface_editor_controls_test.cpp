@@ -243,7 +243,7 @@ TEST_F(SurfaceEditorControlsTest, TheColourPickerOfAColourOnlyElementIsNamedAfte
   });
   open_with([&](InterfaceEditorWindow& w) {
     SkinElementList* list = w.element_list();
-    list->focus_set(list->index_of_data(kSkinWindowText), Listbox::kReasonKey, 0);
+    list->focus_set(list->index_of_data(kSkinWindowText), Listbox::kReasonKey, ListFocusFlag::None);
     ASSERT_EQ(w.element_selected(), kSkinWindowText);
     w.command_send(kElementCommandEdit, 0);
   });

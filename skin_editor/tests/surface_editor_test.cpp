@@ -121,7 +121,7 @@ TEST_F(SurfaceEditorTest, LabelsEnablingAndTheCopyAndSwapCommandsFollowTheContro
   });
   open_with([&](InterfaceEditorWindow& w) {
     SkinElementList* list = w.element_list();
-    list->focus_set(list->index_of_data(kSkinMenuBackground), Listbox::kReasonKey, 0);
+    list->focus_set(list->index_of_data(kSkinMenuBackground), Listbox::kReasonKey, ListFocusFlag::None);
     w.command_send(kElementCommandEdit, 0);
   });
   surface_editor_hook_set(nullptr);
@@ -140,7 +140,7 @@ TEST_F(SurfaceEditorTest, EditOnASurfaceElementAppliesTheConfirmedSurfaceWithUnd
   });
   open_with([&](InterfaceEditorWindow& w) {
     SkinElementList* list = w.element_list();
-    list->focus_set(list->index_of_data(kSkinMenuBackground), Listbox::kReasonKey, 0);
+    list->focus_set(list->index_of_data(kSkinMenuBackground), Listbox::kReasonKey, ListFocusFlag::None);
     const std::string before = surface_text_of(*skin_element_get(kSkinMenuBackground));
     cancel = true;
     w.command_send(kElementCommandEdit, 0);

@@ -87,10 +87,10 @@ TEST_F(SystemToolsTest, ListsTheInstalledToolsAndStartsTheChosenOne) {
   tools_act() = [&](SystemToolsWindow& w) {
     entries = static_cast<int>(w.list->entries.size());
     first_selected = w.list->focus_get();
-    w.list->focus_set(1, 0, 0);
+    w.list->focus_set(1, 0, ListFocusFlag::None);
     w.command_send(kCommandOk, 0);
     open_after = WindowBase::is_alive(&w) && !w.is_closing();
-    w.list->focus_set(0, 0, 0);
+    w.list->focus_set(0, 0, ListFocusFlag::None);
     w.command_send(kCommandOk, 0);
     w.command_send(kCommandCancel, 0);
   };

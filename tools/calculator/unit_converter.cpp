@@ -38,11 +38,12 @@ UnitConverterDialog::UnitConverterDialog(int32_t measurement_data) {
   for (Listbox* list : {measurement, from, to}) list->rows_visible = kConverterRows;
   size_t count = 0;
   const UnitTable* tables = unit_tables(&count);
-  for (size_t i = 0; i < count; ++i) measurement->entry_add(tables[i].measurement, tables[i].data, nullptr, 0);
+  for (size_t i = 0; i < count; ++i)
+    measurement->entry_add(tables[i].measurement, tables[i].data, nullptr, ListAddFlag::None);
   int32_t index = measurement->index_of_data(measurement_data);
   if (index < 0) index = 0;
-  measurement->focus_set(index, 0, 0);
-  measurement->entry_select(index, true, 0);
+  measurement->focus_set(index, 0, ListFocusFlag::None);
+  measurement->entry_select(index, true, ListSelectFlag::None);
   units_fill();
   ok = button_row_add(ButtonRowFlag::OkFocused);
   form.focus_control = measurement;
@@ -70,11 +71,11 @@ void UnitConverterDialog::units_fill() {
   const UnitTable* table = unit_table_find(units_shown_);
   if (!table) return;
   for (size_t i = 0; i < table->count; ++i) {
-    from->entry_add(table->rows[i].name, static_cast<int32_t>(i), table->rows[i].factor, 0);
-    to->entry_add(table->rows[i].name, static_cast<int32_t>(i), table->rows[i].factor, 0);
+    from->entry_add(table->rows[i].name, static_cast<int32_t>(i), table->rows[i].factor, ListAddFlag::None);
+    to->entry_add(table->rows[i].name, static_cast<int32_t>(i), table->rows[i].factor, ListAddFlag::None);
   }
-  from->selection_set_all(false, 0);
-  to->selection_set_all(false, 0);
+  from->selection_set_all(false, ListSelectAllFlag::None);
+  to->selection_set_all(false, ListSelectAllFlag::None);
 }
 
 bool UnitConverterDialog::list_event_query(Control* control, int32_t event) {

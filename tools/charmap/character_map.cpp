@@ -65,7 +65,7 @@ void CharacterMap::controls_make() {
     form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Code page:");
     code_page = form.drop_list_add(LayoutFlag::None);
     for (const CharmapCodePage& page : charmap_code_pages()) {
-      code_page->entry_add(page.name.c_str(), page.code_page, nullptr, 0);
+      code_page->entry_add(page.name.c_str(), page.code_page, nullptr, ListAddFlag::None);
     }
     code_page->entry_select(0);
   }

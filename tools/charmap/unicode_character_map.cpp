@@ -121,7 +121,7 @@ void UnicodeCharacterMap::controls_make() {
     char range[40];
     std::snprintf(range, sizeof range, " (%X-%X)", block->first, block->last);
     const std::string text = std::string(block->name) + range;
-    filter->entry_add(text.c_str(), i, nullptr, Listbox::kAddSelected);
+    filter->entry_add(text.c_str(), i, nullptr, ListAddFlag::Selected);
   }
   filter_shown_ = filter_selected();
   page_add(filter_page, filter, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight | LayoutFlag::RowAlwaysGrows);
@@ -240,7 +240,7 @@ void UnicodeCharacterMap::filter_go_to() {
   const int32_t block = filter->focus_get();
   if (block < 0 || block >= kUnicodeBlockCount) return;
   if (!filter->entry_is_selected(block)) {
-    filter->entry_select(block, true, 8);
+    filter->entry_select(block, true, ListSelectFlag::Redraw);
     filter_apply();
   }
   page_select(UnicodePage::Characters);
@@ -261,7 +261,7 @@ void UnicodeCharacterMap::page_changed(int32_t old_page) {
   const UnicodePage now = page();
   if (old_page == static_cast<int32_t>(UnicodePage::Characters) && now == UnicodePage::Filter) {
     const int32_t block = unicode_block_index_of(characters->focused_char());
-    if (block >= 0) filter->focus_set(block, 0, 0);
+    if (block >= 0) filter->focus_set(block, 0, ListFocusFlag::None);
   }
   if (now == UnicodePage::Favorites && favourites_changed_) favourites_rebuild();
   // The chosen characters go along to the new page's field.
@@ -380,7 +380,8 @@ bool UnicodeCharacterMap::settings_load_save(bool load, int reason) {
     String stored;
     if (store.value_exchange("Filter", &stored)) {
       const std::vector<bool> selected = unicode_filter_parse(stored.c_str());
-      for (int32_t i = 0; i < kUnicodeBlockCount; ++i) filter->entry_select(i, selected[static_cast<size_t>(i)], 8);
+      for (int32_t i = 0; i < kUnicodeBlockCount; ++i)
+        filter->entry_select(i, selected[static_cast<size_t>(i)], ListSelectFlag::Redraw);
       filter_apply();
     }
     store.bool_exchange("ShowHex", &hex);
@@ -413,7 +414,7 @@ void UnicodeCharacterMap::before_loop() {
   if (start_) {
     const int32_t block = unicode_block_index_of(start_);
     if (block >= 0 && !filter->entry_is_selected(block)) {
-      filter->entry_select(block, true, 8);
+      filter->entry_select(block, true, ListSelectFlag::Redraw);
       filter_apply();
     }
     const UnicodePage target = favourites_.contains(start_) ? UnicodePage::Favorites

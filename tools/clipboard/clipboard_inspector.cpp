@@ -248,7 +248,7 @@ bool ClipboardInspector::format_select(uint32_t format) {
   if (index < 0) return false;
   // A move of the list's focus shows the format; the one already focused
   // is shown again.
-  if (!panes->list.focus_set(index, Listbox::kReasonSelectAll, 0)) format_show();
+  if (!panes->list.focus_set(index, Listbox::kReasonSelectAll, ListFocusFlag::None)) format_show();
   return true;
 }
 
@@ -267,7 +267,7 @@ void ClipboardInspector::refresh() {
   if (listed.count > 0) listed.copy_to(formats.data());
   for (const uint32_t format : formats) {
     String name = clipboard_format_display_name(format);
-    panes->list.entry_add(name.c_str(), static_cast<int32_t>(format), nullptr, 0);
+    panes->list.entry_add(name.c_str(), static_cast<int32_t>(format), nullptr, ListAddFlag::None);
   }
   const uint32_t preferred[] = {before,
                                 kClipDib,
@@ -285,7 +285,7 @@ void ClipboardInspector::refresh() {
     if (chosen >= 0) break;
   }
   if (chosen < 0 && !panes->list.entries.empty()) chosen = 0;
-  if (chosen >= 0) panes->list.focus_set(chosen, Listbox::kReasonSelectAll, 0);
+  if (chosen >= 0) panes->list.focus_set(chosen, Listbox::kReasonSelectAll, ListFocusFlag::None);
   refreshing_ = false;
   format_show();
 }
@@ -451,9 +451,9 @@ void ClipboardInspector::drop_hold(const DropEvent& event) {
   panes->list.clear();
   for (const HeldFormat& held : held_) {
     String name = clipboard_format_display_name(held.format);
-    panes->list.entry_add(name.c_str(), static_cast<int32_t>(held.format), nullptr, 0);
+    panes->list.entry_add(name.c_str(), static_cast<int32_t>(held.format), nullptr, ListAddFlag::None);
   }
-  if (!held_.empty()) panes->list.focus_set(0, Listbox::kReasonSelectAll, 0);
+  if (!held_.empty()) panes->list.focus_set(0, Listbox::kReasonSelectAll, ListFocusFlag::None);
   showing_ = false;
   format_show();
 }

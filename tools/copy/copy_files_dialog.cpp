@@ -65,9 +65,9 @@ CopyFilesDialog::CopyFilesDialog(const char* help_document, const char* help_top
                          "Determines if existing files should always be replaced, never be replaced, or only be "
                          "replaced by a newer file.",
                          nullptr);
-  mode->list.entry_add("Always", 2, nullptr, 0);
-  mode->list.entry_add("If Newer", 1, nullptr, 0);
-  mode->list.entry_add("Never", 0, nullptr, 0);
+  mode->list.entry_add("Always", 2, nullptr, ListAddFlag::None);
+  mode->list.entry_add("If Newer", 1, nullptr, ListAddFlag::None);
+  mode->list.entry_add("Never", 0, nullptr, ListAddFlag::None);
   mode->entry_choose(1);
   keep_structure = form.checkbox_add(LayoutFlag::NewRow, "Keep folder structure");
   keep_structure->balloon_help_set("Keep Folder Structure",

@@ -104,7 +104,7 @@ int NamedTextList::window_attach_after(ControlHost* host) {
 // ---- Entries ----
 
 void NamedTextList::entry_add(const char* name, const char* text) {
-  ListboxEntry* entry = list.entry_add(name ? name : "", 0, nullptr, 0);
+  ListboxEntry* entry = list.entry_add(name ? name : "", 0, nullptr, ListAddFlag::None);
   if (!entry) return;
   if (editor()->is_wide()) {
     String narrow = named_narrow(text);
@@ -115,7 +115,7 @@ void NamedTextList::entry_add(const char* name, const char* text) {
 }
 
 void NamedTextList::entry_add_wide(const char16_t* name, const char16_t* text) {
-  ListboxEntry* entry = list.entry_add_wide(name ? name : u"", 0, nullptr, 0);
+  ListboxEntry* entry = list.entry_add_wide(name ? name : u"", 0, nullptr, ListAddFlag::None);
   if (!entry) return;
   String wide = named_wide(text);
   if (editor()->is_wide()) {
@@ -140,7 +140,7 @@ bool NamedTextList::select(int32_t index) {
   if (index == list.focus_get() && index >= 0) return true;
   commit();
   ControlRef self(this);
-  bool done = list.focus_set(index, Listbox::kReasonSelectAll, 0);
+  bool done = list.focus_set(index, Listbox::kReasonSelectAll, ListFocusFlag::None);
   if (!self.alive()) return false;
   load();
   enabling_apply();
@@ -324,9 +324,9 @@ bool NamedTextList::entries_exchange(VarStore& store) {
     if (wide_names_) {
       String wide;
       if (!string_to_wide(name, &wide, 65001)) wide.free();
-      entry = list.entry_add_wide(wide.length ? wide.w_str() : u"", 0, nullptr, 0);
+      entry = list.entry_add_wide(wide.length ? wide.w_str() : u"", 0, nullptr, ListAddFlag::None);
     } else {
-      entry = list.entry_add(name.length ? name.c_str() : "", 0, nullptr, 0);
+      entry = list.entry_add(name.length ? name.c_str() : "", 0, nullptr, ListAddFlag::None);
     }
     if (!entry) continue;
     if (editor()->is_wide()) {
@@ -376,10 +376,11 @@ void NamedTextList::setting_changed(uint32_t code, int32_t index) {
 }
 
 void NamedTextList::subcontrol_focus_notice(Control* control, bool gained) {
-  if (gained && editor_ && control == editor_.get() && list.is_renaming()) list.rename_finish(false, 0);
+  if (gained && editor_ && control == editor_.get() && list.is_renaming())
+    list.rename_finish(false, ListRenameEndFlag::None);
 }
 
 void NamedTextList::displayed_after(bool on) {
   Control::displayed_after(on);
-  if (!on && list.is_renaming()) list.rename_finish(true, 0);
+  if (!on && list.is_renaming()) list.rename_finish(true, ListRenameEndFlag::None);
 }

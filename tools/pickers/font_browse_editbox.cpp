@@ -53,7 +53,7 @@ void FontBrowseEditbox::focus_changed(bool gained) {
   if (gained && !filled_) {
     filled_ = true;
     list.clear();
-    entries_add_list(font_faces_installed(), 0);
+    entries_add_list(font_faces_installed(), ListAddFlag::None);
   }
 }
 

@@ -77,7 +77,7 @@ FontPicker::FontPicker(FlagWord<FontPickerFlag> flags) : flags_(flags) {
   form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth | layout_width_group(1), "Font face:")->text_style = 'b';
   face = form.drop_list_add(LayoutFlag::None);
   face->list.list_flags.add(ListFlag::Sorted);
-  face->entries_add_list(font_faces_installed(), 0);
+  face->entries_add_list(font_faces_installed(), ListAddFlag::None);
   face->balloon_help_set_wide(u"Font Face", u"The font face that text is drawn with.", nullptr);
   form.focus_control = face;
 

@@ -78,7 +78,7 @@ void text_if_empty(Control* control, const char* text) {
 void page_position_fill(Combobox& box) {
   static constexpr const char* kNames[] = {"Nowhere",     "Top Left",      "Top Center",  "Top Right",
                                            "Bottom Left", "Bottom Center", "Bottom Right"};
-  for (int32_t i = 0; i < 7; ++i) box.entry_add(kNames[i], i, nullptr, 0);
+  for (int32_t i = 0; i < 7; ++i) box.entry_add(kNames[i], i, nullptr, ListAddFlag::None);
 }
 
 PrintOptionsHook print_options_hook_set(PrintOptionsHook hook) {
@@ -132,10 +132,11 @@ PrintOptionsWindow::PrintOptionsWindow(PrintJob& job, FlagWord<PrintOptionRow> r
   printer = form.drop_list_add(LayoutFlag::None);
   printer->balloon_help_set("Printer", "Where the pages are printed: a PDF file, or a printer set up in CUPS.",
                             nullptr);
-  printer->entry_add(kPdfFile, 0, nullptr, 0);
+  printer->entry_add(kPdfFile, 0, nullptr, ListAddFlag::None);
   String why;
   printer_names_read(&printers_, &why);
-  for (size_t i = 0; i < printers_.size(); ++i) printer->entry_add(printers_[i].c_str(), static_cast<int32_t>(i + 1), nullptr, 0);
+  for (size_t i = 0; i < printers_.size(); ++i)
+    printer->entry_add(printers_[i].c_str(), static_cast<int32_t>(i + 1), nullptr, ListAddFlag::None);
   printer->entry_choose(0);
   if (!why.is_empty()) printer_note = form.text_add(LayoutFlag::NewRow, why.c_str());
   form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "PDF file:");
@@ -194,7 +195,8 @@ PrintOptionsWindow::PrintOptionsWindow(PrintJob& job, FlagWord<PrintOptionRow> r
                                     "Enter the format for the page number as it is printed on each page.  The '?' "
                                     "character will be replaced with the actual page number.",
                                     nullptr);
-    for (const char* entry : {"?", "-?-", "- ? -", "Page ?"}) number_format->entry_add(entry, 0, nullptr, 0);
+    for (const char* entry : {"?", "-?-", "- ? -", "Page ?"})
+      number_format->entry_add(entry, 0, nullptr, ListAddFlag::None);
     number_format->text_set("-?-");
   }
   if (rows.has(PrintOptionRow::TitleText)) {

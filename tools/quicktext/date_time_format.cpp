@@ -45,11 +45,11 @@ DateTimeFormatDialog::DateTimeFormatDialog(const DateTime& sample, const char16_
   formats = form.listbox_add(LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
   formats->rows_visible = 10;
   formats->list_command = kCommandOk;
-  if (offers_default_) formats->entry_add("(default)", -1, "", 0);
+  if (offers_default_) formats->entry_add("(default)", -1, "", ListAddFlag::None);
   for (int32_t i = 0; i < kDateTimeFormatCount; ++i) {
     String text;
     sample.format(text, kDateTimeFormats[i]);
-    formats->entry_add(text.c_str(), i, kDateTimeFormats[i], 0);
+    formats->entry_add(text.c_str(), i, kDateTimeFormats[i], ListAddFlag::None);
   }
   custom_check = form.checkbox_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Custom format:");
   custom_format = form.combobox_add_editable(LayoutFlag::None);
@@ -147,7 +147,7 @@ bool date_time_format_choose(WindowBase* owner, String& format, const DateTime& 
   DateTimeFormatDialog dialog(sample, prompt, options);
   if (custom.length == 0) custom = locale_date_time_format_get();
   const int32_t selected = last >= 0 && last < kDateTimeFormatCount ? dialog.list_index_of(last) : 0;
-  dialog.formats->focus_set(selected, Listbox::kReasonSelectAll, 0);
+  dialog.formats->focus_set(selected, Listbox::kReasonSelectAll, ListFocusFlag::None);
   dialog.custom_check->checked_set(custom_used);
   dialog.custom_format->text_set(custom.c_str());
   dialog.states_apply();

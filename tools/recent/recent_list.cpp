@@ -133,7 +133,7 @@ void RecentList::fill(bool fill_it, bool sorted_after) {
     path_from_wide(path, &data);
     // Shown as a person reads it; the data keeps the program's form.
     const String shown = path_for_person(shared ? path : names[k]);
-    listbox->entry_add_wide(shown.w_str(), static_cast<int32_t>(sources[k]), data.c_str(), 0);
+    listbox->entry_add_wide(shown.w_str(), static_cast<int32_t>(sources[k]), data.c_str(), ListAddFlag::None);
   }
   listbox->sorted_set(sorted_after);
   listbox->invalidate();
@@ -169,7 +169,7 @@ bool RecentList::entry_remove() {
   if (listbox->index_invalid(index)) return false;
   String path;
   if (focused_path_wide(&path)) history_remove(*history, path);
-  return listbox->entry_remove(index, 0);
+  return listbox->entry_remove(index, ListRemoveFlag::None);
 }
 
 bool RecentList::file_delete() {
@@ -217,7 +217,7 @@ bool RecentList::file_rename() {
   renamed_index_ = index;
   rename_old_text_ = shown;
   rename_old_path_ = path;
-  return listbox->rename_begin(index, 0, Listbox::kReasonKey);
+  return listbox->rename_begin(index, ListRenameFlag::None, Listbox::kReasonKey);
 }
 
 void RecentList::rename_ended(Control* list, int index, bool cancel) {

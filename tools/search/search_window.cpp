@@ -92,17 +92,17 @@ void SearchReplaceWindow::controls_make() {
                                   "An advanced method for searching.  A question mark (?) matches any one character.  "
                                   "An asterisk (*) matches any zero or more characters.",
                                   nullptr);
-  advanced_mode->list.entry_add("Question Mark", 1, nullptr, 0);
-  advanced_mode->list.entry_add("Asterisk", 2, nullptr, 0);
-  advanced_mode->list.entry_add("Question Mark + Asterisk", 3, nullptr, 0);
-  advanced_mode->list.entry_add("Regular Expressions", 4, nullptr, 0);
+  advanced_mode->list.entry_add("Question Mark", 1, nullptr, ListAddFlag::None);
+  advanced_mode->list.entry_add("Asterisk", 2, nullptr, ListAddFlag::None);
+  advanced_mode->list.entry_add("Question Mark + Asterisk", 3, nullptr, ListAddFlag::None);
+  advanced_mode->list.entry_add("Regular Expressions", 4, nullptr, ListAddFlag::None);
   form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "Direction: ");
   direction = form.drop_list_add(LayoutFlag::None);
   direction->balloon_help_set("", "Determines where the search starts and which direction it goes.", nullptr);
-  direction->list.entry_add("Forward from here", 0, nullptr, 0);
-  direction->list.entry_add("Forward from beginning", 2, nullptr, 0);
-  direction->list.entry_add("Backward from here", 1, nullptr, 0);
-  direction->list.entry_add("Backward from end", 3, nullptr, 0);
+  direction->list.entry_add("Forward from here", 0, nullptr, ListAddFlag::None);
+  direction->list.entry_add("Forward from beginning", 2, nullptr, ListAddFlag::None);
+  direction->list.entry_add("Backward from here", 1, nullptr, ListAddFlag::None);
+  direction->list.entry_add("Backward from end", 3, nullptr, ListAddFlag::None);
   form.container_close();
 
   form.groupbox_add(LayoutFlag::NewRow, "Replace", nullptr, nullptr);

@@ -70,7 +70,7 @@ void CsvImportWindow::table_columns_set(const std::vector<String>& wide_names) {
   choices->list_clear();
   for (size_t i = 0; i < wide_names.size(); ++i) {
     if (wide_names[i].length_wide() == 0) continue;
-    choices->entry_add_wide(wide_names[i].w_str(), static_cast<int32_t>(i), nullptr, 0);
+    choices->entry_add_wide(wide_names[i].w_str(), static_cast<int32_t>(i), nullptr, ListAddFlag::None);
   }
 }
 

@@ -526,7 +526,7 @@ TEST_F(CharacterMapWindowTest, UnicodeMapFavouritesFilterAndSettingsAcrossAReope
     ASSERT_TRUE(m.page_select(UnicodePage::Filter));
     filter_click(m, 0, MK_CONTROL);
     after_filter = m.characters->visible().size();
-    m.filter->focus_set(unicode_block_index_of(0x400), 0, 0);
+    m.filter->focus_set(unicode_block_index_of(0x400), 0, ListFocusFlag::None);
     m.command_message(kCommandUnicodeGoTo, 0);
     go_to_char = m.characters->focused_char();
     m.show_hex->checked_set(false);

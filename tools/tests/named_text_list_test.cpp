@@ -66,14 +66,14 @@ TEST_F(NamedTextListTest, AnEditStaysWithItsEntryWhenTheSelectionMoves) {
   EXPECT_STREQ(named.text_at(0).c_str(), "Hello, world");
   // The list's own selection change does the same.
   named.editor()->text_set("Goodbye");
-  ASSERT_TRUE(named.list.focus_set(0, Listbox::kReasonSelectAll, 0));
+  ASSERT_TRUE(named.list.focus_set(0, Listbox::kReasonSelectAll, ListFocusFlag::None));
   EXPECT_EQ(named_editor_text(named), "Hello, world");
   EXPECT_STREQ(named.text_at(1).c_str(), "Goodbye");
   EXPECT_EQ(named.text_at(5).length, 0);
   EXPECT_EQ(named.name_at(-1).length, 0);
   // Removing every entry empties and disables the editor.
-  ASSERT_TRUE(named.list.entry_remove(1, 0));
-  ASSERT_TRUE(named.list.entry_remove(0, 0));
+  ASSERT_TRUE(named.list.entry_remove(1, ListRemoveFlag::None));
+  ASSERT_TRUE(named.list.entry_remove(0, ListRemoveFlag::None));
   EXPECT_EQ(named_editor_text(named), "");
   EXPECT_FALSE(named.editor()->is_enabled());
 }
@@ -206,7 +206,7 @@ TEST_F(NamedTextListTest, ASettingBroadcastResizesTheListAndTheEditorsFocusEndsA
     SCOPED_TRACE(c.hide);
     named.display_set(true);
     ASSERT_TRUE(named.select(0));
-    ASSERT_TRUE(named.list.rename_begin(0, 0, 0));
+    ASSERT_TRUE(named.list.rename_begin(0, ListRenameFlag::None, 0));
     ASSERT_TRUE(named.list.is_renaming());
     static_cast<Editbox*>(named.list.rename_editor.get())->text_set(c.hide ? "Dropped" : "Renamed");
     if (c.hide) {

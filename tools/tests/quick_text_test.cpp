@@ -278,7 +278,7 @@ TEST_F(QuickTextTest, TheDateFormatIsChosenRememberedAndUsedWithoutAsking) {
     EXPECT_FALSE(d.custom_check->checked_get());
     EXPECT_TRUE(d.formats->is_enabled());
     EXPECT_FALSE(d.custom_format->is_enabled());
-    d.formats->focus_set(25, Listbox::kReasonKey, 0);
+    d.formats->focus_set(25, Listbox::kReasonKey, ListFocusFlag::None);
     d.always_ask->checked_set(false);
     d.command_message(kCommandOk, 0);
   };
@@ -340,7 +340,7 @@ TEST_F(QuickTextTest, TheDialogsOptionsOfferDefaultAndAlwaysShow) {
     EXPECT_STREQ(d.formats->entries[1].text.c_str(), "3/7/24");
     EXPECT_EQ(d.always_ask, nullptr);
     EXPECT_EQ(d.formats->focus_get(), 3);
-    d.formats->focus_set(0, Listbox::kReasonKey, 0);
+    d.formats->focus_set(0, Listbox::kReasonKey, ListFocusFlag::None);
     d.command_message(kCommandOk, 0);
   };
   String format("unchanged");

@@ -99,7 +99,7 @@ class RecentListTest : public WindowTest {
   }
   String at(const std::string& relative) { return recent_test_wide(linux_path_to_windows(root_ + "/" + relative)); }
   std::u16string shown(int i) { return recent_test_u16(list.display_text_get(i)); }
-  void focus(int i) { list.focus_set(i, Listbox::kReasonKey, 0); }
+  void focus(int i) { list.focus_set(i, Listbox::kReasonKey, ListFocusFlag::None); }
   bool exists(const std::string& relative) { return std::filesystem::exists(root_ + "/" + relative); }
 };
 

@@ -50,9 +50,9 @@ CustomizeToolbarDialog::CustomizeToolbarDialog(ToolbarCore& core) : core_(core) 
   table->column_add_check("Visible", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
   auto separate = std::make_unique<Combobox>();
   separate->kind_set(ComboKind::Index);
-  separate->entry_add("No", 0, nullptr, 0);
-  separate->entry_add("Group", 1, nullptr, 0);
-  separate->entry_add("Row", 2, nullptr, 0);
+  separate->entry_add("No", 0, nullptr, ListAddFlag::None);
+  separate->entry_add("Group", 1, nullptr, ListAddFlag::None);
+  separate->entry_add("Row", 2, nullptr, ListAddFlag::None);
   table->column_insert_with_choices(kColumnSeparate, "Separate", ColumnFlag::ChoicesButton | ColumnFlag::ChoicesPickOnly,
                                     ColumnLayoutFlag::None, 1.5, std::move(separate));
   table->column_add("Description", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 6);
@@ -83,15 +83,16 @@ CustomizeToolbarDialog::CustomizeToolbarDialog(ToolbarCore& core) : core_(core) 
     form.text_add(LayoutFlag::NewRow | LayoutFlag::NaturalWidth, "Appearance: ");
     appearance_box = form.drop_list_add(LayoutFlag::NaturalWidth);
     appearance_box->kind_set(ComboKind::Index);
-    appearance_box->entry_add("Icons Only", 0, nullptr, 0);
-    appearance_box->entry_add("Icons & Label", 1, nullptr, 0);
+    appearance_box->entry_add("Icons Only", 0, nullptr, ListAddFlag::None);
+    appearance_box->entry_add("Icons & Label", 1, nullptr, ListAddFlag::None);
   }
   form.text_add(appearance_box ? FlagWord<LayoutFlag>(LayoutFlag::NaturalWidth)
                                : FlagWord<LayoutFlag>(LayoutFlag::NewRow | LayoutFlag::NaturalWidth),
                 "Size: ");
   size_box = form.drop_list_add(LayoutFlag::NaturalWidth);
   size_box->kind_set(ComboKind::Index);
-  for (int i = 0; i < kToolbarSizeCount; ++i) size_box->entry_add(toolbar_size_get(i)->name, i, nullptr, 0);
+  for (int i = 0; i < kToolbarSizeCount; ++i)
+    size_box->entry_add(toolbar_size_get(i)->name, i, nullptr, ListAddFlag::None);
   if (core_.maximum_rows > 1) {
     form.text_add(LayoutFlag::NaturalWidth, "Rows: ");
     rows_box = form.editbox_add(LayoutFlag::NaturalWidth);

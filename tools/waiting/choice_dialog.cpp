@@ -49,11 +49,11 @@ ChoiceDialog::ChoiceDialog(ChoiceWindow& model) : model_(model) {
     list->compact_spacing_set();
   }
   for (const ChoiceWindow::Entry& e : model.entries) {
-    ListboxEntry* added = list->entry_add_wide(e.text.length ? e.text.w_str() : u"", 0, nullptr, 0);
+    ListboxEntry* added = list->entry_add_wide(e.text.length ? e.text.w_str() : u"", 0, nullptr, ListAddFlag::None);
     if (added && e.selected) added->flags.add(ListEntryFlag::Selected);
   }
   if (model.focused >= 0 && model.focused < static_cast<int>(model.entries.size())) {
-    list->focus_set(model.focused, Listbox::kReasonKey, Listbox::kFocusKeepSelection);
+    list->focus_set(model.focused, Listbox::kReasonKey, ListFocusFlag::KeepSelection);
   }
   form.focus_control = list;
   if (!model.checkbox_caption.is_empty()) {
