@@ -320,7 +320,7 @@ void MainWindow::command(int id) {
 
 // ---- Reports about the controls' values ----
 
-void MainWindow::control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) {
+void MainWindow::control_error_show(const char* setting, Control* control, const char* message) {
   if (!reports_quiet) control_error_report_narrow(control, message, nullptr, &g_picture_dulm);
 }
 

@@ -165,7 +165,7 @@ class MainWindow : public StoredProjectWindow, public StoredPasswordCheck {
   String globals_file_path() override;
   // A fault of a control's value: the control takes the focus while the
   // error report shows the message.
-  void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) override;
+  void control_error_show(const char* setting, Control* control, const char* message) override;
   void control_message_show(Control* control, const char* message) override;
 
  private:

@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, CtrlBAndCtrlEInAFocusedFolderFieldBrowseAndExplore) {
       commands.emplace_back(source, id);
       return MainWindow::control_command(source, id);
     }
-    void control_error_show(const char*, Control* control, const char* message, uint32_t) override {
+    void control_error_show(const char*, Control* control, const char* message) override {
       errors.emplace_back(control, message ? message : "");
     }
   };

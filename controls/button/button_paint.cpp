@@ -107,8 +107,9 @@ void ButtonControl::paint(Canvas& canvas, const LookState& look) {
   // 2. Background.
   const bool wants_background = button_flags.has(ButtonFlag::Embedded);
   if (!look.transparent || (animated && wants_background)) {
-    const int pressed_flags =
-        (look.pressed ? kPaintSunken : 0) | (options_has(ControlOption::RoundEnded) ? kPaintRound : 0);
+    FlagWord<PaintFlag> pressed_flags;
+    pressed_flags.set(PaintFlag::Sunken, look.pressed);
+    pressed_flags.set(PaintFlag::Round, options_has(ControlOption::RoundEnded));
     if (button_flags.has(ButtonFlag::HighlightStyle)) {
       paint_element(canvas, whole, kSkinHighlight2Background, border, pressed_flags, 2.0 - fraction);
       caption_color = Color::blend(fraction, Color::from_rgb(0, 0, 0), skin_color_get(kSkinHighlight2Text));
@@ -121,7 +122,7 @@ void ButtonControl::paint(Canvas& canvas, const LookState& look) {
           child_background_of(*owner, this, &element, &offset, &owner_brightness)) {
         offset.x += whole.left;
         offset.y += whole.top;
-        paint_element(canvas, whole, element, 0, 0, owner_brightness * brightness, offset);
+        paint_element(canvas, whole, element, 0, PaintFlag::None, owner_brightness * brightness, offset);
         caption_color = caption_color_get(look);
         if (!caption_color.is_none() && brightness != 1.0f) caption_color = caption_color.lightness_scaled(brightness);
       } else {
@@ -137,9 +138,11 @@ void ButtonControl::paint(Canvas& canvas, const LookState& look) {
   int text_element = look_elements_get(skin(), look).text;
   if (look.is_default && (text_element == kSkinButtonText || text_element == kSkinMeterFG) && border > 0) {
     if (const Surface* frame = skin_element_get(kSkinDefaultButtonBorder)) {
-      int flags = (look.pressed ? kPaintSunken : 0) | (options_has(ControlOption::RoundEnded) ? kPaintRound : 0);
-      if (setting_bool_get(kSettingBlackControlEdge)) flags |= kPaintBlackEdge;
-      canvas.surface_border_draw(whole, *frame, border, flags, bright);
+      FlagWord<PaintFlag> flags;
+      flags.set(PaintFlag::Sunken, look.pressed);
+      flags.set(PaintFlag::Round, options_has(ControlOption::RoundEnded));
+      flags.set(PaintFlag::BlackEdge, setting_bool_get(kSettingBlackControlEdge));
+      canvas.surface_border_draw(whole, *frame, border, static_cast<int>(flags.word()), bright);
     }
   }
 

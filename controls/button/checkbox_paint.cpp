@@ -66,7 +66,7 @@ void CheckboxControl::paint(Canvas& canvas, const LookState& look) {
   if (background) {
     LookState shown = look;
     shown.transparent = false;
-    background_paint(canvas, shown, r, 0);
+    background_paint(canvas, shown, r, PaintFlag::None);
   } else if (!look.enabled) {
     text = skin_color_get(kSkinDisabledCheckboxFG);
   }

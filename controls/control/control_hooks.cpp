@@ -90,7 +90,7 @@ LookState Control::look_state_get() const {
   return look;
 }
 
-void Control::paint(Canvas& canvas, const LookState& look) { background_paint(canvas, look, rect_, 0); }
+void Control::paint(Canvas& canvas, const LookState& look) { background_paint(canvas, look, rect_, PaintFlag::None); }
 
 int Control::do_natural_height_get(int width) {
   Canvas* canvas = window_ ? window_->host_canvas() : nullptr;

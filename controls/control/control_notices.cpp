@@ -25,19 +25,19 @@ bool Control::list_event_query(int32_t event) {
   return window ? window->host_notices().list_event_query(this, event) : false;
 }
 
-bool Control::item_event_query(int32_t event, void* item, int32_t flags) {
+bool Control::item_event_query(int32_t event, void* item, int32_t detail) {
   return notice_query(
-      this, [&](Control* c) { return c->owner_notices().veto_item_event(this, event, item, flags); },
-      [&](Control* o) { return o->owner_notices().veto_item_event(this, event, item, flags); },
-      [&](ControlHost* w) { return w->host_notices().item_event_veto(this, event, item, flags); });
+      this, [&](Control* c) { return c->owner_notices().veto_item_event(this, event, item, detail); },
+      [&](Control* o) { return o->owner_notices().veto_item_event(this, event, item, detail); },
+      [&](ControlHost* w) { return w->host_notices().item_event_veto(this, event, item, detail); });
 }
 
-bool Control::item_event_notice(int32_t event, void* item, int32_t flags) {
+bool Control::item_event_notice(int32_t event, void* item, int32_t detail) {
   NoticeWalk walk(this);
-  if (notice_item_event(this, event, item, flags)) return true;
-  if (walk.direct_owner([&](Control* o) { return o->owner_notices().notice_item_event(this, event, item, flags); })) return true;
+  if (notice_item_event(this, event, item, detail)) return true;
+  if (walk.direct_owner([&](Control* o) { return o->owner_notices().notice_item_event(this, event, item, detail); })) return true;
   ControlHost* window = walk.window();
-  return window ? window->host_notices().item_event_notice(this, event, item, flags) : false;
+  return window ? window->host_notices().item_event_notice(this, event, item, detail) : false;
 }
 
 void Control::selection_changed_notice() {

@@ -60,6 +60,7 @@
 #include "controls/control/tw_control_records.h"
 #include "controls/control/tw_input_events.h"
 #include "controls/paint/tw_look_state.h"
+#include "controls/paint/tw_paint_flags.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "core/tw_var.h"
@@ -380,10 +381,11 @@ class Control : protected OwnerNotices,
   // This control and each owner, then the window; the first true ends it.
   bool list_event_query(int32_t event);
   // This control, the direct owner, the window: a veto anywhere refuses.
-  // True when allowed.
-  bool item_event_query(int32_t event, void* item, int32_t flags);
+  // True when allowed. The detail is a number the event carries (a
+  // drawer's folder events: a folder's index), 0 when it has none.
+  bool item_event_query(int32_t event, void* item, int32_t detail);
   // This control, the direct owner, then the window's answer.
-  bool item_event_notice(int32_t event, void* item, int32_t flags);
+  bool item_event_notice(int32_t event, void* item, int32_t detail);
   // The window, then a redraw of this control.
   void selection_changed_notice();
 
@@ -451,12 +453,12 @@ class Control : protected OwnerNotices,
   bool highlighted_set(bool on, FlagWord<HighlightFlag> flags) { return do_highlighted_set(on, flags); }
   // The skin background (controls/paint/control_background.cpp): the
   // background element the look chooses, its surface painted over the
-  // rectangle with the border (-1: the control's border width; flags of
-  // paint_element, tw_control_paint.h) at the look's brightness, a tiled
-  // image moved by the scroll offset. True at once for a transparent look;
-  // false when there is no background element.
-  bool background_paint(Canvas& canvas, const LookState& look, const Rect& rect, int flags, Point scroll = Point(),
-                        int border = -1);
+  // rectangle with the border (-1: the control's border width) drawn as
+  // the flags say, at the look's brightness, a tiled image moved by the
+  // scroll offset. True at once for a transparent look; false when there
+  // is no background element.
+  bool background_paint(Canvas& canvas, const LookState& look, const Rect& rect, FlagWord<PaintFlag> flags,
+                        Point scroll = Point(), int border = -1);
   // The colours of the present look: the background's, and the text's
   // with the focus brightness applied.
   Color background_color_get() const { return do_background_color_get(); }

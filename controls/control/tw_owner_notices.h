@@ -69,8 +69,8 @@ class OwnerNotices {
   virtual void notice_selection_change_ends(Control* source, int32_t reason) {}
   virtual void notice_list_event(Control* source, int32_t event) {}
   virtual bool query_list_event(Control* source, int32_t event) { return false; }
-  virtual bool veto_item_event(Control* source, int32_t event, void* item, int32_t flags) { return false; }
-  virtual bool notice_item_event(Control* source, int32_t event, void* item, int32_t flags) { return false; }
+  virtual bool veto_item_event(Control* source, int32_t event, void* item, int32_t detail) { return false; }
+  virtual bool notice_item_event(Control* source, int32_t event, void* item, int32_t detail) { return false; }
   virtual bool query_scrollbar_action(Scrollbar* scrollbar, int32_t action) { return false; }
   virtual void notice_scrollbar_changed(Scrollbar* scrollbar) {}
   virtual void notice_radio_changed(Control* source, bool checked) {}

@@ -22,8 +22,6 @@ constexpr char kFilesSection[] = "Editbox";
 constexpr char kFilesSavePathKey[] = "SaveAsFilepath";
 constexpr char kFilesSaveTitle[] = "Save To File";
 constexpr char kFilesOpenPathKey[] = "OpenFromFilepath";
-constexpr int32_t kFilesSelectionOnly = 0x1;
-constexpr int32_t kFilesQuiet = 0x2;
 constexpr int32_t kFilesPasswordLimit = 1024;
 
 WindowBase* files_owner(Control* control) { return control->window() ? control->window()->dialog_owner() : nullptr; }
@@ -55,19 +53,19 @@ bool Editbox::save_command() {
     return false;
   }
   global_path_set(kFilesSection, kFilesSavePathKey, path);
-  int32_t flags = 0;
+  FlagWord<SaveFlag> flags;
   if (selection_exists() && !selection_is_whole_text()) {
     // Yes: the selection; No: the whole text; Cancel or closed: nothing.
     int answer = owner->yes_no_cancel("Do you wish to save the current selection or the entire editbox contents?",
                                       kFilesSaveTitle);
     if (answer < 0) return false;
-    if (answer == 1) flags |= kFilesSelectionOnly;
+    if (answer == 1) flags.add(SaveFlag::SelectionOnly);
   }
   return save_to_file(path.w_str(), flags);
 }
 
-bool Editbox::save_text_get(const char16_t* path, int32_t flags, String* out) {
-  if (flags & kFilesSelectionOnly) {
+bool Editbox::save_text_get(const char16_t* path, FlagWord<SaveFlag> flags, String* out) {
+  if (flags.has(SaveFlag::SelectionOnly)) {
     selected_text_get(*out);
   } else {
     *out = text;
@@ -99,7 +97,7 @@ bool Editbox::save_text_get(const char16_t* path, int32_t flags, String* out) {
   return false;
 }
 
-bool Editbox::save_to_file(const char16_t* path, int32_t flags) {
+bool Editbox::save_to_file(const char16_t* path, FlagWord<SaveFlag> flags) {
   if (copy_forbidden) return false;
   wait_cursor_begin();
   String bytes;
@@ -117,7 +115,7 @@ bool Editbox::save_to_file(const char16_t* path, int32_t flags) {
     error_box_show(owner, nullptr, message.c_str(), kFilesSaveTitle);
     return false;
   }
-  if (!(flags & kFilesQuiet) && owner) {
+  if (!flags.has(SaveFlag::Quiet) && owner) {
     owner->message_box("The contents of the editbox were saved to the file successfully.", kFilesSaveTitle, MessageFlag::None);
   }
   if (self.alive()) after_save(path);

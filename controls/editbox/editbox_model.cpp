@@ -154,7 +154,7 @@ void Editbox::edit_block_rows(std::vector<BlockRow>& rows) {
     return;
   }
   Point start, end;
-  block_rect_get(start, end, 0x2);
+  block_rect_get(start, end, BlockRectFlag::Raw);
   int32_t height = std::max(1, text_box.line_height_get());
   int32_t first = std::max(0, start.y / height);
   int32_t last = std::max(first, (end.y + height - 1) / height - 1);

@@ -58,7 +58,7 @@ void Editbox::drag_select_to(Point point) {
   position = line_break_snap(position);
   if (selection_mode == SelectionMode::Words && anchor >= 0) {
     int32_t start = 0, end = 0;
-    if (word_bounds_at(position, start, end, 0)) position = position >= anchor ? end : start;
+    if (word_bounds_at(position, start, end)) position = position >= anchor ? end : start;
   }
   if (selection_mode == SelectionMode::Block) {
     Point corner = point;

@@ -59,7 +59,7 @@ bool Editbox::background_paint(Canvas& canvas, const LookState& look) {
   const int line = std::max(0, text_box.line_height_get());
   const Point scroll(text_box.horizontal_scroll, text_box.first_visible_line * line);
   const bool framed = !edit_options2.has(EditOption2::NoFrame);
-  if (!background_paint(canvas, look, area, framed ? kPaintSunken : 0, scroll, framed ? -1 : 0)) return false;
+  if (!background_paint(canvas, look, area, framed ? PaintFlag::Sunken : PaintFlag::None, scroll, framed ? -1 : 0)) return false;
   if (edit_options2.has(EditOption2::RuledLines) && line > 0) {
     Color rule = skin_color_get(look_elements_get(skin(), look).background);
     if (!rule.is_none()) {

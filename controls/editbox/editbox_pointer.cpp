@@ -61,7 +61,7 @@ void Editbox::activate_select() {
 }
 
 bool Editbox::double_click_word(int32_t position, int32_t& start, int32_t& end) {
-  if (!edit_options2.has(EditOption2::WordsByBlanks)) return word_bounds_at(position, start, end, 0);
+  if (!edit_options2.has(EditOption2::WordsByBlanks)) return word_bounds_at(position, start, end);
   // The run of characters between blanks (tabs, spaces, line breaks).
   auto blank = [&](int32_t i) {
     int32_t c = unit_at(i);

@@ -33,13 +33,13 @@ void Editbox::text_rect_to_client(Rect& rect) {
   rect = Rect(a.x, a.y, b.x, b.y);
 }
 
-void Editbox::block_rect_get(Point& start, Point& end, int32_t flags) {
+void Editbox::block_rect_get(Point& start, Point& end, FlagWord<BlockRectFlag> flags) {
   start = Point(std::min(block_start.x, block_end.x), std::min(block_start.y, block_end.y));
   end = Point(std::max(block_start.x, block_end.x), std::max(block_start.y, block_end.y));
   int32_t height = std::max(1, text_box.line_height_get());
   start.y = (start.y / height) * height;
   end.y = ((end.y + height - 1) / height) * height;
-  if (flags & 0x2) return;
+  if (flags.has(BlockRectFlag::Raw)) return;
   start.x = std::max(0, start.x);
   start.y = std::max(0, start.y);
   end.x = std::max(0, end.x);
@@ -56,7 +56,7 @@ bool Editbox::selection_rect_get(Rect& out) {
   int32_t last_shown = first_shown + std::max(1, text_box.visible_lines_get()) - 1;
   if (selection_mode == SelectionMode::Block) {
     Point a, b;
-    block_rect_get(a, b, 0);
+    block_rect_get(a, b, BlockRectFlag::None);
     if (b.y / height <= first_shown || a.y / height > last_shown) return false;
     out = Rect(a.x, a.y, b.x, b.y - 1);
     text_rect_to_client(out);

@@ -29,7 +29,7 @@ void Editbox::do_text_get_wide(String& out) { units_to_wide(0, text_units(), out
 
 const char16_t* Editbox::text_wide_get() const { return is_wide() ? text.w_str() : g_empty_wtext; }
 
-bool Editbox::word_bounds_at(int32_t position, int32_t& start, int32_t& end, uint32_t flags) {
+bool Editbox::word_bounds_at(int32_t position, int32_t& start, int32_t& end) {
   String wide;
   units_to_wide(0, text_units(), wide);
   int32_t n = wide.length_wide();

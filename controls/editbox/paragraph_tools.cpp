@@ -31,9 +31,6 @@ constexpr char kContainingTitle[] = "Discard Paragraphs Containing";
 constexpr char kParagraphSection[] = "Editbox";
 // Texts this long show a busy window while the duplicates go.
 constexpr int32_t kDuplicatesBusyLength = 500000;
-// The flags of the text test.
-constexpr int kTextIgnoreCase = 1;
-constexpr int kTextWholeWord = 2;
 
 // The search text of the dialog, kept for the rest of the run.
 String& paragraph_search_text() {
@@ -162,8 +159,9 @@ bool Editbox::duplicate_paragraphs_discard() {
 
 namespace {
 
-FindFlags paragraph_find_flags(int flags) {
-  return ((flags & kTextIgnoreCase) ? kFindNoCase : 0) | ((flags & kTextWholeWord) ? kFindWholeWord : 0);
+FindFlags paragraph_find_flags(FlagWord<ParagraphTextFlag> flags) {
+  return (flags.has(ParagraphTextFlag::IgnoreCase) ? kFindNoCase : 0) |
+         (flags.has(ParagraphTextFlag::WholeWord) ? kFindWholeWord : 0);
 }
 
 // The filter that discards the paragraphs meeting a text test; the
@@ -191,7 +189,7 @@ int paragraphs_discard_run(Editbox& box, const EditTool& filter) {
 
 }  // namespace
 
-int Editbox::paragraphs_discard_by_text(const char* search, int flags, int method) {
+int Editbox::paragraphs_discard_by_text(const char* search, FlagWord<ParagraphTextFlag> flags, int method) {
   if (!search || !*search) return 0;
   if (is_wide()) {
     String wide;
@@ -201,7 +199,7 @@ int Editbox::paragraphs_discard_by_text(const char* search, int flags, int metho
   return paragraphs_discard_run(*this, paragraph_text_filter(String(search), paragraph_find_flags(flags), method));
 }
 
-int Editbox::paragraphs_discard_by_text_wide(const char16_t* search, int flags, int method) {
+int Editbox::paragraphs_discard_by_text_wide(const char16_t* search, FlagWord<ParagraphTextFlag> flags, int method) {
   if (!search || !*search) return 0;
   if (!is_wide()) {
     String narrow;
@@ -293,7 +291,9 @@ void Editbox::paragraphs_containing_discard() {
 
   int removed = 0;
   if (mode_chosen == 0) {
-    int flags = (case_sensitive ? 0 : kTextIgnoreCase) | (whole_word ? kTextWholeWord : 0);
+    FlagWord<ParagraphTextFlag> flags;
+    flags.set(ParagraphTextFlag::IgnoreCase, !case_sensitive);
+    flags.set(ParagraphTextFlag::WholeWord, whole_word);
     removed = paragraphs_discard_by_text_wide(paragraph_search_text().w_str(), flags, method);
   } else {
     removed = paragraphs_discard_by_length(mode_chosen == 1 ? kCompareGreater : kCompareLess,

@@ -298,9 +298,8 @@ class Editbox : public Control, public EditText {
   // ---- Selection geometry (controls/editbox/editbox_selection.cpp) ----
   bool selection_rect_get(Rect& out);
   bool selection_rect_screen_get(Rect& out);
-  // The block corners ordered, rows rounded to the line grid (flag 0x2:
-  // neither clamped at 0 nor scaled).
-  void block_rect_get(Point& start, Point& end, int32_t flags);
+  // The block corners ordered, rows rounded to the line grid.
+  void block_rect_get(Point& start, Point& end, FlagWord<BlockRectFlag> flags);
   void text_to_client(Point& point);
   void client_to_text(Point& point);
   void text_rect_to_client(Rect& rect);
@@ -342,7 +341,8 @@ class Editbox : public Control, public EditText {
   bool text_set_with_bom(const String& bytes);
   bool text_equals_with_bom(const String& bytes);
   const char16_t* text_wide_get() const;
-  bool word_bounds_at(int32_t position, int32_t& start, int32_t& end, uint32_t flags);
+  // The word at the position, or the one just before it (false: none).
+  bool word_bounds_at(int32_t position, int32_t& start, int32_t& end);
   void tab_distance_set(double characters);
   void tab_distance_set_units(double units);
   void tab_distance_set_pixels(int32_t pixels);
@@ -384,11 +384,10 @@ class Editbox : public Control, public EditText {
   // Reads a file whole into the editbox (its byte-order mark decides the
   // encoding); false, with a message unless quiet, when it cannot be read.
   bool file_load(const char16_t* path, FlagWord<FileLoadFlag> flags);
-  // Flag 1: the selection only; flag 2: no success message.
-  bool save_to_file(const char16_t* path, int32_t flags);
-  // The bytes a save writes (flag 1: the selection); true ends the save
-  // without writing.
-  virtual bool save_text_get(const char16_t* path, int32_t flags, String* out);
+  bool save_to_file(const char16_t* path, FlagWord<SaveFlag> flags);
+  // The bytes a save writes (the selection when the flags say so); true
+  // ends the save without writing.
+  virtual bool save_text_get(const char16_t* path, FlagWord<SaveFlag> flags, String* out);
   bool paste();
   // The text units hold a character the code page cannot (UTF-16 text).
   static bool text_beyond_code_page(const String& wide, int code_page);
@@ -522,11 +521,10 @@ class Editbox : public Control, public EditText {
   void paragraphs_containing_discard();
   // Comparison 6: longer than the limit; 5: shorter. The number discarded.
   int paragraphs_discard_by_length(int comparison, int limit);
-  // Flags 1 ignore case, 2 whole words; methods 0 contains, 1 does not
-  // contain, 2 prefix, 3 suffix, 4 any one of the characters. The number
-  // discarded.
-  int paragraphs_discard_by_text(const char* text, int flags, int method);
-  int paragraphs_discard_by_text_wide(const char16_t* text, int flags, int method);
+  // Methods 0 contains, 1 does not contain, 2 prefix, 3 suffix, 4 any one
+  // of the characters. The number discarded.
+  int paragraphs_discard_by_text(const char* text, FlagWord<ParagraphTextFlag> flags, int method);
+  int paragraphs_discard_by_text_wide(const char16_t* text, FlagWord<ParagraphTextFlag> flags, int method);
   // The Encode/Decode submenu's items.
   static void encode_decode_menu_build(Menu* menu);
 

@@ -132,3 +132,36 @@ template <>
 struct FlagEnumTraits<FileLoadFlag> {
   static constexpr bool enabled = true;
 };
+
+// How Editbox::block_rect_get gives the block's corners.
+enum class BlockRectFlag : uint32_t {
+  None = 0,
+  Raw = 0x2,  // neither clamped at 0 nor scaled to the canvas
+};
+template <>
+struct FlagEnumTraits<BlockRectFlag> {
+  static constexpr bool enabled = true;
+};
+
+// What Editbox::save_to_file writes and says (and what the save-text hook
+// gives).
+enum class SaveFlag : uint32_t {
+  None = 0,
+  SelectionOnly = 0x1,  // the selection, not the whole text
+  Quiet = 0x2,          // no message after a successful save
+};
+template <>
+struct FlagEnumTraits<SaveFlag> {
+  static constexpr bool enabled = true;
+};
+
+// How Editbox::paragraphs_discard_by_text matches its text.
+enum class ParagraphTextFlag : uint32_t {
+  None = 0,
+  IgnoreCase = 0x1,
+  WholeWord = 0x2,  // the text matches whole words only
+};
+template <>
+struct FlagEnumTraits<ParagraphTextFlag> {
+  static constexpr bool enabled = true;
+};

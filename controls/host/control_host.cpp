@@ -84,11 +84,11 @@ void ControlHost::tick_all() {
 
 // ---- The formatted error notice ----
 
-void HostNotices::control_error_format(const char* setting, Control* control, uint32_t flags, const char* format, ...) {
+void HostNotices::control_error_format(const char* setting, Control* control, const char* format, ...) {
   char text[2048];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  control_error_show(setting, control, text, flags);
+  control_error_show(setting, control, text);
 }

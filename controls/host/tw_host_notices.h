@@ -57,9 +57,9 @@ class HostNotices {
   // belongs to (empty: none); a window that reports such errors overrides
   // it (the default shows nothing). The formatted variant builds the
   // message first; control_message_show reports without a setting.
-  virtual void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) {}
-  void control_error_format(const char* setting, Control* control, uint32_t flags, const char* format, ...)
-      __attribute__((format(printf, 5, 6)));
+  virtual void control_error_show(const char* setting, Control* control, const char* message) {}
+  void control_error_format(const char* setting, Control* control, const char* format, ...)
+      __attribute__((format(printf, 4, 5)));
   virtual void control_message_show(Control* control, const char* message) {}
 
   // ---- Context menus ----
@@ -219,9 +219,10 @@ class HostNotices {
   virtual void selection_change_ends(Control* control, int32_t reason) {}
   virtual void list_event_notice(Control* control, int32_t event) {}
   virtual bool list_event_query(Control* control, int32_t event) { return false; }
-  // True refuses the item event.
-  virtual bool item_event_veto(Control* control, int32_t event, void* item, int32_t flags) { return false; }
-  virtual bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) { return false; }
+  // True refuses the item event (the detail: a number the event carries,
+  // Control::item_event_query).
+  virtual bool item_event_veto(Control* control, int32_t event, void* item, int32_t detail) { return false; }
+  virtual bool item_event_notice(Control* control, int32_t event, void* item, int32_t detail) { return false; }
   virtual void control_selection_changed(Control* control) {}
   virtual void scrollbar_changed(Scrollbar* scrollbar) {}
   // Lists: an entry was inserted; true refuses a new entry for editing or

@@ -63,7 +63,7 @@ void Listbox::paint(Canvas& canvas, const LookState& look) {
   area.bottom -= feature_band_height();
   const int row = row_height_get(canvas);
   if (!look.transparent) {
-    paint_element(canvas, area, look_elements_get(skin(), look).background, border_px(), kPaintSunken, look.brightness,
+    paint_element(canvas, area, look_elements_get(skin(), look).background, border_px(), PaintFlag::Sunken, look.brightness,
                   Point(0, top_index * row));
   }
   if (caption_height > 0) caption.paint(*this, canvas, caption.rect_get(*this), look.brightness);

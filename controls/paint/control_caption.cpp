@@ -77,7 +77,8 @@ Rect ControlCaption::text_rect_get(Control& control, const Rect& rect, int text_
 
 void ControlCaption::paint(Control& control, Canvas& canvas, const Rect& rect, double text_brightness) const {
   int background = background_element();
-  paint_element(canvas, rect, background, 0, setting_bool_get(kSettingBlackControlEdge) ? kPaintBlackEdge : 0, 1.0);
+  paint_element(canvas, rect, background, 0,
+                setting_bool_get(kSettingBlackControlEdge) ? PaintFlag::BlackEdge : PaintFlag::None, 1.0);
   if (text.is_empty()) return;
   if (!control.font_select(canvas)) return;
   Size size = canvas.text_extent_wide(text.w_str(), text.length_wide());

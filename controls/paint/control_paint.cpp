@@ -35,19 +35,20 @@ void paint_plain_box(Canvas& canvas, const Rect& rect, const LookColors& colors,
   if (border > 0 && !colors.text.is_none()) canvas.rect_frame(rect, colors.text, border);
 }
 
-bool paint_element(Canvas& canvas, const Rect& rect, int element, int border, int flags, double brightness,
-                   Point scroll) {
+bool paint_element(Canvas& canvas, const Rect& rect, int element, int border, FlagWord<PaintFlag> flags,
+                   double brightness, Point scroll) {
   const Surface* surface = skin_element_get(element);
   if (!surface || rect.is_empty()) return false;
-  if (border > 0 && setting_bool_get(kSettingBlackControlEdge)) flags |= kPaintBlackEdge;
-  if (border <= 0) flags &= ~kPaintBlackEdge;
-  if (scroll.x == 0 && scroll.y == 0) return canvas.surface_paint(rect, *surface, std::max(0, border), flags, brightness);
+  if (border > 0 && setting_bool_get(kSettingBlackControlEdge)) flags.add(PaintFlag::BlackEdge);
+  if (border <= 0) flags.remove(PaintFlag::BlackEdge);
+  const int word = static_cast<int>(flags.word());
+  if (scroll.x == 0 && scroll.y == 0) return canvas.surface_paint(rect, *surface, std::max(0, border), word, brightness);
   // A tiled image moves with the content: its origin shifts by the scroll
   // offset for this one call.
   Surface moved = *surface;
   moved.offsetx += scroll.x;
   moved.offsety += scroll.y;
-  return canvas.surface_paint(rect, moved, std::max(0, border), flags, brightness);
+  return canvas.surface_paint(rect, moved, std::max(0, border), word, brightness);
 }
 
 bool paint_element_render(Canvas& canvas, const Rect& rect, int element, double brightness) {

@@ -7,6 +7,7 @@
 
 #include "controls/control/tw_control_records.h"
 #include "controls/paint/tw_look_state.h"
+#include "controls/paint/tw_paint_flags.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "draw/tw_color.h"
@@ -37,18 +38,13 @@ LookColors look_colors_get(const SkinPairs& skin, const LookState& look, double 
 // colour, whose frame alone is drawn.
 void paint_plain_box(Canvas& canvas, const Rect& rect, const LookColors& colors, int border);
 
-// Flags of paint_element.
-constexpr int kPaintSunken = 0x1;     // the border sunken (pressed buttons, fields)
-constexpr int kPaintBlackEdge = 0x2;  // a dark outline around the border
-constexpr int kPaintRound = 0x10;     // round ends
-
 // The skin element's surface over the rectangle with its border (none for
 // 0) at the brightness; the scroll offset moves a tiled image with the
-// content. kPaintBlackEdge is added when the setting BlackControlEdge is on
-// and the border is drawn. False for an element outside the table or an
-// empty rectangle.
-bool paint_element(Canvas& canvas, const Rect& rect, int element, int border, int flags, double brightness,
-                   Point scroll = Point());
+// content. PaintFlag::BlackEdge is added when the setting BlackControlEdge
+// is on and the border is drawn. False for an element outside the table or
+// an empty rectangle.
+bool paint_element(Canvas& canvas, const Rect& rect, int element, int border, FlagWord<PaintFlag> flags,
+                   double brightness, Point scroll = Point());
 // The surface alone, no border.
 bool paint_element_render(Canvas& canvas, const Rect& rect, int element, double brightness);
 

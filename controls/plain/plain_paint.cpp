@@ -161,7 +161,7 @@ void DividerControl::paint(Canvas& canvas, const LookState& look) {
       return;
     case kFramed: {
       const int width = std::max(1, border_px());
-      const int flags = edge ? (kPaintSunken | kPaintBlackEdge) : kPaintSunken;
+      const int flags = static_cast<int>(flag_bits(edge ? PaintFlag::Sunken | PaintFlag::BlackEdge : PaintFlag::Sunken));
       if (!own_color.is_none()) {
         Surface plain;
         plain.set_solid_color(own_color);

@@ -28,7 +28,7 @@ void Scrollbar::paint(Canvas& canvas, const LookState& look) {
   const int breadth = horizontal ? bar.height() : bar.width();
   const int border = std::clamp(border_px(), 0, (breadth + 1) / 3);
   const bool black_edge = setting_bool_get(kSettingBlackControlEdge);
-  const int edge_style = black_edge ? kPaintBlackEdge : 0;
+  const int edge_style = black_edge ? static_cast<int>(flag_bits(PaintFlag::BlackEdge)) : 0;
 
   // 2. The thumb keeps the full bar; the track may be narrowed across it.
   // The thumb's place is kept for the hit tests.
@@ -83,7 +83,8 @@ void Scrollbar::paint(Canvas& canvas, const LookState& look) {
     for (int i = 0; i < 2; ++i) {
       if (arrows[i]->is_empty()) continue;
       bool pressed = pressed_part == i + 2;
-      int arrow_flags = edge_style | (pressed ? Canvas::kSurfaceGlyphPressed | kPaintSunken : 0);
+      int arrow_flags =
+          edge_style | (pressed ? Canvas::kSurfaceGlyphPressed | static_cast<int>(flag_bits(PaintFlag::Sunken)) : 0);
       canvas.surface_glyph_draw(*arrows[i], static_cast<unsigned>(std::max(0, glyphs[i])), arrow_color, *arrow_surface,
                                 border, arrow_flags, margin, pressed ? 0.96 * h : h);
     }

@@ -195,7 +195,7 @@ void TableControl::paint(Canvas& canvas, const LookState& look) {
   Rect area = inner;
   area.deflate(-border_px());
   area.top = rect_get().top;
-  if (!paint_element(canvas, area, pair.background, border_px(), kPaintSunken, 1.0,
+  if (!paint_element(canvas, area, pair.background, border_px(), PaintFlag::Sunken, 1.0,
                      Point(horizontal_scroll, top_row_get() * row_height))) {
     canvas.font_pop();
     column_dividers_paint(canvas);

@@ -48,7 +48,7 @@ constexpr int kLineHeight = 300;
 class LinkWindow : public Window {
  public:
   std::vector<int> links;
-  bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) override {
+  bool item_event_notice(Control* control, int32_t event, void* item, int32_t detail) override {
     if (event == kDocumentViewLinkClicked) links.push_back(*static_cast<int32_t*>(item));
     return true;
   }

@@ -144,7 +144,7 @@ TEST(EditboxTest, APasswordFieldNeverLetsItsTextOut) {
   EXPECT_FALSE(password.copy_to_clipboard());
   EXPECT_FALSE(password.copy(CopyFlag::WholeText | CopyFlag::EmptyToo));
   EXPECT_FALSE(password.cut_to_clipboard());
-  EXPECT_FALSE(password.save_to_file(u"/tmp/never-written", 0));
+  EXPECT_FALSE(password.save_to_file(u"/tmp/never-written", SaveFlag::None));
   EXPECT_FALSE(host.clipboard_set);
   EXPECT_STREQ(password.text.c_str(), "s3cret");
   EXPECT_TRUE(password.text_box.password);
@@ -268,7 +268,7 @@ TEST_F(EditboxWindowTest, SavingWritesTheTextWithItsLineBreaksAndMark) {
   String path = path_string(folder + "/narrow.txt");
   String wide_path;
   path_to_wide(path, &wide_path);
-  EXPECT_TRUE(narrow.save_to_file(wide_path.w_str(), 0x2));
+  EXPECT_TRUE(narrow.save_to_file(wide_path.w_str(), SaveFlag::Quiet));
   EXPECT_EQ(file_text(folder + "/narrow.txt"), "one\r\ntwo");
 
   Editbox wide;
@@ -277,7 +277,7 @@ TEST_F(EditboxWindowTest, SavingWritesTheTextWithItsLineBreaksAndMark) {
   wide.text_set_wide(u"\u00E9\n\U0001F600");
   path = path_string(folder + "/wide.txt");
   path_to_wide(path, &wide_path);
-  EXPECT_TRUE(wide.save_to_file(wide_path.w_str(), 0));
+  EXPECT_TRUE(wide.save_to_file(wide_path.w_str(), SaveFlag::None));
   std::u16string expected = u"\uFEFF\u00E9\r\n\U0001F600";
   EXPECT_EQ(file_text(folder + "/wide.txt"),
             std::string(reinterpret_cast<const char*>(expected.data()), expected.size() * 2));
@@ -287,11 +287,11 @@ TEST_F(EditboxWindowTest, SavingWritesTheTextWithItsLineBreaksAndMark) {
 
   // The selection alone; a save whose file cannot be written says so.
   wide.selection_set(0, 1);
-  EXPECT_TRUE(wide.save_to_file(wide_path.w_str(), 0x3));
+  EXPECT_TRUE(wide.save_to_file(wide_path.w_str(), SaveFlag::SelectionOnly | SaveFlag::Quiet));
   EXPECT_EQ(file_text(folder + "/wide.txt").size(), 4u);
   String missing;
   path_to_wide(path_string(folder + "/no/such/folder/x.txt"), &missing);
-  EXPECT_FALSE(wide.save_to_file(missing.w_str(), 0x2));
+  EXPECT_FALSE(wide.save_to_file(missing.w_str(), SaveFlag::Quiet));
 }
 
 // An open dialog that answers a path (UTF-16) and counts its calls.

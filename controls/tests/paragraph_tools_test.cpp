@@ -76,21 +76,21 @@ TEST_F(ParagraphToolsTest, ParagraphsGoByTheirTextOrLength) {
     bool wide;
     const char* text;
     const char* search;
-    int flags;  // 1 ignore case, 2 whole word
+    ParagraphTextFlag flags;
     ParagraphTest method;
     int discarded;
     const char* expected;
   } cases[] = {
-      {"contains", false, "one cat\ntwo dogs\ncatalog", "cat", 0, ParagraphTest::Contains, 2, "two dogs\n"},
-      {"contains, whole word", false, "one cat\ntwo dogs\ncatalog", "cat", 2, ParagraphTest::Contains, 1,
+      {"contains", false, "one cat\ntwo dogs\ncatalog", "cat", ParagraphTextFlag::None, ParagraphTest::Contains, 2, "two dogs\n"},
+      {"contains, whole word", false, "one cat\ntwo dogs\ncatalog", "cat", ParagraphTextFlag::WholeWord, ParagraphTest::Contains, 1,
        "two dogs\ncatalog"},
-      {"contains, case", true, "Cat\ncat", "CAT", 0, ParagraphTest::Contains, 0, "Cat\ncat"},
-      {"contains, ignoring case", true, "Cat\ncat\ndog", "CAT", 1, ParagraphTest::Contains, 2, "dog"},
-      {"does not contain", false, "a1\nb\na2", "a", 0, ParagraphTest::DoesNotContain, 1, "a1\na2"},
-      {"prefix", false, "ab\nba\nab", "ab", 0, ParagraphTest::HasPrefix, 2, "ba\n"},
-      {"suffix before CR LF", false, "the end\r\nno\r\nend it", "end", 0, ParagraphTest::HasSuffix, 1,
+      {"contains, case", true, "Cat\ncat", "CAT", ParagraphTextFlag::None, ParagraphTest::Contains, 0, "Cat\ncat"},
+      {"contains, ignoring case", true, "Cat\ncat\ndog", "CAT", ParagraphTextFlag::IgnoreCase, ParagraphTest::Contains, 2, "dog"},
+      {"does not contain", false, "a1\nb\na2", "a", ParagraphTextFlag::None, ParagraphTest::DoesNotContain, 1, "a1\na2"},
+      {"prefix", false, "ab\nba\nab", "ab", ParagraphTextFlag::None, ParagraphTest::HasPrefix, 2, "ba\n"},
+      {"suffix before CR LF", false, "the end\r\nno\r\nend it", "end", ParagraphTextFlag::None, ParagraphTest::HasSuffix, 1,
        "no\r\nend it"},
-      {"member", true, "xyz\nabc\n123", "z3", 0, ParagraphTest::ContainsMember, 2, "abc\n"},
+      {"member", true, "xyz\nabc\n123", "z3", ParagraphTextFlag::None, ParagraphTest::ContainsMember, 2, "abc\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,7 +113,7 @@ TEST_F(ParagraphToolsTest, ParagraphsGoByTheirTextOrLength) {
   EXPECT_EQ(paragraphs_shown(box), "abc\nlonger one\n");
   EXPECT_EQ(box.paragraphs_discard_by_length(6, 3), 1);
   EXPECT_EQ(paragraphs_shown(box), "abc\n");
-  EXPECT_EQ(box.paragraphs_discard_by_text("", 0, 0), 0);
+  EXPECT_EQ(box.paragraphs_discard_by_text("", ParagraphTextFlag::None, 0), 0);
 }
 
 // The dialog's answer, given by the hook through the window's routes.

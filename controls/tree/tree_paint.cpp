@@ -48,7 +48,7 @@ void TreeControl::paint(Canvas& canvas, const LookState& look) {
   area.top += caption.height_get(*this);
   area.bottom -= feature_band_height();
   if (!look.transparent) {
-    paint_element(canvas, area, look_elements_get(skin(), look).background, border_px(), 0, look.brightness,
+    paint_element(canvas, area, look_elements_get(skin(), look).background, border_px(), PaintFlag::None, look.brightness,
                   Point(h_needed_ ? h_scroll_ : 0, v_scroll_));
   }
   if (caption.height_get(*this) > 0) caption.paint(*this, canvas, caption.rect_get(*this), look.brightness);

@@ -80,7 +80,7 @@ class UnicodeCharacterMap : public ToolDialog {
   // A change of the Filter list's selection (a click, a key) narrows the
   // Characters grid to the blocks now selected.
   bool list_event_query(Control* control, int32_t event) override;
-  bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) override;
+  bool item_event_notice(Control* control, int32_t event, void* item, int32_t detail) override;
   bool settings_load_save(bool load, int reason) override;
   void before_loop() override;
 

@@ -276,9 +276,9 @@ void UnicodeCharacterMap::page_changed(int32_t old_page) {
   control_dependencies_apply();
 }
 
-bool UnicodeCharacterMap::item_event_notice(Control* control, int32_t event, void* item, int32_t flags) {
-  if (control == pages && event == kDrawerEventFolderChanged) page_changed(flags);
-  return ToolDialog::item_event_notice(control, event, item, flags);
+bool UnicodeCharacterMap::item_event_notice(Control* control, int32_t event, void* item, int32_t detail) {
+  if (control == pages && event == kDrawerEventFolderChanged) page_changed(detail);
+  return ToolDialog::item_event_notice(control, event, item, detail);
 }
 
 void UnicodeCharacterMap::control_dependencies_apply() {

@@ -42,7 +42,7 @@ void BarDrawer::paint(Canvas& canvas, const LookState& look) {
   // The strip across the tab area, its border with the black edge when the
   // setting BlackControlEdge is on.
   const Rect strip(r.left, r.top, r.right, r.top + tab_row_height() - 1);
-  if (!paint_element(canvas, strip, kSkinDrawerBarBG, border_px(), 0, 1.0)) {
+  if (!paint_element(canvas, strip, kSkinDrawerBarBG, border_px(), PaintFlag::None, 1.0)) {
     canvas.rect_fill(strip, skin_color_get(kSkinDrawerBarBG));
   }
   const Color background = skin_color_get(kSkinDrawerBarBG);

@@ -45,8 +45,8 @@ struct FlagEnumTraits<DrawerSelectFlag> {
 
 // The drawer's item events (Control::item_event_query / item_event_notice,
 // the folder as the item): a change of folder about to happen (a veto
-// refuses it; flags: the new index), done (flags: the old index), and a
-// folder moved (flags: its old index).
+// refuses it; detail: the new index), done (detail: the old index), and a
+// folder moved (detail: its old index).
 constexpr int32_t kDrawerEventFolderChanging = 1;
 constexpr int32_t kDrawerEventFolderChanged = 2;
 constexpr int32_t kDrawerEventFolderMoved = 3;

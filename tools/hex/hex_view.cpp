@@ -166,7 +166,7 @@ void HexView::paint(Canvas& canvas, const LookState& look) {
   if (r.is_empty()) return;
   Rect back = r;
   back.right = scrollbar.is_displayed() ? scrollbar.rect_get().left - 1 : r.right;
-  if (!background_paint(canvas, look, back, kPaintSunken)) return;
+  if (!background_paint(canvas, look, back, PaintFlag::Sunken)) return;
   if (data_.length == 0 || bytes_per_line_ <= 0) return;
   LookColors colors = look_colors_get(skin(), look, 1.0);
   if (!font_select(canvas)) return;

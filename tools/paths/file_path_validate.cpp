@@ -18,7 +18,7 @@ bool file_validate_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >=
 
 void file_validate_report(FileBrowseEditbox* box, const char* message) {
   ControlHost* host = box->window();
-  if (host) host->host_notices().control_error_show(nullptr, box, message, 0);
+  if (host) host->host_notices().control_error_show(nullptr, box, message);
 }
 
 // A pattern matches at least one file.

@@ -185,7 +185,7 @@ bool FolderBrowseEditbox::explore() {
   String wide;
   path_get_wide(&wide);
   if (shell_folder_show_w(wide.length ? wide.w_str() : u"", 0)) return true;
-  if (ControlHost* host = window()) host->host_notices().control_error_show(nullptr, this, kFolderErrorMissing, 0);
+  if (ControlHost* host = window()) host->host_notices().control_error_show(nullptr, this, kFolderErrorMissing);
   return false;
 }
 

@@ -15,7 +15,7 @@ String folder_validate_drive_form(const String& wide) { return path_from_person(
 
 void folder_validate_report(FolderBrowseEditbox* box, const char* message) {
   ControlHost* host = box->window();
-  if (host) host->host_notices().control_error_show(nullptr, box, message, 0);
+  if (host) host->host_notices().control_error_show(nullptr, box, message);
 }
 
 }  // namespace

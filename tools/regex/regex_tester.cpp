@@ -73,7 +73,7 @@ void RegexTesterWindow::controls_make() {
 void RegexTesterWindow::evaluate() {
   const std::u16string pattern = editbox_wide(expression);
   if (pattern.empty()) {
-    control_error_show(nullptr, expression, "You must specify the Regular Expression.", 0);
+    control_error_show(nullptr, expression, "You must specify the Regular Expression.");
     return;
   }
   last_ = regex_evaluate(pattern, editbox_wide(subject), case_sensitive->checked_get());

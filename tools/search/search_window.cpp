@@ -274,19 +274,19 @@ bool SearchReplaceWindow::ok_veto() {
   const bool backward = way == 1 || way == 3;
   if (mode == 2 || mode == 3) {
     if (backward) {
-      control_error_show(nullptr, direction, "The asterisk wildcard can only be used in the forward direction.", 0);
+      control_error_show(nullptr, direction, "The asterisk wildcard can only be used in the forward direction.");
       return true;
     }
     const bool bad_start = text.size() >= 1 && text[0] == u'*' && !(text.size() >= 2 && text[1] == u'*');
     const bool bad_end = text.size() >= 1 && text.back() == u'*' && !(text.size() >= 2 && text[text.size() - 2] == u'*');
     if (bad_start || bad_end) {
-      control_error_show(nullptr, search_box, "The search string cannot begin or end with an asterisk wildcard.", 0);
+      control_error_show(nullptr, search_box, "The search string cannot begin or end with an asterisk wildcard.");
       return true;
     }
   }
   if (mode == 4) {
     if (backward) {
-      control_error_show(nullptr, direction, "Regular expressions are only supported in the forward direction.", 0);
+      control_error_show(nullptr, direction, "Regular expressions are only supported in the forward direction.");
       return true;
     }
     Regex regex;

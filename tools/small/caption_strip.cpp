@@ -44,7 +44,7 @@ int CaptionStrip::do_natural_height_get(int width) {
 void CaptionStrip::paint(Canvas& canvas, const LookState& look) {
   Rect r = rect_get();
   if (r.is_empty()) return;
-  int flags = setting_bool_get(kSettingBlackControlEdge) ? kPaintBlackEdge : 0;
+  int flags = setting_bool_get(kSettingBlackControlEdge) ? static_cast<int>(flag_bits(PaintFlag::BlackEdge)) : 0;
   canvas.surface_paint(r, surface, border_px(), flags, 1.0);
   if (caption.length == 0) return;
   Color color = caption_color <= 0xFFFFFFu ? Color::from_word(caption_color) : surface.average_color().is_light()

@@ -43,14 +43,14 @@ class FolderWindow : public Window {
   bool refuse = false;
   std::vector<std::string> events;
 
-  bool item_event_veto(Control* control, int32_t event, void* item, int32_t flags) override {
+  bool item_event_veto(Control* control, int32_t event, void* item, int32_t detail) override {
     if (event != kDrawerEventFolderChanging) return false;
-    events.push_back("changing " + std::to_string(flags));
+    events.push_back("changing " + std::to_string(detail));
     return refuse;
   }
-  bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) override {
-    if (event == kDrawerEventFolderChanged) events.push_back("changed from " + std::to_string(flags));
-    if (event == kDrawerEventFolderMoved) events.push_back("moved from " + std::to_string(flags));
+  bool item_event_notice(Control* control, int32_t event, void* item, int32_t detail) override {
+    if (event == kDrawerEventFolderChanged) events.push_back("changed from " + std::to_string(detail));
+    if (event == kDrawerEventFolderMoved) events.push_back("moved from " + std::to_string(detail));
     return false;
   }
 };

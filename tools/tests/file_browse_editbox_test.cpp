@@ -75,7 +75,7 @@ class FileBoxErrorWindow : public Window {
  public:
   std::vector<std::string> errors;
   std::vector<int32_t> commands;
-  void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) override {
+  void control_error_show(const char* setting, Control* control, const char* message) override {
     errors.push_back(message ? message : "");
   }
   void command(int id) override { commands.push_back(id); }

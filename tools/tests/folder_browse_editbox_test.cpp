@@ -54,7 +54,7 @@ class FolderErrorWindow : public Window {
   std::vector<std::string> errors;
   std::vector<std::string> boxes;
   std::vector<int32_t> commands;
-  void control_error_show(const char* setting, Control* control, const char* message, uint32_t flags) override {
+  void control_error_show(const char* setting, Control* control, const char* message) override {
     errors.push_back(message ? message : "");
   }
   bool control_command(Control* source, int32_t id) override {

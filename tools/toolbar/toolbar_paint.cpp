@@ -135,7 +135,8 @@ void ToolbarCore::paint(Canvas& canvas) {
   layout_if_pending();
   if (!no_background) {
     if (const Surface* surface = skin_element_get(kSkinToolbarBackground)) {
-      canvas.surface_paint(rect_, *surface, border_width(), setting_bool_get(kSettingBlackToolbarEdge) ? kPaintBlackEdge : 0, 1.0);
+      const PaintFlag edge = setting_bool_get(kSettingBlackToolbarEdge) ? PaintFlag::BlackEdge : PaintFlag::None;
+      canvas.surface_paint(rect_, *surface, border_width(), static_cast<int>(flag_bits(edge)), 1.0);
     }
   }
   if (paint_state_ == 0) {

@@ -148,10 +148,10 @@ class TreePageSmokeWindow : public Window {
               std::to_string(onto));
   }
 
-  bool item_event_notice(Control* control, int32_t event, void* item, int32_t flags) override {
+  bool item_event_notice(Control* control, int32_t event, void* item, int32_t detail) override {
     if (control == &drawer && event == kDrawerEventFolderChanged) smoke_say("folder " + std::to_string(drawer.current()));
     if (control == &bars && event == kDrawerEventFolderMoved) smoke_say("bar moved to " + std::to_string(bars.current()));
-    return Window::item_event_notice(control, event, item, flags);
+    return Window::item_event_notice(control, event, item, detail);
   }
 
   bool window_key(const KeyEvent& event) override {
