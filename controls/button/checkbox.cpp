@@ -57,7 +57,7 @@ void CheckboxControl::members_copy(const CheckboxControl& other) {
 bool CheckboxControl::checked_set(bool on) {
   if (checked_get() == on) return false;
   ControlRef self(this);
-  check_set(on, 0);
+  check_set(on, CheckSetFlag::None);
   return self.alive();
 }
 

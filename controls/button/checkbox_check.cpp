@@ -14,22 +14,23 @@ namespace {
 // and radios: the notices (by the class), the caption, the redraw and the
 // focus. False when the box died on the way.
 template <class Notify>
-bool checkbox_change_finish(CheckboxControl* box, bool on, int32_t flags, bool caption, Notify&& notify) {
+bool checkbox_change_finish(CheckboxControl* box, bool on, FlagWord<CheckSetFlag> flags, bool caption,
+                            Notify&& notify) {
   ControlRef self(box);
   if (box->is_displayed()) {
     if (box->check_flags.has(CheckFlag::TableCellRelayout) && box->in_table()) {
       box->layout_request();
       if (!self.alive()) return false;
     }
-    if (!(flags & CheckboxControl::kCheckQuiet)) {
+    if (!flags.has(CheckSetFlag::Quiet)) {
       notify();
       if (!self.alive()) return false;
       if (box->message_id != 0) box->window_command_send(box->message_id, box->order());
       if (!self.alive()) return false;
     }
     if (caption) box->caption_refresh();
-    if (!(flags & CheckboxControl::kCheckNoRedraw)) box->invalidate();
-    if (flags & CheckboxControl::kCheckMoveFocus) {
+    if (!flags.has(CheckSetFlag::NoRedraw)) box->invalidate();
+    if (flags.has(CheckSetFlag::MoveFocus)) {
       box->focus_after_check();
       if (!self.alive()) return false;
     }
@@ -40,9 +41,9 @@ bool checkbox_change_finish(CheckboxControl* box, bool on, int32_t flags, bool c
 
 }  // namespace
 
-bool CheckboxControl::check_set(bool on, int32_t flags) {
+bool CheckboxControl::check_set(bool on, FlagWord<CheckSetFlag> flags) {
   if (checked_get() == on) return on;
-  if ((flags & kCheckRefuseDisabled) && !is_enabled()) return on;
+  if (flags.has(CheckSetFlag::RefuseDisabled) && !is_enabled()) return on;
   check_flags.set(CheckFlag::Checked, on);
   checkbox_change_finish(this, on, flags, check_flags.has(CheckFlag::CaptionRefresh), [&] {
     NoticeWalk walk(this);
@@ -57,9 +58,9 @@ bool CheckboxControl::check_set(bool on, int32_t flags) {
   return on;
 }
 
-bool RadioControl::check_set(bool on, int32_t flags) {
+bool RadioControl::check_set(bool on, FlagWord<CheckSetFlag> flags) {
   if (checked_get() == on) return on;
-  if ((flags & kCheckRefuseDisabled) && !is_enabled()) return on;
+  if (flags.has(CheckSetFlag::RefuseDisabled) && !is_enabled()) return on;
   ControlRef self(this);
   if (on && window()) {
     // The others of the group, in the window's order; any of them may go
@@ -71,7 +72,9 @@ bool RadioControl::check_set(bool on, int32_t flags) {
       }
     }
     for (const ControlRef& ref : others) {
-      if (auto* radio = static_cast<RadioControl*>(ref.get())) radio->check_set(false, flags & ~kCheckMoveFocus);
+      if (auto* radio = static_cast<RadioControl*>(ref.get())) {
+        radio->check_set(false, flags.without(CheckSetFlag::MoveFocus));
+      }
       if (!self.alive()) return on;
     }
     if (checked_get() == on) return on;
@@ -88,7 +91,7 @@ bool RadioControl::check_set(bool on, int32_t flags) {
   return on;
 }
 
-bool CheckboxControl::toggle(int32_t flags) {
+bool CheckboxControl::toggle(FlagWord<CheckSetFlag> flags) {
   if (checked_get() && check_flags.has(CheckFlag::StaysChecked)) return true;
   return check_set(!checked_get(), flags);
 }
@@ -131,7 +134,7 @@ int32_t CheckboxControl::mark_element() const {
 
 bool CheckboxControl::hotkey_test(int32_t character) {
   if (hotkey_char == 0 || character != hotkey_char || !is_usable()) return false;
-  toggle(kCheckMoveFocus);
+  toggle(CheckSetFlag::MoveFocus);
   return true;
 }
 

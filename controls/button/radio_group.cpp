@@ -33,7 +33,7 @@ void RadioControl::group_step(RadioControl* from, bool forward) {
   int next = at < 0 ? 0 : (at + (forward ? 1 : n - 1)) % n;
   RadioControl* target = members[next];
   ControlRef ref(target);
-  group_check(target->window(), target->radio_value, target->group, 0);
+  group_check(target->window(), target->radio_value, target->group, CheckSetFlag::None);
   if (ref.alive()) target->focus_request();
 }
 
@@ -49,7 +49,8 @@ int32_t RadioControl::group_value_get(ControlHost* window, int32_t group) {
   return checked ? checked->radio_value : kUnsetInt;
 }
 
-RadioControl* RadioControl::group_check(ControlHost* window, int32_t value, int32_t group, int32_t flags) {
+RadioControl* RadioControl::group_check(ControlHost* window, int32_t value, int32_t group,
+                                        FlagWord<CheckSetFlag> flags) {
   std::vector<RadioControl*> members = radio_group_members(window, group, false);
   RadioControl* target = nullptr;
   for (RadioControl* radio : members) {

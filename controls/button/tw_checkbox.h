@@ -32,6 +32,19 @@ struct FlagEnumTraits<CheckFlag> {
   static constexpr bool enabled = true;
 };
 
+// How a check change is carried out (check_set, toggle).
+enum class CheckSetFlag : uint32_t {
+  None = 0,
+  Quiet = 0x1,  // no notices
+  NoRedraw = 0x2,
+  MoveFocus = 0x4,       // the focus moves as the check flags say
+  RefuseDisabled = 0x8,  // a disabled box keeps its state
+};
+template <>
+struct FlagEnumTraits<CheckSetFlag> {
+  static constexpr bool enabled = true;
+};
+
 class CheckboxControl : public Control {
  public:
   String caption;  // UTF-16
@@ -60,19 +73,14 @@ class CheckboxControl : public Control {
 
  public:
   // ======== Checking (button/checkbox_check.cpp) ========
-  // Flags of check_set.
-  static constexpr int32_t kCheckQuiet = 0x1;      // no notices
-  static constexpr int32_t kCheckNoRedraw = 0x2;
-  static constexpr int32_t kCheckMoveFocus = 0x4;  // the focus moves as the check flags say
-  static constexpr int32_t kCheckRefuseDisabled = 0x8;
   // Checks or clears: on a change of a displayed box the box, its owners
   // and the window hear of it (check_changed_notice, checkbox_changed, and
   // the window command message_id), the caption follows the state, the box
   // is redrawn and the focus may move. The answer is `on`.
-  virtual bool check_set(bool on, int32_t flags);
+  virtual bool check_set(bool on, FlagWord<CheckSetFlag> flags);
   // A checked box that stays checked answers true; otherwise the check
   // flips.
-  bool toggle(int32_t flags);
+  bool toggle(FlagWord<CheckSetFlag> flags);
   // What the box shows: disabled, DisabledChecked / DisabledUnchecked
   // decide before the check mark.
   bool shown_checked() const;
@@ -234,7 +242,7 @@ class RadioControl : public CheckboxControl {
 
   // Checking clears every other radio of the window with the same group
   // first; the owners and the window hear radio_changed.
-  bool check_set(bool on, int32_t flags) override;
+  bool check_set(bool on, FlagWord<CheckSetFlag> flags) override;
 
   // Among the window's usable radios of the group, in window order, the
   // next (or previous, wrapping) after `from` is checked and focused; a
@@ -245,7 +253,7 @@ class RadioControl : public CheckboxControl {
   static int32_t group_value_get(ControlHost* window, int32_t group);
   // Checks the radio of that value (clearing the others of the group); null
   // when none has the value.
-  static RadioControl* group_check(ControlHost* window, int32_t value, int32_t group, int32_t flags);
+  static RadioControl* group_check(ControlHost* window, int32_t value, int32_t group, FlagWord<CheckSetFlag> flags);
 
   // ======== Painting (button/checkbox_paint.cpp) ========
   Color box_fill_get(const LookState& look) const override;

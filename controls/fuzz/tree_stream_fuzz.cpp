@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TreeControlBranch* target = tree.branch_add("target", nullptr, BranchAddFlag::None, nullptr);
     Streng stream;
     stream.buffer = bytes;
-    tree.branch_read((choice & 0x10) ? target : nullptr, stream, (choice & 0x20) ? TreeControl::kPasteStructure : 0,
-                     nullptr);
+    tree.branch_read((choice & 0x10) ? target : nullptr, stream,
+                     (choice & 0x20) ? TreePasteFlag::Structure : TreePasteFlag::None, nullptr);
   } else {
     tree.state_record_set(bytes, false);
   }

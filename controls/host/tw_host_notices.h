@@ -100,8 +100,10 @@ class HostNotices {
   }
   virtual void tree_branch_renamed(TreeControl* tree, TreeControlBranch* branch, const String& old_name_wide) {}
   virtual bool tree_paste_veto(TreeControl* tree, TreeControlBranch* parent) { return false; }
-  virtual void tree_pasted(TreeControl* tree, TreeControlBranch* parent, const String& path_wide, int32_t flags) {}
-  virtual bool tree_middle_click(TreeControl* tree, Point point, int32_t flags, TreeControlBranch* branch) {
+  virtual void tree_pasted(TreeControl* tree, TreeControlBranch* parent, const String& path_wide,
+                           FlagWord<TreePasteFlag> flags) {}
+  // A middle click on the tree (the branch under it or null); true when taken.
+  virtual bool tree_middle_click(TreeControl* tree, const MouseEvent& event, TreeControlBranch* branch) {
     return false;
   }
   virtual bool table_cell_value(TableControl* table, int32_t row, int32_t column, Control* source) { return false; }

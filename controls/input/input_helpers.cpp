@@ -31,6 +31,6 @@ bool check_input_toggle(CheckboxControl& box) {
   bool before = box.checked_get();
   if (box.type() == ControlType::Radio && before) return false;
   ControlRef self(&box);
-  box.toggle(CheckboxControl::kCheckMoveFocus);
+  box.toggle(CheckSetFlag::MoveFocus);
   return self.alive() && box.checked_get() != before;
 }

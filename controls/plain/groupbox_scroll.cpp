@@ -62,7 +62,7 @@ bool Groupbox::member_reveal(Control* member, bool to_top) {
   return self.alive() && scroll_offset_ != before;
 }
 
-void Groupbox::slide(int direction, int milliseconds, int flags, Control* also_refresh) {
+void Groupbox::slide(int direction, int milliseconds, FlagWord<GroupSlideFlag> flags, Control* also_refresh) {
   if (!is_displayed() || !window() || items.empty()) return;
   const Rect& whole = rect_get();
   int dx = 0, dy = 0;
@@ -73,8 +73,8 @@ void Groupbox::slide(int direction, int milliseconds, int flags, Control* also_r
     case 4: dx = -whole.width(); break;
     default: return;
   }
-  // Away from the resting place, or (flag 1) into it from the other side.
-  const bool arriving = (flags & 1) != 0;
+  // Away from the resting place, or into it from the other side.
+  const bool arriving = flags.has(GroupSlideFlag::IntoPlace);
   const int from_x = arriving ? -dx : 0, from_y = arriving ? -dy : 0;
   const int to_x = arriving ? 0 : dx, to_y = arriving ? 0 : dy;
   // The members start where the slide begins.

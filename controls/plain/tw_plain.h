@@ -35,6 +35,16 @@ struct GroupboxItem {
   FlagWord<LayoutFlag> flags;
 };
 
+// Flags of Groupbox::slide.
+enum class GroupSlideFlag : uint32_t {
+  None = 0,
+  IntoPlace = 0x1,  // the members slide into their place from the other side
+};
+template <>
+struct FlagEnumTraits<GroupSlideFlag> {
+  static constexpr bool enabled = true;
+};
+
 class Groupbox : public PlainControl {
  public:
   String title;  // UTF-16
@@ -162,9 +172,9 @@ class Groupbox : public PlainControl {
   bool member_reveal(Control* member, bool to_top);
   // Moves the members together by the group's height or width (direction 1
   // up, 2 right, 3 down, 4 left) over the milliseconds, away from their
-  // place or (flag 1) into it from the other side, redrawing each frame
-  // (and the other control when given).
-  void slide(int direction, int milliseconds, int flags, Control* also_refresh);
+  // place or (GroupSlideFlag::IntoPlace) into it from the other side,
+  // redrawing each frame (and the other control when given).
+  void slide(int direction, int milliseconds, FlagWord<GroupSlideFlag> flags, Control* also_refresh);
   // How far the members are scrolled up (pixels); they follow the
   // scrollbar.
   int32_t members_offset_get() const { return scroll_offset_; }

@@ -51,7 +51,7 @@ uint32_t TableCell::check_set(bool on) {
   if (!c) {
     flags.set(CellFlag::Checked, on);
   } else if (CheckboxControl* box = held_checkbox(c)) {
-    box->check_set(on, 0);
+    box->check_set(on, CheckSetFlag::None);
   }
   return old;
 }

@@ -40,7 +40,7 @@ bool TableControl::cell_check_set(int32_t row, int32_t column, bool checked) {
   if (cell_checked(row, column) == checked) return false;
   ControlRef self(this);
   if (box) {
-    box->check_set(checked, 0);
+    box->check_set(checked, CheckSetFlag::None);
     if (!self.alive()) return false;
   } else {
     cell->flags.set(CellFlag::Checked, checked);

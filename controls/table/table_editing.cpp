@@ -123,7 +123,7 @@ bool TableControl::cell_edit_open(int32_t row, int32_t column) {
   if (!self.alive() || !cell_get(row, column)) return false;
   focus_mark_release();
   focus_cell_set(row, column);
-  cell_reveal(row, column, 0);
+  cell_reveal(row, column, TableRevealFlag::None);
   if (!self.alive()) return false;
 
   if (!table_flags.has(TableFlag::FocusWithoutEditor) && is_enabled()) {

@@ -87,14 +87,14 @@ bool TableControl::cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag>
   const TableColumn* col = column_get(column);
   if (!col) return false;
   ControlRef self(this);
-  const int32_t reveal = flags.has(CellEditFlag::RevealRowOnly) ? 2 : 0;
+  const bool row_only = flags.has(CellEditFlag::RevealRowOnly);
   const bool at_focus = row == focus_row_ && column == focus_column_;
   bool focus_only = flags.has(CellEditFlag::FocusOnly);
   if (column_edits_in_place(*col)) {
     if (!is_displayed()) return false;
     if (at_focus && cell_editor_is_open()) {
-      row_reveal(row, reveal);
-      if (self.alive() && !reveal) column_reveal(column, 0);
+      row_reveal(row, TableRevealFlag::None);
+      if (self.alive() && !row_only) column_reveal(column, TableRevealFlag::None);
       return true;
     }
     if (cell_editor_is_open()) {
@@ -106,7 +106,7 @@ bool TableControl::cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag>
   } else {
     if (col->is_read_only() && selection_ == TableSelection::Cells) return false;
     if (at_focus) {
-      row_reveal(row, reveal);
+      row_reveal(row, TableRevealFlag::None);
       return true;
     }
     if (col->type == TableColumnType::Control && col->is_check()) {
@@ -146,7 +146,7 @@ bool TableControl::cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag>
   pressed_row_clear();
   focus_cell_set(row, column);
   if (is_displayed()) {
-    row_reveal(row, reveal);
+    row_reveal(row, TableRevealFlag::None);
     if (!self.alive()) return false;
     focus_request();
     if (!self.alive()) return false;
@@ -170,7 +170,7 @@ bool TableControl::row_select_and_edit(int32_t row, int32_t column, FlagWord<Tab
   ControlRef self(this);
   row_select(row, true, flags);
   if (!self.alive()) return false;
-  column_reveal(column, 0);
+  column_reveal(column, TableRevealFlag::None);
   return cell_edit(row, column, CellEditFlag::None);
 }
 

@@ -185,7 +185,7 @@ void TableControl::subcontrol_focus_notice(Control* control, bool gained) {
   ControlRef self(this);
   if (cell_focus_veto(row, column, true) || !self.alive()) return;
   focus_cell_set(row, column);
-  cell_reveal(row, column, 0);
+  cell_reveal(row, column, TableRevealFlag::None);
   if (!self.alive()) return;
   cell_focus_notify(row, column, true);
   if (self.alive()) invalidate();

@@ -106,7 +106,7 @@ bool TableControl::navigate(NavDirection direction, NavExtent extent, FlagWord<N
                                      MessageFlag::None, nav_owner(this), up ? &g_picture_arrow_up : &g_picture_arrow_down)) {
         if (!self.alive()) return false;
         sort_clear(SortClearFlag::None);
-        if (self.alive()) row_reveal(focus_row_, 1);
+        if (self.alive()) row_reveal(focus_row_, TableRevealFlag::None);
       }
       return false;
     }
@@ -165,7 +165,7 @@ bool TableControl::navigate(NavDirection direction, NavExtent extent, FlagWord<N
       }
       if (!self.alive()) return false;
       focus_cell_set(row, column);
-      row_reveal(row, 0);
+      row_reveal(row, TableRevealFlag::None);
       if (self.alive()) invalidate();
       return true;
     }
@@ -178,7 +178,7 @@ bool TableControl::navigate(NavDirection direction, NavExtent extent, FlagWord<N
     cell_edit(row, column, CellEditFlag::None);
     if (!self.alive()) return false;
     focus_cell_set(row, column);
-    row_reveal(row, 0);
+    row_reveal(row, TableRevealFlag::None);
     if (self.alive()) invalidate();
     return true;
   }
@@ -292,7 +292,7 @@ void TableControl::row_jump(int32_t number) {
       }
     }
   }
-  row_reveal(row, 0);
+  row_reveal(row, TableRevealFlag::None);
   if (!self.alive() || position_cell_edit(line, column)) return;
   for (int32_t c = 0; c < column_count() && self.alive(); ++c) {
     if (position_cell_edit(line, c)) return;

@@ -6,19 +6,19 @@
 
 #include "controls/table/tw_table.h"
 
-bool TableControl::position_reveal(int32_t position, int32_t flags) {
+bool TableControl::position_reveal(int32_t position, FlagWord<TableRevealFlag> flags) {
   if (lines_visible <= 0 || position < 0 || position >= row_count()) return false;
   const int32_t visible = lines_visible;
   const bool in_view = position >= first_line_ && position < first_line_ + visible;
   int32_t first = first_line_;
-  if (flags & kRevealCentre) {
-    if (!((flags & kRevealCentreKeepVisible) && in_view)) first = position - (visible - 1) / 2;
+  if (flags.has(TableRevealFlag::Centre)) {
+    if (!(flags.has(TableRevealFlag::CentreKeepVisible) && in_view)) first = position - (visible - 1) / 2;
   } else if (position < first) {
     first = position;
   } else if (position >= first + visible) {
     first = position - visible + 1;
   }
-  if (!(flags & kRevealUnclamped)) first = std::clamp(first, 0, std::max(0, row_count() - visible));
+  if (!flags.has(TableRevealFlag::Unclamped)) first = std::clamp(first, 0, std::max(0, row_count() - visible));
   if (first == first_line_) return false;
   ControlRef self(this);
   top_row_set(first, TopRowFlag::Unclamped);
@@ -28,12 +28,12 @@ bool TableControl::position_reveal(int32_t position, int32_t flags) {
   return true;
 }
 
-bool TableControl::row_reveal(int32_t row, int32_t flags) {
+bool TableControl::row_reveal(int32_t row, FlagWord<TableRevealFlag> flags) {
   if (!row_get(row)) return false;
   return position_reveal(order_.line_of(row), flags);
 }
 
-bool TableControl::column_reveal(int32_t column, int32_t how) {
+bool TableControl::column_reveal(int32_t column, FlagWord<TableRevealFlag> flags) {
   const TableColumn* col = column_get(column);
   if (!col || !col->is_shown() || lines_visible <= 0) return false;
   const int32_t left = column_offset(column);
@@ -45,14 +45,14 @@ bool TableControl::column_reveal(int32_t column, int32_t how) {
   return horizontal_offset_set(offset);
 }
 
-bool TableControl::cell_reveal(int32_t row, int32_t column, int32_t how) {
+bool TableControl::cell_reveal(int32_t row, int32_t column, FlagWord<TableRevealFlag> flags) {
   ControlRef self(this);
-  bool moved = row_reveal(row, how);
+  bool moved = row_reveal(row, flags);
   if (!self.alive()) return moved;
-  return column_reveal(column, how) || moved;
+  return column_reveal(column, flags) || moved;
 }
 
-bool TableControl::focus_row_reveal(int32_t how) { return row_reveal(focus_row_, how); }
+bool TableControl::focus_row_reveal(FlagWord<TableRevealFlag> flags) { return row_reveal(focus_row_, flags); }
 
 int32_t TableControl::horizontal_max() const {
   return std::max(0, columns_width_total() - divider_width_get() - inner_width_get());

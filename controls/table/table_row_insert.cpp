@@ -252,7 +252,7 @@ bool TableControl::row_type_ahead(char letter, int32_t column) {
     } else {
       cell_edit(row, column, CellEditFlag::None);
     }
-    if (self.alive()) row_reveal(row, 0);
+    if (self.alive()) row_reveal(row, TableRevealFlag::None);
     return true;
   }
   return false;

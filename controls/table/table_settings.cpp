@@ -98,7 +98,7 @@ void TableControl::dividers_set(int32_t mode) {
   ControlRef self(this);
   relayout();
   if (!self.alive()) return;
-  focus_row_reveal(0);
+  focus_row_reveal(TableRevealFlag::None);
   if (!self.alive()) return;
   invalidate();
 }

@@ -114,7 +114,7 @@ bool TableControl::column_fit(int32_t column, FlagWord<ColumnWidthFlag> flags) {
   }
   if (!flags.has(ColumnWidthFlag::NoRelayout)) {
     ControlRef self(this);
-    column_reveal(column, 0);
+    column_reveal(column, TableRevealFlag::None);
     if (self.alive()) layout_request();
   }
   return true;
@@ -126,7 +126,7 @@ bool TableControl::column_width_minimize(int32_t column, FlagWord<ColumnWidthFla
   if (flags.has(ColumnWidthFlag::AtLeastDpi)) width = std::max(width, window() ? window()->host_dpi_x() : 96);
   column_width_set(column, width);
   ControlRef self(this);
-  if (!flags.has(ColumnWidthFlag::NoReveal)) column_reveal(column, 0);
+  if (!flags.has(ColumnWidthFlag::NoReveal)) column_reveal(column, TableRevealFlag::None);
   if (self.alive() && !flags.has(ColumnWidthFlag::NoRelayout)) layout_request();
   return true;
 }

@@ -484,12 +484,11 @@ class TableControl : public Control {
   int32_t heading_divider_at_point(Point point) const;
 
   // ---- Scrolling into view (table/table_reveal.cpp) ----
-  bool column_reveal(int32_t column, int32_t how);
-  // Flags: the kReveal bits.
-  bool row_reveal(int32_t row, int32_t flags);
-  bool position_reveal(int32_t position, int32_t flags);
-  bool cell_reveal(int32_t row, int32_t column, int32_t how);
-  bool focus_row_reveal(int32_t how);
+  bool column_reveal(int32_t column, FlagWord<TableRevealFlag> flags);
+  bool row_reveal(int32_t row, FlagWord<TableRevealFlag> flags);
+  bool position_reveal(int32_t position, FlagWord<TableRevealFlag> flags);
+  bool cell_reveal(int32_t row, int32_t column, FlagWord<TableRevealFlag> flags);
+  bool focus_row_reveal(FlagWord<TableRevealFlag> flags);
   bool horizontal_offset_set(int32_t offset);
   int32_t horizontal_max() const;
   int32_t page_rows() const;

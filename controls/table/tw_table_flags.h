@@ -262,10 +262,19 @@ struct FlagEnumTraits<RowDuplicateFlag> {
   static constexpr bool enabled = true;
 };
 
-// The flags of row_reveal and position_reveal.
-constexpr int32_t kRevealUnclamped = 0x8;
-constexpr int32_t kRevealCentre = 0x80;
-constexpr int32_t kRevealCentreKeepVisible = 0x100;
+// How a row (row_reveal, position_reveal, cell_reveal, focus_row_reveal)
+// or a column (column_reveal) is scrolled into view; without a bit the
+// smallest scroll is made.
+enum class TableRevealFlag : uint32_t {
+  None = 0,
+  Unclamped = 0x8,            // the first line is not clamped to the rows there are
+  Centre = 0x80,              // the row goes to the middle of the view
+  CentreKeepVisible = 0x100,  // with Centre: a row already visible does not move
+};
+template <>
+struct FlagEnumTraits<TableRevealFlag> {
+  static constexpr bool enabled = true;
+};
 
 // Why rows were added (passed on to the window).
 constexpr int32_t kRowsAddedByInsert = 1;

@@ -159,16 +159,16 @@ TEST(CheckboxCheck, ChangesReachTheWindowAndRefusalsChangeNothing) {
   box.window_set(&host);
   press_show(box);
   box.message_id = 11777;
-  EXPECT_TRUE(box.check_set(true, 0));
-  EXPECT_TRUE(box.check_set(true, 0));  // unchanged: nothing more
+  EXPECT_TRUE(box.check_set(true, CheckSetFlag::None));
+  EXPECT_TRUE(box.check_set(true, CheckSetFlag::None));  // unchanged: nothing more
   EXPECT_EQ(host.heard, std::vector<std::string>{"box on"});
   EXPECT_EQ(host.window_commands, std::vector<int32_t>{11777});
-  box.check_set(false, CheckboxControl::kCheckQuiet);
+  box.check_set(false, CheckSetFlag::Quiet);
   EXPECT_EQ(host.heard.size(), 1u);
   EXPECT_FALSE(box.checked_get());
 
   box.enable(false);
-  EXPECT_TRUE(box.check_set(true, CheckboxControl::kCheckRefuseDisabled));
+  EXPECT_TRUE(box.check_set(true, CheckSetFlag::RefuseDisabled));
   EXPECT_FALSE(box.checked_get());
   box.check_flags.add(CheckFlag::DisabledChecked);
   EXPECT_TRUE(box.shown_checked());
@@ -176,9 +176,9 @@ TEST(CheckboxCheck, ChangesReachTheWindowAndRefusalsChangeNothing) {
   EXPECT_FALSE(box.shown_checked());
 
   // Clicking a box that stays checked leaves it checked.
-  box.check_set(true, 0);
+  box.check_set(true, CheckSetFlag::None);
   box.check_flags.add(CheckFlag::StaysChecked);
-  EXPECT_TRUE(box.toggle(0));
+  EXPECT_TRUE(box.toggle(CheckSetFlag::None));
   EXPECT_TRUE(box.checked_get());
   box.window_set(nullptr);
 }
@@ -224,16 +224,16 @@ TEST(RadioGroups, CheckingOneClearsOnlyItsOwnGroupAcrossOwners) {
   owner.window_set(&host);
   owner.subcontrol_add(radios[3].get());
 
-  radios[3]->check_set(true, 0);
-  radios[2]->check_set(true, 0);
+  radios[3]->check_set(true, CheckSetFlag::None);
+  radios[2]->check_set(true, CheckSetFlag::None);
   host.heard.clear();
-  radios[0]->check_set(true, 0);
+  radios[0]->check_set(true, CheckSetFlag::None);
   EXPECT_TRUE(radios[0]->checked_get());
   EXPECT_FALSE(radios[1]->checked_get());
   EXPECT_FALSE(radios[3]->checked_get());
   EXPECT_TRUE(radios[2]->checked_get());  // another group
   EXPECT_EQ(host.heard, (std::vector<std::string>{"a3 off", "a1 on"}));
-  EXPECT_TRUE(radios[0]->toggle(0));  // a checked radio stays checked
+  EXPECT_TRUE(radios[0]->toggle(CheckSetFlag::None));  // a checked radio stays checked
   EXPECT_TRUE(radios[0]->checked_get());
   owner.subcontrols_release();
   for (auto& r : radios) r->window_set(nullptr);

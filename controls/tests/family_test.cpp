@@ -33,14 +33,14 @@ struct Radios {
 TEST(RadioGroups, CheckingOneClearsTheOthersOfItsGroupOnly) {
   Radios r;
   EXPECT_EQ(RadioControl::group_value_get(&r.host, 7), kUnsetInt);
-  EXPECT_EQ(RadioControl::group_check(&r.host, 2, 7, 0), &r.b);
+  EXPECT_EQ(RadioControl::group_check(&r.host, 2, 7, CheckSetFlag::None), &r.b);
   r.other_group.checked_set(true);
-  EXPECT_EQ(RadioControl::group_check(&r.host, 3, 7, 0), &r.c);
+  EXPECT_EQ(RadioControl::group_check(&r.host, 3, 7, CheckSetFlag::None), &r.c);
   EXPECT_FALSE(r.b.checked_get());
   EXPECT_TRUE(r.other_group.checked_get());
   EXPECT_EQ(RadioControl::group_checked_get(&r.host, 7), &r.c);
   EXPECT_EQ(RadioControl::group_value_get(&r.host, 7), 3);
-  EXPECT_EQ(RadioControl::group_check(&r.host, 9, 7, 0), nullptr);
+  EXPECT_EQ(RadioControl::group_check(&r.host, 9, 7, CheckSetFlag::None), nullptr);
   EXPECT_EQ(RadioControl::group_value_get(&r.host, 7), 3);
 }
 

@@ -439,7 +439,7 @@ TEST_F(TableCells, AnEmbeddedControlsChangeIsKeptAndToldAndTheRowSwitchAppliesTo
   // The box checked by itself reports through the table to the window.
   auto* box = static_cast<CheckboxControl*>(table.cell_control_get(2, 1));
   box->display_set(true);  // a box reports only while it shows
-  ASSERT_TRUE(box->check_set(true, 0));
+  ASSERT_TRUE(box->check_set(true, CheckSetFlag::None));
   EXPECT_NE(std::find(log.begin(), log.end(), "control changed 2,1"), log.end());
   EXPECT_EQ(table.cell_control_changed_row(1), 2);
   EXPECT_TRUE(table.options_has(ControlOption::Modified));

@@ -284,7 +284,7 @@ TEST_F(TableEditing, CellsHeadingsAndEmbeddedControlsFollowTheScrollingAndHidden
   for (int i = 0; i < 40; ++i) table.cell_text_set(table.row_add(), 0, "more");
   table.relayout();
   ASSERT_GT(table.lines_visible, 0);
-  ASSERT_TRUE(table.row_reveal(42, 0));
+  ASSERT_TRUE(table.row_reveal(42, TableRevealFlag::None));
   EXPECT_TRUE(table.cell_rect_get(0, 0).is_empty());
   // Revealing the last row puts it at the bottom of the view.
   EXPECT_EQ(table.top_row_get(), 43 - table.lines_visible);
@@ -298,7 +298,7 @@ TEST_F(TableEditing, CellsHeadingsAndEmbeddedControlsFollowTheScrollingAndHidden
   table.relayout();
   EXPECT_EQ(table.cell_control_get(42, 3)->rect_get().left, table.cell_rect_get(42, 3).left);
   EXPECT_EQ(table.cell_control_get(42, 3)->rect_get().top, table.cell_rect_get(42, 3).top);
-  table.row_reveal(0, 0);
+  table.row_reveal(0, TableRevealFlag::None);
   EXPECT_EQ(table.cell_control_get(42, 3)->rect_get(), Rect(-1, -1, -2, -2));
 }
 

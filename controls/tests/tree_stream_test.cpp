@@ -217,7 +217,7 @@ TEST_F(TreeStreamTest, ReadingWithoutDataAndUnderAParent) {
   Streng in;
   in.buffer = out.buffer;
   TreeControlBranch* pasted = nullptr;
-  ASSERT_TRUE(tree.branch_read(tree_at(tree, "Dst"), in, TreeControl::kPasteStructure, &pasted));
+  ASSERT_TRUE(tree.branch_read(tree_at(tree, "Dst"), in, TreePasteFlag::Structure, &pasted));
   ASSERT_EQ(pasted, tree_at(tree, "Dst\\Src"));
   EXPECT_TRUE(pasted->data.is_empty());
   EXPECT_TRUE(tree_at(tree, "Dst\\Src\\kid")->data.is_empty());
@@ -225,7 +225,7 @@ TEST_F(TreeStreamTest, ReadingWithoutDataAndUnderAParent) {
   // A stream without the magic, or too short, is refused.
   Streng wrong;
   wrong.buffer = bytes_of({0x81, 0xC2, 0x9B, 0x4F});
-  EXPECT_FALSE(tree.branch_read(nullptr, wrong, 0, nullptr));
+  EXPECT_FALSE(tree.branch_read(nullptr, wrong, TreePasteFlag::None, nullptr));
 }
 
 TEST_F(TreeStreamTest, TheClipboardCarriesBranchesUnderTheTreesFormat) {
@@ -251,7 +251,7 @@ TEST_F(TreeStreamTest, TheClipboardCarriesBranchesUnderTheTreesFormat) {
   EXPECT_TRUE(std::find(w.heard.begin(), w.heard.end(), "pasted \\Other\\Docs1") != w.heard.end());
   // The window may refuse a paste.
   w.refuse_paste = true;
-  EXPECT_FALSE(tree.focus_paste(0));
+  EXPECT_FALSE(tree.focus_paste(TreePasteFlag::None));
   w.refuse_paste = false;
   // Cut: copied, then gone.
   tree.focus_branch_set(tree_at(tree, "Docs"), TreeFocusFlag::None, 0);

@@ -96,7 +96,7 @@ class TreeWindow : public PaintLogWindow {
     return false;
   }
   bool tree_paste_veto(TreeControl*, TreeControlBranch*) override { return refuse_paste; }
-  void tree_pasted(TreeControl*, TreeControlBranch*, const String& path, int32_t) override {
+  void tree_pasted(TreeControl*, TreeControlBranch*, const String& path, FlagWord<TreePasteFlag>) override {
     heard.push_back("pasted " + tree_ascii(path));
   }
 };

@@ -69,7 +69,7 @@ bool TreeControl::command_dispatch(int32_t id) {
       if (id == command_value(CommandId::BranchCopy) || id == command_value(CommandId::BranchCut)) {
         focus_copy_to_clipboard(id == command_value(CommandId::BranchCut));
       } else {
-        focus_paste(id == command_value(CommandId::PasteStructure) ? kPasteStructure : 0);
+        focus_paste(id == command_value(CommandId::PasteStructure) ? TreePasteFlag::Structure : TreePasteFlag::None);
       }
       return true;
     default:

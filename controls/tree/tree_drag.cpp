@@ -123,7 +123,7 @@ bool TreeControl::drop(DropEvent& event) {
     return true;
   }
   TreeControlBranch* landed = nullptr;
-  if (!branch_read(target, stream, kPasteFocus, &landed)) {
+  if (!branch_read(target, stream, TreePasteFlag::Focus, &landed)) {
     if (self.alive()) event.effect_set(DROPEFFECT_NONE);
     return true;
   }

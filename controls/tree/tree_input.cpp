@@ -146,8 +146,7 @@ bool TreeControl::left_double_click(const MouseEvent& event) {
 bool TreeControl::middle_click(const MouseEvent& event) {
   if (!is_enabled() || rename_editor_ || !window()) return false;
   TreeControlBranch* branch = branch_hit(event.point, nullptr);
-  return window()->host_notices().tree_middle_click(
-      this, event.point, static_cast<int32_t>(event.modifiers.word() | event.buttons.word()), branch);
+  return window()->host_notices().tree_middle_click(this, event, branch);
 }
 
 bool TreeControl::right_press(const MouseEvent&) {

@@ -21,7 +21,7 @@ int tree_round(double value) { return static_cast<int>(value < 0 ? value - 0.5 :
 
 bool TreeControl::layout_ensure() {
   if (layout_is_valid()) return true;
-  return layout(window() ? window()->host_canvas() : nullptr, 0);
+  return layout(window() ? window()->host_canvas() : nullptr, TreeLayoutFlag::None);
 }
 
 void TreeControl::layout_invalidate() {
@@ -37,7 +37,7 @@ void TreeControl::do_relayout() {
   if (is_displayed()) layout_ensure();
 }
 
-bool TreeControl::layout(Canvas* canvas, uint32_t flags) {
+bool TreeControl::layout(Canvas* canvas, FlagWord<TreeLayoutFlag> flags) {
   if (layout_is_valid()) return true;
   if (!canvas || !canvas->hdc_get() || !is_displayed()) return false;
   FontData* font = font_select(*canvas);
@@ -67,7 +67,7 @@ bool TreeControl::layout(Canvas* canvas, uint32_t flags) {
   canvas->font_pop();
 
   scrollbars_place(*canvas);
-  if (!(flags & kTreeLayoutNoReveal)) {
+  if (!flags.has(TreeLayoutFlag::NoReveal)) {
     ControlRef self(this);
     if (!(focus_ && branch_reveal(focus_, 0, RevealFlag::None)) && self.alive()) {
       scrollbars_sync();

@@ -37,7 +37,7 @@ void tree_line_fill(Canvas& canvas, int x0, int y0, int x1, int y1, int thicknes
 }  // namespace
 
 void TreeControl::paint(Canvas& canvas, const LookState& look) {
-  if (!layout_is_valid()) layout(window() ? window()->host_canvas() : nullptr, kTreeLayoutNoReveal);
+  if (!layout_is_valid()) layout(window() ? window()->host_canvas() : nullptr, TreeLayoutFlag::NoReveal);
   if (!layout_is_valid()) return;
   ControlRef self(this);
   scrollbars_sync();

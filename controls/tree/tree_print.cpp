@@ -31,7 +31,7 @@ bool TreeControl::print_layout(Canvas& canvas, const FontDescriptor* font, std::
   h_scroll_ = 0;
   v_scroll_ = 0;
   tree_state_.remove(TreeState::LayoutValid);
-  if (!layout(&canvas, kTreeLayoutNoReveal)) return false;
+  if (!layout(&canvas, TreeLayoutFlag::NoReveal)) return false;
   // The gap between rows makes a row's pitch the factor of its height; the
   // gap is kept in interface units, so the pixels wanted on this canvas are
   // converted (rounded away from zero, as the layout truncates them back).
@@ -42,7 +42,7 @@ bool TreeControl::print_layout(Canvas& canvas, const FontDescriptor* font, std::
     if (gap != 0) {
       line_gap_ = (gap + (gap > 0 ? 0.5 : -0.5)) / unit;
       tree_state_.remove(TreeState::LayoutValid);
-      if (!layout(&canvas, kTreeLayoutNoReveal)) return false;
+      if (!layout(&canvas, TreeLayoutFlag::NoReveal)) return false;
     }
   }
   for (TreeControlBranch* b = first_line_; b; b = b->next_line)

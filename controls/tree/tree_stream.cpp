@@ -156,18 +156,19 @@ bool TreeControl::clipboard_has_branches() {
   return window() && window()->host_clipboard_has_format(clipboard_format.c_str());
 }
 
-bool TreeControl::branch_paste(TreeControlBranch* target, int32_t flags) {
+bool TreeControl::branch_paste(TreeControlBranch* target, FlagWord<TreePasteFlag> flags) {
   if (!window()) return false;
   Streng stream;
   if (!window()->host_clipboard_data_get(clipboard_format.c_str(), stream.buffer)) return false;
   return paste(target, stream, flags);
 }
 
-bool TreeControl::paste(TreeControlBranch* target, Streng& stream, int32_t flags) {
+bool TreeControl::paste(TreeControlBranch* target, Streng& stream, FlagWord<TreePasteFlag> flags) {
   return branch_read(target, stream, flags, nullptr);
 }
 
-bool TreeControl::branch_read(TreeControlBranch* parent, Streng& stream, int32_t flags, TreeControlBranch** out) {
+bool TreeControl::branch_read(TreeControlBranch* parent, Streng& stream, FlagWord<TreePasteFlag> flags,
+                              TreeControlBranch** out) {
   if (out) *out = nullptr;
   uint32_t magic = 0;
   if (tree_bytes_left(stream) < 8 || !tree_u32_read(stream, magic) || magic != kTreeStreamMagic) return false;
@@ -178,13 +179,13 @@ bool TreeControl::branch_read(TreeControlBranch* parent, Streng& stream, int32_t
   }
   const uint64_t removals = removals_;
   String name;
-  const bool whole = branches_read(stream, parent, (flags & kPasteStructure) != 0, &name);
+  const bool whole = branches_read(stream, parent, flags.has(TreePasteFlag::Structure), &name);
   if (!self.alive()) return false;
   if (parent && removals != removals_ && !branch_is_in_tree(parent)) return false;
   if (parent && parent->has_children()) parent->flags.add(BranchFlag::Unfurled);
   TreeControlBranch* branch = child_find(name, parent);
   if (!branch) return false;
-  if (parent == focus_ || (flags & kPasteFocus)) {
+  if (parent == focus_ || flags.has(TreePasteFlag::Focus)) {
     focus_branch_set(branch, TreeFocusFlag::None, kTreeReasonKey);
     if (!self.alive()) return false;
     if (!branch_is_in_tree(branch)) return false;

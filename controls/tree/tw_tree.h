@@ -40,8 +40,6 @@ constexpr int32_t kTreeEventDoubleClick = 3;
 constexpr uint32_t kTreeTickRename = 0x1;
 constexpr uint32_t kTreeTickFade = 0x8;
 constexpr uint32_t kTreeTickHover = 0x10;
-// The layout flag that skips scrolling the focused branch into view.
-constexpr uint32_t kTreeLayoutNoReveal = 0x200000;
 // The first bytes of a branch stream and of a tree's saved record.
 constexpr uint32_t kTreeStreamMagic = 0x4F9BC281;
 // A level of a branch record holds at most this many branches.
@@ -215,9 +213,9 @@ class TreeControl : public Control {
 
   // ======== Layout and navigation (tree/tree_layout.cpp, tree/tree_navigation.cpp) ========
   // Makes the layout valid on the canvas; false without a canvas, while
-  // not displayed or when the font cannot be had. kTreeLayoutNoReveal
+  // not displayed or when the font cannot be had. TreeLayoutFlag::NoReveal
   // skips scrolling the focused branch into view.
-  bool layout(Canvas* canvas, uint32_t flags);
+  bool layout(Canvas* canvas, FlagWord<TreeLayoutFlag> flags);
   // layout on the window's canvas.
   bool layout_ensure();
   void layout_invalidate();
@@ -307,15 +305,10 @@ class TreeControl : public Control {
   bool branches_read(Streng& stream, TreeControlBranch* parent, bool skip_data, String* first_text);
   bool focus_copy_to_clipboard(bool cut) { return branch_copy_to_clipboard(focus_, cut); }
   bool branch_copy_to_clipboard(TreeControlBranch* branch, bool cut);
-  // Flag of branch_paste and branch_read: the pasted branch takes the
-  // focus whatever the target.
-  static constexpr int32_t kPasteFocus = 0x100;
-  // Flag of branch_paste: the branches come without their data.
-  static constexpr int32_t kPasteStructure = 0x1;
-  bool branch_paste(TreeControlBranch* target, int32_t flags);
-  bool focus_paste(int32_t flags) { return branch_paste(focus_, flags); }
+  bool branch_paste(TreeControlBranch* target, FlagWord<TreePasteFlag> flags);
+  bool focus_paste(FlagWord<TreePasteFlag> flags) { return branch_paste(focus_, flags); }
   bool clipboard_has_branches();
-  bool branch_read(TreeControlBranch* parent, Streng& stream, int32_t flags, TreeControlBranch** out);
+  bool branch_read(TreeControlBranch* parent, Streng& stream, FlagWord<TreePasteFlag> flags, TreeControlBranch** out);
 
   // ======== Sibling order and expansion (tree/tree_order.cpp) ========
   bool branch_move_up(TreeControlBranch* branch);
@@ -470,7 +463,7 @@ class TreeControl : public Control {
   // The rename editor closed: scrollbars and look follow.
   virtual void rename_closed();
   // The bytes of a paste read under the target (the base reads them).
-  virtual bool paste(TreeControlBranch* target, Streng& stream, int32_t flags);
+  virtual bool paste(TreeControlBranch* target, Streng& stream, FlagWord<TreePasteFlag> flags);
 
  private:
   friend class TreeRenameEditbox;

@@ -1,6 +1,6 @@
 // The named flag words and codes of the tree control: its options and
 // states, the flags of adding branches, focus changes, navigation steps,
-// furling, renaming, paths and scrolling into view. The window's tree
+// furling, renaming, paths, layout, pasting and scrolling into view. The window's tree
 // notices (controls/host/tw_control_host.h) take them too.
 #pragma once
 
@@ -149,6 +149,28 @@ enum class TreePathFlag : uint32_t {
 };
 template <>
 struct FlagEnumTraits<TreePathFlag> {
+  static constexpr bool enabled = true;
+};
+
+// Flags of TreeControl::layout.
+enum class TreeLayoutFlag : uint32_t {
+  None = 0,
+  NoReveal = 0x200000,  // the focused branch is not scrolled into view
+};
+template <>
+struct FlagEnumTraits<TreeLayoutFlag> {
+  static constexpr bool enabled = true;
+};
+
+// Flags of pasting branches (branch_paste, branch_read, paste); the
+// window's tree_pasted notice hears them.
+enum class TreePasteFlag : uint32_t {
+  None = 0,
+  Structure = 0x1,  // the branches come without their data
+  Focus = 0x100,    // the pasted branch takes the focus whatever the target
+};
+template <>
+struct FlagEnumTraits<TreePasteFlag> {
   static constexpr bool enabled = true;
 };
 

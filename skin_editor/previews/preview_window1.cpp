@@ -162,7 +162,7 @@ void InterfacePreviewWindow1::folder_fill(int folder) {
         add(radio, radios_.empty() ? LayoutFlag::NewRow : LayoutFlag::None);
         radios_.push_back(radio);
       }
-      radios_[0]->check_set(true, 0);
+      radios_[0]->check_set(true, CheckSetFlag::None);
       tree_ = new TreeControl();
       tree_->caption.set("Tree");
       add(tree_, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);

@@ -108,7 +108,7 @@ void InterfacePreviewWindow2::build() {
   radio_->text_set("Radio");
   radio_->group = 11;
   member(radio_, LayoutFlag::NewRow);
-  radio_->check_set(true, 0);
+  radio_->check_set(true, CheckSetFlag::None);
   auto* disabled_radio = new RadioControl();
   disabled_radio->text_set("Disabled radio");
   disabled_radio->group = 11;

@@ -102,7 +102,7 @@ bool StockTexturePicker::letter_jump(char letter) {
 
 void StockTexturePicker::option_pick(int32_t index, bool confirm) {
   if (index < 0 || index >= static_cast<int32_t>(options_.size())) return;
-  options_[static_cast<size_t>(index)].radio->check_set(true, 0);
+  options_[static_cast<size_t>(index)].radio->check_set(true, CheckSetFlag::None);
   if (confirm) command(kCommandOk);
 }
 
