@@ -5,6 +5,7 @@
 // file link to a program or a .desktop file never does.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +48,17 @@ class EditboxLinksTest : public InputTest {
     for (int i = 0; i < 2000; ++i) {
       text = std::filesystem::exists(file) ? file_text(file) : std::string();
       if (text.find(line + "\n") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return text;
+  }
+  // Waits (generously) until the file holds at least `count` lines: the
+  // opener runs apart from the test, and one started early may finish late.
+  static std::string wait_for_lines(const std::string& file, size_t count) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+      text = std::filesystem::exists(file) ? file_text(file) : std::string();
+      if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= count) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return text;
@@ -134,7 +146,10 @@ TEST_F(EditboxLinksTest, CtrlHOpensOnlyWhatTheOpenerMayOpen) {
   visit("see http://a.org/x&gt;y", 9, -1);
   std::string log = wait_for_line(opened, "1|http://a.org/x");
   visit("see example.com now", 15, 4);
-  log = wait_for_line(opened, "1|https://example.com");
+  // Four openings: the two folders (one per file link) and the two
+  // addresses, each by its own opener, in any order.
+  log = wait_for_lines(opened, 4);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
   EXPECT_NE(log.find("1|http://a.org/x\n"), std::string::npos) << log;
   EXPECT_NE(log.find("1|https://example.com\n"), std::string::npos) << log;
   EXPECT_EQ(log.find(program + "\n"), std::string::npos) << log;
