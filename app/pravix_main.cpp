@@ -251,14 +251,14 @@ int project_dulm_batch(PravixCommandLine& c) {
   window->batch_console_set(&progress);
   if (!window_system_is_headless()) window->window_show(c.minimised);
   // The open reports its own errors.
-  if (window->project_open_path(path, kProjectCloseFirst | kProjectNoHistory) != kProjectOpened) {
+  if (window->project_open_path(path, ProjectFlag::CloseFirst | ProjectFlag::NoHistory) != kProjectOpened) {
     progress_console_set(nullptr);
     return -1;
   }
   signal(SIGXFSZ, SIG_IGN);
   MainWindowDulmOutcome outcome = window->project_dulm(c.word);
   message_queue_pump_without_input();
-  if (WindowBase::is_alive(window.get())) window->project_close(kProjectCloseNoHistory);
+  if (WindowBase::is_alive(window.get())) window->project_close(ProjectCloseFlag::NoHistory);
   progress_console_set(nullptr);
   // A run that could not start, failed a file, was stopped or could not
   // write its log is a failure for whoever started the batch.
@@ -290,7 +290,7 @@ int main_window_run(const PravixCommandLine& c) {
   first_run_prompt(window.get());
   if (c.parameters.size() == 1) {
     // A project that cannot be opened leaves the window as it is.
-    window->project_open_path(project_parameter_resolve(c.parameters[0]), 0);
+    window->project_open_path(project_parameter_resolve(c.parameters[0]), ProjectFlag::None);
   } else if (!window->has_run) {
     window->welcome_first_start();
   }

@@ -38,7 +38,7 @@ BenchSite& bench_site() {
 
 ReplicateJob bench_job(const BenchSite& s, const std::string& remote) {
   ReplicateJob job;
-  job.flags = kReplicateQuiet | kReplicateNoUnchangedBox;
+  job.flags = ReplicateFlag::Quiet | ReplicateFlag::NoUnchangedBox;
   job.local_root = replicate_test::drive_path(s.site);
   job.remote_root = replicate_test::wide(remote);
   job.account.host = "127.0.0.1";

@@ -24,6 +24,7 @@
 #include "draw/tw_canvas_fonts.h"
 #include "draw/tw_color.h"
 #include "draw/tw_mapping.h"
+#include "draw/tw_print_flags.h"
 #include "platform/gdi.h"
 
 class Bitmap;
@@ -447,7 +448,7 @@ class Canvas {
   // ---- Printing (draw/tw_print.cpp) ----
   HWND owner_window = nullptr;  // owner of printer error boxes
   // The print dialog's printer context, adopted (flags as print_dialog_run).
-  bool print_setup(HWND owner, int flags, int* first_page, int* last_page);
+  bool print_setup(HWND owner, FlagWord<PrintDialogFlag> flags, int* first_page, int* last_page);
   bool print_job_start(const WCHAR* document_name, bool report);
   // The name in the ANSI code page.
   bool print_job_start_narrow(const char* document_name, bool report);

@@ -60,7 +60,7 @@ HFONT print_font_create(const FontDescriptor& f, int resolution) {
 bool printer_ready(PrintJob& job) {
   if (job.canvas.hdc_get()) return true;
   if (job.preview) return false;
-  return job.canvas.print_setup(job.owner, static_cast<int>(job.dialog_flags), nullptr, nullptr);
+  return job.canvas.print_setup(job.owner, job.dialog_flags, nullptr, nullptr);
 }
 
 void band_draw(Canvas& canvas, const Rect& band, int position, const std::string& text,
@@ -144,12 +144,12 @@ bool printer_names_read(std::vector<String>* names, String* why) {
   return true;
 }
 
-bool print_dialog_run(String* device_mode, HWND, HDC* dc, uint32_t flags, int*, int*) {
+bool print_dialog_run(String* device_mode, HWND, HDC* dc, FlagWord<PrintDialogFlag> flags, int*, int*) {
   if (device_mode) device_mode->clear_keep_buffer();
   if (!g_target_set) return false;
   if (!dc) return true;
   double w = g_target.page_width, h = g_target.page_height;
-  if (flags & kPrintLandscape) std::swap(w, h);
+  if (flags.has(PrintDialogFlag::Landscape)) std::swap(w, h);
   *dc = pdf_printer_dc_create(g_target.pdf_path.c_str(), g_target.printer.c_str(), w, h, g_target.dpi,
                               g_target.border);
   if (*dc) pdf_printer_dc_copies_set(*dc, g_target.copies);
@@ -199,10 +199,9 @@ PrintPreviewPage::~PrintPreviewPage() {
 
 // ---- Canvas: job and page control ----
 
-bool Canvas::print_setup(HWND owner, int flags, int* first_page, int* last_page) {
+bool Canvas::print_setup(HWND owner, FlagWord<PrintDialogFlag> flags, int* first_page, int* last_page) {
   HDC dc = nullptr;
-  if (!print_dialog_run(nullptr, owner, &dc, static_cast<uint32_t>(flags), first_page, last_page) || !dc)
-    return false;
+  if (!print_dialog_run(nullptr, owner, &dc, flags, first_page, last_page) || !dc) return false;
   dc_adopt(dc);
   owner_window = owner;
   return true;

@@ -17,6 +17,7 @@
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "draw/tw_canvas.h"
+#include "draw/tw_print_flags.h"
 #include "system/tw_gdi_font.h"
 
 class Picture;
@@ -45,15 +46,12 @@ const PrintTarget* print_target_current();
 // so in a line the printer list shows.
 bool printer_names_read(std::vector<String>* names, String* why);
 
-// Dialog flags.
-constexpr uint32_t kPrintDefaultPrinter = 1;
-constexpr uint32_t kPrintLandscape = 4;
-
-// The printer context of the target (landscape with flag 4); the page
+// The printer context of the target (turned with PrintDialogFlag::Landscape); the page
 // values, when both are given, are the range offered and come back
 // unchanged. False when there is no target (a cancelled dialog). The
 // device mode is not kept here: when asked for it is emptied.
-bool print_dialog_run(String* device_mode, HWND owner, HDC* dc, uint32_t flags, int* first_page, int* last_page);
+bool print_dialog_run(String* device_mode, HWND owner, HDC* dc, FlagWord<PrintDialogFlag> flags, int* first_page,
+                      int* last_page);
 
 // The error box of printing: the window system installs what shows it;
 // until then the message is only kept (printer_error_last).
@@ -77,7 +75,7 @@ struct PrintJob {
   double margin_top = 0.5;
   double margin_right = 0.25;
   double margin_bottom = 0.5;
-  uint32_t dialog_flags = 0;
+  FlagWord<PrintDialogFlag> dialog_flags;
   String document_name;  // UTF-16
   HWND owner = nullptr;
   Canvas canvas;  // the printer canvas

@@ -174,11 +174,11 @@ bool folder_browse_simple(HWND owner, String* folder, const char16_t* title, uin
   return true;
 }
 
-bool file_dialog(HWND owner, uint32_t flags, String* path, const char16_t* filter, const char16_t* default_extension,
-                 const char16_t* title) {
-  const bool save = flags & kFileDialogSave;
+bool file_dialog(HWND owner, FlagWord<FileDialogFlag> flags, String* path, const char16_t* filter,
+                 const char16_t* default_extension, const char16_t* title) {
+  const bool save = flags.has(FileDialogFlag::Save);
   std::u16string start = dialog_wide_of(*path);
-  if ((flags & kFileDialogDocuments) && start.empty()) {
+  if (flags.has(FileDialogFlag::Documents) && start.empty()) {
     String documents;
     documents_folder_get_w(&documents);
     start = dialog_wide_of(documents);
@@ -211,7 +211,7 @@ bool file_dialog(HWND owner, uint32_t flags, String* path, const char16_t* filte
   chooser.folder = dialog_nearest_folder(folder.empty() ? u"." : folder);
   chooser.name = platform_text::to_utf8(name);
   chooser.filters = file_chooser_filters_parse(filter);
-  chooser.multiple = !save && (flags & kFileDialogMultiple);
+  chooser.multiple = !save && flags.has(FileDialogFlag::Multiple);
 
   std::vector<std::u16string> chosen;
   std::u16string typed_start = start;
@@ -227,7 +227,7 @@ bool file_dialog(HWND owner, uint32_t flags, String* path, const char16_t* filte
       if (!ask) return dialog_no_chooser_told(owner);
       String typed = dialog_string_of(typed_start);
       PathPromptRequest prompt{owner, save ? kPathPromptSave : kPathPromptOpen, shown_title, filter};
-      if (flags & kFileDialogMustExist) prompt.kind |= kPathPromptMustExist;
+      if (flags.has(FileDialogFlag::MustExist)) prompt.kind |= kPathPromptMustExist;
       if (chooser.multiple && g_file_dialog_door.picker) prompt.kind |= kPathPromptMultiple;
       if (!ask(prompt, &typed)) {
         SetLastError(ERROR_CANCELLED);
@@ -278,13 +278,13 @@ bool file_dialog(HWND owner, uint32_t flags, String* path, const char16_t* filte
   if (chosen.size() > 1) {
     // The first full path, then each further one after the separator:
     // full with 0x10, else its bare name.
-    const std::u16string separator = (flags & kFileDialogLines) ? u"\r\n" : u";";
+    const std::u16string separator = flags.has(FileDialogFlag::Lines) ? u"\r\n" : u";";
     for (size_t i = 1; i < chosen.size(); ++i) {
       answer += separator;
-      answer += (flags & kFileDialogFullPaths) ? chosen[i] : chosen[i].substr(chosen[i].find_last_of(u"\\/") + 1);
+      answer += flags.has(FileDialogFlag::FullPaths) ? chosen[i] : chosen[i].substr(chosen[i].find_last_of(u"\\/") + 1);
     }
   }
-  if (save && (flags & kFileDialogCreate) && !dialog_exists(answer)) {
+  if (save && flags.has(FileDialogFlag::Create) && !dialog_exists(answer)) {
     HANDLE created = CreateFileW(answer.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created != INVALID_HANDLE_VALUE) CloseHandle(created);
   }

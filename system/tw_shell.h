@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/tw_flag_word.h"
 #include "core/tw_string.h"
 #include "platform/shell.h"
 #include "platform/windows_types.h"
@@ -37,14 +38,21 @@ struct FolderBrowseRequest {
 };
 
 // Flags of file_dialog.
-constexpr uint32_t kFileDialogSave = 0x1;
-constexpr uint32_t kFileDialogMultiple = 0x2;
-constexpr uint32_t kFileDialogCreate = 0x4;
-constexpr uint32_t kFileDialogMustExist = 0x8;
-constexpr uint32_t kFileDialogFullPaths = 0x10;
-constexpr uint32_t kFileDialogLines = 0x20;
-constexpr uint32_t kFileDialogNotRecent = 0x40;
-constexpr uint32_t kFileDialogDocuments = 0x100;
+enum class FileDialogFlag : uint32_t {
+  None = 0,
+  Save = 0x1,         // a save dialog (else an open dialog)
+  Multiple = 0x2,     // open: several files may be chosen
+  Create = 0x4,       // save: a file that does not exist yet is created
+  MustExist = 0x8,    // open: the file must exist
+  FullPaths = 0x10,   // several files: each as its full path, not its name
+  Lines = 0x20,       // several files: one a line, not ";"-separated
+  NotRecent = 0x40,   // not added to the recent documents
+  Documents = 0x100,  // without a path: start in the documents folder
+};
+template <>
+struct FlagEnumTraits<FileDialogFlag> {
+  static constexpr bool enabled = true;
+};
 
 // Flags of shell_folder_show.
 constexpr uint32_t kFolderShowOpen = 0x10000;       // the default verb (else "explore")
@@ -86,8 +94,8 @@ void file_dialog_door_set(const FileDialogDoor& door);
 
 bool folder_browse(FolderBrowseRequest& request);
 bool folder_browse_simple(HWND owner, String* folder, const char16_t* title, uint32_t flags);
-bool file_dialog(HWND owner, uint32_t flags, String* path, const char16_t* filter, const char16_t* default_extension,
-                 const char16_t* title);
+bool file_dialog(HWND owner, FlagWord<FileDialogFlag> flags, String* path, const char16_t* filter,
+                 const char16_t* default_extension, const char16_t* title);
 
 // Opens or runs the file (see ShellExecuteW). An 8-bit file or folder that
 // begins with "|" is UTF-8; "file:///" + a path (as it stands, or

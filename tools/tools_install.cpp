@@ -170,13 +170,13 @@ class ToolsControlServices : public ControlServices {
   // The editboxes' and tables' open and save dialogs: the system's (the
   // desktop's chooser, else the framework's file picker).
   ServiceResult file_save_pick(WindowBase* window, const String& title, const String& filters, String& path) override {
-    return file_pick(window, kFileDialogSave, title, filters, path);
+    return file_pick(window, FileDialogFlag::Save, title, filters, path);
   }
   ServiceResult file_open_pick(WindowBase* window, const String& title, const String& filters, String& path) override {
-    return file_pick(window, kFileDialogMustExist, title, filters, path);
+    return file_pick(window, FileDialogFlag::MustExist, title, filters, path);
   }
-  static ServiceResult file_pick(WindowBase* window, uint32_t flags, const String& title, const String& filters,
-                                 String& path) {
+  static ServiceResult file_pick(WindowBase* window, FlagWord<FileDialogFlag> flags, const String& title,
+                                 const String& filters, String& path) {
     // The filter list keeps its zero characters: the String's length
     // holds them all.
     std::u16string list = filters.length ? std::u16string(filters.w_str(), static_cast<size_t>(filters.length_wide()))
@@ -195,7 +195,7 @@ class ToolsControlServices : public ControlServices {
   }
   // The global progress window of a long import.
   ServiceResult progress_show(WindowBase* owner, const char* title, const char* text) override {
-    if (!::progress_open(owner, title, text, nullptr, 0)) return ServiceResult::Refused;
+    if (!::progress_open(owner, title, text, nullptr, ProgressFlag::None)) return ServiceResult::Refused;
     return ServiceResult::Done;
   }
   bool progress_fraction(double fraction) override { return ::progress_fraction_set(fraction); }
@@ -302,7 +302,7 @@ class ToolsControlServices : public ControlServices {
       return ServiceResult::Done;
     }
     if (auto* editbox = dynamic_cast<Editbox*>(control)) {
-      editbox_print(*editbox, mode, 0, nullptr);
+      editbox_print(*editbox, mode, PrintDialogFlag::None, nullptr);
       return ServiceResult::Done;
     }
     return ServiceResult::Refused;

@@ -330,7 +330,7 @@ void MainWindow::control_message_show(Control* control, const char* message) {
 
 // ---- The project document ----
 
-void MainWindow::project_closed(uint32_t flags) {
+void MainWindow::project_closed(FlagWord<ProjectCloseFlag> flags) {
   ftp.disconnect();
   // The state belongs to the project that closed.
   replication.reset();

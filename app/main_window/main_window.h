@@ -159,7 +159,7 @@ class MainWindow : public StoredProjectWindow, public StoredPasswordCheck {
   // ---- Window and project window operations ----
   void create_controls() override;
   void command(int id) override;
-  void project_closed(uint32_t flags) override;
+  void project_closed(FlagWord<ProjectCloseFlag> flags) override;
   bool document_exchange(VarStore& store) override;
   void project_reset_derived() override;
   String globals_file_path() override;

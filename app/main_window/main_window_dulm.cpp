@@ -81,8 +81,10 @@ void MainWindow::folder_files_list(DulmFileList& files, const String* folder) {
 }
 
 bool MainWindow::folders_check(const char* name, Picture* icon, int mode) {
-  if (!input_folder.path_validate(kFolderMustBeComplete | kFolderMustExist, icon)) return false;
-  if (!output_folder.path_validate(kFolderMustBeComplete | (mode == 2 ? kFolderMustExist : 0), icon)) return false;
+  if (!input_folder.path_validate(FolderCheck::Complete | FolderCheck::MustExist, icon)) return false;
+  if (!output_folder.path_validate(mode == 2 ? FolderCheck::Complete | FolderCheck::MustExist : FolderCheck::Complete,
+                                   icon))
+    return false;
   String input = main_window_dulm_path(input_folder);
   String output = main_window_dulm_path(output_folder);
   // A quiet run has nobody to ask: a missing Output Folder ends it.
@@ -109,7 +111,9 @@ int MainWindow::folders_dulm(int32_t word, const String& input, const String& ou
     MainWindowConsoleProgress console(batch_console_);
     return dulm_folders(word, input, output, files, log, &console, failed);
   }
-  if (shown) window = progress_open(this, "Dulm", "Dulming...", &g_picture_dulm, 0x90);
+  if (shown)
+    window = progress_open(this, "Dulm", "Dulming...", &g_picture_dulm,
+                           ProgressFlag::ConfirmAbort | ProgressFlag::LargeHeading);
   MainWindowDulmProgress progress(window);
   int result = dulm_folders(word, input, output, files, log, window ? &progress : nullptr, failed);
   if (window) progress_close();

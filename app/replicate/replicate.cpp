@@ -262,12 +262,12 @@ bool Replicator::folder_replicate(const ReplicateJob& job) {
   remote_.clear();
   outcome_.changed = static_cast<int>(changes.size());
   if (changes.empty()) {
-    if (!(job.flags & kReplicateNoUnchangedBox))
+    if (!job.flags.has(ReplicateFlag::NoUnchangedBox))
       report_->message("Replicate", replicate_wide("No files have changed since the last replication."));
     return true;
   }
 
-  if (!(job.flags & kReplicateQuiet)) {
+  if (!job.flags.has(ReplicateFlag::Quiet)) {
     String prompt;
     prompt_build(&prompt);
     if (!chooser_->files_choose(prompt, changes)) {
@@ -296,7 +296,7 @@ bool Replicator::folder_replicate(const ReplicateJob& job) {
   state_.table.take_from(fresh);
   state_.date = DateTime();
   outcome_.state_replaced = true;
-  if (job.flags & kReplicateReportCount) {
+  if (job.flags.has(ReplicateFlag::ReportCount)) {
     String text;
     text.append_int_wide(counter);
     text.append_wide(u" files were successfully uploaded.");

@@ -18,13 +18,21 @@
 #include <vector>
 
 #include "app/replicate/replication_state.h"
+#include "core/tw_flag_word.h"
 #include "core/tw_string.h"
 #include "net/tw_ftp.h"
 
 // Replicate flags.
-constexpr int kReplicateQuiet = 0x1;           // no list of changed files to confirm
-constexpr int kReplicateReportCount = 0x2;     // report "%d files were successfully uploaded."
-constexpr int kReplicateNoUnchangedBox = 0x4;  // no "No files have changed since the last replication." report
+enum class ReplicateFlag : uint32_t {
+  None = 0,
+  Quiet = 0x1,           // no list of changed files to confirm
+  ReportCount = 0x2,     // report "%d files were successfully uploaded."
+  NoUnchangedBox = 0x4,  // no "No files have changed since the last replication." report
+};
+template <>
+struct FlagEnumTraits<ReplicateFlag> {
+  static constexpr bool enabled = true;
+};
 
 // An FTP account as a project or the command line holds it.
 struct FtpAccount {
@@ -110,7 +118,7 @@ class ReplicateReport {
 // ---- The run ----
 
 struct ReplicateJob {
-  int flags = 0;       // kReplicate...
+  FlagWord<ReplicateFlag> flags;
   String local_root;   // UTF-16; the caller chooses it (the Output Folder, else the Input Folder)
   String remote_root;  // UTF-16
   FtpAccount account;

@@ -89,7 +89,7 @@ int folder_replicate_batch(const PravixCommandLine& c) {
   network_startup();
 
   ReplicateJob job;
-  job.flags = kReplicateQuiet;
+  job.flags = ReplicateFlag::Quiet;
   job.local_root = source;
   job.remote_root = c.remote;
   job.account.host = c.host;
@@ -125,18 +125,18 @@ int project_replicate_batch(const PravixCommandLine& c) {
 
   ReplicateProjectDocument project;
   // The open reports its own errors (on standard error without a window).
-  if (project.project_open_path(path, kProjectCloseFirst | kProjectNoHistory) != kProjectOpened) return -1;
+  if (project.project_open_path(path, ProjectFlag::CloseFirst | ProjectFlag::NoHistory) != kProjectOpened) return -1;
   FTP_Client ftp;
   ReplicateConsole console(!c.quiet);
   ReplicateOutcome outcome;
-  bool done = project_replicate(project, project.state, ftp, kReplicateQuiet | kReplicateNoUnchangedBox, &console,
-                                nullptr, &console, &outcome);
+  bool done = project_replicate(project, project.state, ftp, ReplicateFlag::Quiet | ReplicateFlag::NoUnchangedBox,
+                                &console, nullptr, &console, &outcome);
   ftp.disconnect();
   // Only a renewed state is stored: a run that failed leaves the project
   // file as it was.
   if (outcome.state_replaced &&
-      !project.project_save(kProjectNoBackup | kProjectSeparateStore | kProjectClearReadOnly | kProjectNoSaveAs |
-                            kProjectIfChanged | kProjectQuiet)) {
+      !project.project_save(ProjectFlag::NoBackup | ProjectFlag::SeparateStore | ProjectFlag::ClearReadOnly |
+                            ProjectFlag::NoSaveAs | ProjectFlag::IfChanged | ProjectFlag::Quiet)) {
     String text;
     text.assign_wide(u"The replication state could not be saved in the project \"");
     text.append_string(path_for_person(path));
@@ -148,7 +148,7 @@ int project_replicate_batch(const PravixCommandLine& c) {
     console.message("Replicate", text);
     done = false;
   }
-  project.project_close(kProjectCloseNoHistory);
+  project.project_close(ProjectCloseFlag::NoHistory);
   return done ? 0 : 1;
 }
 

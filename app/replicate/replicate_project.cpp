@@ -154,7 +154,7 @@ void replicate_settings_read(ProjectWindow& document, ReplicateSettings* out) {
   out->account.encryption = replicate_project_int(document, kProjectKeyEncryption, kTlsDisabled);
 }
 
-bool project_replicate(ProjectWindow& document, ReplicationState& state, FTP_Client& ftp, int flags,
+bool project_replicate(ProjectWindow& document, ReplicationState& state, FTP_Client& ftp, FlagWord<ReplicateFlag> flags,
                        ReplicateProgress* progress, ReplicateChooser* chooser, ReplicateReport* report,
                        ReplicateOutcome* outcome) {
   ReplicateSettings settings;

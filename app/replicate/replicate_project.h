@@ -57,7 +57,7 @@ void replicate_settings_read(ProjectWindow& document, ReplicateSettings* out);
 // caller, which stores the state through the project's save. True as
 // Replicator::folder_replicate; outcome (may be null) receives what the run
 // did.
-bool project_replicate(ProjectWindow& document, ReplicationState& state, FTP_Client& ftp, int flags,
+bool project_replicate(ProjectWindow& document, ReplicationState& state, FTP_Client& ftp, FlagWord<ReplicateFlag> flags,
                        ReplicateProgress* progress, ReplicateChooser* chooser, ReplicateReport* report,
                        ReplicateOutcome* outcome = nullptr);
 

@@ -58,7 +58,7 @@ void ReplicateWindowProgress::busy_end() {
 
 void ReplicateWindowProgress::progress_begin(const char16_t* title, const char16_t* text) {
   progress_end();
-  progress_ = progress_window_create_wide(owner_, title, nullptr, nullptr, kProgressLargeHeading);
+  progress_ = progress_window_create_wide(owner_, title, nullptr, nullptr, ProgressFlag::LargeHeading);
   if (progress_ && text) {
     String line;
     line.assign_wide(text);
@@ -159,7 +159,7 @@ bool project_replicate_command(ProjectWindow& document, ReplicationState& state,
   ReplicateWindowProgress progress(&document);
   ReplicateListWindow list(&document);
   ReplicateWindowReport report(&document, &document);
-  bool done = project_replicate(document, state, ftp, kReplicateReportCount, &progress, &list, &report);
+  bool done = project_replicate(document, state, ftp, ReplicateFlag::ReportCount, &progress, &list, &report);
   g_replicate_window_running = false;
   return done;
 }

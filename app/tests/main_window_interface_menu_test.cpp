@@ -109,7 +109,7 @@ TEST_F(MainWindowInterfaceMenuTest, EntriesAndEnabledStates) {
   EXPECT_DOUBLE_EQ(setting_double_get(kSettingControlFontSize), size + 0.5);
   w.command_send(kCommandZoomOut, 0);
   EXPECT_DOUBLE_EQ(setting_double_get(kSettingControlFontSize), size);
-  w.project_close(kProjectCloseNoHistory);
+  w.project_close(ProjectCloseFlag::NoHistory);
 }
 
 }  // namespace

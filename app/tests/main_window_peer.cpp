@@ -258,14 +258,14 @@ int main_window_peer_run(const std::string& request) {
     MainWindow w;
     if (!w.project_new()) return 4;
     for (const auto& [key, value] : settings) main_window_peer_set(w, key, value);
-    main_window_peer_line(std::string("saved=") + (w.project_save_to(path, kProjectNoBackup) ? "1" : "0"));
+    main_window_peer_line(std::string("saved=") + (w.project_save_to(path, ProjectFlag::NoBackup) ? "1" : "0"));
     main_window_peer_report(w);
   } else if (mode == "read") {
     MainWindow w;
-    int opened = w.project_open_path(path, kProjectNoHistory);
+    int opened = w.project_open_path(path, ProjectFlag::NoHistory);
     main_window_peer_line("opened=" + std::to_string(opened));
     main_window_peer_report(w);
-    w.project_close(kProjectCloseNoHistory);
+    w.project_close(ProjectCloseFlag::NoHistory);
   } else if (mode == "gui") {
     bool by_hand = false, labels = false;
     for (const auto& [key, value] : settings) {
@@ -285,7 +285,7 @@ int main_window_peer_run(const std::string& request) {
     auto* w = new MainWindowPeerWindow();
     w->project_options |= kProjectWindowBatch;
     if (!w->window_show(false)) return 5;
-    main_window_peer_line("opened=" + std::to_string(w->project_open_path(path, kProjectNoHistory)));
+    main_window_peer_line("opened=" + std::to_string(w->project_open_path(path, ProjectFlag::NoHistory)));
     message_queue_pump_without_input();
     if (ButtonControl* arrow = w->encryption.drop_button_get(); arrow && arrow->is_shown()) {
       main_window_peer_line("arrow=" + main_window_peer_screen(*w, arrow->rect_get()));
@@ -297,7 +297,7 @@ int main_window_peer_run(const std::string& request) {
     main_window_peer_line("ready=1");
     w->message_loop_run();
     if (WindowBase::is_alive(w)) {
-      w->project_close(kProjectCloseNoHistory);
+      w->project_close(ProjectCloseFlag::NoHistory);
       delete w;
     }
     main_window_peer_line("done=1");

@@ -58,7 +58,7 @@ TEST_F(MainWindowTest, TheOptionWordFollowsTheCheckBoxes) {
   }
   for (const Case& c : cases) c.box->checked_set(false);
   EXPECT_EQ(w.options_word(0), kDulmAllFeaturesOff);
-  w.project_close(kProjectCloseNoHistory);
+  w.project_close(ProjectCloseFlag::NoHistory);
 }
 
 // Shift+F7 (111) does nothing; the windows of later builds say they are
@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
   EXPECT_EQ(boxes(), (std::vector<std::string>{"Replicate|The FTP server must be specified.",
                                                "Error|The path cannot be left blank."}));
   EXPECT_EQ(w.current_operation(), kCommandNone);
-  w.project_close(kProjectCloseNoHistory);
+  w.project_close(ProjectCloseFlag::NoHistory);
 }
 
 // A closed or new project leaves no replication state behind; the password
@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, StateAndPasswordField) {
   path.assign_wide(u"C:\\site\\a.html");
   w.replication.table.get_or_add(path)->path = path;
   w.replication.date = DateTime();
-  w.project_close(kProjectCloseNoHistory);
+  w.project_close(ProjectCloseFlag::NoHistory);
   EXPECT_EQ(w.replication.table.oldest, nullptr);
   EXPECT_FALSE(w.replication.replicated());
 
@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, CtrlBAndCtrlEInAFocusedFolderFieldBrowseAndExplore) {
     EXPECT_EQ(w.errors[0].first, field);
     EXPECT_EQ(w.errors[0].second, kFolderErrorMissing);
   }
-  w.project_close(kProjectCloseNoHistory);
+  w.project_close(ProjectCloseFlag::NoHistory);
 }
 
 // A control's help opens the window's help document at the control's topic:
@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, TheGroupsMembersStandAGapInsideTheFrames) {
         EXPECT_GE((frame.bottom - border) - r.bottom, gap);
       }
     }
-    w.project_close(kProjectCloseNoHistory);
+    w.project_close(ProjectCloseFlag::NoHistory);
   }
 }
 

@@ -104,7 +104,7 @@ TEST_F(RemoteBrowseUnderX, BrowseOfTheRemotePathShowsTheServersFoldersAndTakesTh
     xwd_png_write(run.image, run.window_rect.left, run.window_rect.top, run.window_rect.right, run.window_rect.bottom,
                   (std::filesystem::path(PRAVIX_PROGRAM).parent_path() / "remote_browse_under_x.png").string());
   }
-  w.project_close(kProjectCloseNoHistory);
+  w.project_close(ProjectCloseFlag::NoHistory);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ class ReplicateProjectProgram : public WindowTest {
     doc.encryption.value.set_int(a.encryption);
     doc.remote_path.text_set_value(replicate_test::wide(a.remote));
     doc.minify.value.set_int(1);
-    ASSERT_TRUE(doc.project_save_to(replicate_test::drive_path(path), kProjectQuiet));
+    ASSERT_TRUE(doc.project_save_to(replicate_test::drive_path(path), ProjectFlag::Quiet));
   }
 
   // The project as the program left it: its replication state and the
@@ -99,11 +99,11 @@ class ReplicateProjectProgram : public WindowTest {
   Reloaded reload(const std::string& path) {
     Reloaded r;
     RpTestDocument doc;
-    r.opened = doc.project_open_path(replicate_test::drive_path(path), kProjectNoHistory) == kProjectOpened;
+    r.opened = doc.project_open_path(replicate_test::drive_path(path), ProjectFlag::NoHistory) == kProjectOpened;
     r.entries = doc.state.table.count;
     r.replicated = doc.state.replicated();
     r.minify = doc.minify.value.to_int();
-    doc.project_close(kProjectCloseNoHistory);
+    doc.project_close(ProjectCloseFlag::NoHistory);
     return r;
   }
 };

@@ -122,7 +122,8 @@ struct ReplicateRowServer {
 };
 
 ReplicateJob replicate_job_for(const std::string& site, const std::string& remote, int port, const std::string& user,
-                               const std::string& password, int32_t mode, int flags = kReplicateQuiet) {
+                               const std::string& password, int32_t mode,
+                               FlagWord<ReplicateFlag> flags = ReplicateFlag::Quiet) {
   ReplicateJob job;
   job.flags = flags;
   job.local_root = drive_path(site);
@@ -198,7 +199,7 @@ TEST_P(ReplicateServers, UploadsWhatChanged) {
   std::filesystem::last_write_time(touched, std::filesystem::last_write_time(touched) + std::chrono::seconds(1));
   std::filesystem::remove(remote + "/blog/post 7.html");
   recorder.shown.clear();
-  job.flags = kReplicateQuiet | kReplicateReportCount;
+  job.flags = ReplicateFlag::Quiet | ReplicateFlag::ReportCount;
   ASSERT_TRUE(replicator.folder_replicate(job)) << recorder.all();
   EXPECT_EQ(replicator.outcome().uploaded, 2);
   ASSERT_EQ(recorder.shown.size(), 1u);
@@ -235,7 +236,8 @@ class ReplicateVsftpd : public ::testing::Test {
     ASSERT_NE(server_->port, 0) << server_->output();
   }
 
-  ReplicateJob job(const std::string& site, const std::string& remote, int flags = kReplicateQuiet) {
+  ReplicateJob job(const std::string& site, const std::string& remote,
+                   FlagWord<ReplicateFlag> flags = ReplicateFlag::Quiet) {
     return replicate_job_for(site, remote, server_->port, "anonymous", "guest@example.com", kTlsDisabled, flags);
   }
 
@@ -255,7 +257,7 @@ TEST_F(ReplicateVsftpd, UncheckedFilesStayChanged) {
   FTP_Client ftp;
   ReplicateRecorder recorder;
   Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
-  ASSERT_TRUE(replicator.folder_replicate(job(site, remote, 0))) << recorder.all();
+  ASSERT_TRUE(replicator.folder_replicate(job(site, remote, ReplicateFlag::None))) << recorder.all();
   ASSERT_EQ(recorder.prompts.size(), 1u);
   EXPECT_EQ(recorder.prompts[0],
             "The following files have changed since the last replication.  Uncheck the box next to any file if you "
@@ -266,7 +268,7 @@ TEST_F(ReplicateVsftpd, UncheckedFilesStayChanged) {
   std::filesystem::path b = site + "/b.html";
   std::filesystem::last_write_time(b, std::filesystem::last_write_time(b) + std::chrono::seconds(5));
   recorder.unchecked = {"b.html"};
-  ASSERT_TRUE(replicator.folder_replicate(job(site, remote, 0))) << recorder.all();
+  ASSERT_TRUE(replicator.folder_replicate(job(site, remote, ReplicateFlag::None))) << recorder.all();
   ASSERT_EQ(recorder.prompts.size(), 2u);
   EXPECT_EQ(recorder.prompts[1].rfind("The following files have changed since the last replication on ", 0), 0u)
       << recorder.prompts[1];
@@ -409,8 +411,8 @@ TEST(ReplicateStalls, AStalledUploadEndsEachAttemptAfterTheTimeOut) {
   ReplicateRecorder recorder;
   Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
   auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(replicator.folder_replicate(
-      replicate_job_for(site, "/www", server.port, "anonymous", "guest@example.com", kTlsDisabled, kReplicateQuiet)));
+  EXPECT_FALSE(replicator.folder_replicate(replicate_job_for(site, "/www", server.port, "anonymous",
+                                                             "guest@example.com", kTlsDisabled, ReplicateFlag::Quiet)));
   auto took = std::chrono::steady_clock::now() - start;
   ASSERT_EQ(recorder.shown.size(), 1u) << recorder.all();
   const std::string& detail = recorder.shown[0].detail;

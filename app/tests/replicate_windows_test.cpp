@@ -127,7 +127,7 @@ TEST_F(ReplicateWindows, TheListDecidesWhatIsSent) {
   EXPECT_TRUE(project_replicate_command(doc, doc.state, ftp));
   EXPECT_EQ(boxes(), std::vector<std::string>{"Replicate|No files have changed since the last replication."});
   ftp.disconnect();
-  doc.project_close(kProjectCloseNoHistory);
+  doc.project_close(ProjectCloseFlag::NoHistory);
 }
 
 // A fault of the settings is shown before anything is listed or

@@ -43,7 +43,8 @@ class TableFileCellEditor : public TableCellEditor<Editbox> {
     text_get_wide(path);
     WindowBase* top = window() ? window()->dialog_owner() : nullptr;
     ControlRef self(this);
-    if (!file_dialog(top ? top->hwnd() : nullptr, kFileDialogMustExist, &path, nullptr, nullptr, nullptr)) return true;
+    if (!file_dialog(top ? top->hwnd() : nullptr, FileDialogFlag::MustExist, &path, nullptr, nullptr, nullptr))
+      return true;
     if (!self.alive()) return true;
     text_set_wide(std::u16string(path.length_wide() > 0 ? path.w_str() : u"", path.length_wide()).c_str());
     return true;

@@ -127,7 +127,7 @@ TEST_F(Printing, APictureFillsThePrintWidthCentredOnThePage) {
   picture.pixels = bitmap_made(200, 100, 24, [](int, int) { return Color::from_rgb(255, 0, 0).word(); });
   PicturePrintJob job;
   job.picture = &picture;
-  ASSERT_TRUE(job.canvas.print_setup(nullptr, 0, nullptr, nullptr));
+  ASSERT_TRUE(job.canvas.print_setup(nullptr, PrintDialogFlag::None, nullptr, nullptr));
   // Margins smaller than the unprintable border keep the printable area.
   job.margin_left = job.margin_right = job.margin_top = job.margin_bottom = 0;
   EXPECT_EQ(print_rect_compute(job), job.canvas.printable);
@@ -184,7 +184,7 @@ TEST_F(Printing, APicturesTransparentPartsPrintAsThePaper) {
   picture.pixels = bitmap_made(200, 100, 32, [](int x, int) { return x < 50 ? 0x00000000u : 0xFF0000FFu; });
   PicturePrintJob job;
   job.picture = &picture;
-  ASSERT_TRUE(job.canvas.print_setup(nullptr, 0, nullptr, nullptr));
+  ASSERT_TRUE(job.canvas.print_setup(nullptr, PrintDialogFlag::None, nullptr, nullptr));
   // The picture lies at (24, 336) to (792, 719); its left quarter ends near x 216.
   CanvasOnDib preview(816, 1056);
   job.preview = &preview.canvas;
@@ -219,7 +219,7 @@ TEST_F(Printing, APrinterThatTakesNoJobReportsTheEndAndLeavesNoFile) {
   t.printer = "pravix-no-such-printer";
   print_target_set(t);
   TextPrintJob job;
-  ASSERT_TRUE(job.canvas.print_setup(nullptr, 0, nullptr, nullptr));
+  ASSERT_TRUE(job.canvas.print_setup(nullptr, PrintDialogFlag::None, nullptr, nullptr));
   std::string spooled = pdf_printer_dc_path(job.canvas.hdc_get());
   ASSERT_FALSE(spooled.empty());
   // No CUPS printer of that name: handing the file over fails.

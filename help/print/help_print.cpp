@@ -355,7 +355,7 @@ bool help_document_print(HelpNavigator& navigator, WindowBase* owner) {
   if (ok) {
     job.first_page = first;
     job.last_page = last;
-    progress_open(owner, "Print", "Printing...", &g_picture_print, kProgressNoEstimate);
+    progress_open(owner, "Print", "Printing...", &g_picture_print, ProgressFlag::NoEstimate);
     ok = help_pages_render(job);
   }
   d.default_size_set(base_size);

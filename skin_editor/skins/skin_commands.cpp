@@ -92,7 +92,7 @@ bool skin_save(WindowBase* owner) {
 
 bool skin_export(WindowBase* owner, bool save_as) {
   String wide = start_path(export_skin_path_get(), true);
-  if (!file_dialog(owner_hwnd(owner), kFileDialogSave | kFileDialogNotRecent, &wide, kSkinFilter, u"skin",
+  if (!file_dialog(owner_hwnd(owner), FileDialogFlag::Save | FileDialogFlag::NotRecent, &wide, kSkinFilter, u"skin",
                    save_as ? u"Save Skin As" : u"Export Skin"))
     return false;
   String path = narrow_path(wide);
@@ -113,8 +113,8 @@ bool skin_export(WindowBase* owner, bool save_as) {
 
 bool skin_import(WindowBase* owner) {
   String wide = start_path(export_skin_path_get(), false);
-  if (!file_dialog(owner_hwnd(owner), kFileDialogMustExist | kFileDialogNotRecent, &wide, kSkinFilter, u"skin",
-                   u"Import Skin"))
+  if (!file_dialog(owner_hwnd(owner), FileDialogFlag::MustExist | FileDialogFlag::NotRecent, &wide, kSkinFilter,
+                   u"skin", u"Import Skin"))
     return false;
   return import_confirmed(owner, narrow_path(wide), "Import Skin");
 }
@@ -146,7 +146,7 @@ bool settings_export(WindowBase* owner) {
   }
   if (chosen.empty()) return false;
   String wide = start_path(export_settings_path_get(), false);
-  if (!file_dialog(owner_hwnd(owner), kFileDialogSave | kFileDialogNotRecent, &wide, kSettingsFilter, u"tws",
+  if (!file_dialog(owner_hwnd(owner), FileDialogFlag::Save | FileDialogFlag::NotRecent, &wide, kSettingsFilter, u"tws",
                    u"Export Tarnwick Settings"))
     return false;
   String path = narrow_path(wide);
@@ -158,8 +158,8 @@ bool settings_export(WindowBase* owner) {
 
 bool settings_import(WindowBase* owner) {
   String wide = start_path(export_settings_path_get(), false);
-  if (!file_dialog(owner_hwnd(owner), kFileDialogMustExist | kFileDialogNotRecent, &wide, kSettingsFilter, u"tws",
-                   u"Import Tarnwick Settings"))
+  if (!file_dialog(owner_hwnd(owner), FileDialogFlag::MustExist | FileDialogFlag::NotRecent, &wide, kSettingsFilter,
+                   u"tws", u"Import Tarnwick Settings"))
     return false;
   WaitCursor wait;
   if (!import_confirmed(owner, narrow_path(wide), "Import Tarnwick Settings")) return false;

@@ -481,7 +481,7 @@ void SurfaceEditorWindow::command(int id) {
       return;
     case kSurfaceCommandBrowseImage: {
       auto* box = dynamic_cast<FileBrowseEditbox*>(image_path_);
-      if (!box || !box->browse(0)) return;
+      if (!box || !box->browse(FileBrowseFlag::None)) return;
       use_file_->checked_set(true);
       use_stock_->checked_set(false);
       if (combo_data(image_type_) == static_cast<int>(kSurfaceImageNone))

@@ -152,7 +152,8 @@ bool has(const std::vector<std::string>& args, const std::string& one) {
 TEST_F(FileDialog, ZenitySavesWithTheFiltersTheStartPathAndTheDefaultExtension) {
   chooser("zenity", folder_ + "/site/new", 0);
   String path = wide_string(windows("site/old.dulm"));
-  ASSERT_TRUE(file_dialog(nullptr, kFileDialogSave | kFileDialogCreate, &path, kProjectFilter, u".dulm", u"Save Project"));
+  ASSERT_TRUE(file_dialog(nullptr, FileDialogFlag::Save | FileDialogFlag::Create, &path, kProjectFilter, u".dulm",
+                          u"Save Project"));
   // No extension typed: the default one; the file is made, empty.
   EXPECT_EQ(text_of(path), windows("site/new.dulm"));
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/site/new.dulm"));
@@ -173,7 +174,7 @@ TEST_F(FileDialog, ACancelledChooserEndsTheDialogAndLeavesThePath) {
   chooser("zenity", "", 1);
   chooser("kdialog", folder_ + "/site/x.dulm", 0);
   String path = wide_string(windows("site/old.dulm"));
-  EXPECT_FALSE(file_dialog(nullptr, kFileDialogMustExist, &path, kProjectFilter, u"dulm", u"Open Project"));
+  EXPECT_FALSE(file_dialog(nullptr, FileDialogFlag::MustExist, &path, kProjectFilter, u"dulm", u"Open Project"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
   EXPECT_EQ(text_of(path), windows("site/old.dulm"));
   EXPECT_FALSE(has(args_of("zenity"), "--save"));
@@ -192,14 +193,14 @@ TEST_F(FileDialog, AChooserThatFailsGivesWayToTheNext) {
   }
   std::filesystem::permissions(folder_ + "/bin/zenity", std::filesystem::perms::owner_all);
   String path;
-  ASSERT_TRUE(file_dialog(nullptr, kFileDialogSave, &path, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(file_dialog(nullptr, FileDialogFlag::Save, &path, nullptr, nullptr, nullptr));
   EXPECT_EQ(text_of(path), windows("site/chosen.txt"));
 
   // Without zenity: kdialog, with KDE's filter list.
   std::filesystem::remove(folder_ + "/bin/zenity");
   chooser("kdialog", folder_ + "/site/a.dulm\n" + folder_ + "/site/b.dulm\n", 0);
   path = wide_string(windows("site/"));
-  ASSERT_TRUE(file_dialog(nullptr, kFileDialogMultiple | kFileDialogFullPaths | kFileDialogLines, &path,
+  ASSERT_TRUE(file_dialog(nullptr, FileDialogFlag::Multiple | FileDialogFlag::FullPaths | FileDialogFlag::Lines, &path,
                           kProjectFilter, u"dulm", nullptr));
   EXPECT_EQ(text_of(path), windows("site/a.dulm") + u"\r\n" + windows("site/b.dulm"));
   std::vector<std::string> args = args_of("kdialog");
@@ -214,7 +215,7 @@ TEST_F(FileDialog, WithoutAChooserThePersonTypesThePath) {
   g_door_log.typed = {windows("site/taken"), windows("site/fresh")};
   g_door_log.replies = {false};
   String path = wide_string(windows("site/old.dulm"));
-  ASSERT_TRUE(file_dialog(nullptr, kFileDialogSave, &path, kProjectFilter, u"dulm", u"Save Project"));
+  ASSERT_TRUE(file_dialog(nullptr, FileDialogFlag::Save, &path, kProjectFilter, u"dulm", u"Save Project"));
   EXPECT_EQ(text_of(path), windows("site/fresh.dulm"));
   ASSERT_EQ(g_door_log.prompts.size(), 2u);
   EXPECT_EQ(g_door_log.prompts[0].kind, kPathPromptSave);
@@ -230,7 +231,7 @@ TEST_F(FileDialog, WithoutAChooserThePersonTypesThePath) {
   // cancelled dialog.
   g_door_log = DoorLog();
   path = wide_string(windows("site/old.dulm"));
-  EXPECT_FALSE(file_dialog(nullptr, kFileDialogMustExist, &path, kProjectFilter, u"dulm", nullptr));
+  EXPECT_FALSE(file_dialog(nullptr, FileDialogFlag::MustExist, &path, kProjectFilter, u"dulm", nullptr));
   ASSERT_EQ(g_door_log.prompts.size(), 1u);
   EXPECT_EQ(g_door_log.prompts[0].kind, kPathPromptOpen | kPathPromptMustExist);
   EXPECT_EQ(g_door_log.prompts[0].title, u"Open");
@@ -260,7 +261,7 @@ TEST_F(FileDialog, NobodyIsAskedWithoutAWindowSystem) {
   user_presenter_set(presenter_headless_create());
   chooser("zenity", folder_ + "/site/x.dulm", 0);
   String path = wide_string(windows("site/old.dulm"));
-  EXPECT_FALSE(file_dialog(nullptr, kFileDialogSave, &path, kProjectFilter, u"dulm", nullptr));
+  EXPECT_FALSE(file_dialog(nullptr, FileDialogFlag::Save, &path, kProjectFilter, u"dulm", nullptr));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
   String folder = wide_string(windows("site"));
   EXPECT_FALSE(folder_browse_simple(nullptr, &folder, nullptr, 0));

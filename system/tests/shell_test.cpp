@@ -154,7 +154,7 @@ TEST(ShellDialogs, PickersAnswerAsCancelledAndLeaveTheCallersTexts) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANCELLED));
   EXPECT_EQ(wide_of(folder), u"C:\\tmp");
   String path = wide_string(u"C:\\tmp\\a.txt");
-  EXPECT_FALSE(file_dialog(nullptr, kFileDialogSave | kFileDialogCreate, &path, u"*.txt\0", u"txt", nullptr));
+  EXPECT_FALSE(file_dialog(nullptr, FileDialogFlag::Save | FileDialogFlag::Create, &path, u"*.txt\0", u"txt", nullptr));
   EXPECT_EQ(wide_of(path), u"C:\\tmp\\a.txt");
 
   testing::internal::CaptureStderr();

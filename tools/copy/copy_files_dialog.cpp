@@ -224,7 +224,7 @@ int files_copy(WindowBase* owner, std::vector<String>& files, const String* prob
   const CopyReplaceMode mode = dialog.mode_get();
   const bool keep = dialog.keep_structure->is_enabled() && dialog.keep_structure->checked_get();
 
-  progress_open(owner, "Copy Files", "Copying...", icon, 0x80);
+  progress_open(owner, "Copy Files", "Copying...", icon, ProgressFlag::LargeHeading);
   FilesCopyResult result = files_copy_run(sources, linux_path_of(folder), mode, keep,
                                           [](double fraction, const std::string& path) {
                                             progress_text_set_wide(wide_of_utf8(path));

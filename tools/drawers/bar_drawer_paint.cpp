@@ -68,7 +68,7 @@ void BarDrawer::paint(Canvas& canvas, const LookState& look) {
       } else if (i == hot_folder()) {
         canvas.rect_fill(Rect(t.left + 1, t.top + 1, t.right - 1, t.bottom - 1), background.brightness_adjusted(0.08));
       }
-      if (f.flags & 1) text = Color::mix(text, background, 0.4).brightness_adjusted(-0.2);
+      if (f.flags.has(DrawerFolderFlag::Dimmed)) text = Color::mix(text, background, 0.4).brightness_adjusted(-0.2);
       canvas.text_color_set(text.word() & 0xFFFFFF);
       canvas.text_draw_wide(t, f.name.w_str(), Canvas::kTextCenterH | Canvas::kTextCenterV, f.name.length_wide(),
                             nullptr);

@@ -16,6 +16,16 @@
 #include "draw/tw_surface_objects.h"
 #include "tools/tw_slide_mode.h"
 
+// The state of a drawer's folder.
+enum class DrawerFolderFlag : uint32_t {
+  None = 0,
+  Dimmed = 0x1,  // the tab's name is drawn dimmed
+};
+template <>
+struct FlagEnumTraits<DrawerFolderFlag> {
+  static constexpr bool enabled = true;
+};
+
 struct DrawerFolder {
   String name;  // UTF-16: the text on the tab
   String tip;   // UTF-16
@@ -27,7 +37,7 @@ struct DrawerFolder {
   // painted as a path and hit-tested as the same path.
   std::array<Point, 4> shape{};
   Control* remembered_focus = nullptr;
-  uint32_t flags = 0;
+  FlagWord<DrawerFolderFlag> flags;
   Groupbox page;
   int32_t sequence = 0;
 };

@@ -72,9 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   window.auto_backup = false;
   window.record_file_history = true;
   const String wide = project_fuzz_wide(path);
-  if (window.project_open_path(wide, kProjectQuiet) == kProjectOpened) {
+  if (window.project_open_path(wide, ProjectFlag::Quiet) == kProjectOpened) {
     window.project_changed();
-    window.project_close(0);
+    window.project_close(ProjectCloseFlag::None);
   }
   // The same bytes as the window's globals file.
   window.globals_path = wide;

@@ -209,8 +209,8 @@ void ImageControl::export_image() {
   if (!owner || !bitmap || bitmap->width <= 0) return;
   String path;
   global_path_get("Bitmap", "SaveAsFilepath", &path);
-  uint32_t flags = kFileDialogSave | kFileDialogNotRecent;
-  if (path.is_empty()) flags |= kFileDialogDocuments;
+  FlagWord<FileDialogFlag> flags = FileDialogFlag::Save | FileDialogFlag::NotRecent;
+  if (path.is_empty()) flags.add(FileDialogFlag::Documents);
   static const char16_t kFilter[] = u"Image Files (*.bmp;*.gif;*.jpg;*.png and others)\0*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff\0";
   ControlRef self(this);
   if (!file_dialog(owner->hwnd(), flags, &path, kFilter, u"bmp", kImageExportTitle) || path.is_empty()) return;

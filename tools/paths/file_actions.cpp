@@ -104,7 +104,7 @@ bool FileBrowseEditbox::command_dispatch(int32_t id) {
     case kCommandFileEdit: file_edit(); return true;
     case kCommandFileViewLog: file_open(u"View Log", &g_picture_log); return true;
     case kCommandFileCopy: file_copy(); return true;
-    case kCommandFileBrowse: browse(0); return true;
+    case kCommandFileBrowse: browse(FileBrowseFlag::None); return true;
     case kCommandFilePreview: file_preview(); return true;
     case kCommandFileDelete: file_delete(); return true;
     case kCommandFileOpen: file_open(u"Open File", &g_picture_open); return true;

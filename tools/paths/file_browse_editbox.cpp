@@ -185,14 +185,14 @@ void FileBrowseEditbox::open_setup(const char* list, const char* ext, const char
   filter_set(list);
   default_extension_set(ext);
   folder_set(folder);
-  dialog_flags = kFileDialogMustExist | kFileDialogNotRecent;
+  dialog_flags = FileDialogFlag::MustExist | FileDialogFlag::NotRecent;
 }
 
 void FileBrowseEditbox::save_setup(const char* list, const char* ext, const char* folder) {
   filter_set(list);
   default_extension_set(ext);
   folder_set(folder);
-  dialog_flags = kFileDialogSave | kFileDialogNotRecent;
+  dialog_flags = FileDialogFlag::Save | FileDialogFlag::NotRecent;
 }
 
 void FileBrowseEditbox::base_folder_set_wide(const char16_t* folder) {
@@ -289,8 +289,8 @@ String FileBrowseEditbox::browse_start() const {
   return start;
 }
 
-bool FileBrowseEditbox::browse(uint32_t flags) {
-  if ((!is_enabled() && !(flags & kFileBrowseWhenDisabled)) || is_read_only()) return false;
+bool FileBrowseEditbox::browse(FlagWord<FileBrowseFlag> flags) {
+  if ((!is_enabled() && !flags.has(FileBrowseFlag::WhenDisabled)) || is_read_only()) return false;
   String path = browse_start();
   String list = path_box_filter_list(filter_list_wide, filter_list, file_filter, code_page_get());
   WindowBase* owner = report_window();
@@ -437,7 +437,7 @@ bool FileBrowseEditbox::key_down(const KeyEvent& event) {
     if (ButtonControl* button = browse_button_get(*this)) {
       button->command_run(button->commands.main, FlagWord<CommandRunFlag>(), 0);
     } else {
-      browse(0);
+      browse(FileBrowseFlag::None);
     }
     return true;
   }

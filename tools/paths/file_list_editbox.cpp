@@ -124,8 +124,8 @@ void FileListEditbox::prepare() {
 
 // ---- Browse ----
 
-bool FileListEditbox::browse(uint32_t flags) {
-  if ((!is_enabled() && !(flags & kListBrowseWhenDisabled)) || is_read_only() || !window()) return false;
+bool FileListEditbox::browse(FlagWord<FileListBrowseFlag> flags) {
+  if ((!is_enabled() && !flags.has(FileListBrowseFlag::WhenDisabled)) || is_read_only() || !window()) return false;
   prepare();
   String start = base_folder_wide;
   if (browse_before(start)) return false;
@@ -149,8 +149,9 @@ bool FileListEditbox::browse(uint32_t flags) {
     if (hooks->control_file_dialog_before(this, start, list, extension) || !self.alive()) return false;
     if (list.length == 0) list = path_box_filter_list(nullptr, nullptr, String(), code_page_get());
   }
-  const uint32_t dialog_flags = kFileDialogMultiple | kFileDialogFullPaths | kFileDialogLines | kFileDialogMustExist |
-                                kFileDialogNotRecent;
+  const FlagWord<FileDialogFlag> dialog_flags = FileDialogFlag::Multiple | FileDialogFlag::FullPaths |
+                                                FileDialogFlag::Lines | FileDialogFlag::MustExist |
+                                                FileDialogFlag::NotRecent;
   if (!file_dialog(owner ? owner->hwnd() : nullptr, dialog_flags, &start, list.w_str(),
                    extension.length ? extension.w_str() : nullptr,
                    title_wide.length ? title_wide.w_str() : u"Choose File") ||
@@ -160,7 +161,7 @@ bool FileListEditbox::browse(uint32_t flags) {
   return browse_take(start, flags);
 }
 
-bool FileListEditbox::browse_take(const String& lines, uint32_t flags) {
+bool FileListEditbox::browse_take(const String& lines, FlagWord<FileListBrowseFlag> flags) {
   String chosen = lines;
   if (browse_after(chosen)) return false;
   // Each chosen line as a person reads it, relative to the base when asked.
@@ -183,14 +184,14 @@ bool FileListEditbox::browse_take(const String& lines, uint32_t flags) {
   }
   String units;
   units_from(shown, TextWidth::Wide, units);
-  if (flags & kListBrowseReplace) selection_cancel();
+  if (flags.has(FileListBrowseFlag::Replace)) selection_cancel();
   if (selection_exists() && !selection_empty()) {
     return text_insert(std::move(units), InsertFlag::OwnWidth, InsertSelect::CaretAfter);
   }
   String text_now;
   text_get_wide(text_now);
   String result;
-  if (!(flags & kListBrowseReplace)) {
+  if (!flags.has(FileListBrowseFlag::Replace)) {
     result = text_now;
     result.trim_right_chars_wide(u" \t\r\n");
     if (result.length > 0) result.append_wide(u"\r\n");
@@ -310,14 +311,14 @@ bool FileListEditbox::command_dispatch(int32_t id) {
     case kCommandListPreview: list_preview(); return true;
     case kCommandListEdit: files_edit(); return true;
     case kCommandListCopy: files_copy(nullptr); return true;
-    case kCommandListBrowse: browse(0); return true;
+    case kCommandListBrowse: browse(FileListBrowseFlag::None); return true;
     default: return Editbox::command_dispatch(id);
   }
 }
 
 bool FileListEditbox::key_down(const KeyEvent& event) {
   if (event.modifiers == KeyModifier::Ctrl && event.key == 'B') {
-    browse(0);
+    browse(FileListBrowseFlag::None);
     return true;
   }
   return Editbox::key_down(event);

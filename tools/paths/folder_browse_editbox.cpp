@@ -191,11 +191,12 @@ bool FolderBrowseEditbox::explore() {
 
 // ---- Drops and pastes ----
 
-bool FolderBrowseEditbox::files_dropped(const std::vector<String>& wide_paths, uint32_t flags) {
+bool FolderBrowseEditbox::files_dropped(const std::vector<String>& wide_paths, FlagWord<DropFlag> flags) {
   if (wide_paths.size() != 1) {
     if (WindowBase* owner = window() ? window()->dialog_owner() : nullptr) {
-      owner->error_show((flags & 2) ? "Only a single folder can be pasted." : "Only a single folder can be dropped.",
-                        "Error");
+      owner->error_show(
+          flags.has(DropFlag::Pasted) ? "Only a single folder can be pasted." : "Only a single folder can be dropped.",
+          "Error");
     }
     return true;
   }

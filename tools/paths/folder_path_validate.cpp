@@ -25,10 +25,10 @@ bool folder_path_is_legal_w(const String& wide_path) {
   return path.length > 0 && path_is_usable_w(path.w_str());
 }
 
-bool FolderBrowseEditbox::path_validate(uint32_t flags, Picture* picture) {
+bool FolderBrowseEditbox::path_validate(FlagWord<FolderCheck> flags, Picture* picture) {
   if (!window()) return false;
   if (text_is_blank()) {
-    if (flags & kFolderBlankAllowed) return true;
+    if (flags.has(FolderCheck::BlankAllowed)) return true;
     folder_validate_report(this, kFolderErrorBlank);
     return false;
   }
@@ -43,11 +43,11 @@ bool FolderBrowseEditbox::path_validate(uint32_t flags, Picture* picture) {
   int n = drive_form.length_wide();
   bool complete = (n >= 2 && p[0] == u'\\' && p[1] == u'\\') ||
                   (n >= 3 && folder_validate_letter(p[0]) && p[1] == u':' && p[2] == u'\\');
-  if ((flags & kFolderMustBeComplete) && !complete) {
+  if (flags.has(FolderCheck::Complete) && !complete) {
     folder_validate_report(this, kFolderErrorIncomplete);
     return false;
   }
-  if ((flags & kFolderMustExist) && !folder_exists_w(drive_form.w_str())) {
+  if (flags.has(FolderCheck::MustExist) && !folder_exists_w(drive_form.w_str())) {
     folder_validate_report(this, kFolderErrorMissing);
     return false;
   }

@@ -71,8 +71,15 @@ struct FlagEnumTraits<FileCheck> {
   static constexpr bool enabled = true;
 };
 
-// The flag of browse: run even when the box is disabled.
-constexpr uint32_t kFileBrowseWhenDisabled = 0x1;
+// The flags of browse.
+enum class FileBrowseFlag : uint32_t {
+  None = 0,
+  WhenDisabled = 0x1,  // run even when the box is disabled
+};
+template <>
+struct FlagEnumTraits<FileBrowseFlag> {
+  static constexpr bool enabled = true;
+};
 
 // The texts of the box.
 inline constexpr char16_t kFileOnlyOne[] = u"Only a single file is allowed.";
@@ -86,7 +93,7 @@ inline constexpr char kFileErrorMissing[] = "The file does not exist.";
 class FileBrowseEditbox : public PickerCombobox {
  public:
   FlagWord<FileBoxOption> options;
-  uint32_t dialog_flags = kFileDialogNotRecent;     // the file dialog's flags (kFileDialog*)
+  FlagWord<FileDialogFlag> dialog_flags = FileDialogFlag::NotRecent;  // the file dialog's flags
   FlagWord<MatchFlag> wildcard_flags = MatchFlag::QuestionAsStar;  // file_match_choose's flags when opening
   String title;                  // 8-bit
   String title_wide;
@@ -120,7 +127,7 @@ class FileBrowseEditbox : public PickerCombobox {
   void folder_set_wide(const char16_t* folder);
   void default_extension_set(const char* extension);
   void filter_set(const char* list);
-  void dialog_flags_set(uint32_t flags) { dialog_flags = flags; }
+  void dialog_flags_set(FlagWord<FileDialogFlag> flags) { dialog_flags = flags; }
   // The three setters, then the dialog flags: the file must exist / a save
   // dialog (not added to the recent documents either way).
   void open_setup(const char* filter, const char* extension, const char* folder);
@@ -143,8 +150,8 @@ class FileBrowseEditbox : public PickerCombobox {
 
   // ---- Browse and validate ----
   // Lets the user choose a file; false when the box is read-only, disabled
-  // (without kFileBrowseWhenDisabled) or the choice was cancelled.
-  bool browse(uint32_t flags);
+  // (without FileBrowseFlag::WhenDisabled) or the choice was cancelled.
+  bool browse(FlagWord<FileBrowseFlag> flags);
   // Where browsing starts (UTF-16): the box's folder, else the last folder,
   // else the base folder.
   String browse_start() const;

@@ -36,8 +36,15 @@ struct FlagEnumTraits<FileListOption> {
 };
 
 // Flags of FileListEditbox::browse.
-constexpr uint32_t kListBrowseWhenDisabled = 0x1;
-constexpr uint32_t kListBrowseReplace = 0x2;  // the chosen files replace the whole text
+enum class FileListBrowseFlag : uint32_t {
+  None = 0,
+  WhenDisabled = 0x1,  // run even when the box is disabled
+  Replace = 0x2,       // the chosen files replace the whole text
+};
+template <>
+struct FlagEnumTraits<FileListBrowseFlag> {
+  static constexpr bool enabled = true;
+};
 
 // Results of FileListEditbox::list_build (those of the list builder).
 constexpr int kListBuildDone = 0;
@@ -73,10 +80,10 @@ class FileListEditbox : public Editbox {
 
   // Lets the user choose files and adds them (flags above); false when
   // nothing changed.
-  bool browse(uint32_t flags);
+  bool browse(FlagWord<FileListBrowseFlag> flags);
   // Takes chosen files (UTF-16 lines in the program's form, CR LF between)
   // as browsing does.
-  bool browse_take(const String& lines, uint32_t flags);
+  bool browse_take(const String& lines, FlagWord<FileListBrowseFlag> flags);
   // Expands the lines into full paths (UTF-16, the program's form) with the
   // problems found (one line each); base null: the box's base folder. The
   // list is emptied first unless the flags hold kListAppend.

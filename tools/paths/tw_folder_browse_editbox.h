@@ -22,10 +22,17 @@
 constexpr int32_t kCommandFolderBrowse = 11350;
 constexpr int32_t kCommandFolderExplore = 11102;
 
-// Flags of path_validate.
-constexpr uint32_t kFolderMustBeComplete = 0x20;  // a drive path (or an absolute path)
-constexpr uint32_t kFolderBlankAllowed = 0x100;
-constexpr uint32_t kFolderMustExist = 0x400;
+// What path_validate demands.
+enum class FolderCheck : uint32_t {
+  None = 0,
+  Complete = 0x20,  // a drive path (or an absolute path)
+  BlankAllowed = 0x100,
+  MustExist = 0x400,
+};
+template <>
+struct FlagEnumTraits<FolderCheck> {
+  static constexpr bool enabled = true;
+};
 
 // The validation messages.
 inline constexpr char kFolderErrorBlank[] = "The path cannot be left blank.";
@@ -75,13 +82,13 @@ class FolderBrowseEditbox : public PickerCombobox {
   // Checks the text as a folder path (see the flags); each failure is
   // reported by the window about this box, and only the first. False for a
   // box that is not attached to a window.
-  bool path_validate(uint32_t flags, Picture* picture);
+  bool path_validate(FlagWord<FolderCheck> flags, Picture* picture);
 
-  // Dropped (flags bit 1: pasted) paths: exactly one is taken, cut back to
+  // Dropped (or pasted) paths: exactly one is taken, cut back to
   // its nearest existing folder. Always answers that the paths were taken.
-  bool files_dropped(const std::vector<String>& wide_paths, uint32_t flags);
+  bool files_dropped(const std::vector<String>& wide_paths, FlagWord<DropFlag> flags);
   bool files_dropped_hook(const std::vector<String>& wide_paths, FlagWord<DropFlag> flags) override {
-    return files_dropped(wide_paths, flags.has(DropFlag::Pasted) ? 2 : 0);
+    return files_dropped(wide_paths, flags);
   }
 
   int32_t editbox_kind() const { return kEditboxKind; }

@@ -248,7 +248,7 @@ void ImagePreview::picture_save() {
   if (picture_.width <= 0) return;
   String path;
   const char16_t filter[] = u"Image Files (*.bmp;*.gif;*.jpg;*.png and others)\0*.bmp;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff\0";
-  if (!file_dialog(hwnd(), kFileDialogSave, &path, filter, u"png", u"Save Image")) return;
+  if (!file_dialog(hwnd(), FileDialogFlag::Save, &path, filter, u"png", u"Save Image")) return;
   if (!picture_save_file(path.w_str(), picture_, 100, 0)) error_show("Failed to save image.", "Error");
 }
 

@@ -45,7 +45,7 @@ struct EditboxText {
 
 }  // namespace
 
-bool editbox_print(Editbox& editbox, int mode, uint32_t flags, const char16_t* title) {
+bool editbox_print(Editbox& editbox, int mode, FlagWord<PrintDialogFlag> flags, const char16_t* title) {
   WindowBase* owner = print_owner_of(editbox);
   EditboxText text;
   editbox.text_get_wide(text.wide);

@@ -465,7 +465,7 @@ bool PrintOptionsWindow::printer_choose() {
     return false;
   }
   print_target_set(target);
-  if (!job_.canvas.print_setup(hwnd(), static_cast<int>(job_.dialog_flags & ~kPrintChooseOnly), nullptr, nullptr)) {
+  if (!job_.canvas.print_setup(hwnd(), job_.dialog_flags.without(PrintDialogFlag::ChooseOnly), nullptr, nullptr)) {
     message_box("The printer could not be prepared.", "Unable To Print", MessageFlag::None, &g_picture_print);
     return false;
   }
@@ -486,8 +486,8 @@ bool PrintOptionsWindow::run(WindowBase* owner, const char* section) {
 }
 
 bool text_print(TextPrintJob& job, WindowBase* owner) {
-  if (job.dialog_flags & kPrintChooseOnly) {
-    if (job.canvas.print_setup(owner ? owner->hwnd() : nullptr, static_cast<int>(job.dialog_flags & ~kPrintChooseOnly),
+  if (job.dialog_flags.has(PrintDialogFlag::ChooseOnly)) {
+    if (job.canvas.print_setup(owner ? owner->hwnd() : nullptr, job.dialog_flags.without(PrintDialogFlag::ChooseOnly),
                                nullptr, nullptr))
       return true;
     if (owner) owner->message_box("No printer could be prepared.", "Unable To Print", MessageFlag::None, &g_picture_print);
@@ -505,9 +505,9 @@ bool text_print(TextPrintJob& job, WindowBase* owner) {
 
 bool image_print(PrintOptionsWindow& window, WindowBase* owner) {
   PrintJob& job = window.job();
-  if (job.dialog_flags & kPrintChooseOnly)
+  if (job.dialog_flags.has(PrintDialogFlag::ChooseOnly))
     return job.canvas.print_setup(owner ? owner->hwnd() : nullptr,
-                                  static_cast<int>(job.dialog_flags & ~kPrintChooseOnly), nullptr, nullptr);
+                                  job.dialog_flags.without(PrintDialogFlag::ChooseOnly), nullptr, nullptr);
   if (!window.run(owner, "PrintImage")) return false;
   window.job_fill();
   return true;
@@ -521,7 +521,7 @@ bool image_print_run(WindowBase* owner, PrintOptionsWindow& window, const char* 
   job->document_name.clear_keep_buffer();
   if (title_text) multibyte_to_wide(title_text, text_length(title_text), &job->document_name, 1252);
   job->owner = owner ? owner->hwnd() : nullptr;
-  job->dialog_flags &= ~(kPrintDefaultPrinter | kPrintChooseOnly);
+  job->dialog_flags.remove(PrintDialogFlag::DefaultPrinter | PrintDialogFlag::ChooseOnly);
   if (window.preview) window.preview->hidden_set(preview_mode != 1);
   for (;;) {
     if (!image_print(window, owner)) return false;

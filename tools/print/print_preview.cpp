@@ -295,7 +295,7 @@ void PrintPreview::own_settings_exchange(VarStore& store) {
     if (std::isfinite(zoom) && zoom > 0) zoom_set(zoom);
   }
   if (store.bool_exchange("Outline", &outline) && !store.writing) job_.show_margins = outline;
-  toolbar_.core().settings_exchange(store, "Toolbar", 0);
+  toolbar_.core().settings_exchange(store, "Toolbar", ToolbarExchangeFlag::None);
   if (!store.writing && toolbar_.hwnd()) {
     toolbar_.core().layout_pending_set();
     toolbar_.fit_to_owner(client_width_get());

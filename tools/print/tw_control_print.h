@@ -18,7 +18,7 @@ class WindowBase;
 // always previews first. The flags go to the job; title null: the
 // program's name. A password field prints its mask. "There is nothing to
 // print." for an empty text.
-bool editbox_print(Editbox& editbox, int mode, uint32_t flags, const char16_t* title);
+bool editbox_print(Editbox& editbox, int mode, FlagWord<PrintDialogFlag> flags, const char16_t* title);
 
 // The pages of a tree's rows (tops and bottoms in page pixels, display
 // order) for a printable height: a page takes rows while they fit; a row

@@ -64,9 +64,6 @@ struct FlagEnumTraits<PrintOptionRow> {
   static constexpr bool enabled = true;
 };
 
-// The flag of a job that chooses the printer without the window.
-constexpr uint32_t kPrintChooseOnly = 2;
-
 // The entries of a page position list ("Nowhere" 0 .. "Bottom Right" 6).
 void page_position_fill(Combobox& box);
 
@@ -144,7 +141,7 @@ using PrintOptionsHook = void (*)(PrintOptionsWindow& window);
 PrintOptionsHook print_options_hook_set(PrintOptionsHook hook);
 
 // Prepares a text job with the options window (section "PrintText"); the
-// caller prints it afterwards. With kPrintChooseOnly in job.dialog_flags only
+// caller prints it afterwards. With PrintDialogFlag::ChooseOnly in job.dialog_flags only
 // the printer is chosen ("Unable To Print" when that fails).
 bool text_print(TextPrintJob& job, WindowBase* owner);
 // The image form's window, run (section "PrintImage"); the margins are

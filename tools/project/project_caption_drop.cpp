@@ -47,7 +47,7 @@ void ProjectWindow::caption_files_dropped(const std::vector<String>& wide_paths)
     // file too); the file itself is opened by its exact name.
     if (!folder_exists_w(path.w_str()) && !file_extension.is_empty() &&
         extension.equals_string_wide_nocase(file_extension)) {
-      project_open_path(path, 0);
+      project_open_path(path, ProjectFlag::None);
       return;
     }
   }

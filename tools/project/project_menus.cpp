@@ -84,7 +84,7 @@ bool ProjectWindow::ProjectMenuClient::menu_popup_shown(MenuWindow* window, Menu
 void ProjectWindow::string_command(const String& path) {
   if (path.is_empty()) return;
   if (file_exists_w(path.w_str())) {
-    project_open_path(path, 0);
+    project_open_path(path, ProjectFlag::None);
     return;
   }
   // The path is copied: the history may change under the message.
@@ -135,5 +135,5 @@ void ProjectWindow::backup_restore() {
   String restored;
   if (backup_restore_window(this, backups_folder, file_extension, &restored, nullptr) && WindowBase::is_alive(this) &&
       !restored.is_empty())
-    project_open_path(restored, 0);
+    project_open_path(restored, ProjectFlag::None);
 }

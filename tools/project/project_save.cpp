@@ -16,21 +16,21 @@ constexpr int kProjectSaveRetryMs = 150;
 
 }  // namespace
 
-bool ProjectWindow::project_save(uint32_t flags) {
+bool ProjectWindow::project_save(FlagWord<ProjectFlag> flags) {
   if (!loaded) return false;
   if (path_is_blank_w(project_path.w_str())) {
-    if (flags & kProjectNoSaveAs) return false;
+    if (flags.has(ProjectFlag::NoSaveAs)) return false;
     return project_save_as();
   }
-  if ((flags & kProjectIfChanged) && !project_changed()) return true;
+  if (flags.has(ProjectFlag::IfChanged) && !project_changed()) return true;
   // The path is copied: a hook may change the project path meanwhile.
   const String path = project_path;
   if (!project_save_to(path, flags)) return false;
-  if ((flags & kProjectNoVerify) || !project_changed()) return true;
+  if (flags.has(ProjectFlag::NoVerify) || !project_changed()) return true;
   std::this_thread::sleep_for(std::chrono::milliseconds(kProjectSaveRetryMs));
   if (!project_save_to(path, flags)) return false;
   if (!project_changed()) return true;
-  if (!(flags & kProjectQuiet)) {
+  if (!flags.has(ProjectFlag::Quiet)) {
     String text;
     text.assign_wide(u"The project did not save properly to file:\r\n");
     text.append_string(path_for_person(path));
@@ -39,17 +39,17 @@ bool ProjectWindow::project_save(uint32_t flags) {
   return false;
 }
 
-bool ProjectWindow::project_save_to(const String& path, uint32_t flags) {
+bool ProjectWindow::project_save_to(const String& path, FlagWord<ProjectFlag> flags) {
   if (project_upgrade_refused()) {
-    if (!(flags & kProjectQuiet)) {
+    if (!flags.has(ProjectFlag::Quiet)) {
       String text;
       text.assign_wide(u"The project cannot be upgraded.");
       project_error(text);
     }
     return false;
   }
-  if (!document_transfer(path, flags | kProjectSave)) return false;
-  if (!(flags & kProjectNoBackup) && auto_backup) {
+  if (!document_transfer(path, flags.with(ProjectFlag::Save))) return false;
+  if (!flags.has(ProjectFlag::NoBackup) && auto_backup) {
     store_close();
     project_backup(path, true);
     if (lock_project) store_reopen();
@@ -75,7 +75,7 @@ bool ProjectWindow::project_save_as() {
     chosen.append_wchar(u'.');
     chosen.append_string(file_extension);
   }
-  if (!project_save_to(chosen, 0)) return false;
+  if (!project_save_to(chosen, ProjectFlag::None)) return false;
   const String previous = project_path;
   project_path_set(chosen, true);
   if (record_file_history && !previous.is_empty()) history_add(previous);
@@ -87,7 +87,7 @@ bool ProjectWindow::project_save_ask() {
   // batch saves, it saves itself.
   if (project_options & kProjectWindowBatch) return true;
   if (!loaded || project_upgrade_refused() || !project_changed()) return true;
-  if (auto_save_project && !path_is_blank_w(project_path.w_str())) return project_save(0);
+  if (auto_save_project && !path_is_blank_w(project_path.w_str())) return project_save(ProjectFlag::None);
   if (hwnd()) restore_and_activate();
   String text;
   text.assign_wide(u"Save the changes to ");
@@ -101,7 +101,7 @@ bool ProjectWindow::project_save_ask() {
   text.append_wchar(u'?');
   int answer = yes_no_cancel_wide(text.w_str(), u"Save changes?");
   if (answer == 0) return true;
-  if (answer == 1) return project_save(0);
+  if (answer == 1) return project_save(ProjectFlag::None);
   return false;
 }
 
@@ -113,9 +113,9 @@ bool ProjectWindow::project_changed() {
 
 // ---- The project keys ----
 
-bool ProjectWindow::project_keys_exchange(VarStore& store, uint32_t flags) {
+bool ProjectWindow::project_keys_exchange(VarStore& store, FlagWord<ProjectFlag> flags) {
   if (store.writing) {
-    if (!(flags & kProjectKeepVersion)) path_to_wide(product_version, &project_version);
+    if (!flags.has(ProjectFlag::KeepVersion)) path_to_wide(product_version, &project_version);
   } else {
     project_no_upgrade = false;
   }

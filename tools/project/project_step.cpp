@@ -68,5 +68,5 @@ bool ProjectWindow::project_step(int delta) {
   index = ((index + delta) % count + count) % count;
   String target = folder;
   path_append_w(&target, names[static_cast<size_t>(index)].w_str());
-  return project_open_path(target, 0) == kProjectOpened;
+  return project_open_path(target, ProjectFlag::None) == kProjectOpened;
 }

@@ -38,6 +38,6 @@ LRESULT ProjectWindow::string_message_wide(WPARAM id, const String& text) {
     // Exactly: names that differ in case are different files here.
     return asked.equals(open) ? 1 : 0;
   }
-  if (id == static_cast<WPARAM>(kStringProjectOpen)) return project_open_path(text, 0);
+  if (id == static_cast<WPARAM>(kStringProjectOpen)) return project_open_path(text, ProjectFlag::None);
   return Window::string_message_wide(id, text);
 }

@@ -58,13 +58,13 @@ bool ProjectWindow::project_new() {
 
 bool ProjectWindow::project_may_close() {
   if (!project_save_ask()) return false;
-  project_close(0);
+  project_close(ProjectCloseFlag::None);
   return true;
 }
 
-int ProjectWindow::project_open_path(const String& path, uint32_t flags) {
+int ProjectWindow::project_open_path(const String& path, FlagWord<ProjectFlag> flags) {
   if (path_is_blank_w(path.w_str())) return kProjectOpenEmptyPath;
-  if (flags & kProjectCloseFirst) project_close(0);
+  if (flags.has(ProjectFlag::CloseFirst)) project_close(ProjectCloseFlag::None);
   String full = path;
   path_from_current_folder_w(&full);
   if (path_extension_find_w(full) < 0 && !file_extension.is_empty()) {
@@ -72,7 +72,7 @@ int ProjectWindow::project_open_path(const String& path, uint32_t flags) {
     full.append_string(file_extension);
   }
   path_canonicalize_w(&full);
-  if (!document_transfer(full, flags & ~kProjectSave)) return kProjectOpenFailed;
+  if (!document_transfer(full, flags.without(ProjectFlag::Save))) return kProjectOpenFailed;
   loaded_state_changed(true);
   return kProjectOpened;
 }
@@ -87,15 +87,15 @@ int ProjectWindow::project_open_prompt() {
       project_error(project_wide_of(u"That project is already open."));
       continue;
     }
-    return project_open_path(chosen, 0);
+    return project_open_path(chosen, ProjectFlag::None);
   }
 }
 
-int ProjectWindow::project_close(uint32_t flags) {
+int ProjectWindow::project_close(FlagWord<ProjectCloseFlag> flags) {
   if (!loaded) return 0;
   before_close(flags);
-  if (!(flags & kProjectCloseKeepLoaded)) loaded_state_changed(false);
-  if (!(flags & kProjectCloseNoHistory) && record_file_history) history_add(project_path);
+  if (!flags.has(ProjectCloseFlag::KeepLoaded)) loaded_state_changed(false);
+  if (!flags.has(ProjectCloseFlag::NoHistory) && record_file_history) history_add(project_path);
   store_close();
   if (hwnd()) invalidate();
   bound_controls_reset();
@@ -226,7 +226,7 @@ String ProjectWindow::default_project_folder() {
 }
 
 bool ProjectWindow::project_path_prompt(bool save, const char16_t* title, String* path) {
-  uint32_t flags = save ? kFileDialogSave | kFileDialogCreate : kFileDialogMustExist;
+  FlagWord<FileDialogFlag> flags = save ? FileDialogFlag::Save | FileDialogFlag::Create : FileDialogFlag::MustExist;
   // The dialog takes a filter list: the file type's name, then its
   // patterns (those its name shows in parentheses, else the extension's),
   // each ended by a zero, and a zero after the last.
@@ -278,7 +278,7 @@ void ProjectWindow::command(int id) {
         system_sound_hand_play();
         return;
       }
-      project_save(0);
+      project_save(ProjectFlag::None);
       return;
     case kCommandProjectSaveAs:
       project_save_as();
@@ -335,7 +335,7 @@ void ProjectWindow::first_idle() {
   if (hwnd()) invalidate();
   if (loaded && !project_is_empty_test()) return;
   if (auto_open_project && !(project_options & kProjectWindowBatch) && !path_is_blank_w(last_open_project.w_str())) {
-    if (project_open_path(last_open_project, kProjectQuiet) == kProjectOpened) return;
+    if (project_open_path(last_open_project, ProjectFlag::Quiet) == kProjectOpened) return;
     last_open_project.free();
   }
   project_new();

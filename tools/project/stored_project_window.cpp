@@ -51,7 +51,7 @@ StoredProjectWindow::~StoredProjectWindow() { project_store.close(); }
 
 // ---- Opening and creating store files ----
 
-bool StoredProjectWindow::store_open(GlobFile& store, const String& path, bool keep_open, uint32_t flags) {
+bool StoredProjectWindow::store_open(GlobFile& store, const String& path, bool keep_open, FlagWord<ProjectFlag> flags) {
   String narrow = stored_path_narrow(path);
   // Kept open, the file is opened with its lock; when another process
   // holds it, shared.
@@ -59,7 +59,7 @@ bool StoredProjectWindow::store_open(GlobFile& store, const String& path, bool k
   if (keep_open && result == kGlobFileCannotOpen) result = store.open(narrow, true);
   if (result == kGlobFileOpened) return true;
   store_error = store.error_text_w();
-  if (!(flags & kProjectQuiet)) {
+  if (!flags.has(ProjectFlag::Quiet)) {
     if (result == kGlobFileCannotOpen) {
       project_error(stored_text(u"Unable to open project file:\r\n", path, u"\r\n\r\n", store_error));
     } else {
@@ -94,7 +94,7 @@ void StoredProjectWindow::store_close() { project_store.close(); }
 bool StoredProjectWindow::store_reopen() {
   if (project_path.is_empty()) return false;
   project_store.close();
-  return store_open(project_store, project_path, true, kProjectQuiet);
+  return store_open(project_store, project_path, true, ProjectFlag::Quiet);
 }
 
 int64_t StoredProjectWindow::project_file_size() {
@@ -112,24 +112,24 @@ DateTime StoredProjectWindow::project_file_date() {
 
 // ---- The document ----
 
-bool StoredProjectWindow::document_transfer(const String& path, uint32_t flags) {
+bool StoredProjectWindow::document_transfer(const String& path, FlagWord<ProjectFlag> flags) {
   if (path_is_blank_w(path.w_str())) return false;
   std::unique_ptr<GlobFile> separate;
   GlobFile* store = &project_store;
-  if (flags & kProjectSeparateStore) {
+  if (flags.has(ProjectFlag::SeparateStore)) {
     separate = std::make_unique<GlobFile>();
     store = separate.get();
   }
   store_error.free();
-  bool keep_open = !(flags & kProjectSeparateStore) && (lock_project || (flags & kProjectKeepOpen));
-  if (!(flags & kProjectSave)) return store_load(*store, path, flags, keep_open);
+  bool keep_open = !flags.has(ProjectFlag::SeparateStore) && (lock_project || flags.has(ProjectFlag::KeepOpen));
+  if (!flags.has(ProjectFlag::Save)) return store_load(*store, path, flags, keep_open);
   if (!loaded) return false;
   bool ok = store_save(*store, path, flags, keep_open);
   save_result(path, ok);
   return ok;
 }
 
-bool StoredProjectWindow::store_load(GlobFile& store, const String& path, uint32_t flags, bool keep_open) {
+bool StoredProjectWindow::store_load(GlobFile& store, const String& path, FlagWord<ProjectFlag> flags, bool keep_open) {
   if (!project_may_close() || before_load_veto(path)) return false;
   if (!store_open(store, path, keep_open, flags)) {
     load_result(path, false);
@@ -147,11 +147,11 @@ bool StoredProjectWindow::store_load(GlobFile& store, const String& path, uint32
   if (!store.record_read(0)) {
     store.close();
     load_result(path, false);
-    if (!(flags & kProjectQuiet)) project_error(not_valid);
+    if (!flags.has(ProjectFlag::Quiet)) project_error(not_valid);
     return false;
   }
   project_path_set(path, true);
-  if (!(flags & kProjectNoHistory) && record_file_history) history_add(path);
+  if (!flags.has(ProjectFlag::NoHistory) && record_file_history) history_add(path);
   if (project_keys_exchange(store, flags)) {
     after_load(path, store);
     if (!keep_open) store.close();
@@ -160,18 +160,18 @@ bool StoredProjectWindow::store_load(GlobFile& store, const String& path, uint32
   }
   // A project record the window refused is reported like any other file
   // that holds no project, once the project is closed again.
-  project_close(kProjectCloseKeepLoaded);
+  project_close(ProjectCloseFlag::KeepLoaded);
   after_load(path, store);
   store.close();
-  if (!(flags & kProjectQuiet)) project_error(not_valid);
+  if (!flags.has(ProjectFlag::Quiet)) project_error(not_valid);
   return false;
 }
 
-bool StoredProjectWindow::store_save(GlobFile& store, const String& path, uint32_t flags, bool keep_open) {
-  const bool quiet = (flags & kProjectQuiet) != 0;
+bool StoredProjectWindow::store_save(GlobFile& store, const String& path, FlagWord<ProjectFlag> flags, bool keep_open) {
+  const bool quiet = flags.has(ProjectFlag::Quiet);
   if (before_save_veto(path, flags)) return false;
   if (file_exists_w(path.w_str()) && file_is_read_only_w(path.w_str())) {
-    bool clear = (flags & kProjectClearReadOnly) != 0;
+    bool clear = flags.has(ProjectFlag::ClearReadOnly);
     if (!clear && !quiet) {
       String text = stored_text(u"The file \"", path,
                                 u"\" has the read-only attribute set.  Click 'OK' to reset the read-only attribute, "
@@ -181,13 +181,13 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, uint32
     }
     if (!clear || !file_read_only_set_w(path.w_str(), false)) return false;
   }
-  if (!(flags & kProjectNoBackup) && auto_backup) {
+  if (!flags.has(ProjectFlag::NoBackup) && auto_backup) {
     store_close();
     project_backup(path, false);
   }
   // The target: the file itself, or a new private temporary file beside it
   // that replaces it once complete.
-  const bool direct = (flags & kProjectDirect) != 0;
+  const bool direct = flags.has(ProjectFlag::Direct);
   String target;
   if (direct) {
     target = path;
@@ -202,7 +202,7 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, uint32
   store.close();
   // A failed save keeps the lock on the old file.
   auto failed = [&]() {
-    if (keep_open && file_exists_w(path.w_str())) store_open(store, path, true, kProjectQuiet);
+    if (keep_open && file_exists_w(path.w_str())) store_open(store, path, true, ProjectFlag::Quiet);
     return false;
   };
   GlobFile writer;
@@ -241,7 +241,7 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, uint32
       return failed();
     }
   }
-  if (keep_open) store_open(store, path, true, kProjectQuiet);
+  if (keep_open) store_open(store, path, true, ProjectFlag::Quiet);
   return true;
 }
 
@@ -281,7 +281,7 @@ void StoredProjectWindow::closing() {
 }
 
 bool StoredProjectWindow::window_end() {
-  if (loaded) project_close(0);
+  if (loaded) project_close(ProjectCloseFlag::None);
   if (globals_transfer(false, 0)) return true;
   globals_error.free();
   std::mt19937 random(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -31,30 +31,45 @@ class MenuWindow;
 class Var;
 class VarStore;
 
-// ---- Load and save flags (one int, shared by the product's callers) ----
-constexpr uint32_t kProjectSave = 0x1;            // save (else load)
-constexpr uint32_t kProjectDirect = 0x2;          // write the file itself, not a temporary file
-constexpr uint32_t kProjectNoBackup = 0x4;
-constexpr uint32_t kProjectSeparateStore = 0x8;   // a store object of its own, not the window's
-constexpr uint32_t kProjectKeepOpen = 0x10;       // the store stays open afterwards
-constexpr uint32_t kProjectNoVerify = 0x20;       // save: no check that the file now matches
-constexpr uint32_t kProjectClearReadOnly = 0x40;  // save: clear a read-only file without asking
-constexpr uint32_t kProjectNoSaveAs = 0x80;       // save: no Save As for a project without a path
-constexpr uint32_t kProjectKeepVersion = 0x100;   // save: ProjectVersion is not set
-constexpr uint32_t kProjectIfChanged = 0x200;     // save: only when the document changed
-constexpr uint32_t kProjectQuiet = 0x400;         // no message boxes
-constexpr uint32_t kProjectCloseFirst = 0x1000;   // load: close the current project first
-constexpr uint32_t kProjectNoHistory = 0x2000;    // load: not added to the recent-project history
-constexpr uint32_t kProjectChangeTest = 0x4000;   // serialising for the change test
+// ---- Load and save flags (one word, shared by the product's callers) ----
+enum class ProjectFlag : uint32_t {
+  None = 0,
+  Save = 0x1,    // save (else load)
+  Direct = 0x2,  // write the file itself, not a temporary file
+  NoBackup = 0x4,
+  SeparateStore = 0x8,   // a store object of its own, not the window's
+  KeepOpen = 0x10,       // the store stays open afterwards
+  NoVerify = 0x20,       // save: no check that the file now matches
+  ClearReadOnly = 0x40,  // save: clear a read-only file without asking
+  NoSaveAs = 0x80,       // save: no Save As for a project without a path
+  KeepVersion = 0x100,   // save: ProjectVersion is not set
+  IfChanged = 0x200,     // save: only when the document changed
+  Quiet = 0x400,         // no message boxes
+  CloseFirst = 0x1000,   // load: close the current project first
+  NoHistory = 0x2000,    // load: not added to the recent-project history
+  ChangeTest = 0x4000,   // serialising for the change test
+};
+template <>
+struct FlagEnumTraits<ProjectFlag> {
+  static constexpr bool enabled = true;
+};
 // The change test's save: direct, no backup, separate store, no
 // verification, read-only cleared silently, quiet.
-constexpr uint32_t kProjectChangeTestFlags = kProjectSave | kProjectDirect | kProjectNoBackup | kProjectSeparateStore |
-                                             kProjectNoVerify | kProjectClearReadOnly | kProjectKeepVersion |
-                                             kProjectQuiet | kProjectChangeTest;
+constexpr ProjectFlag kProjectChangeTestFlags = ProjectFlag::Save | ProjectFlag::Direct | ProjectFlag::NoBackup |
+                                                ProjectFlag::SeparateStore | ProjectFlag::NoVerify |
+                                                ProjectFlag::ClearReadOnly | ProjectFlag::KeepVersion |
+                                                ProjectFlag::Quiet | ProjectFlag::ChangeTest;
 
 // Flags of project_close.
-constexpr uint32_t kProjectCloseNoHistory = 0x1;  // the path does not go to the history
-constexpr uint32_t kProjectCloseKeepLoaded = 0x2;  // no loaded-state change is reported
+enum class ProjectCloseFlag : uint32_t {
+  None = 0,
+  NoHistory = 0x1,   // the path does not go to the history
+  KeepLoaded = 0x2,  // no loaded-state change is reported
+};
+template <>
+struct FlagEnumTraits<ProjectCloseFlag> {
+  static constexpr bool enabled = true;
+};
 
 // Results of project_open_path and project_open_prompt.
 constexpr int kProjectOpened = 0;
@@ -144,12 +159,12 @@ class ProjectWindow : public Window {
 
   // ---- The document ----
   bool project_new();
-  int project_open_path(const String& path, uint32_t flags);
+  int project_open_path(const String& path, FlagWord<ProjectFlag> flags);
   int project_open_prompt();
-  bool project_save(uint32_t flags);
+  bool project_save(FlagWord<ProjectFlag> flags);
   bool project_save_as();
-  bool project_save_to(const String& path, uint32_t flags);
-  int project_close(uint32_t flags);
+  bool project_save_to(const String& path, FlagWord<ProjectFlag> flags);
+  int project_close(FlagWord<ProjectCloseFlag> flags);
   // False when the user cancelled.
   bool project_save_ask();
   // The window's may-close step for the document: ask to save, then close
@@ -179,7 +194,7 @@ class ProjectWindow : public Window {
   virtual void caption_update();
 
   // ---- Overridable steps (the product's window overrides the hooks) ----
-  virtual bool document_transfer(const String& path, uint32_t flags) = 0;
+  virtual bool document_transfer(const String& path, FlagWord<ProjectFlag> flags) = 0;
   virtual bool changed_test(const String& path) = 0;
   virtual void store_close() = 0;
   virtual bool store_reopen() = 0;
@@ -187,8 +202,8 @@ class ProjectWindow : public Window {
   virtual DateTime project_file_date() = 0;
   // The globals file's path, made absolute against the program's folder.
   virtual String globals_file_path();
-  virtual void before_close(uint32_t flags) {}
-  virtual void project_closed(uint32_t flags) {}
+  virtual void before_close(FlagWord<ProjectCloseFlag> flags) {}
+  virtual void project_closed(FlagWord<ProjectCloseFlag> flags) {}
   virtual void loaded_state_changed(bool now_loaded) {}
   virtual bool project_exchange_allowed() { return true; }
   virtual bool document_exchange(VarStore& store) { return true; }
@@ -202,7 +217,7 @@ class ProjectWindow : public Window {
   virtual void load_result(const String& path, bool ok) {}
   virtual bool caption_override(const String& path) { return false; }
   virtual bool project_is_empty_derived() { return true; }
-  virtual bool before_save_veto(const String& path, uint32_t flags) { return false; }
+  virtual bool before_save_veto(const String& path, FlagWord<ProjectFlag> flags) { return false; }
   virtual void after_save(const String& path, VarStore& store) {}
   virtual void save_result(const String& path, bool ok) {}
   virtual String default_project_folder();
@@ -247,7 +262,7 @@ class ProjectWindow : public Window {
 
   // The project keys exchanged in the store's direction: the information
   // keys, the bound controls, then the derived document.
-  bool project_keys_exchange(VarStore& store, uint32_t flags);
+  bool project_keys_exchange(VarStore& store, FlagWord<ProjectFlag> flags);
   // Every bound control back to its default.
   void bound_controls_reset();
   void information_clear();

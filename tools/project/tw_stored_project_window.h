@@ -38,7 +38,7 @@ class StoredProjectWindow : public ProjectWindow {
   String globals_error;
 
   // ---- The stored document ----
-  bool document_transfer(const String& path, uint32_t flags) override;
+  bool document_transfer(const String& path, FlagWord<ProjectFlag> flags) override;
   bool changed_test(const String& path) override;
   void store_close() override;
   bool store_reopen() override;
@@ -58,11 +58,11 @@ class StoredProjectWindow : public ProjectWindow {
   void closing() override;
 
   // Opens the store file (see document_transfer). True when opened.
-  bool store_open(GlobFile& store, const String& path, bool keep_open, uint32_t flags);
+  bool store_open(GlobFile& store, const String& path, bool keep_open, FlagWord<ProjectFlag> flags);
   // Creates a store file at the target path, private to the user.
   bool store_create_private(GlobFile& store, const String& target);
-  bool store_load(GlobFile& store, const String& path, uint32_t flags, bool keep_open);
-  bool store_save(GlobFile& store, const String& path, uint32_t flags, bool keep_open);
+  bool store_load(GlobFile& store, const String& path, FlagWord<ProjectFlag> flags, bool keep_open);
+  bool store_save(GlobFile& store, const String& path, FlagWord<ProjectFlag> flags, bool keep_open);
   void globals_keys_exchange(VarStore& store, uint32_t globals_flags);
   // A blank ProjectDir becomes the default project folder (created).
   void project_dir_default_ensure();

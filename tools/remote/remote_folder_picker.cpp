@@ -151,8 +151,8 @@ bool RemoteFolderPicker::focused_folder_delete() {
     tree->ftp_error_report(code, wide);
     return false;
   }
-  ProgressWindow* progress = progress_window_create_wide(this, u"Delete Folder", u"Deleting folder...",
-                                                         &g_picture_delete, 0);
+  ProgressWindow* progress =
+      progress_window_create_wide(this, u"Delete Folder", u"Deleting folder...", &g_picture_delete, ProgressFlag::None);
   String wide_log;
   code = ftp->folder_tree_delete(path, &wide_log, remote_delete_progress, progress);
   if (progress) progress_window_delete(progress);

@@ -379,7 +379,8 @@ void RichTextControl::save_as() {
   if (!owner || (modified_ ? document_.runs.empty() : source_.empty())) return;
   static const char16_t kFilter[] = u"Rich-text documents (*.rtf)\0*.rtf\0All Files (*.*)\0*.*\0";
   String path = rich_save_path();
-  uint32_t flags = kFileDialogSave | (path.is_empty() ? kFileDialogDocuments : 0);
+  FlagWord<FileDialogFlag> flags = FileDialogFlag::Save;
+  if (path.is_empty()) flags.add(FileDialogFlag::Documents);
   ControlRef self(this);
   if (!file_dialog(owner->hwnd(), flags, &path, kFilter, u"rtf", u"Save as") || path.is_empty()) return;
   if (!self.alive()) return;

@@ -165,8 +165,8 @@ HttpResult http_request_with_progress(WindowBase* owner, const HttpRequest& requ
   window.title = title;
   window.heading = text;
   window.icon = icon;
-  window.flags = kProgressWindowPrivate;
-  if (request.options & kHttpWorkerLargeHeading) window.flags |= kProgressWindowLargeHeading;
+  window.flags = ProgressRequestFlag::Private;
+  if (request.options & kHttpWorkerLargeHeading) window.flags.add(ProgressRequestFlag::LargeHeading);
   std::unique_ptr<TransferProgress> progress(server_progress_window_open(window));
   if (progress) progress->detail_set(String(" "));
   message_queue_pump_without_input();

@@ -79,7 +79,7 @@ bool server_test_run(const ServerTestRequest& request, ServerTestThread* thread,
       window.owner = request.owner;
       window.title = server_test_wide(request.title);
       window.text = server_test_wide(busy_text);
-      window.flags = kBusyWindowAbort | kBusyWindowNoConfirm;
+      window.flags = BusyRequestFlag::Abort | BusyRequestFlag::NoConfirm;
       busy.reset(server_busy_window_open(window));
       wait.end();
     }

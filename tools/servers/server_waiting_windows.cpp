@@ -38,9 +38,9 @@ class ServerBusyWindowFace : public BusyFace {
 };
 
 TransferProgress* server_progress_window_make(const ProgressWindowRequest& request) {
-  uint32_t flags = 0;
-  if (request.flags & kProgressWindowLargeHeading) flags |= kProgressLargeHeading;
-  if (request.flags & kProgressWindowPrivate) flags |= kProgressNoEstimate;
+  FlagWord<ProgressFlag> flags;
+  if (request.flags.has(ProgressRequestFlag::LargeHeading)) flags.add(ProgressFlag::LargeHeading);
+  if (request.flags.has(ProgressRequestFlag::Private)) flags.add(ProgressFlag::NoEstimate);
   ProgressWindow* window = progress_window_create_wide(request.owner, request.title.w_str(), request.heading.w_str(),
                                                        request.icon, flags);
   if (!window) return nullptr;
@@ -49,8 +49,8 @@ TransferProgress* server_progress_window_make(const ProgressWindowRequest& reque
 
 BusyFace* server_busy_window_make(const BusyWindowRequest& request) {
   FlagWord<BusyFlag> flags;
-  if (request.flags & kBusyWindowAbort) flags.add(BusyFlag::AbortButton);
-  if (request.flags & kBusyWindowNoConfirm) flags.add(BusyFlag::AbortAtOnce);
+  if (request.flags.has(BusyRequestFlag::Abort)) flags.add(BusyFlag::AbortButton);
+  if (request.flags.has(BusyRequestFlag::NoConfirm)) flags.add(BusyFlag::AbortAtOnce);
   auto* window = new (std::nothrow) BusyWindow();
   if (!window) return nullptr;
   window->show_wide(request.owner, request.title.w_str(), request.text.w_str(), flags);

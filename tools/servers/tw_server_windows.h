@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "core/tw_flag_word.h"
 #include "core/tw_string.h"
 
 class Picture;
@@ -37,17 +38,26 @@ class TransferProgress {
   virtual bool progress_report(int64_t done, int64_t total, const char* text);
 };
 
+// The options of a requested progress window.
+enum class ProgressRequestFlag : uint32_t {
+  None = 0,
+  Private = 0x40,       // no estimate of the time remaining
+  LargeHeading = 0x80,  // the heading in the large font
+};
+template <>
+struct FlagEnumTraits<ProgressRequestFlag> {
+  static constexpr bool enabled = true;
+};
+
 // What opens a progress window: its owner, title and heading (UTF-16), icon
-// and flags (0x40 private; 0x80 the large heading).
+// and flags.
 struct ProgressWindowRequest {
   WindowBase* owner = nullptr;
   String title;
   String heading;
   Picture* icon = nullptr;
-  uint32_t flags = 0;
+  FlagWord<ProgressRequestFlag> flags;
 };
-constexpr uint32_t kProgressWindowPrivate = 0x40;
-constexpr uint32_t kProgressWindowLargeHeading = 0x80;
 
 // What a wait of unknown length tells its busy window.
 class BusyFace {
@@ -58,16 +68,24 @@ class BusyFace {
   virtual bool aborted() { return false; }
 };
 
-// What opens a busy window: owner, title, text (UTF-16) and flags (1 an
-// Abort button, 2 no confirmation of the abort).
+// The options of a requested busy window.
+enum class BusyRequestFlag : uint32_t {
+  None = 0,
+  Abort = 0x1,      // an Abort button
+  NoConfirm = 0x2,  // no confirmation of the abort
+};
+template <>
+struct FlagEnumTraits<BusyRequestFlag> {
+  static constexpr bool enabled = true;
+};
+
+// What opens a busy window: owner, title, text (UTF-16) and flags.
 struct BusyWindowRequest {
   WindowBase* owner = nullptr;
   String title;
   String text;
-  uint32_t flags = 0;
+  FlagWord<BusyRequestFlag> flags;
 };
-constexpr uint32_t kBusyWindowAbort = 0x1;
-constexpr uint32_t kBusyWindowNoConfirm = 0x2;
 
 // The status line under a server test's log.
 enum class StatusKind { kNeutral, kError, kSuccess };

@@ -14,7 +14,7 @@ bool StatusBar::pane_text_set(const char* text, int32_t pane) {
 bool StatusBar::pane_text_set_wide(const char16_t* text, int32_t pane) {
   if (pane < 0 || pane >= static_cast<int32_t>(panes.size())) return false;
   Pane& p = panes[pane];
-  if (p.flags & kPaneLocked) return false;
+  if (p.flags.has(StatusPaneFlag::Locked)) return false;
   String wide;
   if (text && *text) wide.assign_wide(text);
   if (wide.equals(p.text)) return false;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/tw_flag_word.h"
 #include "core/tw_geometry.h"
 #include "core/tw_string.h"
 #include "system/tw_gdi_font.h"
@@ -14,15 +15,23 @@
 class Canvas;
 class WindowBase;
 
+// The state of a status bar pane.
+enum class StatusPaneFlag : uint32_t {
+  None = 0,
+  Locked = 0x2,  // the pane's text is not replaced
+};
+template <>
+struct FlagEnumTraits<StatusPaneFlag> {
+  static constexpr bool enabled = true;
+};
+
 class StatusBar {
  public:
-  static constexpr uint32_t kPaneLocked = 0x2;
-
   struct Pane {
     int32_t left = 0;
     int32_t right = 0;
     String text;  // UTF-16
-    uint32_t flags = 0;
+    FlagWord<StatusPaneFlag> flags;
   };
 
   std::vector<Pane> panes;

@@ -129,7 +129,7 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   owner.title_set("Pravix");
   ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
   x11_messages_pump();
-  ProgressWindow* w = progress_open(&owner, "Replicate", "Uploading files", nullptr, kProgressLargeHeading);
+  ProgressWindow* w = progress_open(&owner, "Replicate", "Uploading files", nullptr, ProgressFlag::LargeHeading);
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->hwnd(), nullptr);
   EXPECT_TRUE(IsWindowVisible(w->hwnd()));

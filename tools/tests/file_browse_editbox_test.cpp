@@ -217,11 +217,11 @@ TEST_F(FileBoxTest, BrowsingStartsInTheBoxsFolderElseTheLastElseTheBase) {
   }
   // Nobody can answer the system's dialog here: browsing changes nothing.
   box_.text_set("keep");
-  EXPECT_FALSE(box_.browse(0));
+  EXPECT_FALSE(box_.browse(FileBrowseFlag::None));
   EXPECT_EQ(text_now(), u"keep");
   // A read-only box and a disabled one do not browse.
   box_.enable(false);
-  EXPECT_FALSE(box_.browse(0));
+  EXPECT_FALSE(box_.browse(FileBrowseFlag::None));
   box_.enable(true);
 }
 

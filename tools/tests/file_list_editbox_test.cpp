@@ -192,16 +192,18 @@ TEST_F(FileListTest, ChosenFilesAreAddedAsLinesOrReplaceTheSelection) {
   struct Case {
     std::u16string text;
     bool select_middle;
-    uint32_t flags;
+    FileListBrowseFlag flags;
     bool relative;
     std::u16string chosen;
     std::u16string expected;
   } cases[] = {
-      {u"a.txt \r\n ", false, 0, false, chosen, u"a.txt\r\n/x/1.txt\r\n/x/2.txt\r\n/x/3.txt\r\n"},
-      {u"", false, 0, false, u"C:\\x\\1.txt", u"/x/1.txt\r\n"},
-      {u"a.txt", false, kListBrowseReplace, false, u"C:\\x\\1.txt", u"/x/1.txt\r\n"},
-      {u"a[bc]d", true, 0, false, u"C:\\x\\1.txt", u"a/x/1.txtd"},
-      {u"", false, 0, true, base + u"\\src\\x.c\r\nC:\\other\\y.c", u"src/x.c\r\n/other/y.c\r\n"},
+      {u"a.txt \r\n ", false, FileListBrowseFlag::None, false, chosen,
+       u"a.txt\r\n/x/1.txt\r\n/x/2.txt\r\n/x/3.txt\r\n"},
+      {u"", false, FileListBrowseFlag::None, false, u"C:\\x\\1.txt", u"/x/1.txt\r\n"},
+      {u"a.txt", false, FileListBrowseFlag::Replace, false, u"C:\\x\\1.txt", u"/x/1.txt\r\n"},
+      {u"a[bc]d", true, FileListBrowseFlag::None, false, u"C:\\x\\1.txt", u"a/x/1.txtd"},
+      {u"", false, FileListBrowseFlag::None, true, base + u"\\src\\x.c\r\nC:\\other\\y.c",
+       u"src/x.c\r\n/other/y.c\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pb_wide(c.expected).length);
@@ -221,7 +223,7 @@ TEST_F(FileListTest, ChosenFilesAreAddedAsLinesOrReplaceTheSelection) {
   }
   // Nobody answers the system's dialog here: browsing adds nothing.
   box_.text_set("keep");
-  EXPECT_FALSE(box_.browse(0));
+  EXPECT_FALSE(box_.browse(FileListBrowseFlag::None));
   EXPECT_EQ(text_now(), u"keep");
 }
 

@@ -355,7 +355,7 @@ TEST_F(FilePickersTest, SystemDialogsReachThePickersOnceTheToolsAreInstalled) {
   };
   String path = pb_wide(drive(tree_ + "/files") + u"\\");
   const char16_t filter[] = u"Pravix Project (*.dulm)\0*.dulm\0";
-  ASSERT_TRUE(file_dialog(nullptr, kFileDialogMustExist, &path, filter, u"dulm", u"Open Project"));
+  ASSERT_TRUE(file_dialog(nullptr, FileDialogFlag::MustExist, &path, filter, u"dulm", u"Open Project"));
   EXPECT_EQ(pb_units(path), drive(tree_ + "/files/d e.dulm"));
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::u16string>{u"b.dulm", u"d e.dulm"}));
@@ -368,7 +368,7 @@ TEST_F(FilePickersTest, SystemDialogsReachThePickersOnceTheToolsAreInstalled) {
     p.command_message(kCommandOk, 0);
   };
   path = pb_wide(drive(tree_ + "/files") + u"\\");
-  ASSERT_TRUE(file_dialog(nullptr, kFileDialogSave, &path, filter, u"dulm", u"Save Project"));
+  ASSERT_TRUE(file_dialog(nullptr, FileDialogFlag::Save, &path, filter, u"dulm", u"Save Project"));
   EXPECT_EQ(pb_units(path), drive(tree_ + "/files/new name.dulm"));
   // The controls' open service goes through the same dialog.
   listed.clear();
@@ -386,7 +386,7 @@ TEST_F(FilePickersTest, SystemDialogsReachThePickersOnceTheToolsAreInstalled) {
   EXPECT_EQ(listed.size(), 2u);
   // Cancelled pickers cancel the dialogs; the service answers an empty path.
   file_act() = [](FilePicker& p) { p.command_message(kCommandCancel, 0); };
-  EXPECT_FALSE(file_dialog(nullptr, kFileDialogMustExist, &path, filter, u"dulm", u"Open Project"));
+  EXPECT_FALSE(file_dialog(nullptr, FileDialogFlag::MustExist, &path, filter, u"dulm", u"Open Project"));
   EXPECT_EQ(control_services().file_save_pick(nullptr, pb_wide(u"Export"), service_filters, service_path),
             ServiceResult::Done);
   EXPECT_TRUE(service_path.is_empty());

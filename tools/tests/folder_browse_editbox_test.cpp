@@ -85,31 +85,31 @@ class FolderBoxTest : public WindowTest {
 TEST_F(FolderBoxTest, ValidationReportsTheFirstRuleThatFails) {
   struct Case {
     std::string text;
-    uint32_t flags;
+    FolderCheck flags;
     const char* error;  // null: passes
   } cases[] = {
-      {"c:\\data\\", 0, nullptr},
-      {"c:\\data.", 0, kFolderErrorSyntax},
-      {"c:\\da*a", 0, kFolderErrorSyntax},
-      {"c:\\da?a", 0, kFolderErrorSyntax},
-      {"c:\\data ", 0, nullptr},  // blanks around the text are trimmed
-      {"c:\\a\\\\b", 0, kFolderErrorSyntax},
-      {"c:\\a:b", 0, kFolderErrorSyntax},
-      {"data", 0, nullptr},
-      {"data", kFolderMustBeComplete, kFolderErrorIncomplete},
-      {"\\data", kFolderMustBeComplete, kFolderErrorIncomplete},
-      {"c:\\data", kFolderMustBeComplete, nullptr},
-      {"/srv/data", kFolderMustBeComplete, nullptr},  // an absolute Linux path is complete
+      {"c:\\data\\", FolderCheck::None, nullptr},
+      {"c:\\data.", FolderCheck::None, kFolderErrorSyntax},
+      {"c:\\da*a", FolderCheck::None, kFolderErrorSyntax},
+      {"c:\\da?a", FolderCheck::None, kFolderErrorSyntax},
+      {"c:\\data ", FolderCheck::None, nullptr},  // blanks around the text are trimmed
+      {"c:\\a\\\\b", FolderCheck::None, kFolderErrorSyntax},
+      {"c:\\a:b", FolderCheck::None, kFolderErrorSyntax},
+      {"data", FolderCheck::None, nullptr},
+      {"data", FolderCheck::Complete, kFolderErrorIncomplete},
+      {"\\data", FolderCheck::Complete, kFolderErrorIncomplete},
+      {"c:\\data", FolderCheck::Complete, nullptr},
+      {"/srv/data", FolderCheck::Complete, nullptr},  // an absolute Linux path is complete
       // A Linux name may hold what Windows forbids, and end in a dot.
-      {"/srv/a:b/data.", kFolderMustBeComplete, nullptr},
-      {"", 0, kFolderErrorBlank},
-      {" \t ", 0, kFolderErrorBlank},
-      {"", kFolderBlankAllowed, nullptr},
-      {"", kFolderBlankAllowed | kFolderMustExist, nullptr},
-      {folder_test_drive(folder_), kFolderMustExist | kFolderMustBeComplete, nullptr},
-      {folder_.string(), kFolderMustExist | kFolderMustBeComplete, nullptr},
-      {folder_test_drive(folder_ / "missing"), kFolderMustExist, kFolderErrorMissing},
-      {"c:\\da*a", kFolderMustExist | kFolderMustBeComplete, kFolderErrorSyntax},
+      {"/srv/a:b/data.", FolderCheck::Complete, nullptr},
+      {"", FolderCheck::None, kFolderErrorBlank},
+      {" \t ", FolderCheck::None, kFolderErrorBlank},
+      {"", FolderCheck::BlankAllowed, nullptr},
+      {"", FolderCheck::BlankAllowed | FolderCheck::MustExist, nullptr},
+      {folder_test_drive(folder_), FolderCheck::MustExist | FolderCheck::Complete, nullptr},
+      {folder_.string(), FolderCheck::MustExist | FolderCheck::Complete, nullptr},
+      {folder_test_drive(folder_ / "missing"), FolderCheck::MustExist, kFolderErrorMissing},
+      {"c:\\da*a", FolderCheck::MustExist | FolderCheck::Complete, kFolderErrorSyntax},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");
@@ -130,7 +130,7 @@ TEST_F(FolderBoxTest, ValidationReportsTheFirstRuleThatFails) {
   // A box that is no window's fails without a word.
   FolderBrowseEditbox loose;
   loose.path_set("c:\\data");
-  EXPECT_FALSE(loose.path_validate(0, nullptr));
+  EXPECT_FALSE(loose.path_validate(FolderCheck::None, nullptr));
 }
 
 TEST_F(FolderBoxTest, PathsAreTrimmedExpandedAndConvertedBetweenWidths) {
@@ -179,21 +179,21 @@ TEST_F(FolderBoxTest, DropsTakeOneFolderCutBackToWhatExists) {
   multibyte_to_wide(inner.c_str(), INT_MAX, &inner_wide, 1252);
   struct Case {
     std::vector<std::u16string> paths;
-    uint32_t flags;
+    DropFlag flags;
     std::u16string expected;  // the box's path afterwards
     const char* message;      // the error box, null for none
   } cases[] = {
-      {{folder_test_units(inner_wide) + u"\\file.txt"}, 0, folder_test_units(inner_wide), nullptr},
-      {{folder_test_units(inner_wide) + u"\\gone\\deeper"}, 0, folder_test_units(inner_wide), nullptr},
-      {{folder_test_units(inner_wide)}, 0, folder_test_units(inner_wide), nullptr},
-      {{u"C:\\pravix-no-such-root\\x"}, 0, u"C:\\", nullptr},
-      {{u"Q"}, 0, u"before", nullptr},
-      {{u"C:\\a", u"C:\\b"}, 0, u"before", "Only a single folder can be dropped."},
-      {{u"C:\\a", u"C:\\b"}, 2, u"before", "Only a single folder can be pasted."},
-      {{}, 2, u"before", "Only a single folder can be pasted."},
+      {{folder_test_units(inner_wide) + u"\\file.txt"}, DropFlag::None, folder_test_units(inner_wide), nullptr},
+      {{folder_test_units(inner_wide) + u"\\gone\\deeper"}, DropFlag::None, folder_test_units(inner_wide), nullptr},
+      {{folder_test_units(inner_wide)}, DropFlag::None, folder_test_units(inner_wide), nullptr},
+      {{u"C:\\pravix-no-such-root\\x"}, DropFlag::None, u"C:\\", nullptr},
+      {{u"Q"}, DropFlag::None, u"before", nullptr},
+      {{u"C:\\a", u"C:\\b"}, DropFlag::None, u"before", "Only a single folder can be dropped."},
+      {{u"C:\\a", u"C:\\b"}, DropFlag::Pasted, u"before", "Only a single folder can be pasted."},
+      {{}, DropFlag::Pasted, u"before", "Only a single folder can be pasted."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.paths.size()) + " " + std::to_string(c.flags));
+    SCOPED_TRACE(std::to_string(c.paths.size()) + " " + std::to_string(flag_bits(c.flags)));
     box_.path_set("before");
     boxes_seen().clear();
     std::vector<String> paths;

@@ -117,7 +117,7 @@ class PrintPreviewTest : public PrintTest {
     box.text_set(lines_text(150).c_str());
     print_to_pdf(true);
     preview_act() = std::move(act);
-    *printed = editbox_print(box, 1, 0, nullptr);
+    *printed = editbox_print(box, 1, PrintDialogFlag::None, nullptr);
   }
   static std::string preview_key(const char* key) {
     String value;

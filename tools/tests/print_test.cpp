@@ -92,7 +92,7 @@ TEST_F(PrintTest, APasswordFieldPrintsItsMask) {
   place(&box, 40);
   box.text_set("secret-word");
   print_to_pdf(false);
-  ASSERT_TRUE(editbox_print(box, 1, 0, nullptr));
+  ASSERT_TRUE(editbox_print(box, 1, PrintDialogFlag::None, nullptr));
   std::string text = text_of_pdf(pdf_);
   EXPECT_EQ(text.find("secret"), std::string::npos);
   EXPECT_NE(text.find("***********"), std::string::npos) << text;
@@ -104,7 +104,7 @@ TEST_F(PrintTest, NothingToPrintAndCancelSavesTheOptions) {
   Editbox box;
   box.edit_options.add(EditOption::MultiLine);
   place(&box, 40);
-  EXPECT_FALSE(editbox_print(box, 1, 0, nullptr));
+  EXPECT_FALSE(editbox_print(box, 1, PrintDialogFlag::None, nullptr));
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].text, u"There is nothing to print.");
   box.text_set("text");
@@ -112,7 +112,7 @@ TEST_F(PrintTest, NothingToPrintAndCancelSavesTheOptions) {
     window.margin_top->text_set("1.25");
     window.command_message(kCommandCancel, 0);
   };
-  EXPECT_FALSE(editbox_print(box, 1, 0, nullptr));
+  EXPECT_FALSE(editbox_print(box, 1, PrintDialogFlag::None, nullptr));
   EXPECT_NE(access(pdf_.c_str(), F_OK), 0);
   // The next run opens with it.
   std::string seen;
@@ -120,7 +120,7 @@ TEST_F(PrintTest, NothingToPrintAndCancelSavesTheOptions) {
     seen = InputTest::text_of(*window.margin_top);
     window.command_message(kCommandCancel, 0);
   };
-  editbox_print(box, 1, 0, nullptr);
+  editbox_print(box, 1, PrintDialogFlag::None, nullptr);
   EXPECT_EQ(seen, "1.25");
 }
 
@@ -399,14 +399,14 @@ TEST_F(PrintTest, ThePreviewShowsThePrintsPages) {
     EXPECT_FALSE(preview.zoom_step(0.1));
     preview.command_message(kCommandOk, 0);
   };
-  ASSERT_TRUE(editbox_print(box, 1, 0, nullptr));
+  ASSERT_TRUE(editbox_print(box, 1, PrintDialogFlag::None, nullptr));
   EXPECT_EQ(preview_pages, page_count_of(pdf_));
   EXPECT_TRUE(stuck_at_end);
   for (double d : centre_offsets) EXPECT_LE(std::abs(d), 1.0);
   // Exit prints nothing.
   unlink(pdf_.c_str());
   preview_act() = [](PrintPreview& preview) { preview.command_message(kCommandCancel, 0); };
-  EXPECT_FALSE(editbox_print(box, 1, 0, nullptr));
+  EXPECT_FALSE(editbox_print(box, 1, PrintDialogFlag::None, nullptr));
   EXPECT_NE(access(pdf_.c_str(), F_OK), 0);
 }
 
@@ -510,7 +510,7 @@ TEST_F(PrintTest, PrintersComeFromLpstatAndThePrintGoesToLp) {
       window.preview->checked_set(false);
       window.command_message(kCommandOk, 0);
     };
-    EXPECT_TRUE(editbox_print(box, 1, 0, nullptr));
+    EXPECT_TRUE(editbox_print(box, 1, PrintDialogFlag::None, nullptr));
     std::ifstream in(record);
     std::vector<std::string> args;
     for (std::string line; std::getline(in, line);) args.push_back(line);

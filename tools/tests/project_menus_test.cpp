@@ -132,7 +132,7 @@ class ProjectMenusTest : public WindowTest {
     w.host.text_set_wide(host);
     w.prompt_answer = menus_wide(path(name));
     ASSERT_TRUE(w.project_save_as());
-    w.project_close(0);
+    w.project_close(ProjectCloseFlag::None);
   }
 
   static std::string host_of(MenusProjectWindow& w) {
@@ -247,7 +247,7 @@ TEST_F(ProjectMenusTest, TheOptionsAreCheckItemsOverTheGlobalsAndTheirCommandsAc
 
   // The caption follows "Full path on caption" at once.
   project_file_make("site", u"a");
-  ASSERT_EQ(w.project_open_path(menus_wide(path("site.dulm")), 0), kProjectOpened);
+  ASSERT_EQ(w.project_open_path(menus_wide(path("site.dulm")), ProjectFlag::None), kProjectOpened);
   menu->find(kCommandFullPathOnCaption)->checked_set(false);
   w.command_message(kCommandFullPathOnCaption, 0);
   EXPECT_EQ(menus_units(w.window_identity().title_wide), u"Pravix - site.dulm");
@@ -282,9 +282,9 @@ void menus_properties_hook(ProjectPropertiesDialog& dialog) {
 TEST_F(ProjectMenusTest, ThePropertiesRoundTripThroughTheDialogAndTheProjectFile) {
   project_file_make("site", u"ftp.example.com");
   auto w = std::make_unique<MenusProjectWindow>();
-  ASSERT_EQ(w->project_open_path(menus_wide(path("site.dulm")), 0), kProjectOpened);
+  ASSERT_EQ(w->project_open_path(menus_wide(path("site.dulm")), ProjectFlag::None), kProjectOpened);
   w->project_title.assign_wide(u"Old title");
-  ASSERT_TRUE(w->project_save(0));
+  ASSERT_TRUE(w->project_save(ProjectFlag::None));
 
   project_properties_hook_set(menus_properties_hook);
   std::u16string seen_path, seen_title, seen_details;
@@ -316,11 +316,11 @@ TEST_F(ProjectMenusTest, ThePropertiesRoundTripThroughTheDialogAndTheProjectFile
   EXPECT_NE(seen_details.find(u"Product version:\t2.0"), std::u16string::npos);
   EXPECT_NE(seen_details.back(), u'\n');  // trimmed
   EXPECT_EQ(menus_units(w->project_title), u"Caf\u00e9 site");
-  ASSERT_TRUE(w->project_save(0));
+  ASSERT_TRUE(w->project_save(ProjectFlag::None));
   w.reset();
 
   auto again = std::make_unique<MenusProjectWindow>();
-  ASSERT_EQ(again->project_open_path(menus_wide(path("site.dulm")), 0), kProjectOpened);
+  ASSERT_EQ(again->project_open_path(menus_wide(path("site.dulm")), ProjectFlag::None), kProjectOpened);
   EXPECT_EQ(menus_units(again->project_title), u"Caf\u00e9 site");
   EXPECT_EQ(menus_units(again->project_description), u"The shop");
   EXPECT_EQ(menus_units(again->project_author), u"Ann");
@@ -378,7 +378,7 @@ TEST_F(ProjectMenusTest, EscapeClosesAtOnceWithoutChangesAndAsksWithThem) {
 TEST_F(ProjectMenusTest, ThePropertiesDialogComesBackWhereItWasLeft) {
   project_file_make("site", u"ftp.example.com");
   auto w = std::make_unique<MenusProjectWindow>();
-  ASSERT_EQ(w->project_open_path(menus_wide(path("site.dulm")), 0), kProjectOpened);
+  ASSERT_EQ(w->project_open_path(menus_wide(path("site.dulm")), ProjectFlag::None), kProjectOpened);
   project_properties_hook_set(menus_properties_hook);
   g_menus_properties_script = [&](ProjectPropertiesDialog& d) {
     SetWindowPos(d.hwnd(), nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -464,7 +464,7 @@ TEST_F(ProjectMenusTest, PreviousAndNextProjectWrapAroundTheFolder) {
     int delta;
     const char* host;
   } steps[] = {{1, "Gamma"}, {1, "alpha"}, {-1, "Gamma"}, {-1, "beta"}, {-1, "alpha"}};
-  ASSERT_EQ(w.project_open_path(menus_wide(path("beta.dulm")), 0), kProjectOpened);
+  ASSERT_EQ(w.project_open_path(menus_wide(path("beta.dulm")), ProjectFlag::None), kProjectOpened);
   for (const Step& s : steps) {
     EXPECT_TRUE(w.project_step(s.delta));
     EXPECT_EQ(host_of(w), s.host);
@@ -475,7 +475,7 @@ TEST_F(ProjectMenusTest, PreviousAndNextProjectWrapAroundTheFolder) {
   EXPECT_TRUE(w.key_route(kKeyF1 + 10, kKeyFlagCtrl | kKeyFlagAlt));
   EXPECT_EQ(host_of(w), "alpha");
   // A current file that is not in its folder's list: nothing happens.
-  w.project_close(0);
+  w.project_close(ProjectCloseFlag::None);
   w.last_open_project = menus_wide(path("deleted.dulm"));
   EXPECT_FALSE(w.project_step(1));
   EXPECT_FALSE(w.loaded);

@@ -127,8 +127,8 @@ TEST_F(ProjectDocument, SaveAndReopenKeepTheValuesAndNoFileHoldsThePasswordInCle
               std::u16string(u"Pravix - ") + path_for_person(linux_path_to_windows(path("site.dulm"))));
     // An edit, saved again, gives a backup of the older file.
     w->host.text_set_wide(u"ftp2.example.com");
-    EXPECT_TRUE(w->project_save(0));
-    EXPECT_EQ(w->project_close(0), 1);
+    EXPECT_TRUE(w->project_save(ProjectFlag::None));
+    EXPECT_EQ(w->project_close(ProjectCloseFlag::None), 1);
     EXPECT_FALSE(w->loaded);
     EXPECT_EQ(project_test_text(w->password), "");
   }
@@ -148,7 +148,7 @@ TEST_F(ProjectDocument, SaveAndReopenKeepTheValuesAndNoFileHoldsThePasswordInCle
   EXPECT_EQ(folder_names(), std::vector<std::string>{"site.dulm"});
 
   auto again = make_window();
-  ASSERT_EQ(again->project_open_path(project_test_wide(project), 0), kProjectOpened);
+  ASSERT_EQ(again->project_open_path(project_test_wide(project), ProjectFlag::None), kProjectOpened);
   EXPECT_EQ(project_test_text(again->host), "ftp2.example.com");
   EXPECT_EQ(project_test_text(again->password), "s3cret-pass");
   EXPECT_EQ(std::u16string(again->project_version.w_str()), u"2.0");
@@ -162,7 +162,7 @@ TEST_F(ProjectDocument, SaveAndReopenKeepTheValuesAndNoFileHoldsThePasswordInCle
 
 TEST_F(ProjectDocument, OpeningAddsTheExtensionAndReportsWhatIsNoProject) {
   auto w = saved_project();
-  w->project_close(0);
+  w->project_close(ProjectCloseFlag::None);
   struct Case {
     const char* name;
     const char* content;  // null: the file is not written
@@ -180,7 +180,7 @@ TEST_F(ProjectDocument, OpeningAddsTheExtensionAndReportsWhatIsNoProject) {
     if (c.content) file_write(path(c.name), c.content);
     boxes_seen().clear();
     String target = *c.name ? project_test_wide(path(c.name)) : String();
-    EXPECT_EQ(w->project_open_path(target, 0), c.result);
+    EXPECT_EQ(w->project_open_path(target, ProjectFlag::None), c.result);
     if (c.box) {
       ASSERT_EQ(boxes_seen().size(), 1u);
       EXPECT_EQ(boxes_seen()[0].text.rfind(c.box, 0), 0u);
@@ -191,7 +191,7 @@ TEST_F(ProjectDocument, OpeningAddsTheExtensionAndReportsWhatIsNoProject) {
     // Quiet: the same failures show nothing.
     if (c.result == kProjectOpenFailed) {
       boxes_seen().clear();
-      EXPECT_EQ(w->project_open_path(target, kProjectQuiet), kProjectOpenFailed);
+      EXPECT_EQ(w->project_open_path(target, ProjectFlag::Quiet), kProjectOpenFailed);
       EXPECT_TRUE(boxes_seen().empty());
     }
   }
@@ -206,7 +206,7 @@ TEST_F(ProjectDocument, AnUnchangedProjectIsNotRewrittenAndAnEditIs) {
   std::string before = file_text(project);
 
   EXPECT_FALSE(w->project_changed());
-  EXPECT_TRUE(w->project_save(kProjectIfChanged));
+  EXPECT_TRUE(w->project_save(ProjectFlag::IfChanged));
   EXPECT_TRUE(w->project_save_ask());
   struct stat st;
   ASSERT_EQ(stat(project.c_str(), &st), 0);
@@ -222,7 +222,7 @@ TEST_F(ProjectDocument, AnUnchangedProjectIsNotRewrittenAndAnEditIs) {
   }
   w->password.text_set_wide(u"new-password");
   EXPECT_TRUE(w->project_changed());
-  EXPECT_TRUE(w->project_save(kProjectIfChanged));
+  EXPECT_TRUE(w->project_save(ProjectFlag::IfChanged));
   EXPECT_NE(file_text(project), before);
   EXPECT_FALSE(w->project_changed());
   EXPECT_EQ(file_mode(project), 0600);
@@ -253,7 +253,7 @@ TEST_F(ProjectDocument, AFailedWriteLeavesTheOldFileWholeAndNothingBehind) {
   small.rlim_cur = 1024;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   boxes_seen().clear();
-  bool saved_ok = w->project_save(0);
+  bool saved_ok = w->project_save(ProjectFlag::None);
   setrlimit(RLIMIT_FSIZE, &saved);
   sigaction(SIGXFSZ, &old_action, nullptr);
   EXPECT_FALSE(saved_ok);
@@ -263,7 +263,7 @@ TEST_F(ProjectDocument, AFailedWriteLeavesTheOldFileWholeAndNothingBehind) {
   EXPECT_EQ(boxes_seen()[0].text.rfind(u"Failed to create project file:", 0), 0u);
   // The document is still there to be saved when the disk has room.
   EXPECT_TRUE(w->project_changed());
-  EXPECT_TRUE(w->project_save(0));
+  EXPECT_TRUE(w->project_save(ProjectFlag::None));
   EXPECT_NE(file_text(project), before);
 }
 
@@ -278,13 +278,13 @@ TEST_F(ProjectDocument, AProjectAnOlderVersionMayNotUpgradeIsNotSaved) {
   }
   std::string before = file_text(path("old.dulm"));
   auto w = make_window();
-  ASSERT_EQ(w->project_open_path(project_test_wide(path("old.dulm")), 0), kProjectOpened);
+  ASSERT_EQ(w->project_open_path(project_test_wide(path("old.dulm")), ProjectFlag::None), kProjectOpened);
   EXPECT_TRUE(w->project_upgrade_refused());
   w->host.text_set_wide(u"changed.example.com");
   // Neither counts as changed (nothing can be saved) nor saves.
   EXPECT_FALSE(w->project_changed());
   boxes_seen().clear();
-  EXPECT_FALSE(w->project_save(kProjectNoVerify));
+  EXPECT_FALSE(w->project_save(ProjectFlag::NoVerify));
   w->prompt_answer = project_test_wide(path("elsewhere"));
   EXPECT_FALSE(w->project_save_as());
   EXPECT_FALSE(std::filesystem::exists(path("elsewhere.dulm")));
@@ -362,7 +362,7 @@ TEST_F(ProjectDocument, ALockedProjectStaysOpenAndKeepsOthersOut) {
   auto w = saved_project();
   w->lock_project = true;
   w->host.text_set_wide(u"locked.example.com");
-  ASSERT_TRUE(w->project_save(0));
+  ASSERT_TRUE(w->project_save(ProjectFlag::None));
   EXPECT_TRUE(w->project_store.is_open());
   EXPECT_FALSE(w->project_changed());
   EXPECT_TRUE(w->project_store.is_open());
@@ -373,15 +373,15 @@ TEST_F(ProjectDocument, ALockedProjectStaysOpenAndKeepsOthersOut) {
     auto other = make_window();
     other->lock_project = lock;
     boxes_seen().clear();
-    EXPECT_EQ(other->project_open_path(project_test_wide(path("site.dulm")), 0), kProjectOpenFailed);
+    EXPECT_EQ(other->project_open_path(project_test_wide(path("site.dulm")), ProjectFlag::None), kProjectOpenFailed);
     ASSERT_EQ(boxes_seen().size(), 1u);
     EXPECT_EQ(boxes_seen()[0].text.rfind(u"Unable to open project file:", 0), 0u);
   }
-  w->project_close(0);
+  w->project_close(ProjectCloseFlag::None);
   EXPECT_FALSE(w->project_store.is_open());
   // Unlocked, it opens again.
   auto after = make_window();
-  ASSERT_EQ(after->project_open_path(project_test_wide(path("site.dulm")), 0), kProjectOpened);
+  ASSERT_EQ(after->project_open_path(project_test_wide(path("site.dulm")), ProjectFlag::None), kProjectOpened);
   EXPECT_EQ(project_test_text(after->host), "locked.example.com");
 }
 
@@ -402,7 +402,7 @@ TEST_F(ProjectDocument, APathTooLongForABackupNameIsBackedUpBesideItself) {
     w->prompt_answer = project_test_wide(project);
     ASSERT_TRUE(w->project_save_as());
     w->host.text_set_wide(u"two");
-    ASSERT_TRUE(w->project_save(0));
+    ASSERT_TRUE(w->project_save(ProjectFlag::None));
     const std::string bak = path((name + ".BAK").c_str());
     if (length == 125) {
       EXPECT_FALSE(backup_files().empty());
@@ -413,7 +413,7 @@ TEST_F(ProjectDocument, APathTooLongForABackupNameIsBackedUpBesideItself) {
       EXPECT_EQ(file_mode(bak), 0600);
       EXPECT_NE(file_text(bak).find("one"), std::string::npos);
     }
-    w->project_close(0);
+    w->project_close(ProjectCloseFlag::None);
     std::filesystem::remove(project);
     std::filesystem::remove(bak);
   }

@@ -93,8 +93,8 @@ class ServersTest : public WindowTest {
       return new ServersTestProgress;
     };
     makers.busy = [](const BusyWindowRequest& r) -> BusyFace* {
-      servers_seen().busy_titles.push_back(ServersTestBusy::utf8_of(r.title) + "|" +
-                                           ServersTestBusy::utf8_of(r.text) + "|" + std::to_string(r.flags));
+      servers_seen().busy_titles.push_back(ServersTestBusy::utf8_of(r.title) + "|" + ServersTestBusy::utf8_of(r.text) +
+                                           "|" + std::to_string(r.flags.word()));
       return new ServersTestBusy;
     };
     makers.report = [](const ServerTestReport& r) { servers_seen().reports.push_back(r); };

@@ -26,7 +26,7 @@ TEST(StatusBar, AChangedTextRepaintsItsPaneOnce) {
   bar.panes.resize(3);
   bar.panes[1].left = 100;
   bar.panes[1].right = 199;
-  bar.panes[2].flags = StatusBar::kPaneLocked;
+  bar.panes[2].flags = StatusPaneFlag::Locked;
   struct Case {
     const char* text;
     int pane;

@@ -122,7 +122,7 @@ TEST(ToolbarConfig, SettingsGoThroughTheStoreUnderThePrefix) {
   core.rows = 2;
   NameValueList store;
   store.writing = true;
-  core.settings_exchange(store, "Preview", ToolbarCore::kExchangeOwnOnly);
+  core.settings_exchange(store, "Preview", ToolbarExchangeFlag::OwnOnly);
   String value;
   ASSERT_TRUE(store.get_string("PreviewConfig", &value));
   EXPECT_EQ(std::string(value.c_str()), "11021,8;11467,0;11520,0");
@@ -136,7 +136,7 @@ TEST(ToolbarConfig, SettingsGoThroughTheStoreUnderThePrefix) {
   config_items_add(loaded);
   store.set_cstr("PreviewRows", "77");
   store.writing = false;
-  loaded.settings_exchange(store, "Preview", ToolbarCore::kExchangeOwnOnly);
+  loaded.settings_exchange(store, "Preview", ToolbarExchangeFlag::OwnOnly);
   EXPECT_EQ(loaded.size_get(), 2);
   EXPECT_EQ(loaded.rows, loaded.maximum_rows) << "rows are bounded";
   EXPECT_TRUE(loaded.item_at(0)->is_hidden());

@@ -62,7 +62,7 @@ class WaitingWindows : public WindowTest {
 };
 
 TEST_F(WaitingWindows, AWorkerPostsTenThousandFractionsThrottledAndAbortStopsIt) {
-  ProgressWindow* w = progress_open(nullptr, "Copying", "Copying files", nullptr, kProgressLargeHeading);
+  ProgressWindow* w = progress_open(nullptr, "Copying", "Copying files", nullptr, ProgressFlag::LargeHeading);
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->hwnd(), nullptr);
   EXPECT_EQ(waiting_text(w->heading), u"Copying files");
@@ -111,7 +111,7 @@ TEST_F(WaitingWindows, AWorkerPostsTenThousandFractionsThrottledAndAbortStopsIt)
 }
 
 TEST_F(WaitingWindows, AFractionFromAnotherThreadArrivesAsSent) {
-  ProgressWindow* w = progress_open(nullptr, "T", "H", nullptr, 0);
+  ProgressWindow* w = progress_open(nullptr, "T", "H", nullptr, ProgressFlag::None);
   std::thread([&] { w->fraction_set(0.75); }).join();
   while (message_queue_pump_one(nullptr)) {
   }
@@ -119,7 +119,7 @@ TEST_F(WaitingWindows, AFractionFromAnotherThreadArrivesAsSent) {
 }
 
 TEST_F(WaitingWindows, TheThrottleDrawsAFullBarAtOnceButOnlyOnce) {
-  ProgressWindow* w = progress_open(nullptr, "T", "H", nullptr, 0);
+  ProgressWindow* w = progress_open(nullptr, "T", "H", nullptr, ProgressFlag::None);
   struct Step {
     uint32_t advance;
     double fraction;
@@ -134,7 +134,7 @@ TEST_F(WaitingWindows, TheThrottleDrawsAFullBarAtOnceButOnlyOnce) {
 }
 
 TEST_F(WaitingWindows, TheEstimateOnlyFallsOrJumpsByTenSeconds) {
-  ProgressWindow* w = progress_open(nullptr, "T", "H", nullptr, 0);
+  ProgressWindow* w = progress_open(nullptr, "T", "H", nullptr, ProgressFlag::None);
   const uint32_t start = w->start_tick;
   struct Step {
     uint32_t elapsed;
@@ -166,7 +166,7 @@ TEST_F(WaitingWindows, AbortWithConfirmationAsksAndResumeGoesOn) {
     asked.push_back(m);
     return answer;
   });
-  ProgressWindow* w = progress_open(nullptr, "T", "H", nullptr, kProgressConfirmAbort);
+  ProgressWindow* w = progress_open(nullptr, "T", "H", nullptr, ProgressFlag::ConfirmAbort);
   answer = 0;  // Resume
   w->command_message(kCommandAbort, 0);
   EXPECT_FALSE(progress_is_cancelled());
@@ -199,8 +199,8 @@ TEST_F(WaitingWindows, WithoutAWindowTheGlobalFunctionsDoNothing) {
   EXPECT_TRUE(never.cancelled());
   EXPECT_EQ(never.hwnd(), nullptr);
   // A second window replaces the first.
-  ProgressWindow* first = progress_open(nullptr, "T", "first", nullptr, 0);
-  ProgressWindow* second = progress_open(nullptr, "T", "second", nullptr, 0);
+  ProgressWindow* first = progress_open(nullptr, "T", "first", nullptr, ProgressFlag::None);
+  ProgressWindow* second = progress_open(nullptr, "T", "second", nullptr, ProgressFlag::None);
   EXPECT_NE(first, nullptr);
   EXPECT_EQ(progress_global(), second);
 }
@@ -208,7 +208,7 @@ TEST_F(WaitingWindows, WithoutAWindowTheGlobalFunctionsDoNothing) {
 TEST_F(WaitingWindows, HeadlessTheConsoleShowsTheProgressAndItsCancelCounts) {
   RecordingConsole console;
   progress_console_set(&console);
-  ProgressWindow* w = progress_open(nullptr, "Replicate", "Uploading", nullptr, 0);
+  ProgressWindow* w = progress_open(nullptr, "Replicate", "Uploading", nullptr, ProgressFlag::None);
   g_waiting_now += 300;
   w->text_set("index.html");
   EXPECT_FALSE(w->fraction_set(0.5));

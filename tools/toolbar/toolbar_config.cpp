@@ -145,7 +145,7 @@ void ToolbarCore::config_exchange(VarStore& store, const char* prefix) {
   if (store.value_exchange(key.c_str(), &text)) config_text_load(text.c_str());
 }
 
-void ToolbarCore::settings_exchange(VarStore& store, const char* prefix, uint32_t flags) {
+void ToolbarCore::settings_exchange(VarStore& store, const char* prefix, FlagWord<ToolbarExchangeFlag> flags) {
   if (!prefix || !*prefix) return;
   const std::string p(prefix);
   int size = size_;
@@ -166,11 +166,11 @@ void ToolbarCore::settings_exchange(VarStore& store, const char* prefix, uint32_
     }
   }
   if (!customisation_disabled) config_exchange(store, prefix);
-  if (flags & kExchangeOwnOnly) return;
+  if (flags.has(ToolbarExchangeFlag::OwnOnly)) return;
   for (auto& item : items_) {
     Control* control = item->control;
     if (!control || !Control::is_alive(control)) continue;
-    if (flags & kExchangeControlsHere) {
+    if (flags.has(ToolbarExchangeFlag::ControlsHere)) {
       control->value_exchange(store);
       continue;
     }

@@ -74,6 +74,17 @@ struct ToolbarSize {
   double factor;
   const char* name;
 };
+// What ToolbarCore::settings_exchange covers beyond the bar's own keys.
+enum class ToolbarExchangeFlag : uint32_t {
+  None = 0,
+  OwnOnly = 0x1,       // only the bar's own keys, not its controls' values
+  ControlsHere = 0x2,  // the controls' values at the store's level, not each in a section of its name
+};
+template <>
+struct FlagEnumTraits<ToolbarExchangeFlag> {
+  static constexpr bool enabled = true;
+};
+
 // The size table's row (index 0..8, "Gigantic" .. "Miniscule"); null outside.
 const ToolbarSize* toolbar_size_get(int index);
 
@@ -226,9 +237,7 @@ class ToolbarCore {
   String config_text_get();
   void config_text_load(const char* text);
   // Saves or loads by the store's direction under prefix + suffix.
-  static constexpr uint32_t kExchangeOwnOnly = 1;
-  static constexpr uint32_t kExchangeControlsHere = 2;
-  void settings_exchange(VarStore& store, const char* prefix, uint32_t flags);
+  void settings_exchange(VarStore& store, const char* prefix, FlagWord<ToolbarExchangeFlag> flags);
   void config_exchange(VarStore& store, const char* prefix);
 
   // ---- Painting and input ----

@@ -66,20 +66,20 @@ ProgressWindow::~ProgressWindow() {
 }
 
 bool ProgressWindow::cancelled() const {
-  if (flags_.load() & kProgressCancelled) return true;
+  if (flags().has(ProgressFlag::Cancelled)) return true;
   return g_progress_console && window_system_is_headless() && g_progress_console->cancelled();
 }
 
 void ProgressWindow::cancelled_set(bool on) {
   if (on) {
-    flags_.fetch_or(kProgressCancelled);
+    flags_.fetch_or(flag_bits(ProgressFlag::Cancelled));
   } else {
-    flags_.fetch_and(~kProgressCancelled);
+    flags_.fetch_and(~flag_bits(ProgressFlag::Cancelled));
   }
 }
 
-void ProgressWindow::show(WindowBase* owner, const char* title_text, const char* heading_text, uint32_t open_flags,
-                          const char* text) {
+void ProgressWindow::show(WindowBase* owner, const char* title_text, const char* heading_text,
+                          FlagWord<ProgressFlag> open_flags, const char* text) {
   String t = progress_wide_of(title_text);
   String h = progress_wide_of(heading_text);
   String d = progress_wide_of(text);
@@ -88,15 +88,15 @@ void ProgressWindow::show(WindowBase* owner, const char* title_text, const char*
 }
 
 void ProgressWindow::show_wide(WindowBase* owner_window, const char16_t* title_text, const char16_t* heading_text,
-                               uint32_t open_flags, const char16_t* text) {
+                               FlagWord<ProgressFlag> open_flags, const char16_t* text) {
   if (!thread_is_main() || framework_is_shutting_down()) return;
-  flags_.fetch_or(open_flags);
+  flags_.fetch_or(open_flags.word());
   WindowBase* root = WindowBase::is_alive(owner_window) ? owner_window->root_owner() : nullptr;
   bool take_focus = root && root->has_focus();
   if (root) parent_set(root);
   if (title_text) title_set_wide(title_text);
   if (heading_text) heading.text_set_wide(heading_text);
-  if (open_flags & kProgressLargeHeading) heading.large_set();
+  if (open_flags.has(ProgressFlag::LargeHeading)) heading.large_set();
   if (text) text_line.text_set_wide(text);
   size_set(76.5, 19);
   FlagWord<WindowStyle> style = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MinimizeBox |
@@ -210,7 +210,7 @@ bool ProgressWindow::elapsed_update() {
 }
 
 void ProgressWindow::remaining_update(uint32_t elapsed) {
-  if ((flags_.load() & kProgressNoEstimate) || bar.fraction <= 0) return;
+  if (flags().has(ProgressFlag::NoEstimate) || bar.fraction <= 0) return;
   if (!remaining_visible && (bar.fraction < kProgressFirstEstimateAt || bar.fraction >= 1.0)) return;
   // Both divisions are guarded: a value above 0 and an elapsed time of at
   // least one millisecond.
@@ -318,7 +318,7 @@ bool ProgressWindow::keep_alive() {
 }
 
 void ProgressWindow::abort_request() {
-  if ((flags_.load() & kProgressConfirmAbort) && !abort_prompt_show(this, nullptr)) return;
+  if (flags().has(ProgressFlag::ConfirmAbort) && !abort_prompt_show(this, nullptr)) return;
   cancelled_set(true);
 }
 
@@ -365,7 +365,7 @@ void ProgressWindow::end_session() {
 // ---- The global window ----
 
 ProgressWindow* progress_window_create(WindowBase* owner, const char* title, const char* heading, Picture* icon,
-                                       uint32_t flags) {
+                                       FlagWord<ProgressFlag> flags) {
   auto* w = new ProgressWindow();
   if (icon) w->icon_set(icon);
   w->show(owner, title, heading, flags, nullptr);
@@ -373,7 +373,7 @@ ProgressWindow* progress_window_create(WindowBase* owner, const char* title, con
 }
 
 ProgressWindow* progress_window_create_wide(WindowBase* owner, const char16_t* title, const char16_t* heading,
-                                            Picture* icon, uint32_t flags) {
+                                            Picture* icon, FlagWord<ProgressFlag> flags) {
   auto* w = new ProgressWindow();
   if (icon) w->icon_set(icon);
   w->show_wide(owner, title, heading, flags, nullptr);
@@ -389,7 +389,7 @@ uint32_t progress_window_delete(ProgressWindow* window) {
 }
 
 ProgressWindow* progress_open(WindowBase* owner, const char* title, const char* heading, Picture* icon,
-                              uint32_t flags) {
+                              FlagWord<ProgressFlag> flags) {
   progress_close();
   g_progress = progress_window_create(owner, title, heading, icon, flags);
   return g_progress;

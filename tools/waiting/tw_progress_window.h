@@ -24,16 +24,26 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/plain/tw_plain.h"
 #include "controls/window/tw_window.h"
+#include "core/tw_flag_word.h"
 #include "tools/small/tw_small_controls.h"
 
 class DulmProgress;
 class Picture;
 
 // ---- Flags ----
-constexpr uint32_t kProgressCancelled = 0x02;
-constexpr uint32_t kProgressConfirmAbort = 0x10;
-constexpr uint32_t kProgressNoEstimate = 0x40;
-constexpr uint32_t kProgressLargeHeading = 0x80;
+// The progress window's state and options: show takes the options, and the
+// window sets Cancelled when the operation is to stop.
+enum class ProgressFlag : uint32_t {
+  None = 0,
+  Cancelled = 0x02,     // Abort was pressed (or the session ends)
+  ConfirmAbort = 0x10,  // Abort asks before it counts
+  NoEstimate = 0x40,    // no estimate of the time remaining
+  LargeHeading = 0x80,  // the heading in the large font
+};
+template <>
+struct FlagEnumTraits<ProgressFlag> {
+  static constexpr bool enabled = true;
+};
 
 // ---- Commands and string messages ----
 constexpr int kCommandAbort = 17000;
@@ -67,13 +77,18 @@ class ProgressWindow : public Window {
   ProgressWindow();
   ~ProgressWindow() override;
 
-  uint32_t flags() const { return flags_.load(); }
+  FlagWord<ProgressFlag> flags() const {
+    FlagWord<ProgressFlag> word;
+    word.word_set(flags_.load());
+    return word;
+  }
   bool cancelled() const;
   void cancelled_set(bool on);
 
   // 8-bit texts (code page 1252) or UTF-16; any may be null.
-  void show(WindowBase* owner, const char* title, const char* heading_text, uint32_t flags, const char* text);
-  void show_wide(WindowBase* owner, const char16_t* title, const char16_t* heading_text, uint32_t flags,
+  void show(WindowBase* owner, const char* title, const char* heading_text, FlagWord<ProgressFlag> flags,
+            const char* text);
+  void show_wide(WindowBase* owner, const char16_t* title, const char16_t* heading_text, FlagWord<ProgressFlag> flags,
                  const char16_t* text);
   // True when the operation is to stop.
   bool fraction_set(double fraction);
@@ -112,13 +127,13 @@ class ProgressWindow : public Window {
 
 // ---- The global progress window ----
 ProgressWindow* progress_window_create(WindowBase* owner, const char* title, const char* heading, Picture* icon,
-                                       uint32_t flags);
+                                       FlagWord<ProgressFlag> flags);
 ProgressWindow* progress_window_create_wide(WindowBase* owner, const char16_t* title, const char16_t* heading,
-                                            Picture* icon, uint32_t flags);
+                                            Picture* icon, FlagWord<ProgressFlag> flags);
 // Destroys the window; the milliseconds since its start.
 uint32_t progress_window_delete(ProgressWindow* window);
 ProgressWindow* progress_open(WindowBase* owner, const char* title, const char* heading, Picture* icon,
-                              uint32_t flags);
+                              FlagWord<ProgressFlag> flags);
 uint32_t progress_close();
 ProgressWindow* progress_global();
 void progress_heading_set(const char* text);

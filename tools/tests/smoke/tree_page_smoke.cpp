@@ -102,7 +102,7 @@ class TreePageSmokeWindow : public Window {
       bars.folder_add_wide(name, u"", nullptr);
     }
     bars.icon_add(11001, 41, "Help on the character sets.");
-    bars.folder_at(4)->flags = 1;  // drawn dimmed
+    bars.folder_at(4)->flags = DrawerFolderFlag::Dimmed;
     bars.drawer_flags.add(DrawerFlag::Draggable);
     bars.window_set(this);
     bars.display_set(true);
