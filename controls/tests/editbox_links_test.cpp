@@ -42,26 +42,25 @@ class EditboxLinksTest : public InputTest {
     setenv("PATH", (bin + ":" + old_path_).c_str(), 1);
     return out;
   }
-  // Waits (generously) until the file holds the line.
-  static std::string wait_for_line(const std::string& file, const std::string& line) {
+  // Waits (generously) until the file's text satisfies `done`: the opener
+  // runs apart from the test, and one started early may finish late.
+  template <class Done>
+  static std::string wait_for(const std::string& file, Done done) {
     std::string text;
     for (int i = 0; i < 2000; ++i) {
       text = std::filesystem::exists(file) ? file_text(file) : std::string();
-      if (text.find(line + "\n") != std::string::npos) break;
+      if (done(text)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return text;
   }
-  // Waits (generously) until the file holds at least `count` lines: the
-  // opener runs apart from the test, and one started early may finish late.
+  static std::string wait_for_line(const std::string& file, const std::string& line) {
+    return wait_for(file, [&](const std::string& text) { return text.find(line + "\n") != std::string::npos; });
+  }
   static std::string wait_for_lines(const std::string& file, size_t count) {
-    std::string text;
-    for (int i = 0; i < 2000; ++i) {
-      text = std::filesystem::exists(file) ? file_text(file) : std::string();
-      if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= count) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return text;
+    return wait_for(file, [&](const std::string& text) {
+      return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= count;
+    });
   }
 };
 
