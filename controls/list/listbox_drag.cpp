@@ -3,6 +3,7 @@
 // not selected asks for one, and the entries taken away after a move.
 // Tests: controls/tests/drag_controls_test.cpp
 #include "controls/control/tw_control_live.h"
+#include "controls/host/tw_control_host.h"
 #include "controls/list/tw_listbox.h"
 #include "window/tw_drag_drop.h"
 

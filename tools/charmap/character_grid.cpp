@@ -14,6 +14,7 @@
 #include "system/tw_sound.h"
 #include "tools/charmap/tw_character_grid.h"
 #include "tools/charmap/tw_charmap_model.h"
+#include "window/tw_caption.h"
 #include "window/tw_keys.h"
 
 namespace {
