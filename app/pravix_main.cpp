@@ -212,7 +212,9 @@ int folders_dulm_batch(PravixCommandLine& c) {
     fatal_error_listener_add(fatal_during_run);
     TerminalProgress progress(!c.quiet);
     g_run_log = c.quiet ? nullptr : &log;
-    result = dulm_folders(c.word, folders[0], folders[1], files, log, &progress, &failed);
+    // Quiet, the log is neither shown nor saved: it keeps no line per file.
+    int32_t word = c.quiet ? c.word | kDulmNoFileLines : c.word;
+    result = dulm_folders(word, folders[0], folders[1], files, log, &progress, &failed);
     g_run_log = nullptr;
   }
   // The log window's headless form: the log on standard output, ended with

@@ -34,6 +34,12 @@ class VarStore {
   virtual bool go_to_root() { return false; }
   virtual void close() {}
   virtual bool enter(const char* part);
+  // Asks a store that keeps each value on one line of text (an INI file)
+  // to write the texts it exchanges from now on escaped, and to unescape
+  // what it reads, so that a value with line breaks (a list, one text a
+  // line) comes back whole; off returns to plain values. Stores that keep
+  // any bytes ignore it. Answers the previous choice.
+  virtual bool line_breaks_keep(bool on) { return false; }
 
   // ---- Typed exchanges: each builds a Var, exchanges it and converts back;
   // a failed load leaves the caller's variable as it was ----

@@ -26,6 +26,7 @@
 #include "draw/tw_mapping.h"
 #include "draw/tw_print_flags.h"
 #include "platform/gdi.h"
+#include "platform/user.h"
 
 class Bitmap;
 class Brush;
@@ -435,6 +436,9 @@ class Canvas {
   bool dib_draw(const void* packed_dib, int size, const Rect& dest);
   bool stretch_from_dc(HDC source, const Rect& from, const Rect& dest);
   bool copy_to_dc(HDC target, int x, int y, Size size);
+  // An icon stretched to the rectangle, over the brush when one is given;
+  // false without a device context, for no icon or an empty rectangle.
+  bool icon_draw(const Rect& rect, HICON icon, HBRUSH background);
   // Modes 0 normal, 1 through the rendition, 2 high quality.
   bool picture_draw(Picture& picture, const Rect& rect, int flags, int mode, double brightness);
   bool picture_rendition_draw(Picture& picture, const Rect& rect, int flags, double brightness);

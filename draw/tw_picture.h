@@ -124,3 +124,5 @@ class Picture : public Exhaustable {
   DDBitmap* rendition_add(uint64_t key);
   void rendition_remove(uint64_t key);
 };
+
+TW_ELEMENT_TYPE_NAME(Picture, "class Picture");

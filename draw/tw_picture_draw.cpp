@@ -8,65 +8,57 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <map>
-#include <memory>
-#include <tuple>
+#include <cstdint>
 #include <vector>
 
+#include "core/tw_cache.h"
+#include "core/tw_globals.h"
+#include "core/tw_hashtable.h"
 #include "draw/tw_bitmap.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_picture.h"
 #include "draw/tw_surface.h"
+#include "platform/user.h"
 
 namespace {
 
 // ---- Composition surfaces, by picture width, height and device depth ----
 
-using SurfaceKey = std::tuple<int, int, int>;
-std::map<SurfaceKey, std::unique_ptr<OffscreenSurface>>& quality_surfaces() {
-  static auto* surfaces = new std::map<SurfaceKey, std::unique_ptr<OffscreenSurface>>;
-  return *surfaces;
+ExhaustableHashTable<DDBitmap, int64_t>& device_bitmap_cache_make() {
+  static auto* cache = new ExhaustableHashTable<DDBitmap, int64_t>(32);
+  return *cache;
 }
 
-// ---- Stock marks ----
+// ---- Stock marks, recoloured: one table per mark, by its colours ----
 
-// A recoloured mark: the colours it was made for and its picture.
-struct Mark {
-  uint32_t a = 0;
-  uint32_t b = 0;
-  std::unique_ptr<Picture> picture;
-};
-
-struct MarkCache {
-  std::vector<Mark> marks;  // newest first
-  Picture* find(uint32_t a, uint32_t b) {
-    for (size_t i = 0; i < marks.size(); ++i) {
-      if (marks[i].a != a || marks[i].b != b) continue;
-      std::rotate(marks.begin(), marks.begin() + static_cast<long>(i), marks.begin() + static_cast<long>(i) + 1);
-      return marks.front().picture.get();
-    }
-    return nullptr;
-  }
-  Picture* add(uint32_t a, uint32_t b) {
-    while (static_cast<int>(marks.size()) >= kStockMarkCacheLimit) marks.pop_back();
-    marks.insert(marks.begin(), Mark{a, b, std::make_unique<Picture>()});
-    return marks.front().picture.get();
+// The check marks (box and mark colour), the close marks (one colour) and
+// the radio buttons (ring and shown colour), each kept to its newest
+// kStockMarkCacheLimit, in the order they were made.
+struct PictureCaches {
+  HashTable<Picture, uint64_t> check_marks;
+  HashTable<Picture, uint32_t> close_marks;
+  HashTable<Picture, uint64_t> radios;
+  PictureCaches() {
+    check_marks.reset_buckets(7);
+    close_marks.reset_buckets(7);
+    radios.reset_buckets(7);
   }
 };
 
-// Kept for the whole run (pictures leave the memory-release registry when
-// they go, which must not happen after the registry itself is gone).
-MarkCache& check_marks() {
-  static auto* cache = new MarkCache;
-  return *cache;
+// The caches are kept for the whole run: their pictures leave the
+// memory-release registry when they go, which must not happen after the
+// registry itself is gone.
+PictureCaches& picture_caches() {
+  static auto* caches = new PictureCaches;
+  return *caches;
 }
-MarkCache& close_marks() {
-  static auto* cache = new MarkCache;
-  return *cache;
-}
-MarkCache& radios() {
-  static auto* cache = new MarkCache;
-  return *cache;
+
+// Gives memory back for the stock-mark tables: each keeps its newest mark.
+// Its lock guards the three tables.
+CacheSetReleaser<Picture, 3>& picture_caches_releaser() {
+  static auto* releaser = new CacheSetReleaser<Picture, 3>(picture_caches().check_marks, picture_caches().close_marks,
+                                                           picture_caches().radios);
+  return *releaser;
 }
 
 // Pixels whose centres lie within a stroke of half width hw around a
@@ -126,16 +118,21 @@ void radio_make(Bitmap& b) {
   b.key_set(17);
 }
 
-// The cached mark of the colours; a new one is made and its palette set
-// by paint.
-template <class Paint>
-Picture* mark_get(MarkCache& cache, uint32_t a, uint32_t b, void (*make)(Bitmap&), Paint paint) {
-  if (Picture* p = cache.find(a, b)) return p;
-  Picture* p = cache.add(a, b);
+// The cached mark of the colours (under the caller's hold of the releaser's
+// lock); a new one is made and its palette set by paint, and only the
+// newest marks of the table stay.
+template <class K, class Paint>
+Picture* mark_get(HashTable<Picture, K>& cache, K key, void (*make)(Bitmap&), Paint paint) {
+  if (Picture* p = cache.get(key)) return p;
+  bool added = false;
+  Picture* p = &cache.find_or_add(key, &added)->value;
   make(p->pixels);
   paint(p->pixels);
+  cache.keep_last(kStockMarkCacheLimit);
   return p;
 }
+
+uint64_t mark_key(Color a, Color b) { return (static_cast<uint64_t>(a.word()) << 32) | b.word(); }
 
 bool picture_is_32(Picture& p) { return p.pixels.bits == 32; }
 bool picture_has_key(Picture& p) { return p.pixels.key >= 0 || p.pixels.transparent_color != kNoColor; }
@@ -146,16 +143,28 @@ double brightness_for(int flags, double brightness) {
   return brightness;
 }
 
+// Built before the program's work starts, the releaser after the tables
+// it releases.
+TW_PROCESS_GLOBAL(kGlobalPictureCaches, device_bitmap_cache_make);
+TW_PROCESS_GLOBAL(kGlobalPictureCaches, picture_caches);
+TW_PROCESS_GLOBAL(kGlobalPictureCachesReleaser, picture_caches_releaser);
+
 }  // namespace
 
-void picture_draw_caches_clear() {
-  quality_surfaces().clear();
-  check_marks().marks.clear();
-  close_marks().marks.clear();
-  radios().marks.clear();
+int64_t device_bitmap_key(int width, int height, int depth) {
+  auto part = [](int v) { return static_cast<int64_t>(static_cast<uint16_t>(v)); };
+  return (part(width) << 32) | (part(height) << 16) | part(depth);
 }
 
-int quality_surface_count() { return static_cast<int>(quality_surfaces().size()); }
+ExhaustableHashTable<DDBitmap, int64_t>& device_bitmap_cache() { return device_bitmap_cache_make(); }
+
+Exhaustable& picture_caches_release_object() { return picture_caches_releaser(); }
+
+int stock_mark_count() {
+  CacheLock::Hold hold(picture_caches_releaser().lock);
+  const PictureCaches& c = picture_caches();
+  return c.check_marks.count + c.close_marks.count + c.radios.count;
+}
 
 bool Canvas::dib_draw(const void* packed_dib, int size, const Rect& dest) {
   if (!hdc || dest.is_empty() || !packed_dib) return false;
@@ -180,6 +189,11 @@ bool Canvas::copy_to_dc(HDC target, int x, int y, Size size) {
   GetWindowOrgEx(target, &target_origin);
   GetWindowOrgEx(hdc, &own_origin);
   return BitBlt(target, x + target_origin.x, y + target_origin.y, w, h, hdc, own_origin.x, own_origin.y, SRCCOPY) != 0;
+}
+
+bool Canvas::icon_draw(const Rect& rect, HICON icon, HBRUSH background) {
+  if (!hdc || !icon || rect.is_empty()) return false;
+  return DrawIconEx(hdc, rect.left, rect.top, icon, rect.width(), rect.height(), 0, background, DI_NORMAL) != 0;
 }
 
 bool Canvas::picture_draw(Picture& picture, const Rect& rect, int flags, int mode, double brightness) {
@@ -247,17 +261,25 @@ bool Canvas::picture_quality_draw(Picture& picture, const Rect& rect, int flags,
   RECT visible{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
   if (!RectVisible(hdc, &visible)) return true;
   int pw = picture.pixels.width, ph = picture.pixels.pixel_height();
-  auto& surfaces = quality_surfaces();
-  SurfaceKey key{pw, ph, depth};
-  auto it = surfaces.find(key);
-  if (it == surfaces.end()) {
-    while (static_cast<int>(surfaces.size()) >= kQualitySurfaceLimit) surfaces.erase(surfaces.begin());
-    auto surface = std::make_unique<OffscreenSurface>();
-    if (!surface->create_compatible(*this, Size(pw, ph))) return picture_rendition_draw(picture, rect, flags, 1.0);
-    surface->canvas.stretch_mode_set(false);
-    it = surfaces.emplace(key, std::move(surface)).first;
+  // The cache is held for as long as its surface is drawn on: a release
+  // pass (any thread's failed allocation) leaves a held cache alone.
+  auto& surfaces = device_bitmap_cache();
+  CacheLock::Hold hold(surfaces.lock);
+  const int64_t key = device_bitmap_key(pw, ph, depth);
+  auto* entry = surfaces.find_entry(key);
+  if (entry) {
+    surfaces.move_to_last(entry);
+  } else {
+    surfaces.keep_last(kQualitySurfaceLimit);
+    bool added = false;
+    entry = surfaces.find_or_add(key, &added);
+    if (!entry->value.surface.create_compatible(*this, Size(pw, ph))) {
+      surfaces.remove_entry(entry);
+      return picture_rendition_draw(picture, rect, flags, 1.0);
+    }
+    entry->value.surface.canvas.stretch_mode_set(false);
   }
-  Canvas& work = it->second->canvas;
+  Canvas& work = entry->value.surface.canvas;
   // The background at the picture's resolution, the picture over it, then
   // the whole scaled down by area averaging.
   work.stretch_from_dc(hdc, rect, Rect(0, 0, pw - 1, ph - 1));
@@ -276,7 +298,8 @@ bool Canvas::check_box_draw(const Rect& rect, Color box, Color mark, int flags) 
   inside.deflate(t);
   rect_fill(inside, box);
   if (!(flags & kDrawChecked)) return true;
-  Picture* p = mark_get(check_marks(), box.word(), mark.word(), check_mark_make, [&](Bitmap& b) {
+  CacheLock::Hold hold(picture_caches_releaser().lock);
+  Picture* p = mark_get(picture_caches().check_marks, mark_key(box, mark), check_mark_make, [&](Bitmap& b) {
     b.palette_entry_set(0, box);
     b.palette_entry_set(1, mark);
     b.palette_entry_set(2, mark.brightness_adjusted(0.15));
@@ -289,7 +312,8 @@ bool Canvas::check_box_draw(const Rect& rect, Color box, Color mark, int flags) 
 
 bool Canvas::close_mark_draw(const Rect& rect, Color color) {
   if (!hdc || rect.is_empty()) return false;
-  Picture* p = mark_get(close_marks(), color.word(), 0, close_mark_make, [&](Bitmap& b) {
+  CacheLock::Hold hold(picture_caches_releaser().lock);
+  Picture* p = mark_get(picture_caches().close_marks, color.word(), close_mark_make, [&](Bitmap& b) {
     b.palette_entry_set(0, Color::from_rgb(255, 0, 255));
     b.palette_entry_set(1, color);
     b.palette_entry_set(2, color.brightness_adjusted(0.15));
@@ -301,7 +325,8 @@ bool Canvas::close_mark_draw(const Rect& rect, Color color) {
 bool Canvas::radio_draw(const Rect& rect, Color ring, Color dot, int flags) {
   if (!hdc || rect.is_empty()) return false;
   Color shown = (flags & kDrawChecked) ? dot : ring;
-  Picture* p = mark_get(radios(), ring.word(), shown.word(), radio_make, [&](Bitmap& b) {
+  CacheLock::Hold hold(picture_caches_releaser().lock);
+  Picture* p = mark_get(picture_caches().radios, mark_key(ring, shown), radio_make, [&](Bitmap& b) {
     b.palette_entry_set(17, Color::from_rgb(255, 0, 255));
     b.palette_entry_set(18, ring);
     b.palette_entry_set(6, shown);

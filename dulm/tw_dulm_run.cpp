@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "dulm/tw_dulm_record.h"
 #include "dulm/tw_page_dulmer.h"
 #include "platform/file_names.h"
 #include "platform/file_tree.h"
@@ -161,6 +162,24 @@ bool file_update(Streng& log, const FileInfo& file, const FileInfo* existing, co
   return true;
 }
 
+// Adds what the next run may remember of a page carried out (plan: its
+// plan, or null) to the run's record; true when that differs from what the
+// last record held of it.
+bool page_remember(DulmRecord& record, const DulmRecord& last, const String& relative, const FileInfo& file,
+                   const PagePlan* plan, FileResult result) {
+  std::u16string_view page(relative.w_str(), static_cast<size_t>(relative.length_wide()));
+  bool carried = result == kFileSuccess || result == kPageUnchanged || result == kPageDisabled ||
+                 result == kPageCopiedByMeta;
+  if (!plan || !carried || !file.identity) return last.find(page) != nullptr;
+  if (plan->record_kept) {
+    record.page_copy(*plan->record_kept, last);
+    return false;
+  }
+  if (!plan->record_end) return last.find(page) != nullptr;
+  record.page_add(page, file.identity, plan->record_end, plan->record_files);
+  return true;
+}
+
 // The worker count of the runs; 0: as many as the machine has processors,
 // at most 8.
 std::atomic<int> g_workers{0};
@@ -201,9 +220,10 @@ class PagePool {
  public:
   PagePool(const String& input, const String& output, int32_t word, const std::vector<const FileInfo*>& pages,
            const std::vector<bool>& ordered, int workers, const DulmIndex* inputs, const DulmIndex* outputs,
-           DulmKept* kept)
+           DulmKept* kept, const DulmRecord* record)
       : pages_(pages), ordered_(ordered), word_(word), window_(static_cast<size_t>(workers) * 4 + 4),
-        refill_(window_ / 2), slots_(pages.size()), inputs_(inputs), outputs_(outputs), kept_(kept) {
+        refill_(window_ / 2), slots_(pages.size()), inputs_(inputs), outputs_(outputs), kept_(kept),
+        record_(record) {
     for (int w = 0; w < workers; ++w)
       threads_.emplace_back([this, input, output] { work(input, output); });
   }
@@ -267,6 +287,7 @@ class PagePool {
     PageDulmer dulmer(input, output);
     dulmer.listings_set(inputs_, outputs_);
     dulmer.kept_set(kept_);
+    dulmer.record_set(record_);
     dulmer.speculative_set(true);
     for (;;) {
       size_t k;
@@ -318,6 +339,7 @@ class PagePool {
   const DulmIndex* inputs_;
   const DulmIndex* outputs_;
   DulmKept* kept_;
+  const DulmRecord* record_;
 };
 
 // Pages whose outputs are one file where names differ only in case, or
@@ -389,13 +411,18 @@ void dulm_files_list(DulmFileList& files, const String& folder, const String& av
     info.name.assign_string(prefix);
     info.name.append_wide(entry.path.data(), static_cast<int>(entry.path.size()));
     info.user = (entry.error & kDulmEntryErrorMask) | (entry.outside ? kDulmEntryOutside : 0);
+    info.identity = entry.identity;
     if (!entry.error) {
       file_date_from_filetime(&info.accessed, entry.accessed);
       file_date_from_filetime(&info.modified, entry.written);
       file_date_from_filetime(&info.created, entry.created);
     }
     files.items.push_back(std::move(info));
+    // The entry's path is in the item now: its copy goes at once, so that
+    // the listing is not held twice.
+    std::u16string().swap(entry.path);
   }
+  std::vector<FileTreeEntry>().swap(entries);
   dulm_files_sort(files.items);
 }
 
@@ -427,9 +454,16 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   // One store of images, sheets and minified style blocks for all the
   // run's threads.
   DulmKept kept;
+  // What the last run over this folder pair remembers of its pages, and
+  // what this run will remember.
+  DulmRecord last_record, record;
+  dulm_record_load(input, output, &last_record);
+  record.word = word & (kDulmAllFeaturesOff | kDulmTestMode);
+  bool record_changed = last_record.word != record.word;
   PageDulmer dulmer(input, output);
   dulmer.listings_set(&inputs, &outputs);
   dulmer.kept_set(&kept);
+  dulmer.record_set(&last_record);
   // The output folders known to exist, by their path below the Output
   // Folder.
   std::unordered_set<std::u16string> folders_made;
@@ -452,11 +486,13 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   std::vector<const FileInfo*> pages;
   for (const FileInfo& file : files.items)
     if (is_page(file) && relative_get(file.name, root, &relative)) pages.push_back(&file);
+  record.pages.reserve(pages.size());
   std::vector<bool> ordered;
   std::unique_ptr<PagePool> pool;
   if (int workers = workers_for(pages.size())) {
     ordered = pages_sharing_outputs(pages);
-    pool = std::make_unique<PagePool>(input, output, word, pages, ordered, workers, &inputs, &outputs, &kept);
+    pool = std::make_unique<PagePool>(input, output, word, pages, ordered, workers, &inputs, &outputs, &kept,
+                                      &last_record);
   }
   size_t page_index = 0;
   std::vector<size_t> written;  // the files of the list that the run wrote
@@ -489,55 +525,71 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
         DWORD error = 0;
         PageCounts counts{0, 0, 0};
         PagePlan* plan = pool ? &pool->take(page_index) : nullptr;
+        PagePlan own;
+        const PagePlan* done = nullptr;
         if (file.attributes & FILE_ATTRIBUTE_SYSTEM) {
           result = kFileAccessDenied;  // a pipe or a device is no page
         } else if (plan && !plan->ordered) {
           result = dulmer.page_commit(file.name.w_str(), &file, *plan);
           error = plan->error;
           counts = {plan->images, plan->stylesheets, plan->scripts};
+          done = plan;
         } else {
           dulmer.counters_clear();
-          PagePlan own;
           dulmer.page_plan(file.name.w_str(), word, &file, &own);
           result = dulmer.page_commit(file.name.w_str(), &file, own);
           error = own.error;
           counts = {dulmer.images, dulmer.stylesheets, dulmer.scripts};
+          done = &own;
         }
+        record_changed |= page_remember(record, last_record, relative, file, done, result);
         if (pool) pool->release(page_index);
         ++page_index;
         line = page_result_write(log, result, error, word, counts, c);
         if (result == kFileSuccess || result == kPageCopiedByMeta) written.push_back(static_cast<size_t>(i));
       } else {
-        auto existing = outputs.exact.find(std::u16string_view(relative.w_str(), static_cast<size_t>(relative.length_wide())));
+        const FileInfo* existing =
+            outputs.find_exact(std::u16string_view(relative.w_str(), static_cast<size_t>(relative.length_wide())));
         int updated = c.updated;
-        line = file_update(log, file, existing == outputs.exact.end() ? nullptr : existing->second, target, c);
+        line = file_update(log, file, existing, target, c);
         if (c.updated != updated) written.push_back(static_cast<size_t>(i));
       }
-      if (!line) log.seek(mark);
+      // A log nobody reads keeps no line per file: its size would grow
+      // with the site.
+      if (!line || (word & kDulmNoFileLines)) log.seek(mark);
     }
   }
 
   pool.reset();  // a stopped run leaves plans that nobody carries out
-  // The Output Folder as the run leaves it: what its listing held, and what
-  // the run wrote that was not there (no second listing).
-  std::vector<FileInfo> now;
-  now.reserve(output_files.items.size() + written.size());
-  for (FileInfo& entry : output_files.items)
-    if (!(entry.user & kDulmEntryErrorMask) && !entry.is_folder()) now.push_back(std::move(entry));
-  // The listing came sorted; only files the run added need sorting in.
-  const size_t listed = now.size();
+  // A stopped run leaves the last record, which the next run checks page by
+  // page all the same. Pages the run no longer lists are forgotten.
+  if (!stopped && (record_changed || record.pages.size() != last_record.pages.size()))
+    dulm_record_save(input, output, record);
+  // The Output Folder as the run leaves it: what the run wrote that was not
+  // there, and what its listing held (no second listing). The input's
+  // entries are not needed any more: those of files the run added become
+  // the output's, in place (no second array of the site's entries).
+  // (Pages were written first: the moves go in list order, so none lands
+  // on an entry still to be moved.)
+  std::sort(written.begin(), written.end());
+  size_t added = 0;
   for (size_t k : written) {
     FileInfo& file = files.items[k];
     if (!relative_get(file.name, root, &relative)) continue;
-    if (outputs.exact.count(std::u16string_view(relative.w_str(), static_cast<size_t>(relative.length_wide())))) continue;
-    // The input's entry is not needed any more: it becomes the output's.
-    FileInfo made = std::move(file);
+    if (outputs.find_exact(std::u16string_view(relative.w_str(), static_cast<size_t>(relative.length_wide())))) continue;
+    FileInfo& made = files.items[added++];
+    if (&made != &file) made = std::move(file);
     path_join_w(&made.name, output.w_str(), relative.w_str());
     made.user = 0;
-    now.push_back(std::move(made));
   }
-  if (now.size() != listed) dulm_files_sort(now);
-  files.items = std::move(now);
+  files.items.erase(files.items.begin() + static_cast<std::ptrdiff_t>(added), files.items.end());
+  size_t listed = 0;
+  for (const FileInfo& entry : output_files.items)
+    if (!(entry.user & kDulmEntryErrorMask) && !entry.is_folder()) ++listed;
+  files.items.reserve(added + listed);
+  for (FileInfo& entry : output_files.items)
+    if (!(entry.user & kDulmEntryErrorMask) && !entry.is_folder()) files.items.push_back(std::move(entry));
+  if (added > 0) dulm_files_sort(files.items);
   write_text(log, u"\r\n");
   log.printf_wide(u"Total files: %d\r\n", static_cast<int>(files.items.size()));
   log.printf_wide(u"Total updates: %d\r\n", c.pages + c.updated);
@@ -577,23 +629,28 @@ const char* dulm_folder_pair_problem(const String& input, const String& output) 
   return nullptr;
 }
 
+bool dulm_user_folder_get(const char16_t* variable, const char16_t* fallback, String* out) {
+  String& folder = *out;
+  String value;
+  if (environment_variable_get(variable, &value) && value.length_wide() > 0 && value.w_str()[0] == u'/') {
+    folder.assign_wide(u"C:");
+    value.replace_wchar(u'/', u'\\');
+    folder.append_string(value);
+    return true;
+  }
+  user_profile_folder_get_w(&folder);
+  if (folder.length == 0) return false;
+  path_append_w(&folder, fallback);
+  return true;
+}
+
 bool dulm_data_folder_get(String* out) {
   // On this system the program's folder is never a data folder (as root it
   // would be the installation or the build): what the program writes for
   // the user goes to the user's state folder, always.
-  String& folder = *out;
-  String state;
-  if (environment_variable_get(u"XDG_STATE_HOME", &state) && state.length_wide() > 0 && state.w_str()[0] == u'/') {
-    folder.assign_wide(u"C:");
-    state.replace_wchar(u'/', u'\\');
-    folder.append_string(state);
-  } else {
-    user_profile_folder_get_w(&folder);
-    if (folder.length == 0) return false;
-    path_append_w(&folder, u".local\\state");
-  }
-  path_append_w(&folder, u"pravix");
-  return folder_create_w(folder.w_str());
+  if (!dulm_user_folder_get(u"XDG_STATE_HOME", u".local\\state", out)) return false;
+  path_append_w(out, u"pravix");
+  return folder_create_w(out->w_str());
 }
 
 bool dulm_log_path_get(String* out) {

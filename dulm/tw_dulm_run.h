@@ -77,6 +77,10 @@ const char* dulm_folder_pair_problem(const String& input, const String& output);
 // default ~/.local/state/pravix), made when missing. The program's own
 // folder is never used, writable or not.
 bool dulm_data_folder_get(String* out);
+// One of the user's XDG folders (UTF-16 Windows form, not made): the
+// absolute path in the environment variable, else fallback ("\\" between
+// names) below the home folder; false when neither is known.
+bool dulm_user_folder_get(const char16_t* variable, const char16_t* fallback, String* out);
 // The path of "dulm.log" in that folder.
 bool dulm_log_path_get(String* out);
 // Writes a log text (UTF-16 without its mark) to "dulm.log" as UTF-16

@@ -54,7 +54,25 @@ int find_nocase(const char* p, int n, int from, const char* needle, int m) {
     }
     return -1;
   }
-  for (int i = from; i + m <= n; ++i) {
+  int i = from < 0 ? 0 : from;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: most tags are searched for "style" and hold
+  // neither case of its first letter more than once or twice.
+  const __m128i lower_first = _mm_set1_epi8(first), upper_first = _mm_set1_epi8(first_upper);
+  for (; i + 16 <= n; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    unsigned hits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lower_first), _mm_cmpeq_epi8(block, upper_first))));
+    for (; hits; hits &= hits - 1) {
+      int at = i + __builtin_ctz(hits);
+      if (at + m > n) return -1;
+      int k = 1;
+      while (k < m && lower(p[at + k]) == needle[k]) ++k;
+      if (k == m) return at;
+    }
+  }
+#endif
+  for (; i + m <= n; ++i) {
     if (p[i] != first && p[i] != first_upper) continue;
     int k = 1;
     while (k < m && lower(p[i + k]) == needle[k]) ++k;
@@ -353,13 +371,8 @@ void HTMLTag::parse(const char* t, int32_t n) {
     set_bytes(name_as_written, t + i, n - i);
     return;
   }
-  int b = i;
-  while (i < n && !is_ws(t[i]) && t[i] != '>') ++i;
-  int e = i;
-  if (e > b && t[e - 1] == '/' && (e == n || t[e] == '>')) {
-    --e;
-    self_closing = true;
-  }
+  int b = 0, e = 0;
+  i = html_scan::tag_name_scan(t, n, i, &b, &e, &self_closing);
   set_bytes(name_as_written, t + b, e - b);
   bool bang = e > b && t[b] == '!';
   if (bang)
@@ -369,35 +382,9 @@ void HTMLTag::parse(const char* t, int32_t n) {
   if (self_closing) return;
 
   for (;;) {
-    i = skip_ws(t, n, i);
-    if (i >= n || t[i] == '>') break;
-    if (t[i] == '/' && (i + 1 >= n || t[i + 1] == '>')) {
-      self_closing = true;
-      break;
-    }
-    int nb = i;
-    while (i < n) {
-      char c = t[i];
-      if (is_ws(c) || c == '=' || c == '>') break;
-      if (c == '"') {
-        // A quoted part in the name position (a doctype's identifiers) is
-        // kept whole in the name.
-        int q = find_char(t, n, i + 1, '"');
-        i = q < 0 ? n : q + 1;
-        continue;
-      }
-      ++i;
-    }
-    int ne = i;
+    int nb = 0, ne = 0;
     bool closes = false;
-    if (ne > nb && t[ne - 1] == '/' && (ne == n || t[ne] == '>')) {
-      --ne;
-      closes = true;
-    }
-    if (ne == nb) {
-      if (closes) self_closing = true;
-      break;
-    }
+    if (!html_scan::attribute_next(t, n, &i, &nb, &ne, &closes, &self_closing)) break;
     if (count_ == static_cast<int32_t>(attributes_.size())) attributes_.emplace_back();
     HTMLAttrib2& a = attributes_[count_];
     set_bytes(a.name_as_written, t + nb, ne - nb);
@@ -420,11 +407,7 @@ void HTMLTag::parse(const char* t, int32_t n) {
           i = quoted_value_read(t, n, j, a.value);
         } else {
           a.value_offset = j;
-          int k = j;
-          while (k < n && !is_ws(t[k]) && t[k] != '>') ++k;
-          // A "/" at the end of an unquoted value belongs to the value, as
-          // browsers read it: <a href=/docs/> links to "/docs/". Taking it as
-          // the self-closing mark would change the link.
+          int k = html_scan::unquoted_value_end(t, n, j);
           set_bytes(a.value, t + j, k - j);
           i = k;
         }
@@ -436,12 +419,7 @@ void HTMLTag::parse(const char* t, int32_t n) {
       index_add(count_);
       ++count_;
     }
-    if (self_closing) break;
-    if (i >= n || t[i] == '>') break;
-    if (t[i] == '/' && (i + 1 >= n || t[i + 1] == '>')) {
-      self_closing = true;
-      break;
-    }
+    if (self_closing || html_scan::attributes_end(t, n, i, &self_closing)) break;
   }
 }
 

@@ -82,6 +82,160 @@ bool style_references_decode(String& value, int code_page, String& scratch) {
 
 // ---- The minifier ----
 
+// A tag read as places in the page, without a copy of its names and values:
+// what the minifier needs to write it anew, read as HTMLTag::parse reads it.
+// A tag it cannot follow that way (a value with a doubled or a missing
+// closing quote, a style attribute the CSS minifier must read, many
+// attributes) is left to HTMLTag.
+class MinifierTagView {
+ public:
+  String name;  // lower case (but "!" names), as HTMLTag's
+  bool self_closing = false;
+
+  // False: the tag must be read by HTMLTag.
+  bool read(const char* t, int n, bool style_matters);
+  template <class Sink>
+  void write(Sink& out, bool minimal, bool keep_case) const;
+
+ private:
+  struct Attribute {
+    int name_begin, name_end, value_begin, value_end;
+    bool no_value;
+  };
+  static constexpr int kMost = 15;
+  // Whether two attribute names read the same as keys (letter case aside,
+  // but in "!" tags).
+  bool same_key(const Attribute& a, const Attribute& b) const {
+    int n = a.name_end - a.name_begin;
+    if (b.name_end - b.name_begin != n) return false;
+    for (int i = 0; i < n; ++i) {
+      char x = t_[a.name_begin + i], y = t_[b.name_begin + i];
+      if (x != y && (bang_ || html_scan::lower(x) != html_scan::lower(y))) return false;
+    }
+    return true;
+  }
+  const char* t_ = nullptr;
+  int name_begin_ = 0, name_end_ = 0;
+  bool bang_ = false;
+  Attribute attributes_[kMost];
+  int count_ = 0;
+};
+
+// Sets the view's name; its block is reused from tag to tag.
+void minifier_name_set(String& name, const char* bytes, int n) {
+  if (n > 0 && n <= name.capacity - 2) {
+    std::memcpy(name.data, bytes, static_cast<size_t>(n));
+    name.length = n;
+    name.data[n] = 0;
+    name.data[n + 1] = 0;
+  } else if (n > 0) {
+    name.assign(bytes, n);
+  }
+}
+
+bool MinifierTagView::read(const char* t, int n, bool style_matters) {
+  t_ = t;
+  count_ = 0;
+  self_closing = false;
+  name.clear_keep_buffer();
+  name_begin_ = name_end_ = 0;
+  bang_ = true;
+  if (!t || n <= 0) return true;
+  int i = skip_ws(t, n, 0);
+  if (n - i >= 3 && t[i] == '!' && t[i + 1] == '-' && t[i + 2] == '-') {
+    name_begin_ = i;
+    name_end_ = n;
+    minifier_name_set(name, t + i, n - i);
+    return true;
+  }
+  int b = 0, e = 0;
+  i = html_scan::tag_name_scan(t, n, i, &b, &e, &self_closing);
+  name_begin_ = b;
+  name_end_ = e;
+  bang_ = e > b && t[b] == '!';
+  minifier_name_set(name, t + b, e - b);
+  if (!bang_)
+    for (int k = 0; k < name.length; ++k) name.data[k] = html_scan::lower(name.data[k]);
+  if (self_closing) return true;
+  for (;;) {
+    int nb = 0, ne = 0;
+    bool closes = false;
+    if (!html_scan::attribute_next(t, n, &i, &nb, &ne, &closes, &self_closing)) break;
+    Attribute a{nb, ne, 0, 0, true};
+    if (closes) {
+      self_closing = true;
+    } else {
+      int j = skip_ws(t, n, i);
+      if (j < n && t[j] == '=') {
+        a.no_value = false;
+        j = skip_ws(t, n, j + 1);
+        if (j < n && (t[j] == '"' || t[j] == '\'')) {
+          char quote = t[j];
+          int hit = html_scan::find_char(t, n, j + 1, quote);
+          if (hit < 0 || (hit + 1 < n && t[hit + 1] == quote)) return false;
+          a.value_begin = j + 1;
+          a.value_end = hit;
+          i = hit + 1;
+        } else {
+          int k = html_scan::unquoted_value_end(t, n, j);
+          a.value_begin = j;
+          a.value_end = k;
+          i = k;
+        }
+      } else {
+        i = j;
+      }
+    }
+    bool known = false;
+    for (int k = 0; k < count_ && !known; ++k) known = same_key(attributes_[k], a);
+    if (!known) {
+      if (count_ == kMost) return false;
+      if (style_matters && !bang_ && ne - nb == 5 && find_nocase(t, ne, nb, "style", 5) == nb) return false;
+      if (style_matters && bang_ && ne - nb == 5 && std::memcmp(t + nb, "style", 5) == 0) return false;
+      attributes_[count_++] = a;
+    }
+    if (self_closing || html_scan::attributes_end(t, n, i, &self_closing)) break;
+  }
+  return true;
+}
+
+// Writes the tag as html_scan::tag_write writes the HTMLTag of its text.
+template <class Sink>
+void MinifierTagView::write(Sink& out, bool minimal, bool keep_case) const {
+  if (name.length == 0) return;
+  out.put_char('<');
+  if (keep_case)
+    out.put(t_ + name_begin_, name_end_ - name_begin_);
+  else
+    out.put(name.data, name.length);
+  for (int i = 0; i < count_; ++i) {
+    const Attribute& a = attributes_[i];
+    out.put_char(' ');
+    int n = a.name_end - a.name_begin;
+    out.put(t_ + a.name_begin, n);
+    if (!keep_case && !bang_) {
+      char* written = out.data() + out.length() - n;
+      for (int k = 0; k < n; ++k) written[k] = html_scan::lower(written[k]);
+    }
+    const char* v = t_ + a.value_begin;
+    int length = a.value_end - a.value_begin;
+    if (length > 0 || !a.no_value) {
+      out.put_char('=');
+      if (minimal && !html_scan::value_needs_quotes(v, length))
+        out.put(v, length);
+      else
+        html_scan::value_write_quoted(out, v, length);
+    }
+  }
+  if (self_closing) {
+    if (count_ > 0)
+      out.put(" /", 2);
+    else
+      out.put_char('/');
+  }
+  out.put_char('>');
+}
+
 class Minifier {
  public:
   Minifier(const String& page, bool html, bool css, CssMinifyCache* cache, PageEmbeds* embeds = nullptr)
@@ -109,6 +263,8 @@ class Minifier {
   int code_page_ = -1;  // detected at the first style attribute
   PageBuffer out_;
   HTMLTag tag_;
+  MinifierTagView view_;
+  bool viewed_ = false;  // the tag at hand is in view_, not in tag_
   String scratch_, scratch2_;
 };
 
@@ -299,13 +455,24 @@ void Minifier::run(String& result) {
     } else {
       scan(p_, n_, pos, &s);
     }
-    if (s.tag_start < 0)
-      tag_.clear();
-    else
-      tag_.parse(p_ + s.inner_begin, s.inner_end - s.inner_begin);
-    tag_.start = s.tag_start;
+    // Most tags are written anew from their places in the page; the few
+    // the view cannot follow are read whole.
+    const char* inner = s.tag_start < 0 ? nullptr : p_ + s.inner_begin;
+    const int inner_length = s.tag_start < 0 ? 0 : s.inner_end - s.inner_begin;
+    viewed_ = view_.read(inner, inner_length, css_);
+    if (!viewed_) {
+      tag_.parse(inner, inner_length);
+      tag_.start = s.tag_start;
+    }
+    const bool self_closing = viewed_ ? view_.self_closing : tag_.self_closing;
+    auto tag_put = [&](bool keep) {
+      if (viewed_)
+        view_.write(out_, html_, keep);
+      else
+        tag_write(tag_, out_, html_, keep);
+    };
     pos = s.next;
-    const String& name = tag_.name;
+    const String& name = viewed_ ? view_.name : tag_.name;
     bool raw_text = raw == kRawTextarea;
     raw = kRawNone;
 
@@ -320,7 +487,7 @@ void Minifier::run(String& result) {
     if (NAME_IS(name, "script")) {
       // The script's body is copied as it stands, up to its end tag.
       text_put(s.text_begin, s.text_end, collapse);
-      tag_write(tag_, out_, html_, keep_case);
+      tag_put(keep_case);
       int end = find_nocase(p_, n_, pos, "</script>", 9);
       end = end < 0 ? n_ : end + 9;
       out_.put(p_ + pos, end - pos);
@@ -363,13 +530,14 @@ void Minifier::run(String& result) {
       ++pre_depth;
     else if (NAME_IS(name, "/pre") && pre_depth > 0)
       --pre_depth;
-    if (!tag_.self_closing) {
+    if (!self_closing) {
       if (NAME_IS(name, "style"))
         raw = kRawStyle;
       else if (NAME_IS(name, "textarea"))
         raw = kRawTextarea;
     }
-    if (css_) {
+    if (css_ && !viewed_) {
+      // (A tag with a style attribute is never in the view.)
       for (int i = 0; i < tag_.attribute_count(); ++i) {
         HTMLAttrib2& a = tag_.attribute_at(i);
         if (NAME_IS(a.key, "style")) {
@@ -399,7 +567,7 @@ void Minifier::run(String& result) {
         out_.truncate(k);
         if (marker_) trimmed_to(k, mark);
       }
-      tag_write(tag_, out_, html_, keep_case);
+      tag_put(keep_case);
     } else {
       out_.put(p_ + segment, pos - segment);
     }

@@ -24,6 +24,85 @@ inline int find_char(const char* p, int n, int from, char c) {
 
 inline char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
+// The parts of a tag's text, found the same way by the tag reader (HTMLTag)
+// and the minifier, which writes most tags straight from these positions.
+//
+// The tag's name from i: [*begin, *end), up to white space or ">"; a "/"
+// that ends the tag closes it (*self_closing) and is not part of the name.
+// Returns the position behind what was read.
+inline int tag_name_scan(const char* t, int n, int i, int* begin, int* end, bool* self_closing) {
+  *begin = i;
+  while (i < n && !is_ws(t[i]) && t[i] != '>') ++i;
+  int e = i;
+  if (e > *begin && t[e - 1] == '/' && (e == n || t[e] == '>')) {
+    --e;
+    *self_closing = true;
+  }
+  *end = e;
+  return i;
+}
+
+// Whether the attributes end at i: the tag's end, its ">", or a "/" that
+// closes the tag (which sets *self_closing).
+inline bool attributes_end(const char* t, int n, int i, bool* self_closing) {
+  if (i >= n || t[i] == '>') return true;
+  if (t[i] == '/' && (i + 1 >= n || t[i + 1] == '>')) {
+    *self_closing = true;
+    return true;
+  }
+  return false;
+}
+
+// An attribute's name from i: [i, *name_end), up to white space, "=" or
+// ">". A quoted part in the name position (a doctype's identifiers) is kept
+// whole in the name; a "/" that ends the tag closes it (*closes) and is not
+// part of the name. Returns the position behind what was read.
+inline int attribute_name_scan(const char* t, int n, int i, int* name_end, bool* closes) {
+  int begin = i;
+  while (i < n) {
+    char c = t[i];
+    if (is_ws(c) || c == '=' || c == '>') break;
+    if (c == '"') {
+      int q = find_char(t, n, i + 1, '"');
+      i = q < 0 ? n : q + 1;
+      continue;
+    }
+    ++i;
+  }
+  int e = i;
+  *closes = false;
+  if (e > begin && t[e - 1] == '/' && (e == n || t[e] == '>')) {
+    --e;
+    *closes = true;
+  }
+  *name_end = e;
+  return i;
+}
+
+// The next attribute's name from *i: [*begin, *end), *i moved behind it.
+// False when the attributes end there: at the tag's end, at a "/" that
+// closes the tag, or at a name that is only that "/" (both set
+// *self_closing). *closes: the name ends with the tag's closing "/".
+inline bool attribute_next(const char* t, int n, int* i, int* begin, int* end, bool* closes, bool* self_closing) {
+  *i = skip_ws(t, n, *i);
+  if (attributes_end(t, n, *i, self_closing)) return false;
+  *begin = *i;
+  *i = attribute_name_scan(t, n, *i, end, closes);
+  if (*end == *begin) {
+    if (*closes) *self_closing = true;
+    return false;
+  }
+  return true;
+}
+
+// The end of an unquoted value that starts at j: white space or ">". A "/"
+// at its end belongs to the value, as browsers read it: <a href=/docs/>
+// links to "/docs/".
+inline int unquoted_value_end(const char* t, int n, int j) {
+  while (j < n && !is_ws(t[j]) && t[j] != '>') ++j;
+  return j;
+}
+
 // Where the next "?>" from `from` ends (the position behind it) within
 // p[0..n), skipping double-quoted parts; -1 when there is none.
 int php_block_end(const char* p, int n, int from);
@@ -54,9 +133,7 @@ bool value_needs_quotes(const char* v, int n);
 
 // Writes a tag to a sink with put(bytes, n) and put_char(c).
 template <class Sink>
-void value_write_quoted(Sink& out, const String& v) {
-  const char* p = v.c_str();
-  int n = v.length;
+void value_write_quoted(Sink& out, const char* p, int n) {
   if (find_char(p, n, 0, '"') < 0) {
     out.put_char('"');
     out.put(p, n);
@@ -72,6 +149,10 @@ void value_write_quoted(Sink& out, const String& v) {
   }
   out.put(p + i, n - i);
   out.put_char('\'');
+}
+template <class Sink>
+void value_write_quoted(Sink& out, const String& v) {
+  value_write_quoted(out, v.c_str(), v.length);
 }
 
 // With `replaced` >= 0, that attribute's value is written as `replacement`

@@ -5,6 +5,7 @@
 #include "dulm/tw_page_dulmer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 #include "draw/tw_image.h"
 #include "dulm/tw_css.h"
 #include "dulm/tw_css_references.h"
+#include "dulm/tw_dulm_record.h"
 #include "dulm/tw_html.h"
 #include "dulm/tw_html_scan.h"
 #include "dulm/tw_page_buffer.h"
@@ -67,12 +69,6 @@ int32_t meta_switch_bits(const String& content) {
 }
 
 bool all_features_off(int32_t word) { return (word & (kDulmAllFeaturesOff | kDulmTestMode)) == kDulmAllFeaturesOff; }
-
-std::u16string page_dulmer_folded(const char16_t* p, size_t n) {
-  std::u16string key(p, n);
-  for (char16_t& c : key) c = file_name_char_upper(c);
-  return key;
-}
 
 char* dulm_read_grow(void* user, size_t used, size_t size) {
   auto* s = static_cast<String*>(user);
@@ -136,7 +132,12 @@ struct PageDulmerByteCount {
   void put_char(char) { ++n; }
 };
 
+// How many pages the page dulmers of this process have read to plan them.
+std::atomic<int64_t> g_pages_read{0};
+
 }  // namespace
+
+int64_t dulm_pages_read() { return g_pages_read.load(std::memory_order_relaxed); }
 
 bool dulm_output_lookup(const String& path, FileInfo* info) {
   if (!info->lookup_w(path, true)) return false;
@@ -169,28 +170,64 @@ FileResult dulm_file_read(const char16_t* path, int64_t size_hint, int64_t limit
   return kFileSuccess;
 }
 
-void DulmIndex::build(const std::vector<FileInfo>& files, const String& root, bool fold) {
-  exact.clear();
-  folded.clear();
-  int skip = root.length_wide();
-  if (skip > 0 && root.w_str()[skip - 1] != u'\\') ++skip;
-  exact.reserve(files.size());
-  for (const FileInfo& file : files) {
-    int n = file.name.length_wide();
-    if (n <= skip) continue;
-    const char16_t* rest = file.name.w_str() + skip;
-    size_t rn = static_cast<size_t>(n - skip);
-    exact.emplace(std::u16string_view(rest, rn), &file);
-    if (fold) folded.emplace(page_dulmer_folded(rest, rn), &file);
+namespace {
+// Paths compared with every letter folded as file names fold: <0, 0, >0.
+int dulm_index_fold_compare(std::u16string_view a, std::u16string_view b) {
+  size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x == y) continue;
+    x = file_name_char_upper(x);
+    y = file_name_char_upper(y);
+    if (x != y) return x < y ? -1 : 1;
   }
+  return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+}  // namespace
+
+void DulmIndex::build(const std::vector<FileInfo>& files, const String& root, bool fold) {
+  files_ = &files;
+  fold_ = fold;
+  skip_ = root.length_wide();
+  if (skip_ > 0 && root.w_str()[skip_ - 1] != u'\\') ++skip_;
+  order_.clear();
+  order_.reserve(files.size());
+  for (size_t k = 0; k < files.size(); ++k)
+    if (files[k].name.length_wide() > skip_) order_.push_back(static_cast<uint32_t>(k));
+  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+    int c = dulm_index_fold_compare(relative_of(a), relative_of(b));
+    return c < 0 || (c == 0 && a < b);
+  });
 }
 
-const FileInfo* DulmIndex::find(const std::u16string& relative) const {
-  auto at = exact.find(relative);
-  if (at != exact.end()) return at->second;
-  if (folded.empty()) return nullptr;
-  auto folded_at = folded.find(page_dulmer_folded(relative.data(), relative.size()));
-  return folded_at == folded.end() ? nullptr : folded_at->second;
+std::u16string_view DulmIndex::relative_of(uint32_t k) const {
+  const String& name = (*files_)[k].name;
+  return std::u16string_view(name.w_str() + skip_, static_cast<size_t>(name.length_wide() - skip_));
+}
+
+size_t DulmIndex::lower_bound(std::u16string_view relative) const {
+  auto at = std::lower_bound(order_.begin(), order_.end(), relative, [this](uint32_t k, std::u16string_view q) {
+    return dulm_index_fold_compare(relative_of(k), q) < 0;
+  });
+  return static_cast<size_t>(at - order_.begin());
+}
+
+const FileInfo* DulmIndex::find_exact(std::u16string_view relative) const {
+  for (size_t i = lower_bound(relative); i < order_.size(); ++i) {
+    std::u16string_view name = relative_of(order_[i]);
+    if (dulm_index_fold_compare(name, relative) != 0) break;
+    if (name == relative) return &(*files_)[order_[i]];
+  }
+  return nullptr;
+}
+
+const FileInfo* DulmIndex::find(std::u16string_view relative) const {
+  if (const FileInfo* exact = find_exact(relative)) return exact;
+  if (!fold_) return nullptr;
+  size_t i = lower_bound(relative);
+  if (i < order_.size() && dulm_index_fold_compare(relative_of(order_[i]), relative) == 0)
+    return &(*files_)[order_[i]];
+  return nullptr;
 }
 
 bool dulm_times_copy(const FileInfo& source, const char16_t* target) {
@@ -251,6 +288,9 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
       embeds_.unusual = true;
   };
   html_scan::TagSpan span;
+  // The files the redo check looks at, noted for the run's record (the
+  // apply pass notes the references the check would resolve).
+  page_files_.clear();
   // Whether the page at hand, with more bytes, would outgrow the limit.
   auto outgrows = [&](int64_t more) {
     if (static_cast<int64_t>(out.length()) + embeds_.extra + more + (n - pos) > kPageSizeLimit) too_large_ = true;
@@ -316,6 +356,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
     if (!(word & kDulmNoImages) && name_is(name, "img")) {
       if (String* src = tag.attribute_find("src")) {
         if (apply) {
+          reference_note(*src);
           if ((data_uri = image_uri(*src, &value)) != nullptr) {
             for (int a = 0; a < tag.attribute_count() && src_index < 0; ++a)
               if (&tag.attribute_at(a).value == src) src_index = a;
@@ -338,6 +379,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
       if (rel && equals_nocase(*rel, "stylesheet")) {
         tag.attribute_value(&value, "href");
         if (apply) {
+          reference_note(value);
           media.clear_keep_buffer();
           if (const String* m = tag.attribute_find("media")) {
             media.assign_string(*m);
@@ -358,6 +400,7 @@ FileResult PageDulmer::tags_process(String& text, int32_t word) {
       const String* src = tag.attribute_find("src");
       if (src && src->length > 0) {
         if (apply) {
+          reference_note(*src);
           value.assign_string(*src);
           if (script_embed(value, &suffix)) {
             tag.attribute_remove("src");
@@ -557,6 +600,7 @@ void PageDulmer::page_embedded_finish(const String& compact, int32_t word, Strin
 // ---- Pages ----
 
 FileResult PageDulmer::page_dulm(String& text, int32_t word, const char16_t* path) {
+  page_files_end_ = 0;
   if (all_features_off(word)) return kPageDisabled;
   newer_resource_ = false;
   too_large_ = false;
@@ -581,6 +625,7 @@ FileResult PageDulmer::page_dulm(String& text, int32_t word, const char16_t* pat
   if (!(word & kDulmForce)) {
     pass_ = 0;
     FileResult result = tags_process(text, word);
+    if (result == kPageUnchanged || result == kPageDisabled) page_files_end_ = result;
     if (result != kFileSuccess) return result;
     // A resource changed: the page gets a new date, which its output takes
     // (while a plan is made, the plan does it).
@@ -588,6 +633,9 @@ FileResult PageDulmer::page_dulm(String& text, int32_t word, const char16_t* pat
   }
   pass_ = 1;
   FileResult result = tags_process(text, word);
+  // The check over this text would find what the apply pass found.
+  if (result == kFileSuccess || result == kPageDisabled)
+    page_files_end_ = result == kFileSuccess ? kPageUnchanged : kPageDisabled;
   if (result != kFileSuccess) return result;
   if (text.length == length && !(word & kDulmTestMode)) text.append_char(' ');
   return kFileSuccess;
@@ -601,20 +649,17 @@ void PageDulmer::page_plan(const char16_t* path, int32_t word, const FileInfo* i
   newer_resource_ = false;
   page_resource_met_ = false;
   plan->error = 0;
-  String& text = plan->text;
-  FileResult result = dulm_file_read(path, info ? info->size : 0, kPageSizeLimit, &text);
-  if (result != kFileSuccess) {
-    plan->result = result;
-    if (result != kFileTooLarge) plan->error = GetLastError();
-    return;
-  }
+  plan->record_end = 0;
+  plan->record_files.clear();
+  plan->record_kept = nullptr;
 
   // The output: the page's place below the Input Folder, taken below the
   // Output Folder (joined, so that names keep their blanks).
   String page_path, rest;
   page_path.assign_wide(path);
   rest = page_path;
-  if (!path_is_in_folder_w(&rest, input_root_)) path_folder_remove_w(&rest);
+  const bool inside = path_is_in_folder_w(&rest, input_root_);
+  if (!inside) path_folder_remove_w(&rest);
   path_join_w(&plan->output, output_root_.w_str(), rest.w_str());
 
   FileInfo own;
@@ -627,8 +672,8 @@ void PageDulmer::page_plan(const char16_t* path, int32_t word, const FileInfo* i
   FileInfo existing;
   bool output_exists;
   if (output_index_) {
-    auto at = output_index_->exact.find(std::u16string(rest.w_str(), static_cast<size_t>(rest.length_wide())));
-    const FileInfo* entry = at == output_index_->exact.end() ? nullptr : at->second;
+    const FileInfo* entry =
+        output_index_->find_exact(std::u16string_view(rest.w_str(), static_cast<size_t>(rest.length_wide())));
     output_exists = entry && !(entry->user & kDulmEntryErrorMask) && !entry->is_folder();
     if (output_exists) existing = *entry;
   } else {
@@ -636,10 +681,38 @@ void PageDulmer::page_plan(const char16_t* path, int32_t word, const FileInfo* i
   }
   if (!output_exists || (info && file_date_compare(info->modified, existing.modified) != 0)) word |= kDulmForce;
 
+  // A page the last run remembers, of the same identity, under the same
+  // switches, none of whose referenced files changed: its check would end
+  // as it ended then, without the page being read.
+  std::u16string_view relative(rest.w_str(), static_cast<size_t>(rest.length_wide()));
+  if (record_ && inside && info && info->identity && !(word & kDulmForce) && !all_features_off(word) &&
+      record_->word == (word & (kDulmAllFeaturesOff | kDulmTestMode))) {
+    const DulmRecordPage* entry = record_->find(relative);
+    if (entry && entry->identity == info->identity && recorded_files_unchanged(*entry, *record_)) {
+      plan->result = entry->end;
+      plan->record_kept = entry;
+      return;
+    }
+  }
+
+  String& text = plan->text;
+  g_pages_read.fetch_add(1, std::memory_order_relaxed);
+  FileResult result = dulm_file_read(path, info ? info->size : 0, kPageSizeLimit, &text);
+  if (result != kFileSuccess) {
+    plan->result = result;
+    if (result != kFileTooLarge) plan->error = GetLastError();
+    return;
+  }
+
   planning_ = true;
   result = page_dulm(text, word, path);
   planning_ = false;
   plan->touch = newer_resource_;
+  // A page given a new date now has no identity the next run could know.
+  if (page_files_end_ && inside && !newer_resource_ && !page_resource_met_) {
+    plan->record_end = page_files_end_;
+    plan->record_files.swap(page_files_);
+  }
   plan->images = images;
   plan->stylesheets = stylesheets;
   plan->scripts = scripts;

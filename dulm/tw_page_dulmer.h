@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@
 #include "storage/tw_file.h"
 
 struct FileInfo;
+class DulmRecord;
+struct DulmRecordPage;
 
 // ---- The dulm option word: a feature bit is set when the feature is off ----
 constexpr int32_t kDulmForce = 0x1;             // redo pages even when they and their resources are unchanged
@@ -30,6 +33,7 @@ constexpr int32_t kDulmNoScripts = 0x20;        // no script dulming
 constexpr int32_t kDulmTestMode = 0x40;         // no trailing space; processed even with every feature off
 constexpr int32_t kDulmQuiet = 0x80;            // no message boxes and no log window
 constexpr int32_t kDulmNoProgress = 0x100;      // no progress window (and so no Cancel)
+constexpr int32_t kDulmNoFileLines = 0x200;     // the log keeps its head and totals, not a line per file (nobody reads it)
 constexpr int32_t kDulmAllFeaturesOff = 0x3e;   // the five feature bits together
 
 // The page results with a meaning of their own (FileResult codes).
@@ -62,6 +66,10 @@ bool dulm_times_copy(const FileInfo& source, const char16_t* target);
 // not take another file's output for this one.
 bool dulm_output_lookup(const String& path, FileInfo* info);
 
+// How many pages the page dulmers of this process have read to decide
+// what to do with them (a page found unchanged by the run's record is not).
+int64_t dulm_pages_read();
+
 // Reads a whole file (its exact name) of at most limit bytes; size_hint
 // sizes the buffer. A longer file is kFileTooLarge.
 FileResult dulm_file_read(const char16_t* path, int64_t size_hint, int64_t limit, String* out);
@@ -74,16 +82,28 @@ constexpr uint32_t kDulmEntryErrorMask = 0xFFFFu;
 
 // The files of one listing by their path below the listed folder: exactly
 // as named, and with every letter folded (the first of the names that fold
-// alike), for references written in another case. The exact keys are
-// views of the listing's own names (no copy per file): the listing must
-// outlive the index, and its names stay as they are while the index is
-// used (moving an entry keeps its name's text where it is).
-struct DulmIndex {
-  std::unordered_map<std::u16string_view, const FileInfo*> exact;
-  std::unordered_map<std::u16string, const FileInfo*> folded;
-  // Fills both from a listing whose names are full paths below root.
+// alike, in the listing's order), for references written in another case.
+// It holds only the entries' numbers, sorted by their folded paths (no
+// copy of a name, no node per file): the listing must outlive the index,
+// and neither its entries nor their names may move while the index is used.
+class DulmIndex {
+ public:
+  // Fills it from a listing whose names are full paths below root.
   void build(const std::vector<FileInfo>& files, const String& root, bool fold);
-  const FileInfo* find(const std::u16string& relative) const;
+  // The file of exactly that path, or null.
+  const FileInfo* find_exact(std::u16string_view relative) const;
+  // The file of exactly that path, or else (when built to fold) of that
+  // path in another case; null when there is none.
+  const FileInfo* find(std::u16string_view relative) const;
+
+ private:
+  std::u16string_view relative_of(uint32_t k) const;
+  // The first place in order_ whose path folds to relative's or beyond.
+  size_t lower_bound(std::u16string_view relative) const;
+  const std::vector<FileInfo>* files_ = nullptr;
+  int skip_ = 0;
+  bool fold_ = false;
+  std::vector<uint32_t> order_;
 };
 
 // What the page dulmer decided for one page before it changed any file:
@@ -98,6 +118,13 @@ struct PagePlan {
   String text;
   uint32_t error = 0;                // the system's reason of a failed read or write, when known
   int32_t images = 0, stylesheets = 0, scripts = 0;
+  // What the next run may remember of the page (see DulmRecord): how its
+  // redo check ends when nothing it looks at changed (0: nothing to
+  // remember), and the files it looks at; or the entry of the run's record
+  // the page was found unchanged by.
+  FileResult record_end = 0;
+  std::vector<std::u16string> record_files;
+  const DulmRecordPage* record_kept = nullptr;
 };
 
 // What the page dulmers of one run keep for the whole run, shared by the
@@ -111,14 +138,21 @@ struct PagePlan {
 // stays good while the store lives.
 struct DulmKept {
   struct Sheet {
-    String css;
+    const String* css = nullptr;  // null: not to be embedded
     int32_t images = 0;
     bool relative = false;  // it holds references relative to itself
   };
   std::mutex mutex;  // guards the maps and their byte counts
-  std::unordered_map<std::u16string, String> uris;
+  // The data URI of each image by its path (null: no image that can be
+  // embedded), each text held once however many files hold its bytes (a
+  // site copied into folders of its own holds each image many times).
+  std::unordered_map<std::u16string, const String*> uris;
+  std::unordered_map<std::string_view, std::unique_ptr<String>> uri_texts;
   int64_t uri_bytes = 0;
+  // The sheets by their path, each text held once however many files hold
+  // it (a site copied into folders of its own holds each sheet many times).
   std::unordered_map<std::u16string, Sheet> sheets;
+  std::unordered_map<std::string_view, std::unique_ptr<String>> sheet_texts;
   int64_t sheet_bytes = 0;
   // The kept sheets' style blocks minified (see PageEmbeds), by the kept
   // text, each made when a page first needs it.
@@ -153,6 +187,12 @@ class PageDulmer {
   // page that references a page as a resource gives up (its plan says
   // `ordered`), since what it finds depends on the pages done before it.
   void speculative_set(bool on) { speculative_ = on; }
+  // What the last run over the folder pair remembers of its pages (null:
+  // every page is read). It must outlive the dulmer.
+  void record_set(const DulmRecord* record) {
+    record_ = record;
+    lists_checked_.clear();
+  }
   // The store of the run this dulmer shares with the run's other dulmers
   // (null: its own). It must outlive the dulmer.
   void kept_set(DulmKept* kept) {
@@ -194,6 +234,21 @@ class PageDulmer {
   int32_t scripts = 0;
 
  private:
+  // What each reference text resolved to from each folder (with the code
+  // page it was read in), for the pages to come (forgotten all at once when
+  // many are kept, so that a large site does not grow it without end).
+  struct Resolved {
+    bool valid = false;
+    String path, relative;
+  };
+  // What a reference names from the page's folder; null when it names no
+  // file of the site.
+  const Resolved* reference_lookup(const String& reference);
+  // Notes a file the page's redo check looks at, for the run's record.
+  void reference_note(const String& reference);
+  // Whether none of the files a recorded page's redo check looks at changed
+  // since the last run (false also when one of them is a page).
+  bool recorded_files_unchanged(const DulmRecordPage& entry, const DulmRecord& record);
   // What a resource is for the whole run: found once, then remembered.
   Pravix_Resource resource_state(const String& path, const String& relative);
   // The folder of a file below the Input Folder (empty: the folder itself),
@@ -243,13 +298,6 @@ class PageDulmer {
   bool page_resource_met_ = false;  // a page was resolved as a resource
   int32_t code_page_ = 1252;
   HashTable<Pravix_Resource, String> resources_;
-  // What each reference text resolved to from each folder (with the code
-  // page it was read in), for the pages to come (forgotten all at once when
-  // many are kept, so that a large site does not grow it without end).
-  struct Resolved {
-    bool valid = false;
-    String path, relative;
-  };
   std::unordered_map<std::string, Resolved> resolved_;
   std::string resolved_key_;
   // The states of the resources met so far in the run, by path (forgotten
@@ -261,6 +309,14 @@ class PageDulmer {
   // The page's embedded files while it is minified.
   PageEmbeds embeds_;
   bool one_pass_ = true;
+  const DulmRecord* record_ = nullptr;
+  // Of each list of files of the record: 1 none changed, -1 one changed (or
+  // is a page), 0 not looked at yet.
+  std::vector<int8_t> lists_checked_;
+  // The files the last tag pass's redo check looked at, and how that pass
+  // ended (0: it did not end as a redo check ends).
+  std::vector<std::u16string> page_files_;
+  FileResult page_files_end_ = 0;
   // Whether each of the run's data URIs met so far must be quoted in a
   // minified tag (1), or cannot stand as a token (2: it holds a quote).
   std::unordered_map<const String*, uint8_t> uri_quoting_;

@@ -3,6 +3,7 @@
 // the url()s of style sheets are read and folded into the page. The tag
 // pass and the pages themselves are in tw_page_dulmer.cpp.
 #include "dulm/tw_page_dulmer.h"
+#include "dulm/tw_dulm_record.h"
 
 #include <algorithm>
 #include <cstring>
@@ -104,10 +105,10 @@ void PageDulmer::page_folder_set(const char16_t* path) {
   page_folder_.assign(p, static_cast<size_t>(n));
 }
 
-bool PageDulmer::reference_resolve(const String& reference, String* path) {
+const PageDulmer::Resolved* PageDulmer::reference_lookup(const String& reference) {
   // A reference with a scheme or a drive is not a file of the site.
-  if (std::memchr(reference.c_str(), ':', static_cast<size_t>(reference.length))) return false;
-  if (reference.length == 0) return false;
+  if (std::memchr(reference.c_str(), ':', static_cast<size_t>(reference.length))) return nullptr;
+  if (reference.length == 0) return nullptr;
   // The pages of a folder mostly reference the same files: what a text
   // resolves to from a folder is worked out once per run.
   std::string& key = resolved_key_;
@@ -118,20 +119,32 @@ bool PageDulmer::reference_resolve(const String& reference, String* path) {
   key.append(reference.data, static_cast<size_t>(reference.length));
   auto hit = resolved_.find(key);
   const Resolved* resolved;
-  Resolved made;
   if (hit != resolved_.end()) {
     resolved = &hit->second;
   } else {
+    Resolved made;
     made.valid = reference_path_get(reference, &made.path, &made.relative);
-    resolved = &made;
     // The pages of a folder come together, so a thousand texts cover what
     // the next pages reference (each thread of a run keeps its own).
     constexpr size_t kKeptReferences = 1024;
     if (resolved_.size() >= kKeptReferences) resolved_.clear();
     resolved = &resolved_.emplace(key, std::move(made)).first->second;
   }
-  if (!resolved->valid) return false;
+  return resolved->valid ? resolved : nullptr;
+}
+
+void PageDulmer::reference_note(const String& reference) {
+  if (const Resolved* resolved = reference_lookup(reference))
+    page_files_.emplace_back(resolved->relative.w_str(), static_cast<size_t>(resolved->relative.length_wide()));
+}
+
+bool PageDulmer::reference_resolve(const String& reference, String* path) {
+  const Resolved* resolved = reference_lookup(reference);
+  if (!resolved) return false;
   path->assign_string(resolved->path);
+  // The redo check resolves the page's own references only.
+  if (pass_ == 0)
+    page_files_.emplace_back(resolved->relative.w_str(), static_cast<size_t>(resolved->relative.length_wide()));
 
   bool added = false;
   Pravix_Resource* resource = resources_.find_or_add_value(*path, &added);
@@ -140,6 +153,31 @@ bool PageDulmer::reference_resolve(const String& reference, String* path) {
     if (resource->changed) newer_resource_ = true;
   }
   return resource->usable;
+}
+
+bool PageDulmer::recorded_files_unchanged(const DulmRecordPage& entry, const DulmRecord& record) {
+  // The pages of a site share a few lists: each is looked at once a run
+  // (what a file is stays the same for the run).
+  if (lists_checked_.size() != record.lists.size()) lists_checked_.assign(record.lists.size(), 0);
+  int8_t& checked = lists_checked_[entry.files];
+  if (checked) return checked > 0;
+  String path, relative;
+  checked = 1;
+  for (uint32_t id : record.lists[entry.files]) {
+    const std::u16string& name = record.names[id];
+    relative.assign_wide(name.data(), static_cast<int>(name.size()));
+    // What a page finds of another page depends on the pages before it.
+    if (is_page_path(relative)) {
+      checked = -1;
+      break;
+    }
+    path_join_w(&path, input_root_.w_str(), relative.w_str());
+    if (resource_state(path, relative).changed) {
+      checked = -1;
+      break;
+    }
+  }
+  return checked > 0;
 }
 
 bool PageDulmer::reference_path_get(const String& reference, String* path, String* relative) const {
@@ -251,7 +289,7 @@ const String* PageDulmer::image_uri(const String& reference, String* scratch) {
   if (!page) {
     std::lock_guard<std::mutex> lock(kept.mutex);
     auto hit = kept.uris.find(key);
-    if (hit != kept.uris.end()) return hit->second.length == 0 ? nullptr : &hit->second;
+    if (hit != kept.uris.end()) return hit->second;
   }
   // The size is known before the file is read: a large image is not read.
   bool made = resource_read(path, image_size_limit, &bytes) == kFileSuccess;
@@ -268,13 +306,24 @@ const String* PageDulmer::image_uri(const String& reference, String* scratch) {
     std::lock_guard<std::mutex> lock(kept.mutex);
     // Another thread may have made the same URI meanwhile.
     auto hit = kept.uris.find(key);
-    if (hit != kept.uris.end()) return hit->second.length == 0 ? nullptr : &hit->second;
-    if (!made || kept.uri_bytes + scratch->length <= kKeptBytes) {
-      kept.uri_bytes += made ? scratch->length : 0;
-      String& entry = kept.uris.emplace(std::move(key), String()).first->second;
-      if (!made) return nullptr;
-      String::swap(entry, *scratch);
-      return &entry;
+    if (hit != kept.uris.end()) return hit->second;
+    if (!made) {
+      kept.uris.emplace(std::move(key), nullptr);
+      return nullptr;
+    }
+    auto text = kept.uri_texts.find(std::string_view(scratch->data, static_cast<size_t>(scratch->length)));
+    if (text != kept.uri_texts.end()) {
+      kept.uris.emplace(std::move(key), text->second.get());
+      return text->second.get();
+    }
+    if (kept.uri_bytes + scratch->length <= kKeptBytes) {
+      kept.uri_bytes += scratch->length;
+      auto entry = std::make_unique<String>();
+      String::swap(*entry, *scratch);
+      const String* uri = entry.get();
+      kept.uri_texts.emplace(std::string_view(uri->data, static_cast<size_t>(uri->length)), std::move(entry));
+      kept.uris.emplace(std::move(key), uri);
+      return uri;
     }
   }
   return made ? scratch : nullptr;
@@ -320,8 +369,8 @@ const String* PageDulmer::stylesheet_text(const String& href, String* scratch) {
       const DulmKept::Sheet& found = hit->second;
       if (found.images < 0) return nullptr;
       images += found.images;
-      if (found.relative && sheet_rebase(href, found.css, scratch)) return scratch;
-      return &found.css;
+      if (found.relative && sheet_rebase(href, *found.css, scratch)) return scratch;
+      return found.css;
     }
   }
   int images_before = images;
@@ -346,14 +395,26 @@ const String* PageDulmer::stylesheet_text(const String& href, String* scratch) {
     std::lock_guard<std::mutex> lock(kept.mutex);
     // Another thread may have kept the same sheet meanwhile: this text is
     // the same.
-    if (!kept.sheets.count(key) && kept.sheet_bytes + css.length <= kKeptBytes) {
-      kept.sheet_bytes += usable ? css.length : 0;
-      DulmKept::Sheet& entry = kept.sheets[key];
-      entry.images = usable ? images - images_before : -1;
-      entry.relative = relative;
+    if (!kept.sheets.count(key)) {
+      const String* text = nullptr;
       if (usable) {
-        String::swap(entry.css, css);
-        sheet = &entry.css;
+        auto same = kept.sheet_texts.find(std::string_view(css.data, static_cast<size_t>(css.length)));
+        if (same != kept.sheet_texts.end()) {
+          text = same->second.get();
+        } else if (kept.sheet_bytes + css.length <= kKeptBytes) {
+          kept.sheet_bytes += css.length;
+          auto entry = std::make_unique<String>();
+          String::swap(*entry, css);
+          text = entry.get();
+          kept.sheet_texts.emplace(std::string_view(text->data, static_cast<size_t>(text->length)), std::move(entry));
+        }
+      }
+      if (text || !usable) {
+        DulmKept::Sheet& entry = kept.sheets[key];
+        entry.images = usable ? images - images_before : -1;
+        entry.relative = relative;
+        entry.css = text;
+        if (text) sheet = text;
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -338,4 +339,30 @@ bool dib_from_png(const std::string& png, std::string* out, uint64_t max_pixels)
   }
   cairo_surface_destroy(s);
   return true;
+}
+
+namespace {
+
+struct ClipboardImageDecoderSlot {
+  std::mutex lock;
+  ClipboardImageDecoder decoder;
+};
+
+ClipboardImageDecoderSlot& clipboard_image_decoder_slot() {
+  static ClipboardImageDecoderSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+void clipboard_image_decoder_set(const ClipboardImageDecoder& decoder) {
+  ClipboardImageDecoderSlot& slot = clipboard_image_decoder_slot();
+  std::lock_guard<std::mutex> hold(slot.lock);
+  slot.decoder = decoder.decode ? decoder : ClipboardImageDecoder{};
+}
+
+ClipboardImageDecoder clipboard_image_decoder_get() {
+  ClipboardImageDecoderSlot& slot = clipboard_image_decoder_slot();
+  std::lock_guard<std::mutex> hold(slot.lock);
+  return slot.decoder;
 }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // 64 Mi pixels: 256 MiB as a 32-bit DIB.
 constexpr uint64_t kClipboardImageMaxPixels = uint64_t{1} << 26;
@@ -35,3 +36,18 @@ bool png_from_dib(const std::string& dib, std::string* out, uint64_t max_pixels 
 // the fourth byte of each pixel (not premultiplied), as Windows programs
 // put it on the clipboard.
 bool dib_from_png(const std::string& png, std::string* out, uint64_t max_pixels = kClipboardImageMaxPixels);
+
+// Other image files (JPEG, GIF, TIFF, WebP, ...) are read by a decoder the
+// drawing layer installs at start-up (this layer has no image library):
+// targets names the selection targets it reads, in the order they are
+// preferred, and decode turns one such file into a packed DIB, false with
+// *dib empty when it cannot. PNG and BMP stay this layer's own and are
+// preferred. Without a decoder only PNG and BMP are read.
+struct ClipboardImageDecoder {
+  std::vector<std::string> targets;
+  bool (*decode)(const std::string& bytes, std::string* dib) = nullptr;
+};
+// Installs (a decoder without decode: removes) the decoder.
+void clipboard_image_decoder_set(const ClipboardImageDecoder& decoder);
+// The installed decoder (decode null when none).
+ClipboardImageDecoder clipboard_image_decoder_get();

@@ -28,8 +28,7 @@ std::u16string command_line_argument(const std::string& argument, bool program);
 // tab, CR, LF or a double quote, and an empty one, is quoted, inner quotes
 // doubled and the backslashes before a quote or the closing quote doubled,
 // so that command_line_split (the run-time library's rules) and the
-// program's own tokens both read each argument back whole, as it was (the
-// program's reading keeps a doubled backslash before a quote). A switch
+// program's own tokens both read each argument back whole, as it was. A switch
 // with a quoted value stands as typed (command_line_switch_value_quoted).
 std::u16string command_line_quote(const std::vector<std::u16string>& arguments);
 // A switch whose value is quoted as on Windows (/s"C:\My Site"): its quotes

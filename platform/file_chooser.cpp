@@ -28,8 +28,12 @@ struct ChooserRun {
 };
 
 // Runs the program (looked up on PATH) with its standard output read into
-// the answer, calling waiting about every 25 ms until it ended.
-ChooserRun chooser_program_run(const std::vector<std::string>& args, const std::function<void()>& waiting) {
+// the answer, calling waiting about every 25 ms until it ended. The
+// chooser is ours: it ends with this process, however that ends. While it
+// is on the screen it has the keyboard (where no window manager gives it,
+// the owner lends it), which comes back to the owner afterwards.
+ChooserRun chooser_program_run(const std::vector<std::string>& args, HWND owner,
+                               const std::function<void()>& waiting) {
   ChooserRun run;
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return run;
@@ -37,7 +41,7 @@ ChooserRun chooser_program_run(const std::vector<std::string>& args, const std::
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   int pid = 0;
-  int rc = platform_spawn(&pid, argv.data(), nullptr, true, pipe_fds[1]);
+  int rc = platform_spawn_tied(&pid, argv.data(), pipe_fds[1]);
   close(pipe_fds[1]);
   if (rc != 0) {
     close(pipe_fds[0]);
@@ -68,9 +72,11 @@ ChooserRun chooser_program_run(const std::vector<std::string>& args, const std::
       pid_t done = waitpid(pid, &status, WNOHANG);
       if (done == pid || (done < 0 && errno != EINTR)) ended = true;
     }
+    if (!ended && owner) user_window_focus_lend(owner, pid);
     waiting();
   }
   close(pipe_fds[0]);
+  if (owner) user_window_focus_return(owner);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
@@ -143,13 +149,13 @@ FileChooserResult zenity_run(const FileChooserRequest& request, const std::funct
     // which always asks, no longer knows the option and fails at once.
     std::vector<std::string> asking = args;
     asking.push_back("--confirm-overwrite");
-    FileChooserResult result = chooser_result(chooser_program_run(asking, waiting), "zenity");
+    FileChooserResult result = chooser_result(chooser_program_run(asking, request.owner, waiting), "zenity");
     if (result.answer != FileChooserAnswer::Unavailable) {
       result.overwrite_asked = true;
       return result;
     }
   }
-  return chooser_result(chooser_program_run(args, waiting), "zenity");
+  return chooser_result(chooser_program_run(args, request.owner, waiting), "zenity");
 }
 
 FileChooserResult kdialog_run(const FileChooserRequest& request, const std::function<void()>& waiting) {
@@ -183,7 +189,7 @@ FileChooserResult kdialog_run(const FileChooserRequest& request, const std::func
       break;
     }
   }
-  FileChooserResult result = chooser_result(chooser_program_run(args, waiting), "kdialog");
+  FileChooserResult result = chooser_result(chooser_program_run(args, request.owner, waiting), "kdialog");
   result.overwrite_asked = request.kind == FileChooserKind::Save;
   return result;
 }

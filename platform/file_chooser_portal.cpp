@@ -2,13 +2,12 @@
 // OpenFile or SaveFile call, then the Response signal of its request object,
 // which comes once the person closed the chooser.
 #include <dbus/dbus.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "platform/dbus_bus.h"
 #include "platform/file_chooser.h"
 #include "platform/file_names.h"
 #include "platform/presenter.h"
@@ -20,19 +19,6 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 constexpr const char* kChooserInterface = "org.freedesktop.portal.FileChooser";
 constexpr const char* kRequestInterface = "org.freedesktop.portal.Request";
 constexpr int kPortalCallMs = 30000;
-
-// The session bus's address: the environment's, else the usual socket in
-// the runtime folder. Empty when there is none: libdbus would otherwise
-// "autolaunch" a bus of its own.
-std::string portal_bus_address() {
-  if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (!runtime || !*runtime) return "";
-  std::string socket = std::string(runtime) + "/bus";
-  struct stat st;
-  if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return "";
-  return "unix:path=" + socket;
-}
 
 struct PortalWait {
   std::string expected_path;  // where the portal puts the request
@@ -229,7 +215,13 @@ FileChooserResult portal_run(DBusConnection* bus, const FileChooserRequest& requ
   if (reply) dbus_message_unref(reply);
   // No portal, or one without a file chooser: the next chooser is tried.
   if (shown) {
-    while (!wait.answered && dbus_connection_read_write_dispatch(bus, 25)) waiting();
+    // The portal's chooser is kept over the owner (transient for it) and
+    // has the keyboard while it is on the screen.
+    while (!wait.answered && dbus_connection_read_write_dispatch(bus, 25)) {
+      if (request.owner) user_window_focus_lend(request.owner, 0);
+      waiting();
+    }
+    if (request.owner) user_window_focus_return(request.owner);
     result.chooser = "portal";
     result.answer = FileChooserAnswer::Cancelled;
     if (wait.answered && wait.response == 0) {
@@ -250,21 +242,9 @@ FileChooserResult portal_run(DBusConnection* bus, const FileChooserRequest& requ
 
 FileChooserResult file_chooser_portal_run(const FileChooserRequest& request, const std::function<void()>& waiting) {
   FileChooserResult result;
-  std::string address = portal_bus_address();
-  if (address.empty()) return result;
-  DBusError error;
-  dbus_error_init(&error);
-  DBusConnection* bus = dbus_connection_open_private(address.c_str(), &error);
-  if (bus && !dbus_bus_register(bus, &error)) {
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
-    bus = nullptr;
-  }
-  dbus_error_free(&error);
+  DBusConnection* bus = dbus_private_connect(dbus_session_bus_address());
   if (!bus) return result;
-  dbus_connection_set_exit_on_disconnect(bus, FALSE);
   result = portal_run(bus, request, waiting);
-  dbus_connection_close(bus);
-  dbus_connection_unref(bus);
+  dbus_private_close(bus);
   return result;
 }

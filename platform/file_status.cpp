@@ -32,6 +32,8 @@ void fill(const struct statx& sx, LinuxFileStatus* out) {
   out->accessed = filetime_of(sx.stx_atime);
   out->written = filetime_of(sx.stx_mtime);
   out->created = (sx.stx_mask & STATX_BTIME) ? filetime_of(sx.stx_btime) : filetime_of(sx.stx_ctime);
+  out->changed_ns = static_cast<int64_t>(sx.stx_ctime.tv_sec) * 1000000000 + sx.stx_ctime.tv_nsec;
+  out->written_ns = static_cast<int64_t>(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
 }
 
 constexpr unsigned kMask = STATX_BASIC_STATS | STATX_BTIME;

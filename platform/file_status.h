@@ -18,6 +18,11 @@ struct LinuxFileStatus {
   FILETIME created{};
   FILETIME accessed{};
   FILETIME written{};
+  // The status-change time (ctime) in nanoseconds since 1970: every write,
+  // rename, link or change of mode moves it, and no call sets it back.
+  int64_t changed_ns = 0;
+  // The modification time in nanoseconds since 1970.
+  int64_t written_ns = 0;
 };
 
 // Status of a name in an open folder (dirfd), following a symbolic link;

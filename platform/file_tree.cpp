@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -35,6 +37,9 @@ struct TreeLister {
   bool avoid_known = false;
   uint64_t avoid_device = 0, avoid_inode = 0;
   std::vector<FileTreeEntry>* out = nullptr;
+  // Files whose status changed at or after this time (nanoseconds since
+  // 1970) get no identity.
+  int64_t recent_ns = 0;
   // Real folders that link_inside found to be no links.
   mutable std::unordered_set<std::string> folders_passed;
 
@@ -92,6 +97,17 @@ struct TreeLister {
     }
     if (real.back() != '/') real.push_back('/');
     return real.compare(0, root_real.size(), root_real) == 0 && real.size() > root_real.size();
+  }
+
+  uint64_t identity_of(const LinuxFileStatus& status) const {
+    if (status.changed_ns >= recent_ns) return 0;
+    // FNV-1a over the five facts.
+    const uint64_t facts[5] = {status.device, status.inode, status.size, static_cast<uint64_t>(status.written_ns),
+                               static_cast<uint64_t>(status.changed_ns)};
+    uint64_t h = 14695981039346656037ull;
+    for (uint64_t fact : facts)
+      for (int b = 0; b < 64; b += 8) h = (h ^ ((fact >> b) & 0xFF)) * 1099511628211ull;
+    return h == 0 ? 1 : h;
   }
 
   void error_entry(const std::u16string& relative, DWORD attributes, int err) {
@@ -175,6 +191,7 @@ struct TreeLister {
       entry.accessed = status.accessed;
       entry.written = status.written;
       entry.created = status.created;
+      entry.identity = identity_of(status);
       entry.outside = outside;
       out->push_back(std::move(entry));
     }
@@ -330,6 +347,10 @@ bool exact_path(LPCWSTR path, std::string* out) { return windows_path_to_linux(p
 bool file_tree_list(LPCWSTR root, LPCWSTR avoid, std::vector<FileTreeEntry>* out) {
   TreeLister lister;
   lister.out = out;
+  // A few seconds cover the coarsest clock a file system stamps with.
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  lister.recent_ns = (static_cast<int64_t>(now.tv_sec) - 3) * 1000000000 + now.tv_nsec;
   TreeFolder top;
   if (!windows_path_to_linux(root, &top.path)) return false;
   char* real = realpath(top.path.c_str(), nullptr);

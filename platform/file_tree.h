@@ -27,6 +27,13 @@ struct FileTreeEntry {
   FILETIME accessed{};
   FILETIME written{};
   FILETIME created{};
+  // What the file's content is known by without reading it: a hash of its
+  // device, inode, size, modification and status-change times (in
+  // nanoseconds). 0 when its status changed in the last few seconds before
+  // the listing: the system's clock ticks coarser than a nanosecond, so a
+  // write right after this listing could leave every one of those facts as
+  // it was.
+  uint64_t identity = 0;
   // Reached through a symbolic link whose target lies outside the root.
   bool outside = false;
   // Not 0: this entry could not be listed or reached (a folder that cannot

@@ -50,7 +50,11 @@ namespace {
 #define PRAVIX_LAZY_CRYPTO 13
 #define PRAVIX_LAZY_PCRE2_8 14
 #define PRAVIX_LAZY_PCRE2_16 15
-constexpr int kLazyLibraries = 16;
+#define PRAVIX_LAZY_SM 16
+#define PRAVIX_LAZY_ICE 17
+#define PRAVIX_LAZY_XRANDR 18
+#define PRAVIX_LAZY_XINERAMA 19
+constexpr int kLazyLibraries = 20;
 
 // Their names as the system knows them (set by the build from the
 // libraries it linked against).
@@ -59,6 +63,7 @@ const char* const kLibraryNames[kLazyLibraries] = {
     PRAVIX_SONAME_ALSA,  PRAVIX_SONAME_X11,       PRAVIX_SONAME_XKBCOMMON,  PRAVIX_SONAME_XFIXES,
     PRAVIX_SONAME_XEXT,  PRAVIX_SONAME_DBUS,      PRAVIX_SONAME_ICUUC,      PRAVIX_SONAME_ICUI18N,
     PRAVIX_SONAME_SSL,   PRAVIX_SONAME_CRYPTO,    PRAVIX_SONAME_PCRE2_8,    PRAVIX_SONAME_PCRE2_16,
+    PRAVIX_SONAME_SM,    PRAVIX_SONAME_ICE,       PRAVIX_SONAME_XRANDR,     PRAVIX_SONAME_XINERAMA,
 };
 
 std::atomic<void*> g_handles[kLazyLibraries];
@@ -75,17 +80,24 @@ std::mutex g_loading;
   std::_Exit(2);
 }
 
-void* library_handle(int library) {
+// The library's handle, loaded now if need be; null when it cannot be
+// loaded.
+void* library_try_handle(int library) {
   void* handle = g_handles[library].load(std::memory_order_acquire);
   if (handle) return handle;
   std::lock_guard<std::mutex> lock(g_loading);
   handle = g_handles[library].load(std::memory_order_relaxed);
-  if (!handle) {
+  if (!handle && kLibraryNames[library][0]) {
     // Into the global scope, as a library linked at start would be.
     handle = dlopen(kLibraryNames[library], RTLD_LAZY | RTLD_GLOBAL);
-    if (!handle) load_failed("load", kLibraryNames[library], dlerror());
-    g_handles[library].store(handle, std::memory_order_release);
+    if (handle) g_handles[library].store(handle, std::memory_order_release);
   }
+  return handle;
+}
+
+void* library_handle(int library) {
+  void* handle = library_try_handle(library);
+  if (!handle) load_failed("load", kLibraryNames[library], dlerror());
   return handle;
 }
 
@@ -107,6 +119,8 @@ extern "C" __attribute__((visibility("hidden"), used)) void* pravix_lazy_resolve
   slot->target.store(function, std::memory_order_release);
   return function;
 }
+
+bool lazy_library_available(LazyLibrary library) { return library_try_handle(static_cast<int>(library)) != nullptr; }
 
 bool lazy_library_loaded(LazyLibrary library) {
   return g_handles[static_cast<int>(library)].load(std::memory_order_acquire) != nullptr;

@@ -39,7 +39,6 @@ const NumberEntry kNumbers[] = {
     {LOCALE_ITLZERO, 0, "0"},
     {LOCALE_IDAYLZERO, 0, "0"},
     {LOCALE_IMONLZERO, 0, "0"},
-    {LOCALE_IDEFAULTANSICODEPAGE, 1252, "1252"},
     {LOCALE_IDEFAULTCODEPAGE, 437, "437"},
     {LOCALE_IFIRSTDAYOFWEEK, 6, "6"},
 };
@@ -71,6 +70,54 @@ const TextEntry kTexts[] = {
     {LOCALE_SYEARMONTH, "MMMM yyyy"},
     {LOCALE_SNAME, "en-US"},
 };
+
+// The default ANSI code page of a locale id: the one its language writes
+// with on Windows (LOCALE_IDEFAULTANSICODEPAGE); 0 for a language that has
+// none (written in Unicode only) or that is not known here. The defaults
+// (neutral, user, system) and the invariant locale are English (United
+// States), 1252.
+DWORD locale_ansi_code_page(LCID locale) {
+  const DWORD language = locale & 0xFFFF;
+  if (language == 0 || language == LOCALE_USER_DEFAULT || language == LOCALE_SYSTEM_DEFAULT || language == 0x7F) {
+    return 1252;
+  }
+  const DWORD primary = language & 0x3FF;
+  const DWORD sub = language >> 10;
+  switch (primary) {
+    case 0x04:  // Chinese: traditional script in Taiwan, Hong Kong and Macao
+      return sub == 1 || sub == 3 || sub == 5 || language == 0x7C04 ? 950 : 936;
+    case 0x1A:  // Croatian, Serbian and Bosnian: Cyrillic or Latin script
+      return sub == 3 || sub == 7 || sub == 8 || sub == 10 || sub == 12 ? 1251 : 1250;
+    case 0x2C:  // Azerbaijani
+    case 0x43:  // Uzbek
+      return sub == 2 ? 1251 : 1254;
+    case 0x50:  // Mongolian: Cyrillic; the traditional script has none
+      return sub == 1 ? 1251 : 0;
+    default: break;
+  }
+  struct LanguagePage {
+    DWORD primary;
+    DWORD page;
+  };
+  static const LanguagePage kPages[] = {
+      {0x01, 1256}, {0x02, 1251}, {0x03, 1252}, {0x05, 1250}, {0x06, 1252}, {0x07, 1252}, {0x08, 1253},
+      {0x09, 1252}, {0x0A, 1252}, {0x0B, 1252}, {0x0C, 1252}, {0x0D, 1255}, {0x0E, 1250}, {0x0F, 1252},
+      {0x10, 1252}, {0x11, 932},  {0x12, 949},  {0x13, 1252}, {0x14, 1252}, {0x15, 1250}, {0x16, 1252},
+      {0x17, 1252}, {0x18, 1250}, {0x19, 1251}, {0x1B, 1250}, {0x1C, 1250}, {0x1D, 1252}, {0x1E, 874},
+      {0x1F, 1254}, {0x20, 1256}, {0x21, 1252}, {0x22, 1251}, {0x23, 1251}, {0x24, 1250}, {0x25, 1257},
+      {0x26, 1257}, {0x27, 1257}, {0x28, 1251}, {0x29, 1256}, {0x2A, 1258}, {0x2D, 1252}, {0x2E, 1252},
+      {0x2F, 1251}, {0x32, 1252}, {0x34, 1252}, {0x35, 1252}, {0x36, 1252}, {0x38, 1252}, {0x3B, 1252},
+      {0x3C, 1252}, {0x3D, 1255}, {0x3E, 1252}, {0x3F, 1251}, {0x40, 1251}, {0x41, 1252}, {0x42, 1250},
+      {0x44, 1251}, {0x52, 1252}, {0x56, 1252}, {0x62, 1252}, {0x64, 1252}, {0x68, 1252}, {0x6A, 1252},
+      {0x6B, 1252}, {0x6C, 1252}, {0x6D, 1251}, {0x6E, 1252}, {0x6F, 1252}, {0x70, 1252}, {0x7A, 1252},
+      {0x7C, 1252}, {0x7E, 1252}, {0x80, 1256}, {0x83, 1252}, {0x84, 1252}, {0x85, 1251}, {0x86, 1252},
+      {0x87, 1252}, {0x88, 1252}, {0x8C, 1256},
+  };
+  for (const LanguagePage& p : kPages) {
+    if (p.primary == primary) return p.page;
+  }
+  return 0;
+}
 
 // The text of an LCTYPE, or null when the locale has none.
 const char* locale_text(LCTYPE type, std::string& scratch) {
@@ -366,12 +413,17 @@ int format_call(Formatter formatter, DWORD flags, const SYSTEMTIME* when, const 
   return deliver(result_as(out, buffer), buffer, count);
 }
 
-// One locale-information call in either character width.
+// One locale-information call in either character width. Every locale
+// answers as English (United States), except for its own default ANSI code
+// page.
 template <class Char>
-int locale_info_call(LCTYPE type, Char* buffer, int count) {
+int locale_info_call(LCID locale, LCTYPE type, Char* buffer, int count) {
+  const bool ansi_page = (type & ~(LOCALE_NOUSEROVERRIDE | LOCALE_RETURN_NUMBER)) == LOCALE_IDEFAULTANSICODEPAGE;
   if (type & LOCALE_RETURN_NUMBER) {
     DWORD value;
-    if (!locale_number(type, &value)) {
+    if (ansi_page) {
+      value = locale_ansi_code_page(locale);
+    } else if (!locale_number(type, &value)) {
       SetLastError(ERROR_INVALID_FLAGS);
       return 0;
     }
@@ -385,7 +437,11 @@ int locale_info_call(LCTYPE type, Char* buffer, int count) {
     return units;
   }
   std::string scratch;
-  const char* text = locale_text(type, scratch);
+  const char* text = ansi_page ? nullptr : locale_text(type, scratch);
+  if (ansi_page) {
+    scratch = std::to_string(locale_ansi_code_page(locale));
+    text = scratch.c_str();
+  }
   if (!text) {
     SetLastError(ERROR_INVALID_FLAGS);
     return 0;
@@ -395,9 +451,13 @@ int locale_info_call(LCTYPE type, Char* buffer, int count) {
 
 }  // namespace
 
-int GetLocaleInfoW(LCID, LCTYPE type, WCHAR* buffer, int count) { return locale_info_call(type, buffer, count); }
+int GetLocaleInfoW(LCID locale, LCTYPE type, WCHAR* buffer, int count) {
+  return locale_info_call(locale, type, buffer, count);
+}
 
-int GetLocaleInfoA(LCID, LCTYPE type, char* buffer, int count) { return locale_info_call(type, buffer, count); }
+int GetLocaleInfoA(LCID locale, LCTYPE type, char* buffer, int count) {
+  return locale_info_call(locale, type, buffer, count);
+}
 
 int GetDateFormatW(LCID, DWORD flags, const SYSTEMTIME* date, const WCHAR* format, WCHAR* buffer, int count) {
   return format_call(date_text, flags, date, format, buffer, count);

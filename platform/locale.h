@@ -1,6 +1,9 @@
 // The locale of the Windows world: one locale, English (United States), with
 // its date and time pictures and its names. Every locale id is answered with
-// it; LOCALE_SYSTEM_DEFAULT and the user and thread defaults are 0x0409.
+// it, except for its default ANSI code page (LOCALE_IDEFAULTANSICODEPAGE),
+// which is the one of the id's own language (1251 for Russian, 932 for
+// Japanese, 0 for a language written in Unicode only);
+// LOCALE_SYSTEM_DEFAULT and the user and thread defaults are 0x0409.
 #pragma once
 
 #include "platform/time.h"

@@ -23,9 +23,11 @@
 #include "platform/file_names.h"
 #include "platform/global_memory.h"
 #include "platform/kernel.h"
+#include "platform/power.h"
 #include "platform/process.h"
 #include "platform/text_units.h"
 #include "platform/threads.h"
+#include "platform/user.h"
 #include "platform/version.h"
 
 namespace {
@@ -79,12 +81,14 @@ Modules& modules() {
     Module* user32 = builtin_locked(*mm, "user32.dll");
     user32->exports["AddClipboardFormatListener"] = reinterpret_cast<void*>(&AddClipboardFormatListener);
     user32->exports["RemoveClipboardFormatListener"] = reinterpret_cast<void*>(&RemoveClipboardFormatListener);
+    user32->exports["SetLayeredWindowAttributes"] = reinterpret_cast<void*>(&SetLayeredWindowAttributes);
     builtin_locked(*mm, "gdi32.dll");
     kernel32->exports["GetProcessTimes"] = reinterpret_cast<void*>(&GetProcessTimes);
     kernel32->exports["MoveFileExW"] = reinterpret_cast<void*>(&MoveFileExW);
     kernel32->exports["GetCPInfoExW"] = reinterpret_cast<void*>(&GetCPInfoExW);
     kernel32->exports["HeapCompact"] = reinterpret_cast<void*>(&HeapCompact);
     kernel32->exports["GetNativeSystemInfo"] = reinterpret_cast<void*>(&GetNativeSystemInfo);
+    kernel32->exports["SetThreadExecutionState"] = reinterpret_cast<void*>(&SetThreadExecutionState);
     builtin_locked(*mm, "ntdll.dll")->exports["RtlGetVersion"] = reinterpret_cast<void*>(&RtlGetVersion);
     return mm;
   }();

@@ -49,6 +49,11 @@ class Presenter {
   // is the whole back buffer, of the window's size.
   virtual void window_painted(HWND window, cairo_surface_t* surface, const RECT& area) = 0;
   virtual void window_activated(HWND window) = 0;
+  // The desktop reported that it activated the window. Nothing is asked of
+  // a window manager (an echo would undo a later request still on its
+  // way); where the program gives the keyboard out itself (no window
+  // manager), the window is recorded as the one that holds it.
+  virtual void window_activated_by_desktop(HWND window) {}
   // The caret: shown on the window at the rectangle (window coordinates),
   // blinking every blink_ms (0 or 0xFFFFFFFF: steady), drawn by inverting
   // what lies under it, from the moment of the call in its visible phase;
@@ -62,16 +67,18 @@ class Presenter {
   // The user pressed the mouse on the window's caption or border: the
   // desktop moves or sizes the window from here (hit: HTCAPTION to move,
   // HTLEFT .. HTBOTTOMRIGHT to size from that edge; x, y on the screen).
-  virtual void window_move_start(HWND window, int hit, int x, int y) {}
+  // True when the desktop carries the move on (or nothing can move: the
+  // window stays); false when nobody does, and the window manager moves the
+  // window itself with the pointer until the button is let go.
+  virtual bool window_move_start(HWND window, int hit, int x, int y) { return true; }
   // The window is a popup (a menu) or no longer one: shown above everything
   // without the desktop's frame, placement or activation, and, while it is
   // shown, holding the pointer and the keyboard (the last popup shown holds
   // them; when none is shown they are let go).
   virtual void window_popup_set(HWND window, bool popup) {}
   // The window's shape (SetWindowRgn): the rectangles of its region in
-  // window coordinates, none for the whole window. Only a window that the
-  // desktop leaves alone (a tooltip) takes it: other windows keep their
-  // rectangle and draw what lies outside their shape themselves.
+  // window coordinates, none for the whole window. What lies outside it
+  // shows the desktop (rounded corners, a balloon's stem).
   virtual void window_shape_set(HWND window, const std::vector<RECT>& rects) {}
   // The window's opacity (0 to 1) where a compositor can show it; false
   // (and nothing changed) where none runs.
@@ -79,6 +86,23 @@ class Presenter {
   // The desktop's own id of the window (X11: its X window), which other
   // programs are given to keep their windows over it; 0 when it has none.
   virtual unsigned long window_desktop_id(HWND window) { return 0; }
+  // Another program's window shown for the owner (a chooser started as
+  // process pid, or a window kept over the owner's: transient for it) takes
+  // the keyboard where no window manager gives it; of several, the one on
+  // top. False while no such window is on the screen.
+  virtual bool window_focus_lend(HWND owner, int pid) { return false; }
+  // The keyboard comes back to the owner's window once the window it was
+  // lent to has gone (nothing where it was never lent).
+  virtual void window_focus_return(HWND owner) {}
+  // The window asks for the person's attention (the desktop marks it and its
+  // task bar button), or no longer.
+  virtual void window_attention_set(HWND window, bool on) {}
+  // Whether the desktop may show the program's windows as task bar or dock
+  // buttons (their first showing then posts "TaskbarButtonCreated").
+  virtual bool task_bar_shown() const { return false; }
+  // Switches the monitors' power (SC_MONITORPOWER's states: -1 on, 1 low
+  // power, 2 off); false where this presenter cannot.
+  virtual bool monitor_power_set(int state) { return false; }
   // cursor: one of the IDC_ numbers (32512 arrow ...).
   virtual void cursor_shape_set(int cursor) = 0;
   // The standard message box: the button pressed (an ID* number).
@@ -147,6 +171,9 @@ Presenter* presenter_headless_create();
 // whose instance part is the executable's name); by default the executable's
 // name with its first letter in upper case. Applies to windows made later.
 void user_program_class_set(const char* name);
+// That class: the name set, else the executable's name with its first
+// letter in upper case. Other desktop services name the program by it.
+std::string user_program_class_get();
 // The X11 presenter on the display DISPLAY names; null when it does not
 // open.
 Presenter* presenter_x11_create();
@@ -171,6 +198,14 @@ bool user_window_opacity_set(HWND window, double opacity);
 // Presenter::window_desktop_id); 0 for none or a stale handle.
 unsigned long user_window_desktop_id(HWND window);
 
+// Presenter::window_focus_lend and window_focus_return for the top-level
+// window of a window; false / nothing for none or a stale handle.
+bool user_window_focus_lend(HWND owner, int pid);
+void user_window_focus_return(HWND owner);
+// Presenter::window_attention_set for a top-level window shown on the
+// desktop; nothing for a child or a stale handle.
+void user_window_attention_set(HWND window, bool on);
+
 // The picture of an icon made by CreateIcon (a new reference to a
 // premultiplied ARGB32 image surface), null for other handles.
 cairo_surface_t* user_icon_surface(HICON icon);
@@ -188,17 +223,28 @@ void user_input_mouse_wheel(int x, int y, int delta, bool horizontal);
 // A key press or release; text is the character it makes (0: none), which
 // TranslateMessage turns into WM_CHAR.
 void user_input_key(int virtual_key, bool down, char16_t text);
-// The modifier keys the desktop says are held with a keystroke: a Shift,
-// Ctrl or Alt recorded as down that is not is let go (its release went
-// elsewhere, as when the window manager took a shortcut's keys).
+// The modifier keys the desktop says are held with a keystroke, a button or
+// a pointer move: a Shift, Ctrl or Alt recorded as down that is not is let
+// go (its release went elsewhere, as when the window manager took a
+// shortcut's keys, or our window was away).
 void user_input_modifiers_held(bool shift, bool control, bool alt);
+// The mouse buttons the desktop says are held with a keystroke or a pointer
+// move: a button recorded as down that is not is let go (its release went
+// to the window manager, which held the pointer while it moved the window).
+void user_input_buttons_held(bool left, bool right, bool middle);
 // The pointer is at the point on the screen, over something that is not one
-// of our windows (a tray icon): GetCursorPos answers it, no window hears it.
+// of our windows (a tray icon, the desktop it left for): GetCursorPos
+// answers it, no window hears it.
 void user_input_pointer_at(int x, int y);
 // A top-level window was moved or sized by the user (or the desktop).
 void user_input_window_moved(HWND window, const RECT& rect);
 // The user asked to close a top-level window (WM_SYSCOMMAND SC_CLOSE).
 void user_input_window_close(HWND window);
+// The desktop's window of a top-level window is gone (another program
+// destroyed it): the presenter has forgotten it. The window hears it as
+// the user's close (WM_SYSCOMMAND SC_CLOSE, on its own thread); a window
+// that stays (its close was refused) is shown again on a new one.
+void user_input_window_lost(HWND window);
 // The desktop minimized a top-level window, or restored it from there
 // (WM_SYSCOMMAND SC_MINIMIZE or SC_RESTORE).
 void user_input_window_minimized(HWND window, bool minimized);

@@ -216,7 +216,8 @@ struct X11Services::Impl : public ClipboardBridge {
   //
   // Our CF_DIB (or CF_DIBV5) is offered as image/png and image/bmp, made
   // when first asked for and kept until the content changes; another
-  // program's image/png (preferred) or image/bmp is read as CF_DIB. The
+  // program's image/png (preferred), image/bmp or an image the installed
+  // decoder reads (platform/clipboard_image.h) is read as CF_DIB. The
   // time the selection was taken (TIMESTAMP) is the server's time of a
   // zero-length change of a property of our window made just before.
   // MULTIPLE converts a list of targets in one request.
@@ -257,11 +258,30 @@ struct X11Services::Impl : public ClipboardBridge {
     return nullptr;
   }
 
-  // Another program's image as a packed DIB.
+  // Another program's image as a packed DIB: PNG, else BMP, else the first
+  // target the installed decoder reads that the owner offers and that
+  // decodes.
   bool image_fetch(std::string* out) {
     std::string bytes;
     if (convert_wait(clipboard, image_png, CurrentTime, &bytes) && dib_from_png(bytes, out)) return true;
-    return convert_wait(clipboard, image_bmp, CurrentTime, &bytes) && dib_from_bmp_file(bytes, out);
+    if (convert_wait(clipboard, image_bmp, CurrentTime, &bytes) && dib_from_bmp_file(bytes, out)) return true;
+    ClipboardImageDecoder decoder = clipboard_image_decoder_get();
+    std::vector<Atom> list;
+    if (!decoder.decode || !targets_get(clipboard, CurrentTime, &list)) return false;
+    for (const std::string& name : decoder.targets)
+      for (Atom a : list)
+        if (name_of(a) == name && convert_wait(clipboard, a, CurrentTime, &bytes) && decoder.decode(bytes, out))
+          return true;
+    out->clear();
+    return false;
+  }
+
+  // Whether the target is an image we read as CF_DIB.
+  bool image_target_read(Atom a, const ClipboardImageDecoder& decoder) {
+    if (a == image_png || a == image_bmp) return true;
+    if (!decoder.decode) return false;
+    std::string name = name_of(a);
+    return std::find(decoder.targets.begin(), decoder.targets.end(), name) != decoder.targets.end();
   }
 
   // Answers TIMESTAMP; false for any other target. Display lock and lock
@@ -368,8 +388,9 @@ struct X11Services::Impl : public ClipboardBridge {
     std::vector<Atom> list;
     if (!targets_get(clipboard, CurrentTime, &list)) return;
     bool text_seen = false, files_seen = false, image_seen = false;
+    ClipboardImageDecoder decoder = clipboard_image_decoder_get();
     for (Atom a : list) {
-      if ((a == image_png || a == image_bmp) && !image_seen) {
+      if (!image_seen && image_target_read(a, decoder)) {
         out->push_back(CF_DIB);  // and, below, the target by its name
         image_seen = true;
       }

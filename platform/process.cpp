@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -234,6 +236,80 @@ int platform_spawn(int* pid, char* const* argv, const char* folder, bool search,
   posix_spawn_file_actions_destroy(&actions);
   *pid = static_cast<int>(child);
   return rc;
+}
+
+namespace {
+
+// The file a program name leads to: itself when it holds a "/", else the
+// first executable file of that name in a folder of PATH; empty when there
+// is none.
+std::string spawn_program_find(const char* name) {
+  if (std::strchr(name, '/')) return name;
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string folder = folders.substr(start, end - start);
+    std::string file = (folder.empty() ? std::string(".") : folder) + "/" + name;
+    struct stat st;
+    if (stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(file.c_str(), X_OK) == 0) return file;
+    start = end + 1;
+  }
+  return "";
+}
+
+}  // namespace
+
+int platform_spawn_tied(int* pid, char* const* argv, int output) {
+  // posix_spawn cannot ask for the parent-death signal: the child is forked
+  // and does only what is safe after a fork in a process with threads
+  // before it executes the program (everything it needs is made here).
+  std::string program = spawn_program_find(argv[0]);
+  if (program.empty()) return ENOENT;
+  const pid_t parent = getpid();
+  int error_pipe[2];
+  if (pipe2(error_pipe, O_CLOEXEC) != 0) return errno;
+  pid_t child = fork();
+  if (child < 0) {
+    int error = errno;
+    close(error_pipe[0]);
+    close(error_pipe[1]);
+    return error;
+  }
+  if (child == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // The parent went before the request took hold: nobody is left to
+    // answer.
+    if (getppid() != parent) _exit(127);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int s = 1; s < NSIG; ++s) sigaction(s, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (output >= 0 && output != 1) dup2(output, 1);
+    execv(program.c_str(), argv);
+    int error = errno;
+    ssize_t ignored = write(error_pipe[1], &error, sizeof error);
+    (void)ignored;
+    _exit(127);
+  }
+  close(error_pipe[1]);
+  // The child's exec closes the pipe; a failed exec writes its errno first.
+  int error = 0;
+  ssize_t n;
+  while ((n = read(error_pipe[0], &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  close(error_pipe[0]);
+  if (n == static_cast<ssize_t>(sizeof error)) {
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return error;
+  }
+  *pid = static_cast<int>(child);
+  return 0;
 }
 
 int platform_spawn_detached(const std::vector<std::string>& args, const char* folder, bool search) {

@@ -65,6 +65,12 @@ std::string argument_to_linux(const std::u16string& argument);
 // the child's standard output goes there. posix_spawn's result: 0, or the
 // errno value of the failure; the child's id goes to *pid.
 int platform_spawn(int* pid, char* const* argv, const char* folder, bool search, int output = -1);
+// platform_spawn for a child that must not outlive this process (a dialog
+// shown for it): the child is sent SIGTERM when the calling thread ends,
+// however it ends (SIGKILL included), and one started while this process was
+// already going ends at once. argv[0] is looked up on PATH unless it holds a
+// "/". 0, or the errno value of the failure (ENOENT: no such program).
+int platform_spawn_tied(int* pid, char* const* argv, int output = -1);
 // Starts args[0] with the other arguments as platform_spawn does and leaves
 // it running on its own (a thread collects it when it ends). 0, or the
 // errno value of the failure.

@@ -401,10 +401,14 @@ HWND paint_candidate(Window* w, DWORD thread, HWND filter) {
 }
 
 // A window of the thread whose frame must be painted again, in the same
-// order.
+// order. A parent that paints over its children (no WS_CLIPCHILDREN) paints
+// its client area first, so that the children's frames come after it, as
+// they would in the children's own painting.
 HWND frame_paint_candidate(Window* w, DWORD thread, HWND filter) {
   if (!(w->style & WS_VISIBLE)) return nullptr;
   if (w->thread == thread && w->frame_dirty && window_matches(filter, w->handle)) return w->handle;
+  if (w->thread == thread && needs_paint(w) && !(w->style & WS_CLIPCHILDREN) && window_matches(filter, w->handle))
+    return nullptr;
   for (Window* c : w->children)
     if (HWND h = frame_paint_candidate(c, thread, filter)) return h;
   return nullptr;

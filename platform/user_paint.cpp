@@ -3,6 +3,7 @@
 // presenter is told to show.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi_surface.h"
 #include "platform/kernel.h"
@@ -27,6 +28,21 @@ bool region_empty(HRGN region) {
 // does not clip its children, or always.
 enum class Children { none, unclipped, all };
 
+// Whether an area of the parent's client area (in its coordinates) meets
+// the child's frame: its window rectangle outside its client area.
+bool frame_reached(const Window* c, HRGN parent_area) {
+  HRGN frame = CreateRectRgnIndirect(&c->rect);
+  RECT client{c->rect.left + c->client.left, c->rect.top + c->client.top, c->rect.left + c->client.right,
+              c->rect.top + c->client.bottom};
+  HRGN inside = CreateRectRgnIndirect(&client);
+  CombineRgn(frame, frame, inside, RGN_DIFF);
+  CombineRgn(frame, frame, parent_area, RGN_AND);
+  const bool met = !region_empty(frame);
+  DeleteObject(inside);
+  DeleteObject(frame);
+  return met;
+}
+
 void invalidate_tree(Window* w, HRGN region, bool erase, Children children) {
   RECT client = client_rect_local(w);
   if (client.right <= client.left || client.bottom <= client.top) return;
@@ -44,6 +60,9 @@ void invalidate_tree(Window* w, HRGN region, bool erase, Children children) {
   if (reach) {
     for (Window* c : w->children) {
       if (!(c->style & WS_VISIBLE)) continue;
+      // The parent paints over what it reaches of the child, frame and all:
+      // a frame it reaches is painted again too.
+      if (frame_reached(c, area)) frame_invalidate_locked(c);
       HRGN part = CreateRectRgn(0, 0, 0, 0);
       CombineRgn(part, area, nullptr, RGN_COPY);
       OffsetRgn(part, -(c->rect.left + c->client.left), -(c->rect.top + c->client.top));
@@ -313,6 +332,28 @@ void flush_dirty(DWORD thread) {
   }
 }
 
+void shape_present_locked(Window* w) {
+  if (!w->presented || w->parent) return;
+  std::vector<RECT> rects;
+  if (w->shape) rects = gdi_region_rects(w->shape);
+  if (w->maximized && !w->minimized) {
+    const RECT whole{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
+    RECT work = monitor_work_for_rect_locked(w->rect);
+    OffsetRect(&work, -w->rect.left, -w->rect.top);
+    if (rects.empty()) rects.push_back(whole);
+    std::vector<RECT> kept;
+    for (const RECT& r : rects) {
+      RECT inside;
+      if (IntersectRect(&inside, &r, &work)) kept.push_back(inside);
+    }
+    // Nothing of it on its work area: an empty shape (an empty list would
+    // be the whole window).
+    if (kept.empty()) kept.push_back(RECT{0, 0, 0, 0});
+    rects = kept.size() == 1 && EqualRect(&kept[0], &whole) && !w->shape ? std::vector<RECT>{} : kept;
+  }
+  presenter_locked()->window_shape_set(w->handle, rects);
+}
+
 }  // namespace user_internal
 
 using user_internal::Children;
@@ -516,7 +557,7 @@ int SetWindowRgn(HWND window, HRGN region, BOOL redraw_now) {
     if (w->shape) DeleteObject(w->shape);
     w->shape = region;  // the system owns the region from now on
     if (redraw_now) frame_invalidate_locked(w);
-    if (w->presented && !w->parent) presenter_locked()->window_shape_set(window, gdi_region_rects(region));
+    user_internal::shape_present_locked(w);
   }
   if (redraw_now) InvalidateRect(window, nullptr, TRUE);
   return 1;

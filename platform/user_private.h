@@ -97,8 +97,10 @@ struct Window {
   RECT dirty_area{};     // what DCs may have changed since the presenter was last told, window coordinates
   HDC own_dc = nullptr;  // CS_OWNDC
   bool presented = false;
+  BYTE layered_alpha = 255;      // SetLayeredWindowAttributes' alpha
   bool popup = false;            // user_window_popup_set
   bool hidden_by_owner = false;  // hidden while its owner is minimized, shown again when it comes back
+  bool task_bar_told = false;    // "TaskbarButtonCreated" was posted at its first showing
 };
 
 struct SentMessage {
@@ -174,6 +176,9 @@ struct State {
   std::vector<std::u16string> registered_messages;
   HWND focus = nullptr;
   HWND active = nullptr;
+  // The window the desktop has just activated (while its activation is
+  // taken over): the presenter is not asked to activate it again.
+  HWND desktop_activated = nullptr;
   HWND capture = nullptr;
   // Drag loops running (DoDragDrop): the drag's source owns the cursor.
   int drag_loops = 0;
@@ -224,6 +229,16 @@ void run_on_thread(DWORD thread, std::function<void()> work);
 // The desktop moved or sized a top-level window: the window hears it on its
 // own thread, unless current (asked there) says the news is out of date.
 void window_moved_by_desktop(HWND window, const RECT& rect, std::function<bool()> current);
+// The desktop gave a top-level window the keyboard (active) or took it
+// away: the window's thread takes it as its activation or deactivation,
+// unless current (asked there) says the news is out of date.
+void window_activation_heard(HWND window, bool active, std::function<bool()> current);
+// Moves (hit HTCAPTION) or sizes (HTLEFT .. HTBOTTOMRIGHT) a top-level
+// window with the pointer from the screen point where the primary button
+// went down, until it is let go (user_move_loop.cpp): where no desktop
+// carries the move on. The window has heard WM_ENTERSIZEMOVE; it hears
+// WM_EXITSIZEMOVE at the end.
+void move_size_loop(HWND window, int hit, POINT start);
 Presenter* presenter_locked();  // lock held
 // Tells the presenter which caret to show after anything that may change
 // it (the caret itself, activation, showing, moving, destruction): the
@@ -232,6 +247,15 @@ Presenter* presenter_locked();  // lock held
 // visible phase even when nothing changed.
 void caret_present_locked(bool restart = false);
 void monitors_load_locked();
+// The work area of the monitor that holds most of the rectangle (else the
+// nearest monitor's). Lock held.
+RECT monitor_work_for_rect_locked(const RECT& rect);
+// Tells the presenter a top-level window's shape: its region (SetWindowRgn)
+// and, while it is maximized, no more than its monitor's work area: the
+// frame, laid beyond the work area, would otherwise show on a monitor beside
+// it or below a shorter one. Nothing for a window the presenter does not
+// show. Lock held.
+void shape_present_locked(Window* w);
 
 Window* root_of(Window* window);
 bool visible_really(const Window* window);  // it and its ancestors
@@ -273,6 +297,8 @@ void focus_leaving(Window* window);    // lock not held; window handle stays val
 void activation_leaving(HWND window);  // lock not held
 void capture_leaving(HWND window);     // lock not held
 void z_insert_locked(Window* window, HWND after);
+// Puts the owned windows that lie behind their owner in front of it again.
+void owned_in_front_locked(Window* owner);
 void mouse_activate_and_post(HWND target, UINT message, WPARAM wparam, POINT screen, int hit);
 
 // The buttons of a message box type and its default one (user_box.cpp).

@@ -9,6 +9,7 @@
 #include "platform/gdi_surface.h"
 #include "platform/kernel.h"
 #include "platform/keysyms.h"
+#include "platform/session_end.h"
 #include "platform/threads.h"
 #include "platform/user.h"
 #include "platform/user_private.h"
@@ -50,6 +51,9 @@ Presenter* presenter_locked() {
   if (!s.presenter) {
     const char* display = std::getenv("DISPLAY");
     if (display && *display) s.presenter = presenter_x11_create();
+    // The desktop's session manager tells a program with windows that the
+    // session ends.
+    if (s.presenter) session_manager_connect();
     if (!s.presenter) s.presenter = new HeadlessPresenter;
     paint_provider_install();
     gdi_screen_dpi_set(s.presenter->dpi());
@@ -104,6 +108,7 @@ using user_internal::State;
 using user_internal::state;
 using user_internal::thread_changed;
 using user_internal::Window;
+using user_internal::window_activation_heard;
 using user_internal::window_moved_by_desktop;
 using user_internal::window_of;
 using user_internal::window_of_quiet;
@@ -421,6 +426,13 @@ void user_input_modifiers_held(bool shift, bool control, bool alt) {
   let_go(alt, VK_LMENU, VK_RMENU, VK_MENU);
 }
 
+void user_input_buttons_held(bool left, bool right, bool middle) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  for (auto [held, key] : {std::pair{left, VK_LBUTTON}, std::pair{right, VK_RBUTTON}, std::pair{middle, VK_MBUTTON}})
+    if (!held) s.keys[key] = static_cast<BYTE>(s.keys[key] & 1);
+}
+
 void user_input_pointer_at(int x, int y) {
   std::lock_guard<std::mutex> hold(state().lock);
   state().cursor_pos = POINT{x, y};
@@ -430,21 +442,67 @@ void user_input_window_moved(HWND window, const RECT& rect) { window_moved_by_de
 
 void user_input_window_close(HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
+void user_input_window_lost(HWND window) {
+  DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  if (!thread) return;
+  run_on_thread(thread, [window] {
+    State& s = state();
+    {
+      std::lock_guard<std::mutex> hold(s.lock);
+      Window* w = window_of_quiet(window);
+      if (!w || w->parent || !w->presented) return;
+      // Nothing shows it now.
+      w->presented = false;
+    }
+    SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    std::lock_guard<std::mutex> hold(s.lock);
+    Window* w = window_of_quiet(window);
+    if (!w || w->parent || w->presented) return;
+    // It stays (its close was refused): on a new desktop window, whole.
+    Presenter* p = presenter_locked();
+    p->window_created(window, w->rect, w->style, w->ex_style);
+    if (w->owner) p->window_owner_set(window, w->owner->handle);
+    w->presented = true;
+    if (w->popup) p->window_popup_set(window, true);
+    p->window_title_set(window, w->text);
+    if (w->minimized || w->maximized) p->window_state_set(window, w->minimized, w->maximized);
+    user_internal::shape_present_locked(w);
+    if (w->style & WS_VISIBLE) p->window_shown(window, true, false);
+    dirty_all_locked(w);
+  });
+}
+
 void user_input_window_minimized(HWND window, bool minimized) {
   PostMessageW(window, WM_SYSCOMMAND, minimized ? SC_MINIMIZE : SC_RESTORE, 0);
 }
 
-void user_input_window_activated(HWND window, bool active) {
+void user_input_window_activated(HWND window, bool active) { window_activation_heard(window, active, {}); }
+
+namespace user_internal {
+
+void window_activation_heard(HWND window, bool active, std::function<bool()> current) {
   DWORD thread = GetWindowThreadProcessId(window, nullptr);
   if (!thread) return;
   run_on_thread(thread, [=] {
+    // The news waited for this thread, which may have activated another
+    // window meanwhile: that later request stands.
+    if (current && !current()) return;
     if (active) {
-      if (GetActiveWindow() != window && IsWindowEnabled(window)) SetActiveWindow(window);
+      if (GetActiveWindow() == window || !IsWindowEnabled(window)) return;
+      {
+        std::lock_guard<std::mutex> hold(state().lock);
+        state().desktop_activated = window;
+      }
+      SetActiveWindow(window);
+      std::lock_guard<std::mutex> hold(state().lock);
+      state().desktop_activated = nullptr;
     } else if (GetActiveWindow() == window) {
       SetActiveWindow(nullptr);
     }
   });
 }
+
+}  // namespace user_internal
 
 void user_input_window_exposed(HWND window, const RECT& area) {
   std::lock_guard<std::mutex> hold(state().lock);

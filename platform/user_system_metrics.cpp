@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/kernel.h"
+#include "platform/session_end.h"
 #include "platform/threads.h"
 #include "platform/user.h"
 #include "platform/user_private.h"
@@ -78,8 +79,8 @@ int GetSystemMetrics(int index) {
     case SM_CXVIRTUALSCREEN: return virtual_screen.right - virtual_screen.left;
     case SM_CYVIRTUALSCREEN: return virtual_screen.bottom - virtual_screen.top;
     case SM_CMONITORS: return count;
-    case SM_REMOTESESSION:
-    case SM_SHUTTINGDOWN: return 0;
+    case SM_REMOTESESSION: return 0;
+    case SM_SHUTTINGDOWN: return session_is_shutting_down() ? 1 : 0;
     default: return 0;
   }
 }
@@ -229,6 +230,12 @@ BOOL monitor_info(HMONITOR monitor, MONITORINFO* info, bool unicode) {
 }
 
 }  // namespace
+
+RECT user_internal::monitor_work_for_rect_locked(const RECT& rect) {
+  const Monitor* m = monitor_of_locked(monitor_for_rect_locked(rect, MONITOR_DEFAULTTONEAREST));
+  // No monitor known: nothing bounds it.
+  return m ? m->work : RECT{-32768, -32768, 32767, 32767};
+}
 
 HMONITOR MonitorFromRect(const RECT* rect, DWORD flags) {
   if (!rect) return nullptr;

@@ -48,6 +48,27 @@ void z_insert_locked(Window* w, HWND after) {
     Presenter* p = presenter_locked();
     p->window_topmost_set(w->handle, (w->ex_style & WS_EX_TOPMOST) != 0);
   }
+  if (top_level) owned_in_front_locked(w);
+}
+
+// An owned window stays in front of its owner, as the desktop keeps it
+// (WM_TRANSIENT_FOR): the owned windows the owner went in front of go in
+// front of it again, in their order, and theirs in front of them, so that
+// the window a click lands on is the one the screen shows there.
+void owned_in_front_locked(Window* owner) {
+  std::vector<Window*>& list = state().top;
+  auto at = std::find(list.begin(), list.end(), owner);
+  if (at == list.end()) return;
+  std::vector<Window*> behind;
+  for (auto it = at + 1; it != list.end(); ++it) {
+    // A plain window never goes in front of a topmost one.
+    if ((*it)->owner == owner && ((*it)->ex_style & WS_EX_TOPMOST) >= (owner->ex_style & WS_EX_TOPMOST))
+      behind.push_back(*it);
+  }
+  if (behind.empty()) return;
+  for (Window* t : behind) list.erase(std::remove(list.begin(), list.end(), t), list.end());
+  list.insert(std::find(list.begin(), list.end(), owner), behind.begin(), behind.end());
+  for (Window* t : behind) owned_in_front_locked(t);
 }
 
 namespace {
@@ -138,6 +159,7 @@ BOOL set_window_pos(HWND window, HWND insert_after, int x, int y, int cx, int cy
                (rect.bottom - rect.top) != (old_rect.bottom - old_rect.top);
   bool showing = (flags & SWP_SHOWWINDOW) && !was_visible;
   bool hiding = (flags & SWP_HIDEWINDOW) && was_visible;
+  bool task_bar_button = false;
   if (sized || (flags & SWP_FRAMECHANGED)) {
     RECT proposed = rect;
     SendMessageW(window, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&proposed));
@@ -178,6 +200,16 @@ BOOL set_window_pos(HWND window, HWND insert_after, int x, int y, int cx, int cy
     if (w->presented) {
       if (moved || sized) p->window_moved(window, rect);
       if (showing || hiding) p->window_shown(window, showing, !(flags & SWP_NOACTIVATE));
+      // A desktop that shows task bar buttons has made one for an unowned
+      // window of the program at its first showing.
+      if (showing && !w->parent && !w->owner && !w->popup && !w->task_bar_told &&
+          !(w->ex_style & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) && p->task_bar_shown()) {
+        w->task_bar_told = true;
+        task_bar_button = true;
+      }
+      // A maximized window's shape follows its place; leaving or entering
+      // the state changes it.
+      if (((moved || sized) && w->maximized) || (flags & kSwpStateChanged)) shape_present_locked(w);
     }
     if (sized || showing || hiding || (flags & kSwpStateChanged)) caret_present_locked();
     activate = is_top_level(w) && (w->style & WS_VISIBLE) && !(flags & SWP_NOACTIVATE) &&
@@ -196,6 +228,7 @@ BOOL set_window_pos(HWND window, HWND insert_after, int x, int y, int cx, int cy
     activation_leaving(window);
   }
   if (activate) SetActiveWindow(window);
+  if (task_bar_button) PostMessageW(window, RegisterWindowMessageW(u"TaskbarButtonCreated"), 0, 0);
   pos.x = rect.left;
   pos.y = rect.top;
   pos.cx = rect.right - rect.left;
@@ -291,6 +324,10 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
         case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ShowWindow(window, SW_MAXIMIZE); break;
         case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+        case SC_MONITORPOWER:
+          // The monitors' power, where the desktop can switch it.
+          if (!user_presenter()->monitor_power_set(static_cast<int>(lparam))) SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+          break;
         case SC_MOVE:
         case SC_SIZE: {
           // The desktop carries the move or the size on (HTCAPTION, or the
@@ -315,7 +352,14 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
             std::lock_guard<std::mutex> hold(s.lock);
             if (window_of_quiet(window)) s.size_move = window;
           }
-          user_presenter()->window_move_start(window, hit, at.x, at.y);
+          if (!user_presenter()->window_move_start(window, hit, at.x, at.y)) {
+            // Nobody carries it on: the window moves with the pointer here.
+            {
+              std::lock_guard<std::mutex> hold(s.lock);
+              if (s.size_move == window) s.size_move = nullptr;
+            }
+            user_internal::move_size_loop(window, hit, at);
+          }
           break;
         }
         default: break;
@@ -479,12 +523,11 @@ LRESULT default_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bo
 }  // namespace user_internal
 
 using user_internal::activation_leaving;
+using user_internal::caret_present_locked;
 using user_internal::default_proc;
 using user_internal::kSizingFrame;
 using user_internal::kSwpStateChanged;
-using user_internal::Monitor;
-using user_internal::monitors_load_locked;
-using user_internal::caret_present_locked;
+using user_internal::monitor_work_for_rect_locked;
 using user_internal::presenter_locked;
 using user_internal::set_window_pos;
 using user_internal::State;
@@ -596,22 +639,9 @@ BOOL ShowWindow(HWND window, int command) {
       if (!w->maximized && !w->minimized) w->normal = w->rect;
       w->minimized = false;
       w->maximized = true;
-      monitors_load_locked();
-      target = s.monitors.front().work;
       if (!w->parent) {
-        // The monitor the window is on.
-        RECT r = w->rect;
-        HMONITOR m = nullptr;
-        (void)m;
-        long best = -1;
-        for (const Monitor& mon : s.monitors) {
-          RECT i;
-          long area = IntersectRect(&i, &r, &mon.rect) ? long(i.right - i.left) * (i.bottom - i.top) : 0;
-          if (area > best) {
-            best = area;
-            target = mon.work;
-          }
-        }
+        // The work area of the monitor the window is on.
+        target = monitor_work_for_rect_locked(w->rect);
         if (w->style & WS_THICKFRAME) InflateRect(&target, kSizingFrame, kSizingFrame);
       } else {
         RECT pc{0, 0, w->parent->client.right - w->parent->client.left,
@@ -728,6 +758,7 @@ HWND SetParent(HWND window, HWND parent) {
       if (w->owner) presenter_locked()->window_owner_set(window, w->owner->handle);
       w->presented = true;
       if (w->popup) presenter_locked()->window_popup_set(window, true);
+      user_internal::shape_present_locked(w);
       if (w->style & WS_VISIBLE) presenter_locked()->window_shown(window, true, false);
     }
   }

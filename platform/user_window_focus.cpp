@@ -99,7 +99,16 @@ HWND SetActiveWindow(HWND window) {
       z_insert_locked(w, HWND_TOP);
       if (w->owner) w->owner->last_active_popup = window;
       w->last_active_popup = window;
-      if (w->presented) presenter_locked()->window_activated(window);
+      // A window the desktop activated is not asked for again: while two
+      // requests were on their way, each echo would undo the other, and
+      // the focus would pass to and fro for ever.
+      if (w->presented) {
+        if (window != s.desktop_activated) {
+          presenter_locked()->window_activated(window);
+        } else {
+          presenter_locked()->window_activated_by_desktop(window);
+        }
+      }
     }
     // The caret shows in the active window only.
     caret_present_locked();
@@ -188,6 +197,38 @@ bool user_window_opacity_set(HWND window, double opacity) {
   return presenter_locked()->window_opacity_set(window, std::clamp(opacity, 0.0, 1.0));
 }
 
+BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of(window);
+  if (!w) return FALSE;
+  // Only a layered window takes them, as on Windows.
+  if (!(w->ex_style & WS_EX_LAYERED)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!(flags & LWA_ALPHA)) return TRUE;
+  w->layered_alpha = alpha;
+  // Shown where a compositor can show it (the desktop's window opacity);
+  // kept as the window's state everywhere.
+  if (!w->parent && w->presented) presenter_locked()->window_opacity_set(window, alpha / 255.0);
+  return TRUE;
+}
+
+BOOL GetLayeredWindowAttributes(HWND window, COLORREF* key, BYTE* alpha, DWORD* flags) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of(window);
+  if (!w || !(w->ex_style & WS_EX_LAYERED)) {
+    if (w) SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (key) *key = 0;
+  if (alpha) *alpha = w->layered_alpha;
+  if (flags) *flags = LWA_ALPHA;
+  return TRUE;
+}
+
 unsigned long user_window_desktop_id(HWND window) {
   State& s = state();
   std::lock_guard<std::mutex> hold(s.lock);
@@ -195,6 +236,38 @@ unsigned long user_window_desktop_id(HWND window) {
   if (!w) return 0;
   w = user_internal::root_of(w);
   return w->presented ? presenter_locked()->window_desktop_id(w->handle) : 0;
+}
+
+namespace {
+
+// The presented top-level window of a window (null for none).
+HWND user_focus_presented_root(HWND window) {
+  Window* w = window_of_quiet(window);
+  if (!w) return nullptr;
+  w = user_internal::root_of(w);
+  return w->presented ? w->handle : nullptr;
+}
+
+}  // namespace
+
+bool user_window_focus_lend(HWND owner, int pid) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  HWND top = user_focus_presented_root(owner);
+  return top && presenter_locked()->window_focus_lend(top, pid);
+}
+
+void user_window_focus_return(HWND owner) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  if (HWND top = user_focus_presented_root(owner)) presenter_locked()->window_focus_return(top);
+}
+
+void user_window_attention_set(HWND window, bool on) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of_quiet(window);
+  if (w && !w->parent && w->presented) presenter_locked()->window_attention_set(window, on);
 }
 
 HWND GetCapture() {

@@ -96,6 +96,15 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
     }
   }
 
+  // A move gives the new file the old one's permissions, owner and group
+  // before it takes the old one's name, so that the name never stands for
+  // a file with other permissions; a copy is given them afterwards.
+  bool security_kept = true;
+  const bool security_before = keep_security && !(flags & kFileReplaceCopy) && backup.length > 0;
+  if (security_before) security_kept = security_copy(old_path, new_path);
+  String security_error;
+  if (!security_kept) security_error = last_error_text_w();
+
   bool replaced;
   if (flags & kFileReplaceCopy) {
     uint32_t copy_flags = (keep_security ? kFileCopySecurity : 0) | (retry ? kFileCopyRetry : 0);
@@ -137,9 +146,13 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
     return false;
   }
   if (backup.length > 0) {
-    if (keep_security && !security_copy(backup, old_path)) {
+    if (keep_security && !security_before && !security_copy(backup, old_path)) {
+      security_kept = false;
+      security_error = last_error_text_w();
+    }
+    if (!security_kept) {
       msg->assign_wide(u"Failed to preserve security settings:  ");
-      msg->append_string(last_error_text_w());
+      msg->append_string(security_error);
     }
     file_delete_w(backup.w_str(), kFileDeleteAtRestartOnFailure);
   }

@@ -27,6 +27,9 @@ struct FileInfo {
   FileDate accessed;
   FileDate modified;
   FileDate created;
+  // What the content is known by without reading it (the run's listings
+  // fill it; see file_tree_list); 0: not known.
+  uint64_t identity = 0;
 
   bool is_folder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
   // Fills this record with the entry of one path (dates in UTC when utc is

@@ -115,6 +115,11 @@ class IniStore : public VarStore {
   // set). Reading: the value becomes a string (its old value as text) and
   // takes the stored text; false, the old text kept, for a missing key.
   bool exchange(const char* name, Var& value) override;
+  bool line_breaks_keep(bool on) override {
+    const bool before = escaped;
+    escaped = on;
+    return before;
+  }
   bool go_to(const char* path) override { return section_set(path); }
   void close() override { child_leave(); }
   bool enter(const char* part) override { return child_enter(part); }

@@ -5,6 +5,7 @@
 #include "core/tw_codepage_convert.h"
 #include "storage/tw_config.h"
 #include "storage/tw_file.h"
+#include "storage/tw_file_query.h"
 #include "storage/tw_ini.h"
 #include "storage/tw_known_folder_paths.h"
 #include "storage/tw_path.h"
@@ -30,11 +31,20 @@ bool has_colors(const IniFile& file) {
   return file.value_get("Colors", kElementZeroKey, &value) && !value.is_empty();
 }
 
-// A file of the global folder.
-String global_file_path(const char* name) {
-  String path;
-  path_join(&path, global_folder_get().c_str(), name);
-  return path;
+// The built-in skin's text parsed; false when the program has none.
+bool built_in_skin_read(IniFile* file) {
+  String text = settings_resource_text("default.skin");
+  if (text.is_empty()) return false;
+  skin_text_parse(std::move(text), file);
+  return true;
+}
+
+// The built-in skin applied as a skin file is, with the load flags.
+bool built_in_skin_apply(uint32_t load_flags) {
+  IniFile file;
+  if (!built_in_skin_read(&file)) return false;
+  skin_settings_and_colors_apply(file, load_flags);
+  return true;
 }
 
 // skin_file_apply with more load flags.
@@ -44,9 +54,20 @@ bool skin_apply_by_name(const char* name, uint32_t extra_flags) {
   file_name.trim_right_whitespace();
   if (file_name.is_empty()) return false;
   if (path_extension_find(file_name) < 0) file_name.append(".skin");
-  String path = file_name;
-  if (path_is_relative(path.c_str())) path = global_file_path(file_name.c_str());
-  if (!skin_file_load(path, kSettingsLoadStoreBack | kSettingsLoadSkinDefaults | extra_flags)) return false;
+  const bool relative = path_is_relative(file_name.c_str());
+  String path = relative ? skin_file_path_get(file_name.c_str()) : file_name;
+  const uint32_t flags = kSettingsLoadStoreBack | kSettingsLoadSkinDefaults | extra_flags;
+  String title;
+  path_title_get(file_name, &title);
+  if (relative && !file_exists(path) && title.equals_cstr_nocase(kBuiltInSkinTitle)) {
+    // No file of the built-in skin's name: the built-in skin, applied as a
+    // skin file would be.
+    if (!built_in_skin_apply(flags)) return false;
+    skin_name_set(file_name.c_str());
+    skin_version_set(0);
+    return true;
+  }
+  if (!skin_file_load(path, flags)) return false;
   String bare;
   path_name_get(path, &bare);
   skin_name_set(bare.c_str());
@@ -56,10 +77,8 @@ bool skin_apply_by_name(const char* name, uint32_t extra_flags) {
 
 // skin_default_load with more load flags.
 bool built_in_skin_load(bool with_settings, uint32_t extra_flags) {
-  String text = settings_resource_text("default.skin");
-  if (text.is_empty()) return false;
   IniFile file;
-  skin_text_parse(std::move(text), &file);
+  if (!built_in_skin_read(&file)) return false;
   const uint32_t flags = kSkinLoadFontFaces | kSettingsLoadSkinDefaults | kSettingsLoadDefaults | extra_flags;
   if (with_settings) {
     skin_settings_and_colors_apply(file, flags);
@@ -70,6 +89,20 @@ bool built_in_skin_load(bool with_settings, uint32_t extra_flags) {
 }
 
 }  // namespace
+
+String user_skins_folder_get() {
+  String folder;
+  path_join(&folder, user_folder_get().c_str(), "Skins");
+  return folder;
+}
+
+String skin_file_path_get(const char* file_name) {
+  String path;
+  path_join(&path, user_skins_folder_get().c_str(), file_name);
+  if (file_exists(path)) return path;
+  path_join(&path, global_folder_get().c_str(), file_name);
+  return path;
+}
 
 bool skin_file_read_w(const char16_t* path, IniFile* file) {
   String text;
@@ -145,10 +178,12 @@ bool skin_defaults_apply() {
 
 bool skin_file_apply(const char* name) { return skin_apply_by_name(name, 0); }
 
+bool skin_built_in_apply() { return built_in_skin_apply(kSettingsLoadStoreBack | kSettingsLoadSkinDefaults); }
+
 void skin_version_check() {
   String name = skin_name_get();
   if (name.is_empty()) return;
-  String path = global_file_path(name.c_str());
+  String path = skin_file_path_get(name.c_str());
   int version = skin_file_version_get(path);
   if (version > skin_version_get() && skin_file_load(path, kSettingsLoadStoreBack)) skin_version_set(version);
 }

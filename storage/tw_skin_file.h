@@ -14,6 +14,18 @@ class IniFile;
 
 // The default skin file's name, in the global folder.
 inline constexpr char kDefaultSkinName[] = "Dudadevudoz.adid";
+// The title the built-in skin is listed and applied under, so that there
+// is always a skin to choose; a skin file of that name wins over it.
+inline constexpr char kBuiltInSkinTitle[] = "Default";
+
+// Skins live in two folders: the user's own ("Skins" in the framework's
+// user folder), where the skins a user saves go, and the global folder,
+// which the installation brings and the program never writes. A name in
+// both is the user's.
+String user_skins_folder_get();
+// The skin file a file name ("Air.skin") stands for: the user's when the
+// user's skins folder holds it, else the global folder's.
+String skin_file_path_get(const char* file_name);
 
 // Reads a skin or settings file into memory (a text with a byte-order mark
 // converted to the ANSI code page); false for a missing, unreadable or
@@ -45,10 +57,14 @@ void skin_table_defaults_apply();
 // settings with kSettingKeepOnReset keep their values
 // (kSettingsLoadKeepOnReset).
 bool skin_defaults_apply();
-// Applies a skin of the global folder by name (trimmed; ".skin" added when
-// it has no extension) with load flags 0x50000; on success the name
-// becomes SkinName and its [Meta] Version SkinVersion.
+// Applies a skin by name (trimmed; ".skin" added when it has no
+// extension; found by skin_file_path_get, and the built-in skin for
+// kBuiltInSkinTitle when no file has that name) with load flags 0x50000;
+// on success the name becomes SkinName and its [Meta] Version SkinVersion.
 bool skin_file_apply(const char* name);
+// Applies the built-in skin as skin_file_apply applies a skin file, and
+// leaves SkinName and SkinVersion alone; false when the program has none.
+bool skin_built_in_apply();
 // At start-up: when the skin named by SkinName has a [Meta] Version above
 // SkinVersion and applies with kSettingsLoadStoreBack, SkinVersion takes
 // that version (an updated stock skin is applied once).

@@ -26,6 +26,20 @@ int token_take(const Char* units, int n, std::basic_string<Char>* token) {
       token->push_back(Char('"'));
       ++i;
       while (i < n) {
+        if (units[i] == Char('\\')) {
+          // The command line's writer doubles the backslashes that stand
+          // before a quote of a quoted part (before its closing quote above
+          // all), as the run-time library reads them: an even run before a
+          // quote stands for half as many. An odd run keeps every backslash
+          // and the quote keeps its meaning (a switch's value typed as
+          // /s"C:\dir\" ends at that quote).
+          int run = 0;
+          while (i + run < n && units[i + run] == Char('\\')) ++run;
+          const bool before_quote = i + run < n && units[i + run] == Char('"');
+          token->append(static_cast<size_t>(before_quote && run % 2 == 0 ? run / 2 : run), Char('\\'));
+          i += run;
+          continue;
+        }
         if (units[i] == Char('"')) {
           if (i + 1 < n && units[i + 1] == Char('"')) {
             token->push_back(Char('"'));

@@ -10,7 +10,9 @@
 // Removes leading white space (space, tab, CR, LF) from the line and takes
 // one token off its front: up to the next white space outside quotes; a
 // quoted part belongs to the token with its quotes, and two quotes in a row
-// inside it stand for one. The white space that ends the token is consumed.
+// inside it stand for one, and an even run of backslashes before a quote
+// inside it for half as many (the command line's writer doubles them). The
+// white space that ends the token is consumed.
 String command_token_take(String& line);
 // The same on UTF-16 text.
 String command_token_take_w(String& line);

@@ -285,7 +285,10 @@ bool file_dialog(HWND owner, FlagWord<FileDialogFlag> flags, String* path, const
     }
   }
   if (save && flags.has(FileDialogFlag::Create) && !dialog_exists(answer)) {
-    HANDLE created = CreateFileW(answer.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The file is made private: what is saved into it next (a project)
+    // keeps the permissions of the file it replaces.
+    SECURITY_ATTRIBUTES security = {sizeof(SECURITY_ATTRIBUTES), platform_private_security_descriptor(), FALSE};
+    HANDLE created = CreateFileW(answer.c_str(), GENERIC_WRITE, 0, &security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created != INVALID_HANDLE_VALUE) CloseHandle(created);
   }
   *path = dialog_string_of(answer);

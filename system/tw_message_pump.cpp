@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/launcher_entry.h"
+#include "platform/presenter.h"
 #include "platform/threads.h"
 #include "system/tw_ticks.h"
 
@@ -19,6 +21,36 @@ int32_t g_wait_count = 0;
 int32_t g_suppress_count = 0;
 HCURSOR g_remembered_cursor = nullptr;
 HWND g_main_window = nullptr;
+
+// The desktop's launcher button: whether it is reachable, its state (the
+// taskbar states) and its value, and the window marked for attention.
+struct TaskbarButton {
+  bool open = false;
+  int state = kTaskbarNoProgress;
+  double value = 0;
+  HWND attention = nullptr;
+};
+TaskbarButton g_taskbar;
+
+// Sends the button's state to the launcher; the error and paused states
+// ask for the person's attention (the launcher's urgent mark, the main
+// window's attention state).
+bool taskbar_button_send() {
+  const bool attention = g_taskbar.state & (kTaskbarError | kTaskbarPaused);
+  HWND wanted = attention ? g_main_window : nullptr;
+  if (wanted != g_taskbar.attention) {
+    if (g_taskbar.attention) user_window_attention_set(g_taskbar.attention, false);
+    if (wanted) user_window_attention_set(wanted, true);
+    g_taskbar.attention = wanted;
+  }
+  LauncherEntryState shown;
+  shown.progress_visible = g_taskbar.state != kTaskbarNoProgress;
+  // The launcher has no moving bar: an operation of unknown length shows
+  // an empty one.
+  shown.progress = g_taskbar.state == kTaskbarIndeterminate ? 0 : g_taskbar.value;
+  shown.urgent = attention;
+  return launcher_entry_update(shown);
+}
 void (*g_sleep)(uint32_t) = nullptr;
 
 void pump_sleep(uint32_t ms) {
@@ -169,7 +201,12 @@ void wait_cursor_suppress() {
   if (++g_suppress_count == 1) cursor_set(nullptr);
 }
 
-void wait_cursor_unsuppress() { --g_suppress_count; }
+void wait_cursor_unsuppress() {
+  if (g_suppress_count <= 0) return;
+  // The last suppression ended: a wait still running shows the hourglass
+  // again.
+  if (--g_suppress_count == 0 && g_wait_count > 0) SetCursor(hourglass());
+}
 
 bool wait_cursor_is_suppressed() { return g_suppress_count > 0; }
 
@@ -215,17 +252,35 @@ HWND main_window_handle_get() { return g_main_window; }
 
 void main_window_handle_set(HWND window) { g_main_window = window; }
 
-bool taskbar_list_create() { return false; }
+bool taskbar_list_create() {
+  taskbar_list_release();
+  g_taskbar.open = launcher_entry_open();
+  return g_taskbar.open;
+}
 
-void taskbar_list_release() {}
+void taskbar_list_release() {
+  if (g_taskbar.attention) user_window_attention_set(g_taskbar.attention, false);
+  if (g_taskbar.open) launcher_entry_close();
+  g_taskbar = TaskbarButton();
+}
 
-bool taskbar_progress_state_set(int state) { return false; }
+bool taskbar_progress_state_set(int state) {
+  if (!g_taskbar.open) return false;
+  g_taskbar.state = state;
+  return taskbar_button_send();
+}
 
 bool taskbar_progress_clear() { return taskbar_progress_state_set(kTaskbarNoProgress); }
 
 bool taskbar_progress_busy_show() { return taskbar_progress_state_set(kTaskbarIndeterminate); }
 
-bool taskbar_progress_value_set(int32_t done, int32_t total) { return false; }
+bool taskbar_progress_value_set(int32_t done, int32_t total) {
+  if (!g_taskbar.open || total <= 0) return false;
+  g_taskbar.value = std::clamp(static_cast<double>(done) / total, 0.0, 1.0);
+  // A value shows the bar: no progress and the moving bar become the normal state.
+  if (g_taskbar.state == kTaskbarNoProgress || g_taskbar.state == kTaskbarIndeterminate) g_taskbar.state = kTaskbarNormal;
+  return taskbar_button_send();
+}
 
 int32_t taskbar_progress_fraction_to_value(double fraction) {
   double v = fraction * 1000.0;

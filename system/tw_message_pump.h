@@ -64,6 +64,9 @@ void wait_cursor_begin();
 // Nothing below a count of 1; the step to 0 shows the remembered cursor.
 void wait_cursor_end();
 bool wait_cursor_is_active();
+// While suppressed (a message box waits for the user in a busy time) the
+// remembered cursor shows; the end of the last suppression gives the
+// hourglass back when a wait is still active.
 void wait_cursor_suppress();
 void wait_cursor_unsuppress();
 bool wait_cursor_is_suppressed();
@@ -113,9 +116,16 @@ void main_window_handle_set(HWND window);
 constexpr int kTaskbarNoProgress = 0;
 constexpr int kTaskbarIndeterminate = 0x1;
 constexpr int kTaskbarNormal = 0x2;
+constexpr int kTaskbarError = 0x4;
+constexpr int kTaskbarPaused = 0x8;
 
-// Linux desktops offer no taskbar-list interface: creation answers false and
-// every progress call does nothing and answers false.
+// The taskbar button is the program's button in the desktop's launcher
+// (the com.canonical.Unity.LauncherEntry signal on the session bus,
+// platform/launcher_entry.h): creation opens the connection (false without
+// a session bus); a value shows the bar, no progress hides it, the moving
+// bar of an operation of unknown length is an empty bar; the error and
+// paused states mark the button urgent and the main window as asking for
+// attention. Every call answers false while no connection is open.
 bool taskbar_list_create();
 void taskbar_list_release();
 bool taskbar_progress_state_set(int state);

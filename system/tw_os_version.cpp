@@ -6,6 +6,7 @@
 
 #include "core/tw_product.h"
 #include "platform/module.h"
+#include "platform/user.h"
 #include "system/tw_module.h"
 #include "system/tw_registry.h"
 #include "system/tw_system_private.h"
@@ -89,6 +90,11 @@ bool os_is_blade() { return suite(kOsSuiteBlade); }
 bool os_is_storage_server() { return suite(kOsSuiteStorageServer); }
 bool os_is_compute_server() { return suite(kOsSuiteComputeServer); }
 bool os_is_home_server() { return suite(kOsSuiteHomeServer); }
+bool os_is_media_center() { return GetSystemMetrics(SM_MEDIACENTER) != 0; }
+bool os_is_starter() { return GetSystemMetrics(SM_STARTER) != 0; }
+bool os_is_tablet_pc() { return GetSystemMetrics(SM_TABLETPC) != 0; }
+bool os_is_server_r2() { return GetSystemMetrics(SM_SERVERR2) != 0; }
+bool system_is_shutting_down() { return GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
 
 uint32_t os_family_bit() { return os_family_bit_for(os_version_info_get()); }
 

@@ -51,6 +51,16 @@ bool os_is_storage_server();
 bool os_is_compute_server();
 bool os_is_home_server();
 
+// The system metrics of the edition (never set here: Linux has no Media
+// Center, Starter, Tablet PC or Server R2 edition) and of the session's end
+// (SM_SHUTTINGDOWN: the desktop's session manager announced a logout or
+// shutdown that was not cancelled).
+bool os_is_media_center();
+bool os_is_starter();
+bool os_is_tablet_pc();
+bool os_is_server_r2();
+bool system_is_shutting_down();
+
 // The bits of the system families.
 constexpr uint32_t kOsFamilyUnknown = 0x1;
 constexpr uint32_t kOsFamilyWin32s = 0x2;

@@ -474,12 +474,15 @@ void Thread::before_start() {
 void Thread::on_finish() {
   HANDLE h;
   {
+    // Finished and handle-less in one step: a waiter that saw the handle
+    // gone may start the thread again at once, and a late "finished" would
+    // then end its wait for the new run before that run did its work.
     CriticalSectionHolder hold(&lock);
     h = handle;
     handle = nullptr;
+    finished = true;
   }
   handle_close(h);
-  finished = true;
   release();
 }
 

@@ -690,9 +690,14 @@ bool block_input_set(bool block) {
   return false;
 }
 
-bool monitor_power_set(int) {
-  SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return false;
+bool monitor_power_set(int state) {
+  // The desktop window, else the active window: the system command is the
+  // desktop's, whichever window carries it.
+  HWND window = GetDesktopWindow();
+  if (!window) window = GetActiveWindow();
+  SetLastError(0);
+  DefWindowProcA(window, WM_SYSCOMMAND, SC_MONITORPOWER, state);
+  return GetLastError() == 0;
 }
 
 uint32_t process_session_id_get(uint32_t) { return 0; }

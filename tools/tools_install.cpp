@@ -98,10 +98,15 @@ class ToolsFormMakers : public FormTools {
     if (auto* d = dynamic_cast<DrawerControl*>(drawer)) d->page_control_add(folder, control, flags);
   }
   // The tool controls of the layout language: the colour swatch (its value
-  // a hexadecimal text there) and the picture.
-  Control* color_create() override {
+  // in the statement's format; one it does not know is the hexadecimal
+  // text) and the picture.
+  Control* color_create(int32_t format) override {
     auto* swatch = new ColorControl();
-    swatch->value_format = ColorValueFormat::Hex;
+    switch (format) {
+      case static_cast<int32_t>(ColorValueFormat::Integer): swatch->value_format = ColorValueFormat::Integer; break;
+      case static_cast<int32_t>(ColorValueFormat::Decimal): swatch->value_format = ColorValueFormat::Decimal; break;
+      default: swatch->value_format = ColorValueFormat::Hex; break;
+    }
     return swatch;
   }
   Control* image_create() override { return new PictureImageControl(); }

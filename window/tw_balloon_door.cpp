@@ -45,6 +45,12 @@ bool balloon_door_key_pressed(WindowBase* window) {
   return balloon == window;
 }
 
+void balloon_door_button_pressed(WindowBase* window) {
+  WindowBase* balloon = balloon_door_window_get();
+  if (!balloon || balloon == window) return;
+  balloon_door_hide_now();
+}
+
 void balloon_door_cursor_remember() {
   if (balloon_door().cursor_remember) balloon_door().cursor_remember();
 }

@@ -32,5 +32,10 @@ void balloon_door_hide_for(WindowBase* window);
 // A key was pressed in a window: a shown balloon goes. True when the window
 // is the balloon itself (the key is taken there).
 bool balloon_door_key_pressed(WindowBase* window);
+// A mouse button was pressed in a window other than the balloon: a press
+// is no hover, so a balloon shown or still waiting goes (a control's comes
+// again when the pointer enters it anew), and it never covers the place
+// the user goes to click next.
+void balloon_door_button_pressed(WindowBase* window);
 void balloon_door_cursor_remember();
 void balloon_door_shutdown();

@@ -723,7 +723,7 @@ void WindowBase::caption_icon_draw(Canvas& canvas, const Rect& rect, bool mirror
       handle = reinterpret_cast<HICON>(GetClassLongPtrW(hwnd(), GCLP_HICON));
     if (caption_state().icon_kind == 2) handle = caption_state().icon_handle;
     if (handle) {
-      DrawIconEx(on.hdc, r.left, r.top, handle, r.width(), r.height(), 0, nullptr, DI_NORMAL);
+      on.icon_draw(r, handle, nullptr);
     } else if (caption_state().icon_kind == 3 && caption_state().icon_picture) {
       int quality = setting_int_get(kSettingControlIconQuality);
       if (quality == 0) on.stretch_mode_set(true);
@@ -781,7 +781,7 @@ void caption_pulse_timer(WindowBase* w) {
       w->caption_state().pulse_rising = true;
     }
   }
-  if (w->custom_frame_get()) w->caption_refresh();
+  if (WindowRoutes::custom_frame_get(w)) w->caption_refresh();
 }
 
 void WindowBase::menu_bar_paint(Canvas& canvas) {
@@ -846,7 +846,7 @@ LRESULT caption_on_ncpaint(WindowBase* window, WPARAM, LPARAM) {
 LRESULT caption_on_ncactivate(WindowBase* window, WPARAM wparam, LPARAM lparam) {
   window->caption_refresh();
   if (!WindowBase::is_alive(window)) return TRUE;
-  return window->default_process(WM_NCACTIVATE, wparam, lparam);
+  return WindowRoutes::default_process(window, WM_NCACTIVATE, wparam, lparam);
 }
 
 template <uint32_t M>

@@ -2,6 +2,7 @@
 // exit.
 #include "window/tw_framework.h"
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "core/tw_memory.h"
 #include "core/tw_product.h"
 #include "draw/tw_canvas.h"
+#include "draw/tw_clipboard_image.h"
 #include "draw/tw_picture_globals.h"
+#include "draw/tw_print.h"
 #include "draw/tw_shape.h"
 #include "draw/tw_skin_table.h"
 #include "net/tw_crash_report_send.h"
@@ -40,8 +43,8 @@
 #include "window/tw_balloon_door.h"
 #include "window/tw_error_box.h"
 #include "window/tw_framework_commands.h"
-#include "window/tw_keys.h"
 #include "window/tw_keyboard_hook.h"
+#include "window/tw_keys.h"
 #include "window/tw_window.h"
 #include "window/tw_window_commands.h"
 #include "window/tw_window_private.h"
@@ -102,6 +105,17 @@ int hook_screen_dpi_y() { return screen_dpi_y_get(); }
 
 void hook_error_box(const char* caption, const char* text) { error_box_show(nullptr, nullptr, text, caption); }
 
+// A print that fails (a PDF that cannot be written, a page or a printer
+// the spooler refuses) is said in an error box over the window that
+// printed.
+void hook_printer_error(HWND owner, const String& message_wide, const char* title) {
+  String wide_title;
+  multibyte_to_wide(title ? title : "", INT_MAX, &wide_title, 1252);
+  error_box_show_wide(window_from_hwnd(owner), &g_picture_print,
+                      message_wide.length_wide() > 0 ? message_wide.w_str() : u"",
+                      wide_title.length_wide() > 0 ? wide_title.w_str() : u"");
+}
+
 bool sound_enabled_setting() { return setting_bool_get(kSettingSoundEnabled); }
 
 void cursors_load() {
@@ -145,9 +159,13 @@ bool framework_startup(uint32_t flags) {
   hooks.primary_screen_size = hook_primary_screen_size;
   hooks.screen_dpi_y = hook_screen_dpi_y;
   hooks.error_box = hook_error_box;
+  printer_error_hook_set(hook_printer_error);
   hooks.key_bind = [](uint32_t key, uint32_t key_flags, int command) { key_binding_add(key, key_flags, command); };
   // The skin's colours are read into the drawing layer's surfaces.
   skin_table_install();
+  // Images other programs copy in formats beyond PNG and BMP are read by the
+  // image library.
+  clipboard_image_decoder_install();
   config_startup();
   sound_enabled_source_set(sound_enabled_setting);
   // Other processes of the program announce their settings changes here.
@@ -183,6 +201,7 @@ void framework_shutdown() {
   FrameworkState& s = fw();
   if (!s.started) return;
   framework_shutting_down_set(true);
+  printer_error_hook_set(nullptr);
   ipc_listen_stop();
   screen_canvas_release();
   taskbar_list_release();

@@ -18,13 +18,17 @@
 #include "window/tw_menu.h"
 #include "window/tw_tool_window_door.h"
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
 constexpr int kSkinNamesMax = 1000;
 
+// The current skin's title; no SkinName is the built-in skin, which the
+// settings start with when no skin was chosen.
 String current_skin_title() {
   String name = skin_name_get();
+  if (name.is_empty()) return String(kBuiltInSkinTitle);
   String wide;
   path_to_wide(name, &wide, 0);
   String title;
@@ -50,7 +54,7 @@ bool skin_import_from_menu(WindowBase* window, int command) {
   bool applied = !name.is_empty() && skin_file_apply(name.c_str());
   keyboard_input_discard();
   if (applied) return true;
-  if (WindowBase::is_alive(window)) window->error_format("Failed to import skin \"%s\".", name.c_str());
+  if (WindowBase::is_alive(window)) WindowRoutes::error_format(window, "Failed to import skin \"%s\".", name.c_str());
   return false;
 }
 
@@ -99,19 +103,31 @@ bool framework_command_handler(WindowBase* window, int command) {
 
 std::vector<String> skin_names_list() {
   std::vector<String> names;
-  String pattern;
-  global_folder_get_w(&pattern);
-  path_append_w(&pattern, u"*.skin");
-  FileFinder finder;
-  FileInfo entry;
-  for (bool found = finder.find_first_w(pattern, &entry); found && static_cast<int>(names.size()) < kSkinNamesMax;
-       found = finder.find_next_w(&entry)) {
-    if (entry.is_folder()) continue;
-    String title;
-    path_title_w(entry.name, &title);
-    path_narrow(&title);
-    if (!title.is_empty()) names.push_back(title);
+  auto listed = [&](const String& title) {
+    return std::any_of(names.begin(), names.end(), [&](const String& n) { return n.equals_nocase(title); });
+  };
+  // The user's skins first: a title in both folders is the user's skin.
+  String user_folder;
+  path_to_wide(user_skins_folder_get(), &user_folder, 0);
+  String global;
+  global_folder_get_w(&global);
+  for (const String* folder : {&user_folder, &global}) {
+    String pattern = *folder;
+    path_append_w(&pattern, u"*.skin");
+    FileFinder finder;
+    FileInfo entry;
+    for (bool found = finder.find_first_w(pattern, &entry); found && static_cast<int>(names.size()) < kSkinNamesMax;
+         found = finder.find_next_w(&entry)) {
+      if (entry.is_folder()) continue;
+      String title;
+      path_title_w(entry.name, &title);
+      path_narrow(&title);
+      if (!title.is_empty() && !listed(title)) names.push_back(title);
+    }
   }
+  // The built-in skin is always there to choose.
+  String built_in(kBuiltInSkinTitle);
+  if (!listed(built_in)) names.push_back(built_in);
   stable_sort_by(names.begin(), names.end(), [](const String& a, const String& b) { return a.compare_nocase(b) < 0; });
   return names;
 }

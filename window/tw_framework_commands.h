@@ -46,8 +46,9 @@ constexpr int kMenuSkins = 11220;
 // when the import succeeded).
 bool framework_command_handler(WindowBase* window, int command);
 
-// The skin files of the global folder by name (without ".skin"), sorted
-// without regard to case, at most 1000.
+// The skins by name (without ".skin"): the files of the user's skins
+// folder and of the global folder (a title once) and the built-in skin,
+// sorted without regard to case, at most 1000 files.
 std::vector<String> skin_names_list();
 // Applies the next (+1) or previous (-1) skin after the current one,
 // wrapping; false when there is none or it does not apply.

@@ -19,7 +19,7 @@ bool key_routing_global_send(WindowBase* window, int32_t key, int32_t flags) {
 
 void WindowRoutes::key_routing_window_refresh(WindowBase* window) { window->window_refresh(); }
 
-void key_routing_window_menu_open(WindowBase* window) { window->window_menu_open_under_icon(); }
+void key_routing_window_menu_open(WindowBase* window) { WindowRoutes::window_menu_open_under_icon(window); }
 
 void key_routing_minimize(WindowBase* window) { window->minimize(true, kMaximizeByUser); }
 
@@ -28,11 +28,11 @@ void key_routing_maximize(WindowBase* window, uint32_t mode) {
   if (m & kMaximizePartial) {
     window->maximize(true, m);
   } else {
-    window->maximize_toggle(m);
+    WindowRoutes::maximize_toggle(window, m);
   }
 }
 
-void key_routing_scale(WindowBase* window, double fraction) { window->scale_by(fraction); }
+void key_routing_scale(WindowBase* window, double fraction) { WindowRoutes::scale_by(window, fraction); }
 
 void key_routing_capture_to_clipboard(WindowBase* window) {
   // The tools' window capture when installed (the client area, as the

@@ -187,26 +187,26 @@ LRESULT key_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lpara
       if (w->key_down_message(wparam)) return 0;
       break;
     case WM_KEYUP:
-      if (w->key_up_message(wparam)) return 0;
+      if (WindowRoutes::key_up_message(w, wparam)) return 0;
       break;
     case WM_SYSKEYDOWN:
       if (w->key_down_message(wparam)) return 0;
       break;
     case WM_SYSKEYUP:
-      if (w->sys_key_up_message(wparam)) return 0;
+      if (WindowRoutes::sys_key_up_message(w, wparam)) return 0;
       break;
   }
-  return WindowBase::is_alive(w) && w->hwnd() ? w->default_process(message, wparam, lparam) : 0;
+  return WindowBase::is_alive(w) && w->hwnd() ? WindowRoutes::default_process(w, message, wparam, lparam) : 0;
 }
 
 LRESULT char_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lparam) {
   input_ticks_note();
   if (input_lock_is_held()) return 0;
-  if (message == WM_SYSCHAR) return wparam == kKeyBackspace ? 0 : w->default_process(message, wparam, lparam);
+  if (message == WM_SYSCHAR) return wparam == kKeyBackspace ? 0 : WindowRoutes::default_process(w, message, wparam, lparam);
   if (wparam < 32 || wparam == 127) return 0;  // control keys come as key presses
   KeyRepeatScope repeat(lparam);
   if (w->key_route(static_cast<int32_t>(wparam), key_flags_now() & ~(kKeyFlagCtrl | kKeyFlagAlt))) return 0;
-  return WindowBase::is_alive(w) && w->hwnd() ? w->default_process(message, wparam, lparam) : 0;
+  return WindowBase::is_alive(w) && w->hwnd() ? WindowRoutes::default_process(w, message, wparam, lparam) : 0;
 }
 
 }  // namespace key_routing

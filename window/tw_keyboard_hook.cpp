@@ -31,7 +31,7 @@ bool keyboard_hook_key_is_down(int virtual_key) { return (GetKeyState(virtual_ke
 void keyboard_hook_windows_down() {
   KeyboardHookState& s = keyboard_hook_state();
   WindowBase* w = focus_window_get();
-  if (!w || !WindowBase::is_alive(w) || !w->accepts_input()) return;
+  if (!w || !WindowBase::is_alive(w) || !WindowRoutes::accepts_input(w)) return;
   uint32_t now = GetTickCount();
   if (s.last_windows_down != 0 && now - s.last_windows_down <= 250) return;
   s.last_windows_down = now == 0 ? 1 : now;
@@ -62,7 +62,7 @@ bool WindowRoutes::keyboard_hook_function_key(WPARAM virtual_key, LPARAM key_fla
     w = window_from_hwnd(h);
     if (w) break;
   }
-  if (!w || !w->keys_accepted() || !WindowBase::is_alive(w) || !w->accepts_input()) return false;
+  if (!w || !w->keys_accepted() || !WindowBase::is_alive(w) || !WindowRoutes::accepts_input(w)) return false;
   if (!w->focused_control_claims_key(static_cast<int>(virtual_key))) return false;
   if (!WindowBase::is_alive(w) || !w->hwnd()) return false;
   HWND top = GetAncestor(w->hwnd(), GA_ROOT);

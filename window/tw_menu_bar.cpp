@@ -14,6 +14,7 @@
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
 #include "window/tw_window_commands.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -346,7 +347,7 @@ void menu_bar_scroll_timer(WindowBase* w) {
   if (menu_clock_now() - w->menu_strip().last_scroll_tick < 200) return;
   if (w->caption_state().hover_kind != kHitMenuBarLeft && w->caption_state().hover_kind != kHitMenuBarRight) return;
   int strip = w->menu_strip().rect.height();
-  w->menu_bar_scroll(w->caption_state().hover_kind == kHitMenuBarLeft ? -strip : strip);
+  WindowRoutes::menu_bar_scroll(w, w->caption_state().hover_kind == kHitMenuBarLeft ? -strip : strip);
   cursor_set(LoadCursorW(nullptr, IDC_HAND));
 }
 

@@ -9,6 +9,7 @@
 #include "window/tw_framework_commands.h"
 #include "window/tw_menu_private.h"
 #include "window/tw_menu_window.h"
+#include "window/tw_window_private.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ MenuOption* popup_run(WindowBase* w, const Rect& anchor, bool beside, Menu* menu
   if (!nested) menu_popup_close_current();
   if (!WindowBase::is_alive(w) || w->popup_running()) return nullptr;
   if (w->is_minimized()) popup_flags.add(PopupFlag::KeepCaret);
-  if (!popup_flags.has(PopupFlag::KeepCaret)) w->caret_forget();
+  if (!popup_flags.has(PopupFlag::KeepCaret)) WindowRoutes::caret_forget(w);
   w->state_words().flags |= kStatePopupRunning;
   MenuWindow* window = menu_window_create();
   PopupRun run(w, window);
@@ -129,7 +130,7 @@ MenuOption* popup_run(WindowBase* w, const Rect& anchor, bool beside, Menu* menu
   if (!WindowBase::is_alive(w)) return nullptr;
   w->state_words().flags &= ~kStatePopupRunning;
   // A choice ends the menu bar's keyboard mode.
-  if (option && w->menu_bar_keyboard_mode_get()) w->menu_bar_keyboard_mode_set(false);
+  if (option && WindowRoutes::menu_bar_keyboard_mode_get(w)) WindowRoutes::menu_bar_keyboard_mode_set(w, false);
   if (!WindowBase::is_alive(w)) return nullptr;
   bool taken = w->menu_client()->menu_choice(menu, option, popup_flags, control);
   if (taken || !Menu::is_alive(menu) || !popup_menu_holds(menu, option, 0)) return nullptr;

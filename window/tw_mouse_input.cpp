@@ -8,6 +8,7 @@
 
 #include "core/tw_fatal.h"
 #include "system/tw_message_pump.h"
+#include "window/tw_balloon_door.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
@@ -66,6 +67,8 @@ void WindowBase::button_message(int button, bool pressed, WPARAM mk_flags, LPARA
   if (!is_alive(this)) return;
   // A click beside an open popup menu only closes it.
   if (window_identity().kind != 1 && menu_popup_close_current()) return;
+  if (!is_alive(this)) return;
+  if (pressed) balloon_door_button_pressed(this);
   if (!is_alive(this)) return;
   int32_t flags = mouse_key_flags_from(mk_flags) | mouse_button_flag(button);
   Point point = point_from_lparam(lparam);
@@ -182,7 +185,8 @@ bool WindowBase::cursor_client_scaled_get(Point* out) const {
 }
 
 bool WindowBase::cursor_apply() {
-  HCURSOR shown = wait_cursor_is_active() ? LoadCursorW(nullptr, IDC_WAIT) : input_state().cursor;
+  const bool waiting = wait_cursor_is_active() && !wait_cursor_is_suppressed();
+  HCURSOR shown = waiting ? LoadCursorW(nullptr, IDC_WAIT) : input_state().cursor;
   if (!shown) return false;
   SetCursor(shown);
   return true;

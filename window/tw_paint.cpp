@@ -72,13 +72,13 @@ void back_buffer_release_timer(WindowBase* w) {
 // frame that the screen would show from behind it are made white: the
 // corner squares outside rounded corners, or the top sizing band.
 void frame_corners_whiten(WindowBase* w, Canvas* canvas, int x, int y, const RECT& window_rect) {
-  if (!w->is_sizable()) return;
+  if (!WindowRoutes::is_sizable(w)) return;
   int border = w->frame_layout().border;
   int width = window_rect.right - window_rect.left;
   int height = window_rect.bottom - window_rect.top;
   if (border <= 0 || width <= 0 || height <= 0) return;
   Color white = Color::from_word(0x00FFFFFF);
-  int kind = w->region_kind_get();
+  int kind = WindowRoutes::region_kind_get(w);
   if (kind == 3 || kind == 5) {
     const Point corners[4] = {{0, 0}, {width - border, 0}, {0, height - border}, {width - border, height - border}};
     for (const Point& c : corners) {
@@ -363,7 +363,7 @@ bool WindowBase::render(Canvas* canvas, int x, int y, FlagWord<RenderFlag> flags
 namespace paint_pipeline {
 
 LRESULT paint(WindowBase* w, WPARAM, LPARAM) {
-  w->paint_message();
+  WindowRoutes::paint_message(w);
   return 0;
 }
 

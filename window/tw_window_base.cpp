@@ -153,7 +153,22 @@ bool WindowBase::close_steps(FlagWord<CloseFlag> flags) {
   bool modal = (w->state_words().flags & kStateModalToOwner) != 0;
   if (modal) {
     if (owner) {
-      owner->disable(false);
+      // Another modal window of the owner still open (a box that a modal
+      // dialog showed over the same owner) keeps the owner disabled and is
+      // its modal child again: the dialog stays over it and the owner takes
+      // no input behind it.
+      WindowBase* still = nullptr;
+      for (WindowBase* o : owner->window_links().owned_windows) {
+        if (o != w && WindowBase::is_alive(o) && o->hwnd() && !o->is_closing() &&
+            (o->state_words().flags & kStateModalToOwner)) {
+          still = o;
+        }
+      }
+      if (still) {
+        owner->window_links().modal_child = still;
+      } else {
+        owner->disable(false);
+      }
     } else if (w->window_links().parent_handle) {
       EnableWindow(w->window_links().parent_handle, TRUE);
     }

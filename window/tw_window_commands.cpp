@@ -48,7 +48,7 @@ void move_to_primary(WindowBase* w) {
   for (WindowBase* x = w; WindowBase::is_alive(x); x = x->owner()) {
     Rect r;
     if (!x->hwnd() || !x->frame_rect_get(&r) || r.is_empty()) break;
-    x->move_to_monitor(primary);
+    WindowRoutes::move_to_monitor(x, primary);
     if (x->owner() == x) break;
   }
 }

@@ -1,40 +1,43 @@
 // The maximized and minimized state, the caption strip, the frame refresh
 // and the late-bound native entries as geometry and the window shape see
 // them.
+#include "platform/module.h"
+#include "platform/user.h"
 #include "system/tw_user.h"
 #include "window/tw_window.h"
 #include "window/tw_window_geometry.h"
+#include "window/tw_window_private.h"
 
 namespace geometry_detail {
 
 bool is_maximized(const WindowBase* window) { return window->is_maximized(); }
 
-bool is_fully_maximized(const WindowBase* window) { return window->is_fully_maximized(); }
+bool is_fully_maximized(const WindowBase* window) { return WindowRoutes::is_fully_maximized(window); }
 
-bool is_maximized_partial(const WindowBase* window) { return window->is_maximized_partial(); }
+bool is_maximized_partial(const WindowBase* window) { return WindowRoutes::is_maximized_partial(window); }
 
 bool maximized_rect_get(WindowBase* window, Rect* out) {
   if (!window->hwnd()) return false;
-  *out = window->maximized_rect_get(window->window_placement().maximize_mode);
+  *out = WindowRoutes::maximized_rect_get(window, window->window_placement().maximize_mode);
   return true;
 }
 
 Rect current_rect(WindowBase* window) { return window->current_rect_get(); }
 
 bool restore_rect_take(WindowBase* window, const Rect& rect) {
-  if (!window->is_framework_maximized()) return false;
+  if (!WindowRoutes::is_framework_maximized(window)) return false;
   window->window_placement().restore_rect = rect;
   return true;
 }
 
 void maximized_rect_apply(WindowBase* window) {
-  window->maximized_rect_apply(window->window_placement().maximize_mode);
+  WindowRoutes::maximized_rect_apply(window, window->window_placement().maximize_mode);
 }
 
 void maximize_now(WindowBase* window) {
   window->window_placement().show_pending_maximized = false;
-  if (window->is_framework_maximized()) {
-    window->maximized_rect_apply(window->window_placement().maximize_mode);
+  if (WindowRoutes::is_framework_maximized(window)) {
+    WindowRoutes::maximized_rect_apply(window, window->window_placement().maximize_mode);
   } else {
     window->maximize(true, kMaximizeSilent);
   }
@@ -57,7 +60,7 @@ int caption_strip_height(const WindowBase* window) {
 
 void caption_refresh(WindowBase* window) { window->caption_refresh(); }
 
-bool is_shown_active(WindowBase* window) { return window->is_shown_active(); }
+bool is_shown_active(WindowBase* window) { return WindowRoutes::is_shown_active(window); }
 
 void frame_change_apply(WindowBase* window) {
   window->state_words().flags2 &= ~kState2FrameChangePending;
@@ -68,7 +71,7 @@ void frame_change_apply(WindowBase* window) {
 
 bool is_frozen(const WindowBase* window) { return window->window_guards().freeze_count > 0; }
 
-void frame_refresh(WindowBase* window) { window->caption_refresh_if_custom(); }
+void frame_refresh(WindowBase* window) { WindowRoutes::caption_refresh_if_custom(window); }
 
 bool fixed_rect_get(WindowBase* window, Rect* out) {
   if (!window->is_fixed()) return false;
@@ -78,8 +81,26 @@ bool fixed_rect_get(WindowBase* window, Rect* out) {
 
 Size minimum_size(WindowBase* window) { return window->window_placement().min_size; }
 
-bool layered_attributes_available() { return false; }
+namespace {
 
-bool layered_attributes_set(HWND window, BYTE alpha) { return false; }
+typedef BOOL (*LayeredAttributesSet)(HWND, COLORREF, BYTE, DWORD);
+
+// SetLayeredWindowAttributes, bound by name on first use.
+LayeredAttributesSet layered_attributes_entry() {
+  static LayeredAttributesSet entry = [] {
+    HMODULE user = GetModuleHandleA("user32.dll");
+    return user ? reinterpret_cast<LayeredAttributesSet>(GetProcAddress(user, "SetLayeredWindowAttributes")) : nullptr;
+  }();
+  return entry;
+}
+
+}  // namespace
+
+bool layered_attributes_available() { return layered_attributes_entry() != nullptr; }
+
+bool layered_attributes_set(HWND window, BYTE alpha) {
+  LayeredAttributesSet entry = layered_attributes_entry();
+  return entry && entry(window, 0, alpha, LWA_ALPHA) != FALSE;
+}
 
 }  // namespace geometry_detail

@@ -344,11 +344,11 @@ namespace geometry_detail {
 
 namespace {
 
-LRESULT proposal_adjust(WindowBase* window, LPARAM lparam, bool (WindowBase::*adjust)(Rect*)) {
+LRESULT proposal_adjust(WindowBase* window, LPARAM lparam, bool (*adjust)(WindowBase*, Rect*)) {
   auto* native = reinterpret_cast<RECT*>(lparam);
   if (!native) return FALSE;
   Rect r(native->left, native->top, native->right - 1, native->bottom - 1);
-  if (!(window->*adjust)(&r)) return FALSE;
+  if (!adjust(window, &r)) return FALSE;
   *native = exclusive(r);
   return TRUE;
 }
@@ -356,19 +356,19 @@ LRESULT proposal_adjust(WindowBase* window, LPARAM lparam, bool (WindowBase::*ad
 }  // namespace
 
 LRESULT on_sizing(WindowBase* window, WPARAM, LPARAM lparam) {
-  return proposal_adjust(window, lparam, &WindowBase::sizing_adjust);
+  return proposal_adjust(window, lparam, &WindowRoutes::sizing_adjust);
 }
 
 LRESULT on_moving(WindowBase* window, WPARAM, LPARAM lparam) {
-  return proposal_adjust(window, lparam, &WindowBase::moving_adjust);
+  return proposal_adjust(window, lparam, &WindowRoutes::moving_adjust);
 }
 
 LRESULT on_nccalcsize(WindowBase* window, WPARAM wparam, LPARAM lparam) {
   if (!window->frame_layout().custom || window->frame_layout().frameless || !lparam) {
-    return window->default_process(WM_NCCALCSIZE, wparam, lparam);
+    return WindowRoutes::default_process(window, WM_NCCALCSIZE, wparam, lparam);
   }
   RECT* proposed = wparam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0] : reinterpret_cast<RECT*>(lparam);
-  window->client_rect_compute(proposed);
+  WindowRoutes::client_rect_compute(window, proposed);
   return 0;
 }
 

@@ -101,6 +101,59 @@ class WindowRoutes {
   static bool nc_left_down(WindowBase* window, int x, int y) { return window->nc_left_down(x, y); }
   static bool nc_left_up(WindowBase* window, int x, int y) { return window->nc_left_up(x, y); }
   static bool nc_left_double(WindowBase* window, int x, int y) { return window->nc_left_double(x, y); }
+
+  // The window's own steps that the message handlers, timers and the
+  // geometry links drive (WindowBase keeps them private).
+  static LRESULT default_process(WindowBase* window, uint32_t message, WPARAM wparam, LPARAM lparam) {
+    return window->default_process(message, wparam, lparam);
+  }
+  static void size_message(WindowBase* window, WPARAM kind, int width, int height) {
+    window->size_message(kind, width, height);
+  }
+  static void paint_message(WindowBase* window) { window->paint_message(); }
+  static void client_rect_compute(WindowBase* window, RECT* proposed) { window->client_rect_compute(proposed); }
+  static void tray_animation_step(WindowBase* window) { window->tray_animation_step(); }
+  static void animations_tick(WindowBase* window) { window->animations_tick(); }
+  static bool accepts_input(const WindowBase* window) { return window->accepts_input(); }
+  static void menu_bar_keyboard_mode_set(WindowBase* window, bool on) { window->menu_bar_keyboard_mode_set(on); }
+  static bool custom_frame_get(const WindowBase* window) { return window->custom_frame_get(); }
+  static bool window_menu_open_under_icon(WindowBase* window) { return window->window_menu_open_under_icon(); }
+  static bool is_maximized_partial(const WindowBase* window) { return window->is_maximized_partial(); }
+  static void maximized_rect_apply(WindowBase* window, int mode) { window->maximized_rect_apply(mode); }
+  static bool is_shown_active(const WindowBase* window) { return window->is_shown_active(); }
+  static bool caption_refresh_if_custom(WindowBase* window) { return window->caption_refresh_if_custom(); }
+
+  // The window's steps that only the window system's own sources take
+  // (the key and menu routing, the painting, the geometry links, the
+  // command table, the position proposals).
+  static decltype(auto) window_locks(WindowBase* window) { return window->window_locks(); }
+  static decltype(auto) window_locks(const WindowBase* window) { return window->window_locks(); }
+  template <typename... Args>
+  static void error_format(WindowBase* window, const char* format, Args... args) {
+    window->error_format(format, args...);
+  }
+  static decltype(auto) is_framework_maximized(const WindowBase* window) { return window->is_framework_maximized(); }
+  static decltype(auto) is_fully_maximized(const WindowBase* window) { return window->is_fully_maximized(); }
+  static decltype(auto) maximize_toggle(WindowBase* window, int mode) { return window->maximize_toggle(mode); }
+  static decltype(auto) maximized_rect_get(WindowBase* window, int mode) { return window->maximized_rect_get(mode); }
+  static decltype(auto) scale_by(WindowBase* window, double fraction) { return window->scale_by(fraction); }
+  static decltype(auto) key_up_message(WindowBase* window, WPARAM virtual_key) {
+    return window->key_up_message(virtual_key);
+  }
+  static decltype(auto) sys_key_up_message(WindowBase* window, WPARAM virtual_key) {
+    return window->sys_key_up_message(virtual_key);
+  }
+  static decltype(auto) caret_forget(WindowBase* window) { return window->caret_forget(); }
+  static decltype(auto) is_sizable(const WindowBase* window) { return window->is_sizable(); }
+  static decltype(auto) fade_step(WindowBase* window) { return window->fade_step(); }
+  static decltype(auto) region_kind_get(const WindowBase* window) { return window->region_kind_get(); }
+  static decltype(auto) sizing_adjust(WindowBase* window, Rect* rect) { return window->sizing_adjust(rect); }
+  static decltype(auto) moving_adjust(WindowBase* window, Rect* rect) { return window->moving_adjust(rect); }
+  static decltype(auto) move_to_monitor(WindowBase* window, int index) { return window->move_to_monitor(index); }
+  static decltype(auto) menu_bar_keyboard_mode_get(const WindowBase* window) {
+    return window->menu_bar_keyboard_mode_get();
+  }
+  static decltype(auto) menu_bar_scroll(WindowBase* window, int delta) { return window->menu_bar_scroll(delta); }
 };
 
 namespace window_detail {

@@ -61,7 +61,7 @@ Point lparam_point(LPARAM lparam) {
 }
 
 LRESULT handle_default(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lparam) {
-  return w->default_process(message, wparam, lparam);
+  return WindowRoutes::default_process(w, message, wparam, lparam);
 }
 
 // The handlers keep the message number in a template argument so that one
@@ -80,7 +80,7 @@ LRESULT on_command(WindowBase* w, WPARAM wparam, LPARAM lparam) { return w->comm
 
 LRESULT on_size(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   if (!w->window_identity().created) return 0;
-  w->size_message(wparam, static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
+  WindowRoutes::size_message(w, wparam, static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
   return 0;
 }
 
@@ -98,10 +98,10 @@ LRESULT on_close(WindowBase* w, WPARAM, LPARAM) {
 LRESULT on_windowposchanging(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
   if (pos) {
-    if (w->window_locks().move_size > 0) pos->flags |= SWP_NOMOVE | SWP_NOSIZE;
-    if (w->window_locks().z_order > 0) pos->flags |= SWP_NOZORDER;
-    if (w->window_locks().show > 0) pos->flags &= ~static_cast<UINT>(SWP_SHOWWINDOW);
-    if (w->window_locks().activate > 0) pos->flags |= SWP_NOACTIVATE;
+    if (WindowRoutes::window_locks(w).move_size > 0) pos->flags |= SWP_NOMOVE | SWP_NOSIZE;
+    if (WindowRoutes::window_locks(w).z_order > 0) pos->flags |= SWP_NOZORDER;
+    if (WindowRoutes::window_locks(w).show > 0) pos->flags &= ~static_cast<UINT>(SWP_SHOWWINDOW);
+    if (WindowRoutes::window_locks(w).activate > 0) pos->flags |= SWP_NOACTIVATE;
   }
   return handle_default(w, WM_WINDOWPOSCHANGING, wparam, lparam);
 }
@@ -123,7 +123,7 @@ LRESULT on_button(WindowBase* w, WPARAM wparam, LPARAM lparam) {
 }
 
 // The fade step (window/tw_window_options.cpp).
-void timer_fade(WindowBase* w) { w->fade_step(); }
+void timer_fade(WindowBase* w) { WindowRoutes::fade_step(w); }
 
 }  // namespace
 
@@ -377,8 +377,8 @@ void message_table_fill() {
     message_handler_set(m, WindowRoutes::on_taskbar_button_created);
   }
   timer_handler_set(kTimerFade, timer_fade);
-  timer_handler_set(kTimerTrayAnimation, [](WindowBase* w) { w->tray_animation_step(); });
-  timer_handler_set(kTimerWindowAnimations, [](WindowBase* w) { w->animations_tick(); });
+  timer_handler_set(kTimerTrayAnimation, WindowRoutes::tray_animation_step);
+  timer_handler_set(kTimerWindowAnimations, WindowRoutes::animations_tick);
   // Caption and frame
   message_handler_set(WM_NCPAINT, caption_on_ncpaint);
   message_handler_set(WM_NCACTIVATE, caption_on_ncactivate);
@@ -437,7 +437,7 @@ LRESULT WindowRoutes::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   }
   if (w->message_hook(message, wparam, lparam)) return 0;
   if (!WindowBase::is_alive(w)) return 0;
-  return w->default_process(message, wparam, lparam);
+  return WindowRoutes::default_process(w, message, wparam, lparam);
 }
 
 LRESULT WindowBase::command_message(WPARAM wparam, LPARAM lparam) {

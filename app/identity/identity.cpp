@@ -79,7 +79,10 @@ bool welcome_show_at_start(ProjectWindow& owner) {
   return true;
 }
 
-void tutorial_show(Window& owner) { owner.host_help_show(String(kProductHelpFile), String("tutorial"), nullptr); }
+void tutorial_show(Window& owner) {
+  ControlHost& host = owner;
+  host.host_help_show(String(kProductHelpFile), String("tutorial"), nullptr);
+}
 
 int about_show(Window& owner) {
   IdentityDialog<InfoDialog> dialog;

@@ -47,11 +47,13 @@ bool MainWindow::replicate_command() {
 
 bool MainWindow::replicate_guarded() {
   if (!operation_begin(kCommandReplicate, 1)) return false;
-  // The system stays awake while files go out (where the system offers
-  // that; elsewhere this asks nothing).
-  keep_awake(kKeepAwakeSystem);
+  // The system stays awake while files go out, and sleeps again when the
+  // run ends, however it ends.
+  struct AwakeWhileReplicating {
+    AwakeWhileReplicating() { keep_awake(kKeepAwakeSystem); }
+    ~AwakeWhileReplicating() { keep_awake(0); }
+  } awake;
   bool done = project_replicate_command(*this, replication, ftp);
-  keep_awake(0);
   if (WindowBase::is_alive(this)) operation_end(kCommandReplicate);
   return done;
 }

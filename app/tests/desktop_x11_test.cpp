@@ -188,4 +188,32 @@ TEST_F(DesktopUnderX, OnABareXServerTheAboutBoxAndAMessageBoxTakeTheKeys) {
   EXPECT_EQ(last_run_.code, 0) << last_run_.err;
 }
 
+// No window manager shows a minimized window anywhere: Ctrl+F6 takes the
+// main window off the screen, a second start brings it back with the
+// keyboard, and Alt+F4 then ends it.
+TEST_F(DesktopUnderX, OnABareXServerAMinimizedWindowLeavesTheScreenAndASecondStartBringsItBack) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(display_start(1600, 1000, 96, Desktop::Bare)) << "Xvfb did not start";
+  program_ = program_here();
+  shot_prefix_ = "bare-minimize-";
+  XObserver::Id main = first_start();
+  ASSERT_NE(main, 0u);
+  pointer_away();
+  ASSERT_FALSE(focused_field(main).empty()) << "no field has the focus";
+  keys("ctrl+F6");
+  EXPECT_TRUE(window_gone(main)) << "the minimized window stayed on the bare screen";
+  shot("minimized");
+  launch({});
+  bool back = false;
+  for (int i = 0; i < 60 && !(back = observer_->viewable(main)); ++i) settle(500);
+  ASSERT_TRUE(back) << "a second start did not bring the window back";
+  settle();
+  shot("restored");
+  expect_painted(main, "the restored main window");
+  ASSERT_FALSE(focused_field(main).empty()) << "the restored window did not take the keyboard";
+  keys("alt+F4");
+  EXPECT_TRUE(window_gone(main)) << "Alt+F4 did not end the restored window";
+  runs_join();
+}
+
 }  // namespace

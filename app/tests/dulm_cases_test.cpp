@@ -19,6 +19,7 @@
 
 #include "app/tests/program_test_support.h"
 #include "dulm/tests/test_support.h"
+#include "platform/tests/unprivileged.h"
 
 namespace {
 
@@ -277,12 +278,11 @@ TEST_F(DulmCases, EachCaseEndsWithItsInputKeptAndARerunThatRepairs) {
          chmod(t.path("locked/home/run").c_str(), 0700);
          if (root) {
            // Root reads every folder: the run is made as nobody.
-           const int kNobody = 65534;
            chmod(t.root_.c_str(), 0755);
            for (const auto& e : std::filesystem::recursive_directory_iterator(t.path("locked")))
-             lchown(e.path().c_str(), kNobody, kNobody);
-           lchown(t.path("locked").c_str(), kNobody, kNobody);
-           o.user = kNobody;
+             lchown(e.path().c_str(), kNobodyUser, kNobodyUser);
+           lchown(t.path("locked").c_str(), kNobodyUser, kNobodyUser);
+           o.user = kNobodyUser;
          }
          o.home = t.path("locked/home");
          chmod(t.path("locked/in/closed").c_str(), 0);

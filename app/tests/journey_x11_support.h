@@ -150,6 +150,15 @@ class JourneyDesktopTest : public MainWindowProgramTest {
     }
     return 0;
   }
+  // A window of that name if one shows within the milliseconds; 0 else.
+  XObserver::Id window_within(const std::string& name, int ms) {
+    for (int waited = 0; waited < ms; waited += 250) {
+      std::vector<XObserver::Id> ids = windows_named(name);
+      if (!ids.empty()) return ids.front();
+      settle(250);
+    }
+    return 0;
+  }
   bool window_gone(XObserver::Id id) {
     for (int i = 0; i < 80; ++i) {
       if (!observer_->viewable(id)) return true;
@@ -194,9 +203,14 @@ class JourneyDesktopTest : public MainWindowProgramTest {
   // shows. Lines and text are thin; a pixel counts where a 5 x 5 block
   // from it is black at its corners.
   double black_share(XObserver::Id id) {
-    constexpr int kFrameBand = 8, kBlock = 4;
-    JourneyRect r = rect_of(id);
-    r = JourneyRect{r.x + kFrameBand, r.y + kFrameBand, r.width - 2 * kFrameBand, r.height - 2 * kFrameBand};
+    constexpr int kFrameBand = 8;
+    const JourneyRect r = rect_of(id);
+    return black_share_in(
+        JourneyRect{r.x + kFrameBand, r.y + kFrameBand, r.width - 2 * kFrameBand, r.height - 2 * kFrameBand});
+  }
+  // The same share in a rectangle of the screen.
+  double black_share_in(const JourneyRect& r) {
+    constexpr int kBlock = 4;
     if (r.width <= kBlock || r.height <= kBlock) return 1.0;
     std::vector<uint32_t> pixels = observer_->pixels(r.x, r.y, r.width, r.height);
     if (pixels.empty()) return 1.0;
@@ -360,9 +374,10 @@ class JourneyDesktopTest : public MainWindowProgramTest {
   // ---- The steps ----
 
   // A first start: the main window, and the welcome window over it, which
-  // is closed. The main window, as the desktop sees it.
-  XObserver::Id first_start() {
-    launch({});
+  // is closed. The main window, as the desktop sees it. The program sees
+  // `path` as PATH.
+  XObserver::Id first_start(const std::string& path = "/usr/bin:/bin") {
+    launch({}, path);
     XObserver::Id main = 0, welcome = 0;
     for (int i = 0; i < 60 && !welcome; ++i) {
       std::vector<XObserver::Id> both = windows_named("Pravix");

@@ -223,6 +223,7 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
 
   // 6. About: painted, over the main window.
   owned_window(main, "alt+h", "a", "About", "05-about");
+  ASSERT_FALSE(focused_field(main).empty()) << "the main window did not take the focus back";
 
   // 7. A field's balloon, and its context menu: the Output Folder's (the
   // balloon of the Input Folder, the field last clicked, has been shown).

@@ -1,7 +1,8 @@
 // The main window headless, in this process: the option word from the
 // check boxes, the commands that do nothing or say that their window is
 // not in this build, Replicate only while no other operation runs, the
-// replication state of a closed project, the password field, the help
+// replication state of a closed project, the system kept awake while
+// Replicate runs, the password field, the help
 // document a control asks for, the folder fields' Ctrl+B and Ctrl+E typed
 // through the window's key route, the groups' members clear of the groups'
 // frames.
@@ -16,6 +17,8 @@
 #include "controls/layout/tw_interface_units.h"
 #include "controls/services/tw_control_services.h"
 #include "dulm/tw_page_dulmer.h"
+#include "platform/tests/private_bus.h"
+#include "platform/tests/stand_in_logind.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 #include "window/tw_framework_commands.h"
@@ -94,6 +97,25 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
   EXPECT_EQ(boxes(), (std::vector<std::string>{"Replicate|The FTP server must be specified.",
                                                "Error|The path cannot be left blank."}));
   EXPECT_EQ(w.current_operation(), kCommandNone);
+  w.project_close(ProjectCloseFlag::NoHistory);
+}
+
+// Replicate keeps the system awake while it runs (logind's inhibitor, a
+// stand-in on a system bus of the test's own) and lets it sleep again when
+// the run stops at a fault.
+TEST_F(MainWindowTest, ReplicateKeepsTheSystemAwakeUntilItStops) {
+  TestBus bus("DBUS_SYSTEM_BUS_ADDRESS");
+  if (bus.unavailable()) GTEST_SKIP() << "dbus-daemon is not installed";
+  StandInLogind logind;
+  ASSERT_TRUE(logind.start(bus.address()));
+  MainWindow w;
+  ASSERT_TRUE(w.window_show(true));
+  ASSERT_TRUE(w.project_new());
+  w.command_send(kCommandReplicate, 0);
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Replicate|The FTP server must be specified."});
+  ASSERT_EQ(logind.calls().size(), 1u);
+  EXPECT_EQ(logind.calls()[0].what, "sleep:idle");
+  EXPECT_TRUE(logind.released(0)) << "the system stays awake after Replicate stopped";
   w.project_close(ProjectCloseFlag::NoHistory);
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "platform/tests/temp_tree.h"
+#include "platform/tests/unprivileged.h"
 
 struct Outcome {
   int code = -1;
@@ -128,9 +128,7 @@ class ProgramTest : public FileTempTree {
                                static_cast<rlim_t>(options.file_size_limit)};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
       }
-      if (options.user >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(options.user)) != 0 ||
-                                setuid(static_cast<uid_t>(options.user)) != 0))
-        _exit(122);
+      if (options.user >= 0 && !user_become(options.user)) _exit(122);
       execve(argv[0], argv.data(), envp.data());
       _exit(123);
     }

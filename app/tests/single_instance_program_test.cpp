@@ -69,55 +69,25 @@ class ProgramInstancePeer : public ::testing::Environment {
 class SingleInstanceProgram : public ProgramTest {
  protected:
   void TearDown() override {
-    if (peer_ > 0) {
-      kill(peer_, SIGKILL);
-      waitpid(peer_, nullptr, 0);
-    }
+    peer_.stop();
     ProgramTest::TearDown();
   }
   // Starts the running instance with the home and runtime folders that the
-  // program's runs get, and waits until it holds the class.
+  // program's runs get, and waits until it holds the class. Its test
+  // runner's own lines stay out of this test's output.
   void instance_start() {
     out_ = path("instance.out");
-    std::vector<std::string> env_text = {"PRAVIX_APP_INSTANCE_PEER=" + out_, "HOME=" + path("home"),
-                                         "XDG_STATE_HOME=" + path("home") + "/state",
-                                         "XDG_RUNTIME_DIR=" + path("run"), "PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
-    std::vector<char*> env;
-    for (auto& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
-    char exe[] = "/proc/self/exe";
-    char filter[] = "--gtest_filter=CommandLine.Help";
-    char* argv[] = {exe, filter, nullptr};
-    // Its test runner's own lines stay out of this test's output.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    int spawned = posix_spawn(&peer_, exe, &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0);
-    for (int i = 0; i < 3000 && get("instance.out").find("ready") == std::string::npos && peer_alive(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_NE(get("instance.out").find("ready"), std::string::npos) << "the running instance did not start: " << peer_code_;
+    bool ready = peer_.start_alone(
+        out_,
+        {"PRAVIX_APP_INSTANCE_PEER=" + out_, "HOME=" + path("home"), "XDG_STATE_HOME=" + path("home") + "/state",
+         "XDG_RUNTIME_DIR=" + path("run"), "PATH=/usr/bin:/bin", "LANG=C.UTF-8"},
+        "CommandLine.Help");
+    ASSERT_TRUE(ready) << "the running instance did not start: " << peer_.code;
   }
-  bool peer_alive() {
-    int status = 0;
-    if (waitpid(peer_, &status, WNOHANG) == 0) return true;
-    peer_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    peer_ = 0;
-    return false;
-  }
-  int peer_wait() {
-    if (peer_ > 0) {
-      int status = 0;
-      waitpid(peer_, &status, 0);
-      peer_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      peer_ = 0;
-    }
-    return peer_code_;
-  }
+  bool peer_alive() { return peer_.alive(); }
+  int peer_wait() { return peer_.wait(); }
   std::string out_;
-  pid_t peer_ = 0;
-  int peer_code_ = -1;
+  PeerProcess peer_;
 };
 
 TEST_F(SingleInstanceProgram, ASecondPlainStartActivatesTheFirst) {

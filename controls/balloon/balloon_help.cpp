@@ -6,10 +6,12 @@
 #include "controls/balloon/tw_balloon_help.h"
 #include "controls/control/tw_control.h"
 #include "controls/control/tw_control_live.h"
+#include "controls/host/tw_control_host.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_ticks.h"
+#include "system/tw_timers.h"
 #include "system/tw_user.h"
 #include "window/tw_balloon_door.h"
 #include "window/tw_framework.h"
@@ -28,7 +30,7 @@ struct BalloonState {
   FlagWord<BalloonFlag> flags;
   uint32_t shown_tick = 0;  // 0: not shown
   Point cursor{INT_MAX, INT_MAX};  // remembered pointer (screen); INT_MAX: none
-  UINT_PTR timer = 0;
+  uint32_t timer = 0;  // the thread timer while a balloon is pending or shown
   bool in_show = false;
   bool in_hide = false;
   bool has_request_font = false;
@@ -47,18 +49,18 @@ bool balloon_window_closing(const BalloonWindow* w) { return w && w->hwnd() && w
 // Milliseconds of the clock the window manager's timers run on.
 uint32_t balloon_now() { return tick_count_deadline(0); }
 
-void balloon_timer_proc(HWND, UINT, UINT_PTR, DWORD) { balloon_timer(); }
+void balloon_timer_tick(uint32_t) { balloon_timer(); }
 
 void balloon_timer_start() {
   BalloonState& s = balloon_state();
   if (s.timer) return;
-  s.timer = SetTimer(nullptr, 0, kBalloonTimerPeriodMs, balloon_timer_proc);
+  s.timer = timer_start(balloon_timer_tick, kBalloonTimerPeriodMs);
 }
 
 void balloon_timer_stop() {
   BalloonState& s = balloon_state();
   if (!s.timer) return;
-  KillTimer(nullptr, s.timer);
+  timer_stop(s.timer);
   s.timer = 0;
 }
 
@@ -125,6 +127,7 @@ void balloon_show_now() {
     int place = 0;
     if (s.flags.has(BalloonFlag::PlaceAboveFirst)) place |= kPlaceAboveFirst;
     if (s.flags.has(BalloonFlag::Centred)) place |= kPlaceCentered;
+    if (s.flags.has(BalloonFlag::Beside)) place |= kPlaceBeside;
     popup_rect_place(&placed, area, avoid, size, place);
   }
   if (child) requester->rect_screen_to_client(placed);
@@ -269,6 +272,27 @@ bool balloon_help_show(const BalloonRequest& request) {
   bool shown = show_balloon(request);
   s.in_show = false;
   return shown;
+}
+
+void balloon_request_item_set(BalloonRequest& request, const Control& control, const String& text, const Rect& row) {
+  request.text = text;
+  request.title.free();
+  request.hotkey.free();
+  request.note.free();
+  request.icon = nullptr;
+  request.icon2 = nullptr;
+  request.kind = 0;
+  request.flags.add(BalloonFlag::NoWait | BalloonFlag::IgnoreMoves | BalloonFlag::RequestFont | BalloonFlag::Beside);
+  balloon_font_set(control.font_choice());
+  // The request's rectangles lie in the window's client coordinates.
+  const Point origin = control.window()->host_origin_get();
+  auto client = [&](Rect r) {
+    control.rect_to_window(r);
+    r.offset(-origin.x, -origin.y);
+    return r;
+  };
+  request.anchor = client(row);
+  request.avoid = client(Rect(control.rect_get().left, row.top, control.rect_get().right, row.bottom));
 }
 
 void balloon_help_hide() {

@@ -45,6 +45,7 @@ enum class BalloonFlag : uint32_t {
   ColourText = 0x4000,
   NoWrapWidth = 0x8000,  // the text is not wrapped to a width
   NoWordWrap = 0x10000,
+  Beside = 0x20000,  // beside the avoid rectangle (right, else left), not below or above it
 };
 template <>
 struct FlagEnumTraits<BalloonFlag> {
@@ -145,6 +146,13 @@ class BalloonWindow : public TextWindow {
 // Asks for a balloon; false when none will show (a nested call, an empty
 // text, balloon help switched off, no live window). The request is copied.
 bool balloon_help_show(const BalloonRequest& request);
+// Makes the request the balloon of an item that its control cuts off (a
+// list entry, a tree branch): the item's whole text (8-bit, or UTF-16 after
+// FF FE), plain, in the control's font, shown at once beside the control at
+// the height of the item's row (canvas coordinates), so that it covers no
+// other item; it stays while the pointer rests on the row. The control must
+// have a window.
+void balloon_request_item_set(BalloonRequest& request, const Control& control, const String& text, const Rect& row);
 // Hides the balloon and forgets the request.
 void balloon_help_hide();
 // Stops the timer and deletes the window (framework shutdown).

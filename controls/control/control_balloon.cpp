@@ -1,4 +1,5 @@
-// The "Visit" of link-like controls.
+// The balloon asked for again as the pointer moves between a control's
+// items, and the "Visit" of link-like controls.
 //
 // Visiting opens only what a browser or a mail program should open: a text
 // without a scheme becomes an https address; http, https and mailto
@@ -77,6 +78,13 @@ bool Control::url_visit() {
   String wide;
   multibyte_to_wide(narrow.c_str(), narrow.length, &wide, code_page_get());
   return url_visit_text(std::u16string(wide.length ? wide.w_str() : u""));
+}
+
+bool Control::balloon_refresh(Point point) {
+  if (!window_ || !is_shown() || !hit_rect_contains(point)) return false;
+  // As when the pointer enters a control: its balloon is pending again.
+  state_set(ControlState::BalloonShown, true);
+  return window_->host_balloon_refresh(this, point);
 }
 
 bool Control::url_visit_text(const std::u16string& text) {

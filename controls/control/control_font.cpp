@@ -141,7 +141,7 @@ void Control::size_class_apply(int8_t size_class, bool refresh) {
   size_class_changed();
 }
 
-void Control::group_link(Control* leader, std::initializer_list<Control*> members) {
+void control_group_link(Control* leader, std::initializer_list<Control*> members) {
   if (!leader) return;
   leader->options_set(ControlOption::FontSizeMenu, true);
   leader->size_group_.members.clear();

@@ -6,6 +6,7 @@
 // settings' encrypted form, under the user's own key, and never in the
 // clear.
 #include <algorithm>
+#include <utility>
 
 #include "controls/control/tw_control.h"
 #include "core/tw_varstore.h"
@@ -50,22 +51,35 @@ bool Control::do_value_exchange(VarStore& store) {
     if (value_encrypted()) {
       String secret;
       value.format_into(&secret);
-      // Without a key the value is not written at all, rather than in the
-      // clear.
-      if (secret.length > 0 && !password_encrypt(&secret, 0)) return false;
+      if (stored_secret_unreadable() && secret.equals(stored_secret_shown())) {
+        // Nothing replaced the stored text that does not decrypt here: it
+        // goes back as it stands, so that the file stays the same.
+        secret = stored_secret();
+      } else if (secret.length > 0 && !password_encrypt(&secret, 0)) {
+        // Without a key the value is not written at all, rather than in
+        // the clear.
+        return false;
+      }
       value.string_take(secret);
     }
     return state_exchange_value(store, name_.c_str(), value, escaped);
   }
+  stored_secret_set(String(), String());
   Var value = default_value_;
   bool found = state_exchange_value(store, name_.c_str(), value, escaped);
   if (found && value_encrypted()) {
     String secret;
     value.format_into(&secret);
+    String stored = secret;
     // A text that does not decrypt (another user's key, damage) leaves the
-    // control at its default.
+    // control at its default, and is kept to be written back unchanged.
     if (!password_decrypt(&secret, 0)) {
       value = default_value_;
+      if (stored.length > 0) {
+        String shown;
+        value.format_into(&shown);
+        stored_secret_set(std::move(stored), std::move(shown));
+      }
     } else {
       value.string_take(secret);
     }

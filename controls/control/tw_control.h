@@ -72,6 +72,7 @@
 class DragData;
 class DropEvent;
 class Bitmap;
+struct BalloonRequest;
 class Canvas;
 class ControlHost;
 class OutputStream;
@@ -312,8 +313,8 @@ class Control : protected OwnerNotices,
   // members and subcontrols; with refresh the font is recomputed.
   void size_class_set(int8_t size_class, bool refresh);
   const FontSizeGroup& size_group_get() const { return size_group_; }
-  // Makes a font-size group: the leader and the members.
-  static void group_link(Control* leader, std::initializer_list<Control*> members);
+  // Makes a font-size group (control_group_link, below).
+  friend void control_group_link(Control* leader, std::initializer_list<Control*> members);
 
   // ======== Colours and cursor ========
   // The skin element of the background and of the text for the present
@@ -409,6 +410,11 @@ class Control : protected OwnerNotices,
 
   // ---- Balloon help and links (control/control_balloon.cpp) ----
   void balloon_shown_set(bool on) { state_set(ControlState::BalloonShown, on); }
+  // The pointer moved onto another item of the control (a list entry, a
+  // tree branch) at the point (canvas coordinates): the balloon is asked
+  // for again, so that it follows what lies under the pointer. False when
+  // none will show.
+  bool balloon_refresh(Point point);
   // Opens the control's text as a link (see control_balloon.cpp for the
   // schemes it opens); false when nothing was opened.
   bool url_visit();
@@ -447,8 +453,8 @@ class Control : protected OwnerNotices,
   // ======== Paint and look ========
   Rect redraw_rect_get();
   // The rectangle of one item (a list entry, a branch) for a redraw;
-  // empty when the class has no items.
-  Rect item_rect_get(int32_t item) { return Rect(0, 0, -1, -1); }
+  // empty when the class has no items or the item is out of view.
+  Rect item_rect_get(int32_t item) { return do_item_rect_get(item); }
   // The previous state.
   bool highlighted_set(bool on, FlagWord<HighlightFlag> flags) { return do_highlighted_set(on, flags); }
   // The skin background (controls/paint/control_background.cpp): the
@@ -706,6 +712,12 @@ class Control : protected OwnerNotices,
   virtual void help_item_add(Menu& menu);
   // Adds the control's tip (balloon title and text) to the list.
   virtual void tips_collect(std::vector<ControlTip>& tips);
+  // A balloon is asked for the request's control, at the point (canvas
+  // coordinates); the window asks that control and then each owner. A class
+  // may change the request (a list puts the whole text of a clipped entry
+  // in it); true takes the request over, and no balloon shows. The root
+  // changes nothing.
+  virtual bool balloon_request_fill(BalloonRequest& request, Point point) { return false; }
 
   // ---- Drag and drop (control/control_drag.cpp; the window's side in
   // window/window_drop.cpp, the loop in window/tw_drag_drop.h) ----
@@ -764,6 +776,7 @@ class Control : protected OwnerNotices,
   virtual int do_natural_height_get(int width);
   virtual int do_width_max_get();
   virtual Rect do_screen_rect_get() { return rect_screen_get(); }
+  virtual Rect do_item_rect_get(int32_t item) { return Rect(0, 0, -1, -1); }
   virtual bool do_hit_test(Point point, int32_t mode);
   virtual bool do_modes_cancel() { return false; }
   virtual bool do_help_show(const String& topic);
@@ -838,3 +851,8 @@ class Control : protected OwnerNotices,
   void subcontrol_forget(Control* control);
 };
 
+// Makes a font-size group: the leader and each member up to the first null
+// offer "Font size" in their menus, and a size class asked of any member is
+// made on the leader and passed to every member (the leader's size class is
+// the one saved).
+void control_group_link(Control* leader, std::initializer_list<Control*> members);

@@ -62,6 +62,11 @@ class ControlAttributes {
   // The value is saved only encrypted (password fields).
   bool value_encrypted() const { return value_encrypted_; }
   void value_encrypted_set(bool on) { value_encrypted_ = on; }
+  // An encrypted value read from a store that does not decrypt here
+  // (another user's key): the stored text, kept to be written back as it
+  // stands while the control still shows what it showed after the read
+  // (`shown`); empty when the last read decrypted or found nothing.
+  bool stored_secret_unreadable() const { return !stored_secret_.is_empty(); }
   // The fields that travel with a copy but that nothing reads yet.
   const ControlUnread& unread() const { return unread_; }
   ControlUnread& unread_edit() { return unread_; }
@@ -80,6 +85,12 @@ class ControlAttributes {
   // and of the unread record the keyed values and the callback (the copy
   // keeps its own) and the displayed-once mark (the copy starts without).
   void attributes_copy(const ControlAttributes& other);
+  const String& stored_secret() const { return stored_secret_; }
+  const String& stored_secret_shown() const { return stored_secret_shown_; }
+  void stored_secret_set(String stored, String shown) {
+    stored_secret_.take(stored);
+    stored_secret_shown_.take(shown);
+  }
 
  private:
   String identifier_;
@@ -92,5 +103,8 @@ class ControlAttributes {
   int32_t align_2_ = 96;
   bool no_capture_item_ = false;
   bool value_encrypted_ = false;
+  // Not copied: each control keeps what its own store held.
+  String stored_secret_;
+  String stored_secret_shown_;
   ControlUnread unread_;
 };

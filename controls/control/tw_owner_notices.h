@@ -50,6 +50,11 @@ class OwnerNotices {
   virtual bool notice_table_selection(TableControl* table, int32_t row, int32_t column, int32_t state) {
     return false;
   }
+  // A Shift+click's range of rows of a table inside this control (display
+  // positions first..last): true takes it over (the table picks nothing);
+  // afterwards each owner hears the range picked.
+  virtual bool take_table_range(TableControl* table, int32_t first, int32_t last) { return false; }
+  virtual void notice_table_range(TableControl* table, int32_t first, int32_t last) {}
   // A table inside this control: rows about to go (true refuses) and gone;
   // a column or row move step (true refuses) and done; a column hidden or
   // shown.

@@ -11,8 +11,7 @@
 void Combobox::editable_set(bool editable) {
   if (editable == !is_pick_only()) return;
   if (!editable) {
-    edit_options.remove(EditOption::SelectOnFocus);
-    combo_flags.add(ComboFlag::NotEditable);
+    pick_only_set();
     if (state_has(ControlState::ShowsCaret)) {
       state_set(ControlState::ShowsCaret, false);
       if (window()) window()->host_caret_destroy();
@@ -31,6 +30,12 @@ void Combobox::editable_set(bool editable) {
     skin_edit().normal_text = 70;
   }
   invalidate();
+}
+
+void Combobox::pick_only_set() {
+  edit_options.remove(EditOption::SelectOnFocus);
+  combo_flags.add(ComboFlag::NotEditable);
+  edit_options.add(EditOption::NoCaret | EditOption::ReadOnly);
 }
 
 void Combobox::kind_set(ComboKind new_kind) {

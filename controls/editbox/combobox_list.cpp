@@ -77,6 +77,14 @@ Combobox::~Combobox() {
   if (window() && ControlHost::host_is_alive(window())) window()->host_popup_close(&list, popup);
 }
 
+void Combobox::focus_given_by_checkbox() {
+  if (is_pick_only()) {
+    drop_open();
+  } else {
+    select_on_focus();
+  }
+}
+
 void Combobox::drop_open() {
   if (list.is_displayed() || !is_usable() || combo_flags.has(ComboFlag::DropBusy)) return;
   ControlRef self(this);
@@ -392,17 +400,9 @@ bool Combobox::list_state_save_restore(VarStore& store) {
       if (list.focus_index >= history_limit) list.focus_index = -1;
     }
   }
-  const ListValueKind kind_before = list.value_kind;
-  list.value_kind = ListValueKind::JoinedTexts;
-  const bool done = list.value_exchange_as(store, key.c_str());
-  list.value_kind = kind_before;
+  const bool done = list_texts_exchange(store, key.c_str());
   if (!store.writing) {
-    if (!keep_duplicates) {
-      for (int32_t i = static_cast<int32_t>(list.entries.size()) - 1; i > 0; --i) {
-        const int32_t first = list.index_of_text(list.entries[i].text.c_str(), i);
-        if (first >= 0 && first < i) list.entries.erase(list.entries.begin() + i);
-      }
-    }
+    if (!keep_duplicates) list.duplicates_remove();
     drop_button_refresh();
   }
   return done;
@@ -427,11 +427,21 @@ bool Combobox::do_options_exchange(VarStore& store) {
 
 bool Combobox::list_state_exchange(VarStore& store, const char* name) {
   if (is_multi_line()) return true;
+  const bool done = list_texts_exchange(store, name);
+  if (!store.writing) drop_button_refresh();
+  return done;
+}
+
+bool Combobox::list_texts_exchange(VarStore& store, const char* name) {
+  // The texts travel as one value, a text a line: a store that keeps its
+  // values on lines of their own (an INI file) escapes the breaks, else
+  // every entry after the first would be lost.
+  const bool breaks_before = store.line_breaks_keep(true);
   const ListValueKind kind_before = list.value_kind;
   list.value_kind = ListValueKind::JoinedTexts;
   const bool done = list.value_exchange_as(store, name);
   list.value_kind = kind_before;
-  if (!store.writing) drop_button_refresh();
+  store.line_breaks_keep(breaks_before);
   return done;
 }
 
@@ -453,7 +463,7 @@ bool Combobox::focus_as_highlight() const {
 }
 
 void combobox_limits_set(Combobox& box, int32_t text_limit, int32_t entry_limit) {
-  box.length_limit = text_limit;
+  box.limit_set(text_limit);
   box.history_limit = entry_limit;
   box.history_sorted = false;
   box.history_sorted_fixed = true;

@@ -68,6 +68,7 @@ int Editbox::window_attach_after(ControlHost* host) {
   vertical_bar.window_set(host);
   horizontal_bar.window_set(host);
   for (ButtonControl* b : feature_buttons) b->window_set(host);
+  line_spacing_apply();
   return 1;
 }
 

@@ -305,6 +305,8 @@ void Editbox::multiline_set(bool on) {
   edit_options.set(EditOption::MultiLine, on);
   // Word wrap exists only in multi-line mode.
   text_box.word_wrap = on && (!edit_options.has(EditOption::WordWrapOff) || edit_options2.has(EditOption2::LabelWrap));
+  // The line spacing follows the mode.
+  line_spacing_apply();
   text_relayout();
 }
 

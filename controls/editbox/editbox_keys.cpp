@@ -90,6 +90,17 @@ void Editbox::focus_changed(bool gained) {
   }
 }
 
+void Editbox::select_on_focus() {
+  if (!edit_options.has(EditOption::SelectOnFocus) || edit_options.has(EditOption::SelectionBlocked)) return;
+  if (!is_usable() || text_units() == 0 || (selection_exists() && !selection_empty())) return;
+  const int32_t first = filter_first_position(), last = filter_last_position();
+  if (first >= last) {
+    if (first >= text_units()) caret_set(first);
+    return;
+  }
+  select_all(caret == last);
+}
+
 bool Editbox::key_down(const KeyEvent& event) {
   const int32_t key = event.key;
   const EditModifiers modifiers = event.modifiers;

@@ -1,6 +1,8 @@
 // Editbox: the control text operations (the text in either width, the
 // setters of every kind, byte-order marks), the tab distance and word
 // wrap, the whole-text filters, and the looks of the text control.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "controls/editbox/edit_units.h"
@@ -10,6 +12,15 @@
 #include "core/tw_codepage_convert.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+
+namespace {
+
+// The editbox line spacing a stored LineSpacing setting is kept within (the
+// range the print options allow).
+constexpr double kEditboxLineSpacingMinimum = 0.1;
+constexpr double kEditboxLineSpacingMaximum = 25.0;
+
+}  // namespace
 
 // ---- Reading ----
 
@@ -294,6 +305,34 @@ void Editbox::word_wrap_toggle() { word_wrap_set(!word_wrap_get()); }
 
 void Editbox::word_wrap_option_set(bool off) { edit_options.set(EditOption::WordWrapOff, off); }
 
+void Editbox::limit_set(int32_t limit) {
+  length_limit = limit;
+  if (limit < 0 || text_units() <= limit) return;
+  // A cut between the halves of a surrogate pair goes before the pair.
+  int32_t cut = limit;
+  surrogate_step(cut, false);
+  text_truncate(cut);
+}
+
+void Editbox::line_spacing_apply() {
+  double spacing = 1.0;
+  if (is_multi_line()) {
+    spacing = setting_double_get(kSettingLineSpacing);
+    // No usable value (none declared, 0 or below) leaves the lines as the
+    // font makes them; one out of reason typed into the interface editor is
+    // kept within what a line can show.
+    if (!std::isfinite(spacing) || spacing <= 0) spacing = 1.0;
+    spacing = std::clamp(spacing, kEditboxLineSpacingMinimum, kEditboxLineSpacingMaximum);
+  }
+  line_spacing_take(spacing);
+}
+
+void Editbox::line_spacing_take(double spacing) {
+  if (spacing == text_box.line_spacing) return;
+  text_box.line_spacing_set(spacing);
+  text_relayout();
+}
+
 void Editbox::step_buttons_glyphs_refresh() {
   for (ButtonControl* b : feature_buttons) {
     if (b->commands.main == command_value(CommandId::StepUp)) b->icon_set(setting_int_get(kSettingBA_Increment));
@@ -323,6 +362,8 @@ void TextControl::medium_set() {
   text_box.line_spacing_set(line_spacing_factor);
   font_refresh();
 }
+
+void TextControl::line_spacing_apply() { line_spacing_take(line_spacing_factor); }
 
 void TextControl::text_alt_set(const char* value) {
   text_style = 'b';

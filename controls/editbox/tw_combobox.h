@@ -97,6 +97,10 @@ class Combobox : public Editbox {
   // Editable (kind Text, I-beam) or pick-only (kind Data, no typing, hand
   // cursor); nothing when unchanged.
   void editable_set(bool editable);
+  // Pick-only as far as the text goes: the field takes no typing, pasting
+  // or text tools (its text changes only when an entry is chosen); its
+  // kind, cursor and look stay as they are.
+  void pick_only_set();
   void kind_set(ComboKind new_kind);
   // Entries of the drop-down list; an empty list takes the first one as
   // the current entry.
@@ -242,6 +246,10 @@ class Combobox : public Editbox {
   // to the history and keeps the limit; loading drops duplicate texts).
   bool list_state_save_restore(VarStore& store);
 
+ private:
+  // The entries' texts as one value, a text a line, under the name.
+  bool list_texts_exchange(VarStore& store, const char* name);
+
  protected:
   // ======== Metrics (editbox/combobox_metrics.cpp) ========
   int do_natural_width_get() override;
@@ -281,6 +289,9 @@ class Combobox : public Editbox {
   void displayed_after(bool on) override;
   // Losing the focus closes an open list, cancelled.
   void focus_changed(bool gained) override;
+  // The focus arrived by Tab or by a checkbox's focus move: a pick-only
+  // combobox opens its drop-down list, an editable one selects its text.
+  void focus_given_by_checkbox() override;
 };
 
 // Makes a history combobox: the edit part's text limit, the history's entry

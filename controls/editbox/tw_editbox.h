@@ -123,6 +123,13 @@ class Editbox : public Control, public EditText {
   // The caret to a position, extending or cancelling the selection by
   // Shift; false when the caret stays.
   bool caret_move_select(int32_t position, FlagWord<KeyModifier> modifiers);
+  // Where the focus arrives from the keyboard (Tab, a checkbox's move): a
+  // usable editbox that selects on focus (SelectOnFocus, selections not
+  // blocked), holds text and has nothing selected selects its editable
+  // text (the whole text, or an input filter's first to last place), the
+  // caret at the start, or at the end when it stood there; an empty
+  // editable range at the end of the text only takes the caret.
+  void select_on_focus();
   // Keeps a position between the caret minimum and the text length, never
   // on a surrogate pair's low half; true when it changed.
   bool position_clamp(int32_t& position);
@@ -351,6 +358,18 @@ class Editbox : public Control, public EditText {
   void word_wrap_toggle();
   bool word_wrap_get() const;
   void word_wrap_option_set(bool off);
+  // Stores the text's length limit (characters; negative: none) and cuts a
+  // longer text to it, never inside a surrogate pair.
+  void limit_set(int32_t limit);
+  // The text layout's line spacing: the LineSpacing setting for a
+  // multi-line editbox, 1 for a single-line one (a text control keeps its
+  // own). Applied when the editbox joins a window, when it changes mode and
+  // when the setting changes.
+  virtual void line_spacing_apply();
+ protected:
+  // The text layout takes the spacing and lays out again when it changed.
+  void line_spacing_take(double spacing);
+ public:
   // The glyphs of the increment and decrement buttons, read again from
   // their settings.
   void step_buttons_glyphs_refresh();
@@ -867,6 +886,9 @@ class Editbox : public Control, public EditText {
   // Gaining the focus shows the caret (while displayed); losing it hides
   // the caret.
   void focus_changed(bool gained) override;
+  // The focus arrived by Tab or by a checkbox's focus move: the editable
+  // text is selected (select_on_focus).
+  void focus_given_by_checkbox() override { select_on_focus(); }
   // ---- Mouse (editbox/editbox_mouse.cpp) ----
   // A middle click in a writable editbox pastes the primary selection (the
   // text selected last, here or in another program) where it is clicked.
@@ -923,6 +945,9 @@ class TextControl : public Editbox {
   void medium_set();
   // The alternative text style, then the text.
   void text_alt_set(const char* text);
+  // A text's spacing is its style's (line_spacing_factor), whatever the
+  // setting and the mode.
+  void line_spacing_apply() override;
  protected:
   bool do_value_is_default() const override { return true; }
 

@@ -4,6 +4,7 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
+#include "controls/control/tw_input_events.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
 #include "controls/messages/tw_message_window.h"
@@ -213,6 +214,10 @@ bool Dialog::key_down_hook(int32_t key, int32_t flags) {
   if (Window::key_down_hook(key, flags)) return true;
   if (!WindowBase::is_alive(this)) return true;
   if (key == kKeyEsc && (flags & kKeyFlagModifiers) == 0 && escape_closes_get()) {
+    // A control in the middle of something (a cell or a name being edited)
+    // takes Escape first; otherwise it closes the dialog.
+    if (control_key_route(KeyEvent::from_word(key, flags, key_repeat_now())) || !WindowBase::is_alive(this))
+      return true;
     window_identity().exit_code = kExitEscape;
     ending_ = true;
     close(CloseFlag::None);

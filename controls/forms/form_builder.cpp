@@ -273,7 +273,7 @@ Combobox* FormBuilder::combobox_add_wide(FlagWord<LayoutFlag> flags) {
 
 Combobox* FormBuilder::drop_list_add(FlagWord<LayoutFlag> flags) {
   auto* c = new Combobox();
-  c->combo_flags.add(ComboFlag::NotEditable);
+  c->pick_only_set();
   add(c, flags);
   return c;
 }
@@ -345,7 +345,7 @@ Combobox* FormBuilder::charset_combobox_add(FlagWord<LayoutFlag> flags) {
   Combobox* c = form_tools().charset_combobox_create();
   if (!c) {
     c = new Combobox();
-    c->combo_flags.add(ComboFlag::NotEditable);
+    c->pick_only_set();
     c->kind = ComboKind::Data;
   }
   add(c, flags);
@@ -365,8 +365,8 @@ GlyphCombobox* FormBuilder::glyph_combobox_add(FlagWord<LayoutFlag> flags) {
   return c;
 }
 
-Control* FormBuilder::color_add(FlagWord<LayoutFlag> flags) {
-  Control* c = form_tools().color_create();
+Control* FormBuilder::color_add(FlagWord<LayoutFlag> flags, int32_t format) {
+  Control* c = form_tools().color_create(format);
   if (!c) c = new Editbox();
   add(c, flags);
   return c;

@@ -503,7 +503,9 @@ bool LayoutReader::build(const LayoutText& type, int32_t type_position, LayoutPr
   } else if (type == u"glyph") {
     c = form_.glyph_combobox_add(flags);
   } else if (type == u"color") {
-    c = form_.color_add(flags);
+    // The format first: the value is read in it.
+    const LayoutText* format = layout_prop(props, u"format");
+    c = form_.color_add(flags, format ? layout_int(*format) : 1);
     if (const LayoutText* color = layout_prop(props, u"color")) c->value_set(layout_wide_var(*color));
   } else if (type == u"bar-start") {
     c = form_.drawer_add(LayoutFlag::NewRow);
@@ -568,7 +570,7 @@ Control* LayoutReader::edit_build(FlagWord<LayoutFlag> flags, const LayoutText& 
     }
   }
   if (const LayoutText* label = layout_prop(props, u"label")) e->label = layout_wide(*label);
-  if (const LayoutText* limit = layout_prop(props, u"limit")) e->length_limit = layout_int(*limit);
+  if (const LayoutText* limit = layout_prop(props, u"limit")) e->limit_set(layout_int(*limit));
   if (layout_has(props, u"wide") && !incdec) {
     e->text_set_wide(text.c_str());
   } else {
@@ -611,7 +613,11 @@ Control* LayoutReader::combo_build(FlagWord<LayoutFlag> flags, const LayoutText&
     layout_entries_add(c->list, *entries, sorted && layout_bool(*sorted));
   }
   if (const LayoutText* e = layout_prop(props, u"editable")) editable = layout_bool(*e);
-  c->combo_flags.set(ComboFlag::NotEditable, !editable);
+  if (editable) {
+    c->editable_set(true);
+  } else {
+    c->pick_only_set();
+  }
   c->kind = kind;
   if (layout_has(props, u"wide")) {
     c->text_set_wide(text.c_str());

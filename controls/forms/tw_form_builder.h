@@ -96,7 +96,9 @@ class FormTools {
   // One line of text drawn as an outlined shape; alignment 'a' centred,
   // 'b' right, anything else left.
   virtual Control* fancy_text_create(const String& wide_text, int32_t alignment) { return nullptr; }
-  virtual Control* color_create() { return nullptr; }
+  // The colour swatch; its value is given and taken in the format (0 the
+  // colour word, 1 hexadecimal "RRGGBB", 2 decimal "r,g,b").
+  virtual Control* color_create(int32_t format) { return nullptr; }
   virtual Control* image_create() { return nullptr; }
   // A drawer bar with tabbed folders: the bar, a folder added to it (its
   // index, -1 when refused) and a control put into a folder.
@@ -185,7 +187,7 @@ class FormBuilder {
   Combobox* charset_combobox_add(FlagWord<LayoutFlag> flags);
   Listbox* listbox_add(FlagWord<LayoutFlag> flags);
   GlyphCombobox* glyph_combobox_add(FlagWord<LayoutFlag> flags);
-  Control* color_add(FlagWord<LayoutFlag> flags);
+  Control* color_add(FlagWord<LayoutFlag> flags, int32_t format = 1);
   Control* texture_add(FlagWord<LayoutFlag> flags);
   Scrollbar* scrollbar_add(FlagWord<LayoutFlag> flags);
   TableControl* table_add(FlagWord<LayoutFlag> flags);

@@ -404,6 +404,10 @@ class ControlHost : protected HostNotices {
   // shows it (after its rest time) for that control. True when it is shown
   // or on its way for the control.
   virtual bool host_balloon_pending(Control* control, Point point) { return false; }
+  // The same when the pointer moved onto another item of the control: the
+  // request is made again even while the control's balloon is on its way
+  // or shown (it takes the new text, or goes when there is none).
+  virtual bool host_balloon_refresh(Control* control, Point point) { return false; }
 
  protected:
   // What Control's own operations do to the host, on the way from the

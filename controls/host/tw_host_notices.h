@@ -112,6 +112,10 @@ class HostNotices {
   }
   virtual void table_cell_focus(TableControl* table, int32_t row, int32_t column, bool entering) {}
   virtual bool table_selection(TableControl* table, int32_t row, int32_t column, int32_t state) { return false; }
+  // A Shift+click's range of rows (display positions first..last): true
+  // refuses it; then, once picked, the window hears it.
+  virtual bool table_range_select_veto(TableControl* table, int32_t first, int32_t last) { return false; }
+  virtual void table_range_selected(TableControl* table, int32_t first, int32_t last) {}
   // Rows of a table: each veto answers true to refuse. The count notices
   // come with a reason (1 removed by the command, 4 all deleted, 5 moved
   // out by a drag).

@@ -317,6 +317,36 @@ void Listbox::entries_changed() {
   invalidate();
 }
 
+int32_t Listbox::duplicates_remove() {
+  const bool exact = list_flags.has(ListFlag::CompareExact);
+  const bool wide = text_mode != ListTextMode::Narrow;
+  std::unordered_set<std::u16string> seen;
+  seen.reserve(entries.size());
+  std::vector<ListboxEntry> kept;
+  kept.reserve(entries.size());
+  int32_t focus_after = -1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    ListboxEntry& e = entries[i];
+    String shown = wide ? e.text_wide : e.text;
+    if (wide && shown.is_empty() && !string_to_wide(e.text, &shown, code_page_get())) shown.free();
+    if (!seen.insert(entries_fold_key(shown, wide, exact)).second) continue;
+    if (static_cast<int32_t>(i) == focus_index) focus_after = static_cast<int32_t>(kept.size());
+    kept.push_back(std::move(e));
+  }
+  const int32_t removed = static_cast<int32_t>(entries.size() - kept.size());
+  entries = std::move(kept);
+  if (removed == 0) return 0;
+  focus_index = focus_after;
+  hover_index = -32768;
+  if (anchor_index >= static_cast<int32_t>(entries.size())) anchor_index = -1;
+  ControlRef self(this);
+  layout_request();
+  if (!self.alive()) return removed;
+  scrollbar_sync();
+  invalidate();
+  return removed;
+}
+
 // ---- Bulk adds ----
 
 void Listbox::entries_add(const void* const* texts, int32_t count, FlagWord<ListAddFlag> flags) {

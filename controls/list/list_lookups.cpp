@@ -45,7 +45,7 @@ bool Listbox::text_set(int32_t index, const char* text) {
   if (index_invalid(index)) return false;
   entries[index].text = String(text ? text : "");
   entries[index].text_wide.free();
-  invalidate_item(index);
+  entry_invalidate(index);
   return true;
 }
 
@@ -54,7 +54,7 @@ bool Listbox::wide_text_set(int32_t index, const char16_t* text) {
   ListboxEntry& e = entries[index];
   e.text_wide.assign_wide(text ? text : u"");
   if (!wide_string_to_multibyte(e.text_wide, &e.text, code_page_get(), "?", 0)) e.text.free();
-  invalidate_item(index);
+  entry_invalidate(index);
   return true;
 }
 

@@ -136,9 +136,9 @@ void Listbox::hover_set(int32_t index) {
   const int32_t old = hover_index < 0 ? -1 : hover_index;
   if (old == index) return;
   hover_index = index < 0 ? -32768 : index;
-  if (old >= 0) invalidate_item(old);
-  if (index >= 0) invalidate_item(index);
-  if (index < 0 && focus_index >= 0) invalidate_item(focus_index);
+  if (old >= 0) entry_invalidate(old);
+  if (index >= 0) entry_invalidate(index);
+  if (index < 0 && focus_index >= 0) entry_invalidate(focus_index);
   if (index >= 0) {
     tick_reasons_add(kTickHover);
   } else {
@@ -175,6 +175,17 @@ int Listbox::visible_rows_get() {
 
 bool Listbox::entry_visible(int32_t index) {
   return index >= top_index && index < top_index + visible_rows_get();
+}
+
+Rect Listbox::do_item_rect_get(int32_t item) {
+  if (index_invalid(item) || !entry_visible(item)) return Rect(0, 0, -1, -1);
+  return entry_rect(item);
+}
+
+bool Listbox::entry_invalidate(int32_t index) {
+  if (index_invalid(index) || !entry_visible(index)) return false;
+  invalidate_item(index);
+  return true;
 }
 
 void Listbox::entries_visit(const std::function<void(const String&)>& visitor) const {

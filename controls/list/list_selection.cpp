@@ -30,7 +30,7 @@ bool Listbox::entry_select(int32_t index, bool on, FlagWord<ListSelectFlag> flag
   if (e.flags.has(ListEntryFlag::Selected) == on) return true;
   e.flags.set(ListEntryFlag::Selected, on);
   if (index_invalid(focus_index)) focus_index = index;
-  if (flags.has(ListSelectFlag::Redraw) && entry_visible(index)) invalidate_item(index);
+  if (flags.has(ListSelectFlag::Redraw)) entry_invalidate(index);
   return true;
 }
 
@@ -258,7 +258,7 @@ bool Listbox::focused_display_text_set(const char* text) {
     if (!multibyte_to_wide(text ? text : "", INT_MAX, &e.text_wide, code_page_get())) return false;
   }
   e.text = String(text ? text : "");
-  invalidate_item(focus_index);
+  entry_invalidate(focus_index);
   return true;
 }
 

@@ -165,9 +165,16 @@ bool Listbox::right_click(const MouseEvent& event) {
 
 void Listbox::mouse_enter(const MouseEvent& event) { focus_moved_ = false; }
 
-void Listbox::mouse_leave() { hover_set(-1); }
+void Listbox::mouse_leave() {
+  balloon_hover_ = -1;
+  balloon_entry_ = -1;
+  hover_set(-1);
+}
 
 bool Listbox::mouse_moved(const MouseEvent& event) {
+  ControlRef self(this);
+  balloon_entry_track(event.point);
+  if (!self.alive()) return true;
   if (!is_enabled() || !mouse_selects || list_flags.has(ListFlag::NoDragSelect)) return false;
   const bool held = event.buttons.has(MouseButton::Left);
   if (drag_selecting()) {
@@ -206,7 +213,6 @@ bool Listbox::mouse_moved(const MouseEvent& event) {
     return true;
   }
   if (index == focus_index) return false;
-  ControlRef self(this);
   focus_set(index, kReasonDrag, ListFocusFlag::None);
   if (self.alive()) focus_moved_ = true;
   return true;

@@ -83,6 +83,6 @@ int Listbox::preferred_width(Canvas* canvas) {
 bool Listbox::entry_text_set(int32_t index, const char* text8) {
   if (index < 0 || index >= static_cast<int32_t>(entries.size())) return false;
   entries[static_cast<size_t>(index)].text = text8 ? text8 : "";
-  invalidate_item(index);
+  entry_invalidate(index);
   return true;
 }

@@ -423,11 +423,18 @@ class Listbox : public Control {
  protected:
   // Empties the list: no entries, no focus, scrolled to the top.
   void do_clear() override;
+  // An item is an entry: its row while it is in view.
+  Rect do_item_rect_get(int32_t item) override;
  public:
 
   // Removes one entry (the owners and the window may veto); false for a bad
   // index or a veto, which leaves the list as it was.
   bool entry_remove(int32_t index, FlagWord<ListRemoveFlag> flags);
+  // Every entry whose text an earlier entry already has (compared as the
+  // list compares texts, by its text mode) goes, quietly; the first of each
+  // text stays and the order is kept. The focus stays on its entry (none
+  // when that entry went). The number removed.
+  int32_t duplicates_remove();
   // Every entry the owners do not veto, last first; the number removed.
   int32_t entries_remove_all();
   // Every selected entry (in a single-selection list the focused one) the
@@ -440,6 +447,9 @@ class Listbox : public Control {
   Rect entry_rect(int32_t index);
   int row_height();
   bool entry_visible(int32_t index);
+  // Asks the window to redraw the entry's row only; false (nothing asked)
+  // for an index outside the list or an entry out of view.
+  bool entry_invalidate(int32_t index);
   // The rows in view: those that fit the list, or rows_visible without a
   // window canvas.
   int visible_rows_get();
@@ -622,6 +632,12 @@ class Listbox : public Control {
   // A drag selection runs: the pointer extends the selection.
   bool drag_selecting() const { return drag_anchor_ >= 0; }
 
+  // ======== The balloon of a clipped entry (list/listbox_balloon.cpp) ========
+  // Whether the list cuts off an entry's text at its right edge, and then
+  // the whole text (8-bit, or UTF-16 after FF FE). False when the text
+  // fits, when the entry has none, or for an entry of two columns.
+  bool entry_text_clipped(int32_t index, String* text);
+
  protected:
   // ---- Drag and drop (list/listbox_drag.cpp) ----
   // With a drag format, the selected entries are dragged out (a press on
@@ -677,6 +693,8 @@ class Listbox : public Control {
   bool mouse_moved(const MouseEvent& event) override;
   bool cursor_for_point(Point point) override;
   bool vwheel(const MouseEvent& event, double amount) override;
+  // The balloon over an entry whose text is cut off shows that text.
+  bool balloon_request_fill(BalloonRequest& request, Point point) override;
   // The list's tick reasons: a drag selection scrolls toward the pointer;
   // the hover ends once the pointer left the list.
   static constexpr uint32_t kTickDragSelect = 1;
@@ -709,6 +727,14 @@ class Listbox : public Control {
   // below the list counts as its first or last shown entry); -1 for an
   // empty list.
   int32_t index_near_point(Point point);
+  // The entry last under the pointer, and the entry whose cut-off text
+  // the balloon was last asked with (-1: none).
+  int32_t balloon_hover_ = -1;
+  int32_t balloon_entry_ = -1;
+  // The pointer moved to a point: a move onto another entry asks for the
+  // balloon again when that entry's text is cut off or the balloon shows
+  // the text of the entry left.
+  void balloon_entry_track(Point point);
   bool selection_busy_ = false;  // a selection operation runs
   bool focus_busy_ = false;      // focus_set runs
   // Removes the entry at the index with its notices; false when vetoed.

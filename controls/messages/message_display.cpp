@@ -331,6 +331,12 @@ int32_t MessageWindow::run_modal() {
     return result;
   }
   if (!hwnd()) return window_identity().exit_code;
+  // A box shown in a busy time waits with the arrow; the hourglass comes
+  // back when it closes.
+  struct WaitCursorSuppressed {
+    WaitCursorSuppressed() { wait_cursor_suppress(); }
+    ~WaitCursorSuppressed() { wait_cursor_unsuppress(); }
+  } suppressed;
   message_queue_pump_for_without_input(200);
   if (!WindowBase::is_alive(this)) return -1;
   if (hwnd() && !is_closing()) message_loop_run();

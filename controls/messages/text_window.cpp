@@ -230,6 +230,23 @@ void TextWindow::height_fit() {
   frame_rect_set(Rect(r.left, r.top, r.right, r.top + height - 1), 1);
 }
 
+int TextWindow::button_rows_height() {
+  if (buttons.empty()) return 0;
+  // The menu button stands beside the first row and adds none.
+  int in_rows = 0;
+  bool menu_seen = false;
+  for (ButtonControl* b : buttons) {
+    if (!menu_seen && b->commands.main == command_value(CommandId::ContextMenuKeyboard)) {
+      menu_seen = true;
+    } else {
+      ++in_rows;
+    }
+  }
+  const int rows = buttons_per_row < 1 ? 1 : std::max(1, (in_rows + buttons_per_row - 1) / buttons_per_row);
+  const int g = gap_get();
+  return rows * (buttons[0]->natural_height_get(0) + g) + g;
+}
+
 void TextWindow::size_initial() {
   if (!hwnd()) return;
   Rect work = work_area_get();
@@ -261,11 +278,12 @@ void TextWindow::size_initial() {
   int width = std::min(static_cast<int>(kTextWorkShare * work.width()), max_width);
   width = std::min(width, text_w + 4 * g + bar + border + frame_w);
   width = std::max(width, row + 2 * g + frame_w);
-  int text_h = text_control.lines_height_get(std::max(1, text_control.line_count()));
-  int button_h = buttons.empty() ? 0 : buttons[0]->natural_height_get(0) + 2 * g;
-  int height = text_h + border + button_h + frame_h + 2 * g;
+  // The text takes at least its minimum height, and the buttons their rows
+  // below it.
+  int text_h = std::max(text_control.lines_height_get(std::max(1, text_control.line_count())), min_height_get());
+  int height = text_h + border + button_rows_height() + frame_h + 2 * g;
   if (!text_control.word_wrap_get()) height += bar;
-  height = std::clamp(height, frame_h + min_height_get(), static_cast<int>(kTextWorkShare * work.height()));
+  height = std::min(height, static_cast<int>(kTextWorkShare * work.height()));
   center(Size{width, height});
 }
 

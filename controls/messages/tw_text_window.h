@@ -84,6 +84,11 @@ class TextWindow : public Window {
   int32_t run_loop();
   // Four line heights of the text.
   int min_height_get();
+  // The height the buttons take under the text: their rows (one, or as
+  // many as buttons_per_row makes of them; the menu button stands beside
+  // the first) with a gap above each and one below the last; 0 without
+  // buttons.
+  int button_rows_height();
   // Grows or shrinks the window by what the text needs beyond its area.
   void height_fit();
   // The first size: as wide as the text needs within 90 % of the work area,

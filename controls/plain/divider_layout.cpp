@@ -67,4 +67,9 @@ void SplitterBar::vertical_set(bool on) {
   margins_default();
 }
 
+void SplitterBar::orientation_set(bool vertical_bar) {
+  vertical_set(vertical_bar);
+  cursor_set(vertical_bar ? ControlCursor::SizeWestEast : ControlCursor::SizeNorthSouth);
+}
+
 void SpacerControl::do_relayout() { inner_rect_set(rect_get()); }

@@ -141,6 +141,7 @@ SplitterBar::SplitterBar() {
   // Its position is saved with its options; the window's restore of values
   // leaves it where the options put it.
   options_set(ControlOption::NoValueRestore, true);
+  orientation_set(vertical);
 }
 
 bool SplitterBar::fraction_set(double value) {

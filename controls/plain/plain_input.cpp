@@ -1,6 +1,6 @@
 // Plain controls, splitter bars and group boxes under the mouse: the click
-// command, the splitter's drag (run from its tick) and double-click
-// command, the group box's hit area and its wheel.
+// command, the splitter's sizing cursor, its drag (run from its tick) and
+// double-click command, the group box's hit area and its wheel.
 // Tests: controls/tests/plain_input_test.cpp
 #include <cmath>
 
@@ -20,6 +20,8 @@ bool PlainControl::left_click(const MouseEvent& event) {
   command_run(plain_word, CommandRunFlag::ToWindow, 0);
   return true;
 }
+
+bool SplitterBar::cursor_for_point(Point point) { return draggable && Control::cursor_for_point(point); }
 
 bool SplitterBar::left_press(const MouseEvent& event) {
   if (event.modifiers != KeyModifier::None || !draggable) return false;

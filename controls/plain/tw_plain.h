@@ -271,6 +271,9 @@ class SplitterBar : public DividerControl {
   int32_t length = 0;
   // The orientation, with the default margins of that orientation.
   void vertical_set(bool on);
+  // The same, and the bar's pointer becomes the sizing cursor across it
+  // (left and right for a vertical bar, up and down for a horizontal one).
+  void orientation_set(bool vertical_bar);
 
  protected:
   // ---- Value and saved position (plain/plain_values.cpp) ----
@@ -289,6 +292,8 @@ class SplitterBar : public DividerControl {
   bool left_press(const MouseEvent& event) override;
   bool left_double_click(const MouseEvent& event) override;
   void tick(uint32_t now) override;
+  // A bar that cannot be dragged leaves the pointer to the window.
+  bool cursor_for_point(Point point) override;
 };
 
 class SpacerControl : public PlainControl {

@@ -209,7 +209,8 @@ bool TableControl::cell_default_set(int32_t row, int32_t column, bool initial) {
     if (!initial) cell_text_set(row, column, "");
     return true;
   }
-  if (const Combobox* choices = col->choices.get(); choices && choices->is_pick_only()) {
+  if (col->chooser_pick_only()) {
+    const Combobox* choices = col->choices.get();
     int index = -1;
     if (choices->kind == ComboKind::Data) {
       index = choices->list.index_of_data(col->default_text.to_int());
@@ -254,7 +255,7 @@ bool TableControl::cell_commit(int32_t row, int32_t column, const String& wide_t
   if (wide) flags.add(CellChangeFlag::Wide);
   const bool unchanged = text.equals(old_text);
   if (unchanged) flags.add(CellChangeFlag::Unchanged);
-  TableRow* r = row_get(row);
+  TableRow* r = row_record(row);
   if (table_options.has(TableOption::EditAppliesToMarkedRows) && selection_ == TableSelection::MultipleRows && r &&
       r->marked) {
     flags.add(CellChangeFlag::MarkedRows);

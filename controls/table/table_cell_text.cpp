@@ -38,11 +38,16 @@ bool table_integer_parse(const char* text, int32_t& out) {
   return true;
 }
 
+void table_integer_set(TableCell& cell, int32_t value) {
+  const bool none = value == INT32_MIN;
+  cell.slot = none ? 0 : value;
+  cell.flags.set(CellFlag::Empty, none);
+}
+
 void table_integer_store(TableCell& cell, const char* text) {
-  int32_t value = 0;
-  const bool set = table_integer_parse(text, value);
-  cell.slot = set ? value : 0;
-  cell.flags.set(CellFlag::Empty, !set);
+  int32_t value = INT32_MIN;
+  table_integer_parse(text, value);
+  table_integer_set(cell, value);
 }
 
 String table_integer_text(const TableCell& cell) {
@@ -55,7 +60,7 @@ String TableControl::cell_text_get(int32_t row, int32_t column) const {
   const TableCell* cell = cell_get(row, column);
   const TableColumn* col = column_get(column);
   if (!cell || !col) return String();
-  if (col->is_check()) return String(cell_checked(row, column) ? "1" : "0");
+  if (col->is_checkbox()) return String(cell_checked(row, column) ? "1" : "0");
   if (col->type == TableColumnType::Integer) return table_integer_text(*cell);
   if (Control* c = cell->control_get()) {
     String out;
@@ -70,7 +75,7 @@ String TableControl::cell_display_text_get(int32_t row, int32_t column) const {
   const TableCell* cell = cell_get(row, column);
   const TableColumn* col = column_get(column);
   if (!cell || !col) return String();
-  if (col->is_check() || col->type == TableColumnType::Integer) {
+  if (col->is_checkbox() || col->type == TableColumnType::Integer) {
     return table_widened(cell_text_get(row, column), code_page_get());
   }
   if (Control* c = cell->control_get()) {

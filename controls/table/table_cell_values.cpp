@@ -88,8 +88,7 @@ bool TableControl::cell_int_set(int32_t row, int32_t column, int64_t value) {
     text.append_int64(value);
     return cell_text_set(row, column, text.c_str());
   }
-  cell->slot = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
-  cell->flags.remove(CellFlag::Empty);
+  table_integer_set(*cell, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))));
   cell_redraw(row, column);
   return true;
 }
@@ -202,7 +201,7 @@ void TableControl::cell_to_var(int32_t row, int32_t column, Var& out) const {
     if (Control* c = cell->control_get()) c->value_get(out);
     return;
   }
-  if (col->is_check()) {
+  if (col->is_checkbox()) {
     if (cell_checked(row, column)) out.set_cstr("X");
     return;
   }
@@ -260,7 +259,7 @@ void TableControl::cell_to_text(int32_t row, int32_t column, String& wide_out) c
     }
     return;
   }
-  if (col->is_check()) {
+  if (col->is_checkbox()) {
     if (cell_checked(row, column)) wide_out.assign_wide(u"X");
     return;
   }
@@ -297,7 +296,7 @@ bool TableControl::cell_from_var(int32_t row, int32_t column, const Var& value) 
     Control* c = cell->control_get();
     return c && c->value_set(value);
   }
-  if (col->is_check()) {
+  if (col->is_checkbox()) {
     cell_check_set(row, column, value.to_bool());
     return true;
   }
@@ -314,8 +313,7 @@ bool TableControl::cell_from_var(int32_t row, int32_t column, const Var& value) 
         table_integer_store(*cell, value.type == kVarWideString ? narrowed(value.text, 1252).c_str() : text8.c_str());
       } else {
         const int64_t v = value.to_int64();
-        cell->slot = v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
-        cell->flags.remove(CellFlag::Empty);
+        table_integer_set(*cell, v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
       }
       cell_redraw(row, column);
       return true;
@@ -366,7 +364,7 @@ bool TableControl::cell_from_text(int32_t row, int32_t column, const String& wid
     v.set_wide(wide_text.w_str(), wide_text.length_wide());
     return c->value_set(v);
   }
-  if (col->is_check()) {
+  if (col->is_checkbox()) {
     cell_check_set(row, column, text_means_checked(wide_text));
     return true;
   }

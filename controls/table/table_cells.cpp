@@ -45,7 +45,7 @@ void TableCell::fraction_set(double value) {
 // ---- Finding cells ----
 
 TableCell* TableControl::cell_get(int32_t row, int32_t column) const {
-  TableRow* r = row_get(row);
+  TableRow* r = row_record(row);
   if (!r || column < 0 || column >= static_cast<int32_t>(r->cells.size())) return nullptr;
   return &r->cells[column];
 }
@@ -124,7 +124,7 @@ void TableControl::cell_redraw(int32_t row, int32_t column) {
 }
 
 void TableControl::row_redraw(int32_t row) {
-  if (row_get(row)) invalidate();
+  if (row_record(row)) invalidate();
 }
 
 void TableControl::column_redraw(int32_t column) {

@@ -31,11 +31,11 @@ bool TableClipboardRows::rows_copy_text(String& wide_out) {
   std::vector<int32_t> rows;
   if (table_.selection_mode_get() == TableSelection::MultipleRows) {
     for (int32_t line = 0; line < table_.row_count(); ++line) {
-      const int32_t row = table_.row_at_line(line);
-      if (table_.row_get(row)->marked) rows.push_back(row);
+      const int32_t row = table_.row_at_position(line);
+      if (table_.row_record(row)->marked) rows.push_back(row);
     }
   }
-  if (rows.empty() && table_.row_get(table_.focus_row()) && table_.selection_mode_get() != TableSelection::MultipleRows)
+  if (rows.empty() && table_.row_record(table_.focus_row()) && table_.selection_mode_get() != TableSelection::MultipleRows)
     rows.push_back(table_.focus_row());
   if (rows.empty()) return false;
   ControlRef self(&table_);

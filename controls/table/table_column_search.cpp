@@ -88,7 +88,7 @@ int32_t TableColumnSearch::column_search(int32_t column, bool again) {
     start = line_;
     from = offset_;
   } else if (table_.focus_row_valid()) {
-    start = table_.row_line(table_.focus_row()) + (col->is_read_only() ? 1 : 0);
+    start = table_.row_position(table_.focus_row()) + (col->is_read_only() ? 1 : 0);
     if (start >= count) start = 0;
   }
   table_.cell_edit_finish();
@@ -106,7 +106,7 @@ int32_t TableColumnSearch::column_search(int32_t column, bool again) {
         return 0;
       }
     }
-    const int32_t row = table_.row_at_line(line);
+    const int32_t row = table_.row_at_position(line);
     if (table_.row_hidden(row)) continue;
     visited = true;
     const String text = table_.cell_display_text_get(row, column);

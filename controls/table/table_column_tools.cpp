@@ -117,7 +117,7 @@ int32_t TableColumnTools::column_fill(int32_t column, ColumnFillKind kind, const
   int64_t sequence = static_cast<int64_t>(number);
   int32_t count = 0;
   for (int32_t line = 0; line < table_.row_count(); ++line) {
-    const int32_t row = table_.row_at_line(line);
+    const int32_t row = table_.row_at_position(line);
     if (table_.row_hidden(row)) continue;
     const bool empty = table_.cell_is_empty(row, column);
     if ((scope == ColumnFillScope::Blank && !empty) || (scope == ColumnFillScope::NonBlank && empty)) continue;
@@ -259,7 +259,7 @@ int32_t TableColumnTools::column_trim(int32_t column, int64_t& characters, FlagW
   }
   int32_t cells = 0;
   for (int32_t line = 0; line < table_.row_count(); ++line) {
-    const int32_t row = table_.row_at_line(line);
+    const int32_t row = table_.row_at_position(line);
     if (table_.row_hidden(row)) continue;
     const int removed = table_.cell_trim(row, column, flags);
     if (removed <= 0) continue;
@@ -346,7 +346,7 @@ void TableColumnTools::column_reset(int32_t column) {
   }
   const bool wide = col->flags.has(ColumnFlag::WideCells);
   for (int32_t line = 0; line < table_.row_count(); ++line) {
-    const int32_t row = table_.row_at_line(line);
+    const int32_t row = table_.row_at_position(line);
     if (table_.row_hidden(row)) continue;
     if (col->reset_kind == 1) {
       table_.cell_default_set(row, column, false);
@@ -366,7 +366,7 @@ bool TableColumnTools::column_marks_set(int32_t column, bool marked) {
   if (!col || !(col->flags.has(ColumnFlag::Markable) || col->flags.has(ColumnFlag::MultiMark))) return false;
   if (marked && !col->flags.has(ColumnFlag::MultiMark)) return false;
   for (int32_t line = 0; line < table_.row_count(); ++line) {
-    const int32_t row = table_.row_at_line(line);
+    const int32_t row = table_.row_at_position(line);
     if (!table_.row_hidden(row))
       table_.cell_mark_set(row, column, marked, CellMarkFlag::NoRedraw | CellMarkFlag::NoButtonsRefresh);
   }
@@ -378,7 +378,7 @@ bool TableColumnTools::column_marks_set(int32_t column, bool marked) {
 bool TableColumnTools::column_checks_set(int32_t column, int32_t mode) {
   if (!table_.column_is_check(column)) return false;
   for (int32_t line = 0; line < table_.row_count(); ++line) {
-    const int32_t row = table_.row_at_line(line);
+    const int32_t row = table_.row_at_position(line);
     if (table_.row_hidden(row)) continue;
     table_.cell_check_set(row, column, mode == 1 ? !table_.cell_checked(row, column) : mode == 2);
   }
@@ -394,7 +394,7 @@ bool TableColumnTools::column_text_lines(int32_t column, String& wide_out, FlagW
   if (!self.alive()) return false;
   if (wide_out.length == 0) wide_out.assign_wide(u"");
   for (int32_t i = 0; i < table_.row_count(); ++i) {
-    const int32_t row = flags.has(ColumnLinesFlag::DisplayOrder) ? table_.row_at_line(i) : i;
+    const int32_t row = flags.has(ColumnLinesFlag::DisplayOrder) ? table_.row_at_position(i) : i;
     if (flags.has(ColumnLinesFlag::SkipHidden) && table_.row_hidden(row)) continue;
     wide_out.append_string(table_.cell_display_text_get(row, column));
     wide_out.append_wide(u"\r\n");

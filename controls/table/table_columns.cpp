@@ -21,6 +21,7 @@ TableColumn::TableColumn(const TableColumn& other)
       layout_flags(other.layout_flags),
       control_type(other.control_type),
       width(other.width),
+      width_provisional(other.width_provisional),
       marked_row(other.marked_row),
       header(other.header),
       template_control(other.template_control),
@@ -131,6 +132,7 @@ TableColumn* TableControl::column_insert(int32_t index, const char* name, FlagWo
   headers_renumber();
   cell_controls_number();
   column->width = std::max(kColumnWidthMinimum, column_default_width(index));
+  column->width_provisional = !widths_measurable();
   if (flags.has(ColumnFlag::WideCells)) {
     for (auto& row : rows_) row->cells[index].flags.add(CellFlag::Wide);
   }
@@ -216,7 +218,7 @@ TableColumn* TableControl::column_add_wide_name(const char16_t* name, FlagWord<C
                                                 FlagWord<ColumnLayoutFlag> layout, double width_factor) {
   TableColumn* column = column_add("", flags, layout, width_factor);
   column->header.text_set_wide(name ? name : u"");
-  column->width = column_width_default(column_count() - 1);
+  column_width_default(column_count() - 1);
   return column;
 }
 
@@ -254,7 +256,11 @@ bool TableControl::column_move(int32_t from, int32_t to, FlagWord<ColumnMoveFlag
   headers_renumber();
   cell_controls_number();
   options_set(ControlOption::Modified, true);
-  if (!flags.has(ColumnMoveFlag::NoRelayout)) layout_request();
+  if (!flags.has(ColumnMoveFlag::NoRelayout) && is_displayed()) {
+    // The headings go over their columns' new places.
+    relayout();
+    if (self.alive()) invalidate();
+  }
   if (!self.alive()) return true;
   if (!flags.has(ColumnMoveFlag::Quiet)) {
     for (int32_t c = from; c != to && self.alive(); c += step) column_move_notice(c, c + step);
@@ -416,7 +422,7 @@ bool TableControl::column_sort_method_change(int32_t column, int32_t method) {
 
 bool TableControl::column_is_check(int32_t column) const {
   TableColumn* col = column_get(column);
-  return col && col->is_check();
+  return col && col->is_checkbox();
 }
 
 bool TableControl::column_is_text_like(int32_t column) const {
@@ -426,8 +432,7 @@ bool TableControl::column_is_text_like(int32_t column) const {
 
 bool TableControl::column_is_free_text(int32_t column) const {
   if (!column_is_text_like(column)) return false;
-  const Combobox* choices = column_choices_get(column);
-  return !choices || !choices->is_pick_only();
+  return !column_get(column)->chooser_pick_only();
 }
 
 bool TableControl::column_is_read_only_text(int32_t column) const {

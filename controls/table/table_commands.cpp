@@ -1,8 +1,9 @@
-// The table's commands whose operations the table has: adding,
-// duplicating, copying, pasting and shuffling rows, removing rows,
-// "Jump to row", moving rows, selecting or deselecting every row, the
-// column widths, the focus column's alignment and sort method. The rest of
-// the table's ids stay with the register until their concerns come.
+// The table's commands: adding, duplicating, copying, pasting and
+// shuffling rows, removing rows, "Jump to row", moving rows, selecting or
+// deselecting every row, the column widths and the four rules that spread
+// the table's width over them, the focus column's alignment and sort
+// method, the table's search (anew, again, backwards), and leaving the
+// focused cell and the row selection without storing the open editor.
 #include "controls/host/tw_control_host.h"
 #include "controls/table/tw_table.h"
 #include "system/tw_sound.h"
@@ -62,6 +63,30 @@ bool TableControl::command_dispatch(int32_t id) {
       break;
     }
     case CommandId::RowsShuffle: rows_shuffle(); break;
+    case CommandId::TableSearch: search(true, TableSearchFlag::None); break;
+    case CommandId::TableSearchAgain: search(false, TableSearchFlag::None); break;
+    case CommandId::TableSearchBack: search(false, TableSearchFlag::Reverse); break;
+    case CommandId::WidthRule1:
+    case CommandId::WidthRule2:
+    case CommandId::WidthRule3:
+    case CommandId::WidthRule4:
+      column_widths_distribute(id - command_value(CommandId::WidthRule1) + 1, ColumnWidthFlag::None);
+      break;
+    case CommandId::EditorCloseDeselect: {
+      // The editor goes without storing, the focus cell with it, then the
+      // row selection.
+      ControlRef self(this);
+      cell_edit_close(true);
+      if (!self.alive()) break;
+      if (is_displayed()) {
+        cell_editor_close(EditorCloseFlag::None);
+        if (!self.alive()) break;
+      } else {
+        focus_cell_set(-1, -1);
+      }
+      select_all(false, TableSelectFlag::None);
+      break;
+    }
     default: break;
   }
   return true;

@@ -1,6 +1,7 @@
 // Rows dragged by the mouse: a press on a row (in the drag column when one
 // is set) arms the window's drag start; once the pointer leaves the row the
-// drag begins. In a multiple-row table a drag from a row that is not
+// drag begins (a press on a heading drags its column instead,
+// table_column_drag.cpp). In a multiple-row table a drag from a row that is not
 // selected selects the rows the pointer passes instead. A row-move drag
 // shows the drop target row and moves the row there (a copy with Ctrl, or
 // as the secondary button's drop menu chooses); text and name-list drags
@@ -39,7 +40,7 @@ bool effect_is_move(const DWORD* effect) { return effect && (*effect & 7) == DRO
 
 void TableRowDrag::row_drag_arm(int32_t row, int32_t column, int32_t button) {
   ControlHost* host = table_.window();
-  if (!host || !table_.rows_draggable() || !table_.row_get(row)) return;
+  if (!host || !table_.rows_draggable() || !table_.row_record(row)) return;
   if (table_.drag_column >= 0 && column != table_.drag_column) return;
   Rect rect;
   if (!table_.row_rect_get(row, rect)) return;
@@ -50,7 +51,7 @@ void TableRowDrag::row_drag_arm(int32_t row, int32_t column, int32_t button) {
 // ---- The drag selection ----
 
 void TableRowDrag::drag_select_begin(int32_t anchor, int32_t row) {
-  if (!table_.row_get(anchor)) return;
+  if (!table_.row_record(anchor)) return;
   ControlRef self(&table_);
   anchor_row_ = anchor;
   select_row_ = anchor;
@@ -60,24 +61,24 @@ void TableRowDrag::drag_select_begin(int32_t anchor, int32_t row) {
   if (!self.alive()) return;
   table_.tick_reasons_add(kTableTickDragSelect);
   table_.mouse_capture_begin();
-  if (self.alive() && table_.row_get(row)) drag_select_to(row);
+  if (self.alive() && table_.row_record(row)) drag_select_to(row);
 }
 
 void TableRowDrag::drag_select_to(int32_t row) {
-  if (!drag_select_running() || !table_.row_get(row) || row == select_row_) return;
-  const int32_t anchor = table_.row_line(anchor_row_);
-  const int32_t old_end = table_.row_line(select_row_);
-  const int32_t end = table_.row_line(row);
+  if (!drag_select_running() || !table_.row_record(row) || row == select_row_) return;
+  const int32_t anchor = table_.row_position(anchor_row_);
+  const int32_t old_end = table_.row_position(select_row_);
+  const int32_t end = table_.row_position(row);
   ControlRef self(&table_);
   // The rows of the old range that the new one leaves go first.
   const int32_t old_first = std::min(anchor, old_end), old_last = std::max(anchor, old_end);
   const int32_t first = std::min(anchor, end), last = std::max(anchor, end);
   for (int32_t line = old_first; line <= old_last && self.alive(); ++line) {
-    if (line < first || line > last) table_.row_select(table_.row_at_line(line), false, TableSelectFlag::None);
+    if (line < first || line > last) table_.row_select(table_.row_at_position(line), false, TableSelectFlag::None);
   }
   for (int32_t line = first; line <= last && self.alive(); ++line) {
-    if (!table_.row_selected(table_.row_at_line(line)))
-      table_.row_select(table_.row_at_line(line), true, TableSelectFlag::None);
+    if (!table_.row_selected(table_.row_at_position(line)))
+      table_.row_select(table_.row_at_position(line), true, TableSelectFlag::None);
   }
   if (!self.alive()) return;
   select_row_ = row;
@@ -96,12 +97,12 @@ void TableRowDrag::drag_select_end() {
 bool TableRowDrag::drag_text_get(DragData& data) const {
   std::vector<int32_t> rows;
   for (int32_t line = 0; line < table_.row_count(); ++line) {
-    const int32_t row = table_.row_at_line(line);
+    const int32_t row = table_.row_at_position(line);
     if (table_.selection_mode_get() == TableSelection::MultipleRows ? table_.row_selected(row)
                                                                     : row == table_.focus_row())
       rows.push_back(row);
   }
-  if (rows.empty() && table_.row_get(table_.dragged_row)) rows.push_back(table_.dragged_row);
+  if (rows.empty() && table_.row_record(table_.dragged_row)) rows.push_back(table_.dragged_row);
   if (rows.empty()) return false;
   const bool names = static_cast<uint32_t>(table_.drag_format) == kDragFormatFiles;
   String wide;
@@ -138,6 +139,7 @@ int32_t TableRowDrag::armed_row_take() {
 
 bool TableControl::drag_start(Point press, int32_t button) {
   const int32_t row = row_drag_.armed_row_take();
+  if (row < 0 && column_drag_start(press, button)) return true;
   int32_t at_row = -1, at_column = -1;
   if (!rows_draggable() || !cell_at_point(press, at_row, at_column) || at_row != row) return false;
   if (drag_column >= 0 && at_column != drag_column) return false;
@@ -163,7 +165,7 @@ bool TableControl::drag_start(Point press, int32_t button) {
   }
   hover_row_set(-1);
   data.allowed = DROPEFFECT_COPY | DROPEFFECT_MOVE;
-  data.default_image_set(row_height);
+  row_drag_image_make(data);
   const bool dropped = drag_run(data, this);
   if (!self.alive()) return true;
   drop_row_clear();
@@ -172,12 +174,19 @@ bool TableControl::drag_start(Point press, int32_t button) {
   return true;
 }
 
-void TableControl::drag_finished(const DragData& data) { row_drag_end(data.performed == DROPEFFECT_MOVE); }
+void TableControl::drag_finished(const DragData& data) {
+  // A column that moved leaves nothing for its table to take away.
+  if (data.part_find(column_drag_format())) return;
+  row_drag_end(data.performed == DROPEFFECT_MOVE);
+}
 
-bool TableControl::accepts_drop() const { return Control::accepts_drop() || rows_draggable(); }
+bool TableControl::accepts_drop() const {
+  return Control::accepts_drop() || rows_draggable() || drag_options.has(TableDragOption::ColumnsMovable);
+}
 
 bool TableControl::drag_over(DropEvent& event) {
   if (!is_usable()) return false;
+  if (column_dragged() >= 0 || column_drop_target >= 0) return column_drag_over(event);
   if (event.offers_format(row_move_format())) {
     // A row move carries no rows: only the table it started from takes it.
     if (drag_source_get() != this) {
@@ -193,10 +202,18 @@ bool TableControl::drag_over(DropEvent& event) {
   return Control::drag_over(event);
 }
 
-void TableControl::drag_left() { drop_row_clear(); }
+void TableControl::drag_left() {
+  drop_row_clear();
+  if (column_drop_target >= 0) {
+    column_drop_target = -1;
+    invalidate();
+  }
+}
 
 bool TableControl::drop(DropEvent& event) {
-  if (!is_usable() || !event.offers_format(row_move_format()) || drag_source_get() != this) return false;
+  if (!is_usable()) return false;
+  if (column_dragged() >= 0) return column_drop(event);
+  if (!event.offers_format(row_move_format()) || drag_source_get() != this) return false;
   // The target row under the drop point.
   const int32_t row = row_at_point(table_drop_point(*this, event), RowAtPointFlag::None);
   if (!row_drag_over(row)) {
@@ -230,6 +247,7 @@ bool TableControl::drop(DropEvent& event) {
 // ---- Scrolling under the pointer ----
 
 void TableControl::tick(uint32_t now) {
+  column_drag_tick();
   if (!(tick_reasons_get() & (kTableTickDragSelect | kTableTickDropTarget))) return;
   MouseEvent pointer;
   ControlHost* host = window();

@@ -44,7 +44,7 @@ void TableControl::embedded_display_set(bool on) {
 }
 
 Control* TableControl::row_control_add(int32_t row, std::unique_ptr<Control> control) {
-  TableRow* r = row_get(row);
+  TableRow* r = row_record(row);
   if (!r || !control) return nullptr;
   Control* c = control.get();
   r->controls.push_back(std::move(control));
@@ -59,7 +59,7 @@ Control* TableControl::row_control_add(int32_t row, std::unique_ptr<Control> con
 }
 
 bool TableControl::row_control_remove(int32_t row, Control* control) {
-  TableRow* r = row_get(row);
+  TableRow* r = row_record(row);
   if (!r) return false;
   for (auto it = r->controls.begin(); it != r->controls.end(); ++it) {
     if (it->get() != control) continue;
@@ -74,13 +74,13 @@ bool TableControl::row_control_remove(int32_t row, Control* control) {
 }
 
 bool TableControl::row_has_controls(int32_t row) const {
-  const TableRow* r = row_get(row);
+  const TableRow* r = row_record(row);
   return r && !r->controls.empty();
 }
 
 std::vector<Control*> TableControl::row_controls_get(int32_t row) const {
   std::vector<Control*> out;
-  if (const TableRow* r = row_get(row)) {
+  if (const TableRow* r = row_record(row)) {
     for (const auto& c : r->controls) out.push_back(c.get());
   }
   return out;
@@ -105,7 +105,7 @@ void TableControl::embedded_place() {
     const bool shown = col->is_shown();
     header.hidden_set(!shown || x > box.right || x + col->width < box.left);
     if (!self.alive()) return;
-    const int32_t left = c == 0 ? x - border_px() : x;
+    const int32_t left = c == 0 && !row_button_get() ? x - border_px() : x;
     header.rect_set(Rect(left, box.top, x + col->width - 1, box.top + header.natural_height_get(0) - 1));
     if (!self.alive()) return;
     if (!header.is_hidden()) {

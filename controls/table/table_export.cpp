@@ -203,7 +203,7 @@ int64_t TableExport::csv_export_write(const String& wide_path, const std::vector
   }
   int64_t rows = 0;
   for (int32_t line = 0; line < table_.row_count() && written; ++line) {
-    const int32_t row = table_.row_at_line(line);
+    const int32_t row = table_.row_at_position(line);
     if (table_.row_hidden(row) || (selected_only && !table_.row_selected(row))) continue;
     fields.clear();
     for (int32_t c : columns) fields.add(field_encode(table_.cell_display_text_get(row, c), encoding, code_page));
@@ -281,7 +281,7 @@ void TableExport::html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagW
   }
   html += "</tr></thead>\r\n";
   for (int32_t line = 0; line < table_.row_count(); ++line) {
-    const int32_t row = table_.row_at_line(line);
+    const int32_t row = table_.row_at_position(line);
     if (table_.row_hidden(row)) continue;
     html += "<tr>\r\n";
     for (int32_t c : columns) {

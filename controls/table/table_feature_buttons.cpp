@@ -1,7 +1,10 @@
 // The table's feature buttons (added in display order, enabled by the
-// focus, the rows, the selection and the focused cell), its standard Move
-// Up and Move Down buttons, and the row button that opens the table's
-// menu.
+// focus, the rows, the selection and the focused cell, laid in a row along
+// the table's bottom), its standard Move Up and Move Down buttons, and the
+// row button that opens the table's menu (in the top left corner, left of
+// the headings).
+#include <algorithm>
+
 #include "controls/button/tw_feature_button.h"
 #include "controls/host/tw_control_host.h"
 #include "controls/table/tw_table.h"
@@ -78,6 +81,47 @@ void TableControl::move_buttons_add(int32_t type, FlagWord<FeatureOption> option
     down->icon_set(39);
   }
   table_options.add(TableOption::RowsMovable);
+}
+
+// ---- Where the buttons stand ----
+
+int32_t TableControl::feature_band_height() const {
+  if (feature_buttons_.empty() || !window()) return 0;
+  int32_t band = 0;
+  for (ButtonControl* b : feature_buttons_) band = std::max(band, b->natural_height_get(0));
+  return band;
+}
+
+int32_t TableControl::row_button_width() const { return row_button_ && window() ? header_height : 0; }
+
+void TableControl::buttons_place() {
+  ControlRef self(this);
+  const Rect& box = rect_get();
+  const int32_t border = border_px();
+  if (row_button_) {
+    const int32_t side = row_button_width();
+    const Rect corner(box.left + border, box.top, box.left + border + side - 1, box.top + header_height - 1);
+    row_button_->rect_set(side > 0 && header_height > 0 ? corner : Rect());
+    if (!self.alive()) return;
+    if (is_displayed() && !row_button_->is_displayed()) row_button_->display_set(true);
+    if (!self.alive()) return;
+    row_button_->hidden_set(is_hidden() || side <= 0 || header_height <= 0);
+    if (!self.alive()) return;
+  }
+  const int32_t band = feature_band_height();
+  const Rect strip(box.left, box.bottom - band + 1, box.right, box.bottom);
+  int32_t x = strip.left;
+  for (ButtonControl* b : feature_buttons_) {
+    const int32_t width = std::min(b->natural_width_get(), std::max(0, strip.right - x + 1));
+    b->rect_set(band > 0 ? Rect(x, strip.top, x + width - 1, strip.bottom) : Rect());
+    if (!self.alive()) return;
+    // A button added to a table already on the screen comes with it.
+    if (is_displayed() && !b->is_displayed()) b->display_set(true);
+    if (!self.alive()) return;
+    b->hidden_set(is_hidden() || band <= 0);
+    if (!self.alive()) return;
+    x += width;
+  }
 }
 
 // ---- The row button ----

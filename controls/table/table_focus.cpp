@@ -22,7 +22,7 @@ bool column_edits_in_place(const TableColumn& col) {
 
 }  // namespace
 
-bool TableControl::cell_focus_valid() const { return row_get(focus_row_) && column_get(focus_column_); }
+bool TableControl::cell_focus_valid() const { return row_record(focus_row_) && column_get(focus_column_); }
 
 bool TableControl::cell_focus_get(int32_t& row, int32_t& column) const {
   row = focus_row_;
@@ -38,7 +38,7 @@ bool TableControl::cell_focus_display_get(int32_t& line, int32_t& column) const 
 
 int32_t TableControl::focus_row_position() const { return order_.line_of(focus_row_); }
 
-bool TableControl::focus_row_valid() const { return row_get(focus_row_) != nullptr; }
+bool TableControl::focus_row_valid() const { return row_record(focus_row_) != nullptr; }
 
 void TableControl::focus_row_clear() {
   if (!focus_row_valid()) return;
@@ -109,7 +109,7 @@ bool TableControl::cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag>
       row_reveal(row, TableRevealFlag::None);
       return true;
     }
-    if (col->type == TableColumnType::Control && col->is_check()) {
+    if (col->type == TableColumnType::Control && col->is_checkbox()) {
       Control* box = cell_control_get(row, column);
       if (!box) return false;
       if (cell_focus_veto(row, column, true) || !self.alive()) return false;
@@ -185,7 +185,7 @@ bool TableControl::hot_cell_set(int32_t row, int32_t column) {
   if (row == hot_row_ && column == hot_column_) return true;
   hot_cell_clear();
   const TableColumn* col = column_get(column);
-  if (!col || !row_get(row) || (col->is_read_only() && col->type == TableColumnType::Plain)) return false;
+  if (!col || !row_record(row) || (col->is_read_only() && col->type == TableColumnType::Plain)) return false;
   hot_row_ = row;
   hot_column_ = column;
   cell_redraw(row, column);

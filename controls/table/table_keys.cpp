@@ -2,7 +2,8 @@
 // display position, whatever the sort), extending the row selection with
 // Shift, moving rows with Alt, Tab through cells, Space for checks and row
 // selection, type-to-search in a column, the Ctrl shortcuts (select all,
-// duplicate, column search), Escape for an open editor; and the hook that
+// duplicate, column search, the table's search with Ctrl+F and F3 or
+// Shift+F3 to go on), Escape for an open editor; and the hook that
 // closes the cell editor on Enter and Escape. A refused move beeps and the
 // key still counts as handled; keys the table does not know go on to the
 // window.
@@ -13,6 +14,8 @@
 #include "window/tw_keys.h"
 
 namespace {
+
+constexpr int32_t kTableKeyF3 = kKeyF1 + 2;
 
 bool table_key_is_letter(int32_t key) { return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z'); }
 
@@ -41,16 +44,25 @@ bool TableControl::key_down(const KeyEvent& event) {
                   0);
       return true;
     }
+    if (letter == 'F' && !shift) {
+      command_run(command_value(CommandId::TableSearch), CommandRunFlag::None, 0);
+      return true;
+    }
+  }
+  // F3 searches again, Shift+F3 backwards, as in an editbox.
+  if (key == kTableKeyF3 && !ctrl && !alt) {
+    command_run(command_value(shift ? CommandId::TableSearchBack : CommandId::TableSearchAgain), CommandRunFlag::None, 0);
+    return true;
   }
 
   // 2. Type-to-search: the next row whose cell starts with the letter.
   if (event.modifiers == KeyModifier::None && table_key_is_letter(key) && column_get(type_search_column)) {
     const int32_t count = row_count();
-    const int32_t start = focus_row_valid() ? row_line(focus_row()) : -1;
+    const int32_t start = focus_row_valid() ? row_position(focus_row()) : -1;
     const char16_t folded = static_cast<char16_t>(key | 0x20);
     for (int32_t step = 1; step <= count; ++step) {
       const int32_t line = (start + step + count) % count;
-      const int32_t row = row_at_line(line);
+      const int32_t row = row_at_position(line);
       if (row_hidden(row)) continue;
       const String text = cell_display_text_get(row, type_search_column);
       if (text.length_wide() == 0) continue;
@@ -97,7 +109,7 @@ bool TableControl::key_down(const KeyEvent& event) {
     case ' ': {
       if (alt) return false;
       if (multiple && column_is_read_only_text(focus_column()) && focus_row_valid()) {
-        row_select(focus_row(), !row_selected(focus_row()), TableSelectFlag::None);
+        row_select_toggle(focus_row());
         return true;
       }
       const TableColumn* col = column_get(focus_column());

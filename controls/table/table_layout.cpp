@@ -31,10 +31,16 @@ constexpr int32_t kDividerGrip = 3;
 
 void TableControl::do_relayout() {
   Control::do_relayout();
+  // Default widths worked out before the window existed are measured now.
+  provisional_widths_measure();
   header_height_update();
   row_height_update();
   Rect inner = inner_rect_get();
   inner.top = rows_top();
+  // The row button's corner left of the headings and the band of feature
+  // buttons along the bottom are not the rows'.
+  inner.left += row_button_width();
+  inner.bottom -= feature_band_height();
   ControlRef self(this);
   const int32_t height = std::max(0, inner.bottom - inner.top + 1);
   // Without a font (no canvas to measure on) no line is laid out.
@@ -57,6 +63,7 @@ void TableControl::do_relayout() {
   horizontal_scroll = std::clamp(horizontal_scroll, 0, horizontal_max());
   scrollbars_sync();
   embedded_place();
+  if (self.alive()) buttons_place();
 }
 
 int32_t TableControl::row_divider_height() const {
@@ -87,7 +94,7 @@ int32_t TableControl::row_height_update() {
 int32_t TableControl::rows_top() const { return rect_get().top + border_px() + header_height; }
 
 int32_t TableControl::row_screen_line(int32_t row) const {
-  const TableRow* r = row_get(row);
+  const TableRow* r = row_record(row);
   if (!r || r->hidden) return -1;
   const int32_t line = order_.line_of(row);
   if (line < first_line_) return -1;

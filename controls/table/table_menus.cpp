@@ -90,7 +90,7 @@ void TableControl::context_items_add(Menu& menu) {
   const bool enabled = is_enabled();
   if (cell_valid(bookmark_row, bookmark_column)) table_menu_item(menu, "Bookmark-return", CommandId::CellBookmarkReturn);
   if (cell_focus_valid()) table_menu_item(menu, "Bookmark-set", CommandId::CellBookmarkSet);
-  if (enabled && !table_options.has(TableOption::NoJumpToRow) && shown_row_count() > 1) {
+  if (enabled && !table_options.has(TableOption::NoJumpToRow) && visible_row_count_get() > 1) {
     table_menu_item(menu, "Jump to row", CommandId::RowJump);
   }
   table_menu_item(menu, "Column widths: default", CommandId::ColumnWidthsDefault);
@@ -199,7 +199,7 @@ void TableControl::column_menu_add(Menu& menu, int32_t column) {
     table_menu_item(menu, "Copy entire column to clipboard", CommandId::ColumnCopy, column + 1);
   }
   if (enabled) {
-    if (col->is_check() && rows) {
+    if (col->is_checkbox() && rows) {
       table_menu_item(menu, "Check all", CommandId::ColumnCheckAll, column + 1);
       table_menu_item(menu, "Uncheck all", CommandId::ColumnUncheckAll, column + 1);
       table_menu_item(menu, "Toggle all", CommandId::ColumnToggle, column + 1);
@@ -290,7 +290,7 @@ bool TableControl::context_menu_build(Control* origin, int x, int y) {
       heading = column;
     } else if (column >= 0 && y >= rows_top_get() && row_height > 0) {
       const int32_t line = top_row_get() + (y - rows_top_get()) / row_height;
-      const int32_t row = row_at_line(line);
+      const int32_t row = row_at_position(line);
       if (row >= 0 && !row_hidden(row)) {
         cell_row = row;
         cell_column = column;
@@ -371,7 +371,7 @@ bool TableControl::context_menu_build(Control* origin, int x, int y) {
 
 void TableControl::context_menu_keyboard() {
   if (cell_focus_valid() && !cell_editor_is_open()) {
-    const int32_t line = row_line(focus_row());
+    const int32_t line = row_position(focus_row());
     const int32_t left = inner_rect_get().left - horizontal_scroll + column_offset(focus_column());
     const int32_t x = left + column_width_get(focus_column()) / 2;
     const int32_t y = line_top_get(line) + row_height / 2;

@@ -72,7 +72,12 @@ bool TableControl::left_press(const MouseEvent& event) {
   }
   if (event.modifiers != KeyModifier::None || !is_enabled()) return false;
   const int32_t divider = heading_divider_at_point(event.point);
-  if (divider < 0) return false;
+  if (divider < 0) {
+    // A heading's press may become the drag of its column; the heading
+    // takes the press (and the click that sorts) all the same.
+    column_drag_arm(event.point, 0);
+    return false;
+  }
   resize_column_ = divider;
   resize_x_ = event.point.x;
   resize_cursor_ = cursor_set(ControlCursor::SizeWestEast);
@@ -91,7 +96,7 @@ bool TableControl::mouse_moved(const MouseEvent& event) {
       return true;
     }
     const int32_t row = row_at_point(event.point, RowAtPointFlag::ClampToLast | RowAtPointFlag::Outside);
-    if (row_get(row)) row_drag_.drag_select_to(row);
+    if (row_record(row)) row_drag_.drag_select_to(row);
     return true;
   }
   if (resize_column_ >= 0) {
@@ -108,6 +113,7 @@ bool TableControl::mouse_moved(const MouseEvent& event) {
     resize_x_ += width - col->width;
     if (width != col->width) {
       col->width = width;
+      col->width_provisional = false;
       ControlRef self(this);
       if (is_displayed()) relayout();
       if (self.alive()) invalidate();
@@ -269,10 +275,7 @@ bool TableControl::left_click(const MouseEvent& event) {
   if (selection_ == TableSelection::Cells && !markable) return false;
   if (shift) {
     if (!picks_rows || ctrl || mods.has(KeyModifier::Alt)) return false;
-    const int32_t from = row_get(focus_row_) ? order_.line_of(focus_row_) : order_.line_of(row);
-    row_range_select(std::min(from, order_.line_of(row)), std::max(from, order_.line_of(row)), true);
-    if (!self.alive()) return true;
-    cell_edit(row, column, CellEditFlag::FocusOnly);
+    shift_click_select(order_.line_of(row), column, true);
     return true;
   }
   if (ctrl) {
@@ -301,9 +304,7 @@ bool TableControl::left_click(const MouseEvent& event) {
       cell_edit(row, column, CellEditFlag::None);
       break;
     case TableSelection::MultipleRows:
-      cell_edit_close(false);
-      if (!self.alive()) return true;
-      row_select(row, !row_selected(row), TableSelectFlag::None);
+      row_pick_toggle(row, column);
       if (!self.alive()) return true;
       cell_edit(row, column, CellEditFlag::FocusOnly);
       break;
@@ -398,9 +399,11 @@ bool TableControl::right_press(const MouseEvent& event) {
   column_resize_end();
   int32_t row = -1;
   int32_t column = -1;
-  if (event.modifiers == KeyModifier::None && !table_point_on_feature_button(*this, event.point) &&
-      cell_at_point(event.point, row, column) && column_get(column)) {
+  if (event.modifiers != KeyModifier::None || table_point_on_feature_button(*this, event.point)) return false;
+  if (cell_at_point(event.point, row, column) && column_get(column)) {
     row_drag_.row_drag_arm(row, column, 1);
+  } else if (heading_divider_at_point(event.point) < 0) {
+    column_drag_arm(event.point, 1);
   }
   return false;
 }

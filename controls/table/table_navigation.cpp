@@ -79,7 +79,7 @@ bool nav_cell_focusable(const TableControl& table, int32_t row, int32_t column) 
     case TableColumnType::Integer:
       return true;
     case TableColumnType::Control:
-      if (col->is_check()) return table.cell_control_get(row, column) != nullptr;
+      if (col->is_checkbox()) return table.cell_control_get(row, column) != nullptr;
       break;
     default:
       break;
@@ -160,7 +160,7 @@ bool TableControl::navigate(NavDirection direction, NavExtent extent, FlagWord<N
     if (selection_ == TableSelection::MultipleRows && flags.has(NavigateFlag::Extend)) {
       if (extent != NavExtent::Step || !rows_[row]->marked) {
         row_select(row, true, TableSelectFlag::None);
-      } else if (row_get(focus_row_)) {
+      } else if (row_record(focus_row_)) {
         row_select(focus_row_, false, TableSelectFlag::None);
       }
       if (!self.alive()) return false;

@@ -195,6 +195,9 @@ void TableControl::paint(Canvas& canvas, const LookState& look) {
   Rect area = inner;
   area.deflate(-border_px());
   area.top = rect_get().top;
+  // Under the row button's corner too; the band of feature buttons below
+  // is theirs and the window's.
+  area.left = rect_get().left;
   if (!paint_element(canvas, area, pair.background, border_px(), PaintFlag::Sunken, 1.0,
                      Point(horizontal_scroll, top_row_get() * row_height))) {
     canvas.font_pop();
@@ -215,7 +218,7 @@ void TableControl::paint(Canvas& canvas, const LookState& look) {
       if (canvas.clip_push_rect(rows_area)) {
         const double brightness = setting_double_get(kSettingOddRowBrightness);
         for (int32_t line = first | 1; line < last; line += 2) {
-          const TableRow* r = row_get(row_at_line(line));
+          const TableRow* r = row_record_at_position(line);
           if (!r || r->hidden) continue;
           const int32_t top = line_top_get(line);
           paint_element_render(canvas, Rect(rows_area.left, top, rows_area.right, top + row_height - row_gap - 1),
@@ -240,7 +243,7 @@ void TableControl::paint(Canvas& canvas, const LookState& look) {
       if (!look.enabled) row_divider = row_divider.brightness_adjusted(-0.15);
       const Color focus_divider = skin_element_color_get(kSkinTableDividerFocusX);
       const bool row_dividers = row_dividers_get() && row_gap > 0;
-      const int32_t focus_line = focus_row_valid() ? row_line(focus_row()) : -1;
+      const int32_t focus_line = focus_row_valid() ? row_position(focus_row()) : -1;
       int32_t x = inner.left - horizontal_scroll;
       for (int32_t c = 0; c < column_count(); ++c) {
         const TableColumn* col = column_get(c);
@@ -251,8 +254,8 @@ void TableControl::paint(Canvas& canvas, const LookState& look) {
         if (left > inner.right) break;
         if (col->type != TableColumnType::Control) {
           for (int32_t line = first; line < last; ++line) {
-            const int32_t row = row_at_line(line);
-            const TableRow* r = row_get(row);
+            const int32_t row = row_at_position(line);
+            const TableRow* r = row_record(row);
             if (!r || c >= static_cast<int32_t>(r->cells.size())) break;
             if (r->hidden) continue;
             const int32_t top = line_top_get(line);
@@ -262,7 +265,7 @@ void TableControl::paint(Canvas& canvas, const LookState& look) {
         }
         if (!row_dividers) continue;
         for (int32_t line = first; line < last; ++line) {
-          const TableRow* r = row_get(row_at_line(line));
+          const TableRow* r = row_record_at_position(line);
           if (!r || r->hidden) continue;
           const int32_t bottom = line_top_get(line) + row_height - 1;
           const Rect strip(left, bottom - row_gap + 1, left + col->width - 1 + (column_dividers ? 0 : divider), bottom);
@@ -274,7 +277,7 @@ void TableControl::paint(Canvas& canvas, const LookState& look) {
 
       // 3. The drop marker: where a dragged row would land.
       if (drop_row >= 0 && drop_row <= row_count()) {
-        const int32_t line = drop_row < row_count() ? row_line(drop_row) : row_count();
+        const int32_t line = drop_row < row_count() ? row_position(drop_row) : row_count();
         if (line >= first && line <= last) {
           const int32_t top = line_top_get(line);
           const int32_t h = std::max(1, static_cast<int32_t>(0.06 * row_height));

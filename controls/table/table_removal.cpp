@@ -148,7 +148,7 @@ bool TableControl::rows_remove_core(int32_t first, int32_t last, FlagWord<RowRem
 }
 
 bool TableControl::focus_row_remove(FlagWord<RowRemoveFlag> flags, int32_t reason) {
-  if (!row_get(focus_row_)) {
+  if (!row_record(focus_row_)) {
     if (flags.has(RowRemoveFlag::ReportNoRow)) {
       error_box_show(owner_window(this), nullptr, "Please select a row first.", "Error");
     }
@@ -204,7 +204,7 @@ bool TableControl::current_rows_remove(FlagWord<RowRemoveFlag> flags, int32_t re
   for (int32_t r = 0; r < row_count(); ++r) {
     if (rows_[r]->marked) rows.insert(r);
   }
-  if (rows.empty() && row_get(focus_row_)) rows.insert(focus_row_);
+  if (rows.empty() && row_record(focus_row_)) rows.insert(focus_row_);
   if (rows.empty()) return false;
   const int32_t before = row_count();
   ControlRef self(this);
@@ -248,7 +248,7 @@ void TableControl::drop_row_clear() {
 }
 
 void TableControl::pressed_row_clear() {
-  if (!row_get(pressed_row)) return;
+  if (!row_record(pressed_row)) return;
   pressed_row = -1;
   tick_reasons_remove(kTableTickPressed);
 }
@@ -269,7 +269,7 @@ bool TableControl::drag_is_row_move() const {
 }
 
 bool TableControl::row_drag_over(int32_t row_under) {
-  if (!drag_is_row_move() || !row_get(row_under)) {
+  if (!drag_is_row_move() || !row_record(row_under)) {
     drop_row_clear();
     return false;
   }
@@ -280,7 +280,7 @@ bool TableControl::row_drag_over(int32_t row_under) {
 bool TableControl::row_drop(bool move_effect) {
   const int32_t target = drop_row;
   const int32_t from = dragged_row;
-  if (!drag_is_row_move() || target < 0 || target > row_count() || !row_get(from)) return false;
+  if (!drag_is_row_move() || target < 0 || target > row_count() || !row_record(from)) return false;
   ControlRef self(this);
   if (ControlHost* w = window()) {
     if (w->host_notices().table_drop_take(this, from, target) || !self.alive()) return false;

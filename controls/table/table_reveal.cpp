@@ -9,7 +9,7 @@
 bool TableControl::position_reveal(int32_t position, FlagWord<TableRevealFlag> flags) {
   if (lines_visible <= 0 || position < 0 || position >= row_count()) return false;
   const int32_t visible = lines_visible;
-  const bool in_view = position >= first_line_ && position < first_line_ + visible;
+  const bool in_view = position_visible(position);
   int32_t first = first_line_;
   if (flags.has(TableRevealFlag::Centre)) {
     if (!(flags.has(TableRevealFlag::CentreKeepVisible) && in_view)) first = position - (visible - 1) / 2;
@@ -29,7 +29,7 @@ bool TableControl::position_reveal(int32_t position, FlagWord<TableRevealFlag> f
 }
 
 bool TableControl::row_reveal(int32_t row, FlagWord<TableRevealFlag> flags) {
-  if (!row_get(row)) return false;
+  if (!row_record(row)) return false;
   return position_reveal(order_.line_of(row), flags);
 }
 

@@ -128,10 +128,12 @@ void TableControl::checks_from_row_switch() {
   invalidate();
 }
 
-bool TableControl::column_id_used(int32_t id) const {
-  if (id == 0) return false;
+bool TableControl::column_id_used(int32_t id) const { return column_by_id(id) >= 0; }
+
+int32_t TableControl::column_by_id(int32_t id) const {
+  if (id == 0) return -1;
   for (int32_t c = 0; c < column_count(); ++c) {
-    if (column_get(c)->id == id) return true;
+    if (column_get(c)->id == id) return c;
   }
-  return false;
+  return -1;
 }

@@ -56,7 +56,7 @@ int32_t TableControl::row_add_and_edit() {
 
 int32_t TableControl::row_duplicate(int32_t source, int32_t target, FlagWord<RowDuplicateFlag> flags) {
   ControlRef self(this);
-  if (!row_get(source)) {
+  if (!row_record(source)) {
     if (!flags.has(RowDuplicateFlag::NoMessage)) {
       error_box_show(row_insert_owner_window(this), nullptr, "You must first select the row to be duplicated.",
                      "Duplicate Row");
@@ -64,7 +64,7 @@ int32_t TableControl::row_duplicate(int32_t source, int32_t target, FlagWord<Row
     return -1;
   }
   if (ControlHost* w = window(); w && w->host_notices().table_row_duplicate_veto(this, source)) return -1;
-  if (!self.alive() || !row_get(source)) return -1;
+  if (!self.alive() || !row_record(source)) return -1;
   // The editor's text belongs to the source before it is copied.
   cell_edit_finish();
   if (!self.alive()) return -1;
@@ -237,7 +237,7 @@ bool TableControl::row_type_ahead(char letter, int32_t column) {
   const int32_t n = row_count();
   if (!column_get(column) || n == 0) return false;
   const char16_t wanted = static_cast<char16_t>(std::toupper(static_cast<unsigned char>(letter)));
-  const int32_t start = row_get(focus_row_) ? order_.line_of(focus_row_) : -1;
+  const int32_t start = row_record(focus_row_) ? order_.line_of(focus_row_) : -1;
   for (int32_t k = 1; k <= n; ++k) {
     const int32_t row = order_.row_at(((start + k) % n + n) % n);
     if (row_hidden(row)) continue;

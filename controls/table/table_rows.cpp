@@ -3,6 +3,7 @@
 // the window, the table and its owners), the refresh after rows changed
 // and the row-number column.
 #include <algorithm>
+#include <cstdint>
 
 #include "controls/host/tw_control_host.h"
 #include "controls/table/tw_table.h"
@@ -108,18 +109,54 @@ void row_indexes_remap(TableControl& table, int32_t& focus_row, int32_t& hot_row
 
 }  // namespace
 
-TableRow* TableControl::row_get(int32_t row) const {
-  if (row < 0 || row >= row_count()) return nullptr;
+TableRow* TableControl::row_record(int32_t row) const {
+  if (row_index_invalid(row)) return nullptr;
   return rows_[row].get();
 }
 
+bool TableControl::position_visible(int32_t position) const {
+  return position >= first_line_ && position < first_line_ + lines_visible && position < row_count();
+}
+
+int32_t TableControl::row_stored_number(int32_t row) const {
+  const TableRow* r = row_record(row);
+  return r ? r->stored_number : INT32_MAX;
+}
+
+bool TableControl::row_stored_number_set(int32_t row, int32_t number) {
+  TableRow* r = row_record(row);
+  if (!r) return false;
+  r->stored_number = number;
+  return true;
+}
+
+const String& TableControl::row_data_text_get(int32_t row) const {
+  static const String* const none = new String();
+  const TableRow* r = row_record(row);
+  return r ? r->data_text : *none;
+}
+
+bool TableControl::row_data_text_set(int32_t row, const String& text) {
+  TableRow* r = row_record(row);
+  if (!r) return false;
+  r->data_text = text;
+  return true;
+}
+
+bool TableControl::row_data_text_take(int32_t row, String& text) {
+  TableRow* r = row_record(row);
+  if (!r) return false;
+  r->data_text.take(text);
+  return true;
+}
+
 bool TableControl::row_hidden(int32_t row) const {
-  TableRow* r = row_get(row);
+  TableRow* r = row_record(row);
   return !r || r->hidden;
 }
 
 bool TableControl::row_hidden_set(int32_t row, bool hidden) {
-  TableRow* r = row_get(row);
+  TableRow* r = row_record(row);
   if (!r) return false;
   if (r->hidden != hidden) {
     r->hidden = hidden;
@@ -139,6 +176,7 @@ int32_t TableControl::row_insert_quiet(int32_t index) {
   if (index < 0 || index > row_count()) index = row_count();
   auto row = std::make_unique<TableRow>();
   row->cells.resize(column_count());
+  row->stored_number = row_number_default;
   rows_.insert(rows_.begin() + index, std::move(row));
   order_.insert(index);
   ++shown_rows_;
@@ -152,7 +190,7 @@ int32_t TableControl::row_insert_quiet(int32_t index) {
 }
 
 bool TableControl::row_move(int32_t from, int32_t to, FlagWord<RowMoveFlag> flags) {
-  if (from == to || !row_get(from) || !row_get(to)) return false;
+  if (from == to || !row_record(from) || !row_record(to)) return false;
   if (drag_in_progress >= 0 && (from == dragged_row || to == dragged_row)) return false;
   const int32_t step = from < to ? 1 : -1;
   ControlRef self(this);
@@ -160,7 +198,7 @@ bool TableControl::row_move(int32_t from, int32_t to, FlagWord<RowMoveFlag> flag
     for (int32_t r = from; r != to; r += step) {
       if (row_move_veto(r, r + step)) return false;
     }
-    if (!self.alive() || !row_get(from) || !row_get(to)) return false;
+    if (!self.alive() || !row_record(from) || !row_record(to)) return false;
   }
   cell_edit_finish();
   if (!self.alive()) return false;

@@ -1,18 +1,22 @@
 // The selection: rows picked by the focus (single-row tables), by their
 // selected flag (multiple-row tables) or cells by their marks; the
-// queries on it, selecting all or a range, the walk that applies an action
-// to the selected rows, and the top row of the view.
+// queries on it, selecting all or a range, a Shift+click's range (to the
+// nearest picked row, with the window's veto and the owners' take-over),
+// the walk that applies an action to the selected rows, and the top row of
+// the view.
 #include <algorithm>
 
+#include "controls/control/tw_control_notices.h"
+#include "controls/host/tw_control_host.h"
 #include "controls/table/tw_table.h"
 
 bool TableControl::row_selected(int32_t row) const {
-  TableRow* r = row_get(row);
+  TableRow* r = row_record(row);
   return r && r->marked;
 }
 
 bool TableControl::row_select(int32_t row, bool on, FlagWord<TableSelectFlag> flags) {
-  TableRow* r = row_get(row);
+  TableRow* r = row_record(row);
   if (!r) return false;
   ControlRef self(this);
   if (selection_ == TableSelection::SingleRow) {
@@ -36,9 +40,29 @@ bool TableControl::row_select(int32_t row, bool on, FlagWord<TableSelectFlag> fl
   return true;
 }
 
+bool TableControl::row_select_toggle(int32_t row) {
+  return row_select(row, !row_selected(row), TableSelectFlag::None);
+}
+
+bool TableControl::row_pick_toggle(int32_t row, int32_t column) {
+  switch (selection_) {
+    case TableSelection::SingleRow: return cell_edit(row, column, CellEditFlag::ClampColumn);
+    case TableSelection::MultipleRows: {
+      ControlRef self(this);
+      cell_edit_close(false);
+      return self.alive() && row_select_toggle(row);
+    }
+    default: {
+      const TableColumn* col = column_get(column);
+      if (!col || !col->flags.has(ColumnFlag::Markable | ColumnFlag::MultiMark)) return false;
+      return cell_mark_toggle(row, column);
+    }
+  }
+}
+
 bool TableControl::row_is_picked(int32_t row, int32_t column) const {
   switch (selection_) {
-    case TableSelection::SingleRow: return row_get(row) && row == focus_row_;
+    case TableSelection::SingleRow: return row_record(row) && row == focus_row_;
     case TableSelection::MultipleRows: return row_selected(row);
     default: return cell_marked(row, column);
   }
@@ -92,7 +116,7 @@ int32_t TableControl::single_focus_row() const {
   return selection_ == TableSelection::SingleRow && focus_row_valid() ? focus_row_ : -1;
 }
 
-TableRow* TableControl::single_focus_row_object() const { return row_get(single_focus_row()); }
+TableRow* TableControl::single_focus_row_object() const { return row_record(single_focus_row()); }
 
 bool TableControl::single_row_edit(int32_t row) {
   return selection_ == TableSelection::SingleRow && row_cell_edit(row);
@@ -149,6 +173,52 @@ int32_t TableControl::row_select_by_cell_text(int32_t column, const String& wide
   return -1;
 }
 
+bool TableControl::shift_click_select(int32_t position, int32_t column, bool focus_cell) {
+  if (column == kUnsetInt) column = focus_column_;
+  const TableColumn* col = column_get(column);
+  const int32_t row = order_.row_at(position);
+  if (!col || row < 0 || !(col->flags.has(ColumnFlag::MultiMark) || selection_ == TableSelection::MultipleRows)) {
+    return false;
+  }
+  // The other end: the nearest picked row above, else below, else the
+  // focused row (or the clicked row alone).
+  int32_t other = -1;
+  for (int32_t p = position - 1; p >= 0 && other < 0; --p) {
+    if (row_is_picked(order_.row_at(p), column)) other = p;
+  }
+  for (int32_t p = position + 1; p < row_count() && other < 0; ++p) {
+    if (row_is_picked(order_.row_at(p), column)) other = p;
+  }
+  if (other < 0) other = focus_row_valid() ? order_.line_of(focus_row_) : position;
+  const int32_t first = std::min(other, position), last = std::max(other, position);
+  ControlRef self(this);
+  if (ControlHost* w = window(); w && w->host_notices().table_range_select_veto(this, first, last)) return false;
+  if (!self.alive()) return false;
+  if (notice_offer(
+          this, [&](Control* o) { return o->owner_notices().take_table_range(this, first, last); },
+          [](ControlHost*) { return false; })) {
+    return self.alive();
+  }
+  if (!self.alive()) return false;
+  for (int32_t p = first; p <= last && self.alive(); ++p) {
+    const int32_t r = order_.row_at(p);
+    if (!row_hidden(r) && !row_is_picked(r, column)) row_pick(r, column, true);
+  }
+  if (!self.alive()) return true;
+  if (TableColumn* picked = column_get(column)) picked->marked_row = -1;
+  if (focus_cell) {
+    cell_edit(row, column, CellEditFlag::FocusOnly);
+    if (!self.alive()) return true;
+  }
+  selection_changed();
+  if (!self.alive()) return true;
+  invalidate();
+  notice_owners_first(
+      this, [&](Control* o) { o->owner_notices().notice_table_range(this, first, last); },
+      [&](ControlHost* w) { w->host_notices().table_range_selected(this, first, last); });
+  return true;
+}
+
 int32_t TableControl::rows_apply(const std::function<bool(int32_t row, TableRow* state)>& action,
                                  FlagWord<RowsApplyFlag> flags) {
   const bool index_only = flags.has(RowsApplyFlag::IndexOnly);
@@ -156,7 +226,7 @@ int32_t TableControl::rows_apply(const std::function<bool(int32_t row, TableRow*
   int32_t count = 0;
   auto run = [&](int32_t row) {
     if (!self.alive()) return;
-    TableRow* state = row_get(row);
+    TableRow* state = row_record(row);
     if (!state) return;
     if (action(row, index_only ? nullptr : state)) ++count;
   };
@@ -173,7 +243,7 @@ int32_t TableControl::rows_apply(const std::function<bool(int32_t row, TableRow*
   if (count == 0 && flags.has(RowsApplyFlag::AllRows) && self.alive()) {
     for (int32_t i = 0; i < row_count() && self.alive(); ++i) {
       const int32_t row = flags.has(RowsApplyFlag::StoreOrder) ? i : order_.row_at(i);
-      const TableRow* state = row_get(row);
+      const TableRow* state = row_record(row);
       if (state && (!state->hidden || index_only)) run(row);
     }
   }

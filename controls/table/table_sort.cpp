@@ -4,8 +4,9 @@
 // keys (text with or without case, numbers with blanks as 0 or lowest,
 // dates in the locale's order, memory sizes, the stored integer), one
 // comparator table picks how two rows compare, and the sort is stable with
-// the row index as the last key, so equal rows keep their store order (the
-// reverse when descending). Trailing rows stay last, the designated last
+// the rows' stored numbers and then their indexes as the last keys, so
+// equal rows keep their store order (the reverse when descending) unless
+// the program numbered them otherwise. Trailing rows stay last, the designated last
 // row just before them. The header glyphs, the click on a heading and the
 // saved "Sort" / "Sort2" forms live here too.
 #include <algorithm>
@@ -44,7 +45,7 @@ constexpr TableSortTypeEntry kTableSortTypes[] = {
 };
 
 // One row's keys.
-struct TableSortKeys {
+struct TableControlSortObject {
   int32_t row = 0;
   String text;
   double number = 0;
@@ -290,7 +291,7 @@ void TableControl::sort_order_compute() {
     }
     if (Control* control = cell->control_get()) {
       control->value_text_get(wide);
-    } else if (col->is_check()) {
+    } else if (col->is_checkbox()) {
       wide.assign_wide(cell_checked(row, column) ? u"0" : u"1");
     } else if (col->type == TableColumnType::Integer) {
       const bool none = cell->flags.has(CellFlag::Empty);
@@ -326,12 +327,12 @@ void TableControl::sort_order_compute() {
     }
   };
 
-  std::vector<TableSortKeys> keys(static_cast<size_t>(count));
+  std::vector<TableControlSortObject> keys(static_cast<size_t>(count));
   for (int32_t r = 0; r < count; ++r) {
-    TableSortKeys& k = keys[static_cast<size_t>(r)];
+    TableControlSortObject& k = keys[static_cast<size_t>(r)];
     k.row = r;
     if (primary < 0) continue;
-    if (row_get(r)->trailing) {
+    if (row_record(r)->trailing) {
       if (table_sort_type_is_text(type1)) {
         k.text.assign_wide(u"~");
       } else {
@@ -360,14 +361,20 @@ void TableControl::sort_order_compute() {
   const bool second_descending = sort_secondary_flag == sort_ascending;
   const bool index_descending = secondary >= 0 ? second_descending : descending;
   if (primary >= 0) {
-    stable_sort_by(keys.begin(), keys.end(), [&](const TableSortKeys& a, const TableSortKeys& b) {
+    stable_sort_by(keys.begin(), keys.end(), [&](const TableControlSortObject& a, const TableControlSortObject& b) {
       int result = first_compare(a.text, a.number, b.text, b.number);
       if (descending) result = -result;
       if (result == 0 && second_compare) {
         result = second_compare(a.text2, a.number2, b.text2, b.number2);
         if (second_descending) result = -result;
       }
-      if (result == 0) result = index_descending ? b.row - a.row : a.row - b.row;
+      if (result == 0) {
+        // The numbers the program stored with the rows, then the rows'
+        // places in the store.
+        const int32_t na = rows_[a.row]->stored_number, nb = rows_[b.row]->stored_number;
+        result = na != nb ? (na < nb ? -1 : 1) : (a.row < b.row ? -1 : 1);
+        if (index_descending) result = -result;
+      }
       return result < 0;
     });
   }
@@ -376,12 +383,12 @@ void TableControl::sort_order_compute() {
   std::vector<int32_t> rows;
   rows.reserve(static_cast<size_t>(count));
   std::vector<int32_t> trailing;
-  for (const TableSortKeys& k : keys) {
+  for (const TableControlSortObject& k : keys) {
     if (k.row == last_row) continue;
-    (row_get(k.row)->trailing ? trailing : rows).push_back(k.row);
+    (row_record(k.row)->trailing ? trailing : rows).push_back(k.row);
   }
   if (last_row >= 0 && last_row < count) {
-    (row_get(last_row)->trailing ? trailing : rows).push_back(last_row);
+    (row_record(last_row)->trailing ? trailing : rows).push_back(last_row);
   }
   rows.insert(rows.end(), trailing.begin(), trailing.end());
   bool identity = true;

@@ -146,7 +146,7 @@ void TableStatistics::report_text(String& wide_out) {
   table_.cell_edit_finish();
   if (!self.alive()) return;
   std::string text = "Number of rows:\t" + stats_grouped(table_.row_count()) + "\r\n";
-  const int32_t shown = table_.shown_row_count();
+  const int32_t shown = table_.visible_row_count_get();
   if (shown != table_.row_count()) {
     text += "Number of visible/hidden rows:\t" + stats_grouped(shown) + " / " +
             stats_grouped(table_.row_count() - shown) + "\r\n";

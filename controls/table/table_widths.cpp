@@ -38,7 +38,20 @@ bool TableControl::column_width_set(int32_t column, int32_t width) {
   TableColumn* col = column_get(column);
   if (!col) return false;
   col->width = std::max(kColumnWidthMinimum, width);
+  col->width_provisional = false;
   return true;
+}
+
+bool TableControl::widths_measurable() const {
+  const ControlHost* host = window();
+  return host && host->host_is_window() && host->host_client_width() > 0;
+}
+
+void TableControl::provisional_widths_measure() {
+  if (!widths_measurable()) return;
+  for (int32_t c = 0; c < column_count(); ++c) {
+    if (columns_[c]->width_provisional) column_width_default(c);
+  }
 }
 
 int32_t TableControl::column_min_width(int32_t column, FlagWord<ColumnWidthFlag> flags) {
@@ -56,8 +69,9 @@ int32_t TableControl::column_default_width(int32_t column) {
   TableColumn* col = column_get(column);
   if (!col) return kColumnWidthMinimum;
   const double wanted = column_min_width(column, ColumnWidthFlag::None) * col->width_factor;
+  // Half the window's width; half the screen's before the window has one.
   int32_t half = screen_width_get() / 2;
-  if (ControlHost* host = window(); host && host->host_client_width() >= 0) half = host->host_client_width() / 2;
+  if (ControlHost* host = window(); host && host->host_client_width() > 0) half = host->host_client_width() / 2;
   const int32_t width = static_cast<int32_t>(std::min(wanted, static_cast<double>(half)));
   return std::max(kColumnWidthMinimum, width);
 }
@@ -65,6 +79,9 @@ int32_t TableControl::column_default_width(int32_t column) {
 int32_t TableControl::column_width_default(int32_t column) {
   const int32_t width = column_default_width(column);
   column_width_set(column, width);
+  // Made before the window could measure its heading: measured again once
+  // it can.
+  if (TableColumn* col = column_get(column)) col->width_provisional = !widths_measurable();
   return width;
 }
 
@@ -219,6 +236,7 @@ bool TableControl::column_widths_distribute(int32_t kind, FlagWord<ColumnWidthFl
     if (flags.has(ColumnWidthFlag::InnerWidthCap)) width = std::min<int64_t>(width, inner_width_get());
     width = std::clamp<int64_t>(width, kColumnWidthMinimum, INT32_MAX);
     columns_[c]->width = static_cast<int32_t>(width);
+    columns_[c]->width_provisional = false;
   }
   if (!flags.has(ColumnWidthFlag::NoRelayout)) layout_request();
   return true;
@@ -242,7 +260,10 @@ bool TableControl::column_widths_from_text(const char* text) {
     p = end + 1;
   }
   if (static_cast<int32_t>(widths.size()) != column_count()) return false;
-  for (int32_t c = 0; c < column_count(); ++c) columns_[c]->width = widths[c];
+  for (int32_t c = 0; c < column_count(); ++c) {
+    columns_[c]->width = widths[c];
+    columns_[c]->width_provisional = false;
+  }
   return true;
 }
 

@@ -61,6 +61,9 @@ class ByteStream;
 
 // The registered clipboard format of a row move within the program.
 uint32_t row_move_format();
+// The registered format of a column dragged by its heading ("Tarnwick
+// Table Drag Column"); only the table the column comes from takes it.
+uint32_t column_drag_format();
 
 class TableControl : public Control {
  public:
@@ -259,6 +262,11 @@ class TableControl : public Control {
   // ======== Column widths (table/table_widths.cpp) ========
   int32_t column_width_get(int32_t column) const;
   bool column_width_set(int32_t column, int32_t width);
+  // Whether the table's window can measure widths (it exists and has a
+  // client area); the default widths made before it could are worked out
+  // again at the next layout that can.
+  bool widths_measurable() const;
+  void provisional_widths_measure();
   virtual int32_t column_min_width(int32_t column, FlagWord<ColumnWidthFlag> flags);
   int32_t column_default_width(int32_t column);
   int32_t column_width_default(int32_t column);
@@ -285,14 +293,35 @@ class TableControl : public Control {
 
   // ======== Rows (table/table_rows.cpp) ========
   int32_t row_count() const { return static_cast<int32_t>(rows_.size()); }
-  TableRow* row_get(int32_t row) const;
+  bool row_index_invalid(int32_t row) const { return row < 0 || row >= row_count(); }
+  // A row's record (its cells and state); null out of range.
+  TableRow* row_record(int32_t row) const;
+  TableRow* row_record_at_position(int32_t position) const { return row_record(row_at_position(position)); }
   const TableRowOrder& row_order() const { return order_; }
   TableRowOrder& row_order() { return order_; }
-  int32_t row_line(int32_t row) const { return order_.line_of(row); }
-  int32_t row_at_line(int32_t line) const { return order_.row_at(line); }
+  // A row's display position and the row at a position; -1 out of range.
+  int32_t row_position(int32_t row) const { return order_.line_of(row); }
+  int32_t row_at_position(int32_t position) const { return order_.row_at(position); }
+  // Whether a display position lies among the lines the view shows.
+  bool position_visible(int32_t position) const;
+  // Hidden, or no such row: the walks over shown rows skip both.
   bool row_hidden(int32_t row) const;
   bool row_hidden_set(int32_t row, bool hidden);
-  int32_t shown_row_count() const { return shown_rows_; }
+  int32_t visible_row_count_get() const { return shown_rows_; }
+  // The number a row keeps for the program (the sort's last tie-breaker
+  // before the row index): a new row takes row_number_default;
+  // 2147483647 for a row that does not exist, and the setter answers false
+  // for one.
+  int32_t row_stored_number(int32_t row) const;
+  bool row_stored_number_set(int32_t row, int32_t number);
+  int32_t row_number_default = 0;
+  // The text a program keeps with a row (never shown, copied or saved by
+  // the table). The getter answers an empty text for a row that does not
+  // exist; _take moves the text in, leaving `text` empty. False without
+  // the row.
+  const String& row_data_text_get(int32_t row) const;
+  bool row_data_text_set(int32_t row, const String& text);
+  bool row_data_text_take(int32_t row, String& text);
   // A new row at the index (clamped; -1 the end) with every cell at its
   // column's default; the row's index.
   int32_t row_insert(int32_t index);
@@ -330,6 +359,17 @@ class TableControl : public Control {
   // away.
   void row_drag_end(bool move_effect);
   void cell_editor_focus();
+  // ---- Dragging a column by its heading (table/table_column_drag.cpp) ----
+  // With TableDragOption::ColumnsMovable a heading dragged moves its
+  // column to where it is dropped in the same table.
+  FlagWord<TableDragOption> drag_options;
+  // The column of this table that the program's running column drag
+  // carries; -1 when none.
+  int32_t column_dragged() const;
+  // The place a dragged column lands for a point: the column under it, or
+  // the next one right of its middle; the column count right of the last
+  // column; -1 for a table without shown columns.
+  int32_t column_drop_at(Point point) const;
   // ---- Dragging rows (TableRowDrag, table/table_drag.cpp) ----
   // Whether rows may be dragged (a drag format is set).
   bool rows_draggable() const { return drag_format != kTableNoDrag; }
@@ -384,6 +424,14 @@ class TableControl : public Control {
   // Selects or clears a row of a multiple-row table (a single-row table
   // focuses it); the notices unless NoNotice.
   bool row_select(int32_t row, bool on, FlagWord<TableSelectFlag> flags);
+  // Selects an unselected row, unselects a selected one (multiple-row
+  // tables).
+  bool row_select_toggle(int32_t row);
+  // The pick of a row toggled by the selection mode: a single-row table
+  // edits the cell, a multiple-row table closes the editor (storing) and
+  // toggles the row, a cell table toggles the cell's mark in a markable
+  // column (false in any other).
+  bool row_pick_toggle(int32_t row, int32_t column);
   bool row_is_picked(int32_t row, int32_t column) const;
   bool row_pick(int32_t row, int32_t column, bool on);
   int32_t selected_count(int32_t* row) const;
@@ -398,6 +446,14 @@ class TableControl : public Control {
   bool select_all(bool on, FlagWord<TableSelectFlag> flags);
   void row_range_select(int32_t first, int32_t last, bool on);
   int32_t row_select_by_cell_text(int32_t column, const String& wide_text, int32_t count, bool on);
+  // A Shift+click on the row at a display position in a column (kUnsetInt:
+  // the focus column) that picks rows (a multiple-row table, or a column of
+  // several marks): every row from the nearest picked row above (else
+  // below, else the focused row) to the clicked one is picked; with
+  // focus_cell the clicked cell takes the focus. The window may refuse the
+  // range and an owner take it over; the owners and the window hear it
+  // after. False when refused or when the column picks no rows.
+  bool shift_click_select(int32_t position, int32_t column, bool focus_cell);
   // The action runs on the selected rows (see RowsApplyFlag); it answers
   // true for each row it counts. The count.
   int32_t rows_apply(const std::function<bool(int32_t row, TableRow* state)>& action,
@@ -421,11 +477,19 @@ class TableControl : public Control {
   void row_button_remove();
   ButtonControl* row_button_get() const { return row_button_.get(); }
   const std::vector<ButtonControl*>& feature_buttons_get() const { return feature_buttons_; }
+  // The height of the band of feature buttons along the table's bottom (0
+  // without any), and the width of the row button's corner left of the
+  // headings (0 without a row button); table/table_feature_buttons.cpp.
+  int32_t feature_band_height() const;
+  int32_t row_button_width() const;
 
  protected:
   // ======== Metrics (table/table_metrics.cpp) ========
   // 80 without a window; the rows' heights come with the table's layout.
   int do_natural_height_get(int width) override;
+  // The table's rectangle but the band of feature buttons, which the
+  // window behind paints between the buttons.
+  void covered_region_add(Region& region) override;
  public:
 
   // ======== Value and saved state (table/table_values.cpp, table/table_csv.cpp) ========
@@ -527,6 +591,9 @@ class TableControl : public Control {
   // ---- Headings, embedded controls and teardown (table/table_embedded.cpp) ----
   void embedded_display_set(bool on);
   void embedded_place();
+  // The row button in the top left corner and the feature buttons in a
+  // row along the bottom band (table/table_feature_buttons.cpp).
+  void buttons_place();
   // A row's own controls (subcontrols of the table, placed after the last
   // column on the row's line, left to right): added (null for a row out of
   // range), taken out and destroyed (false when the row has no such
@@ -730,6 +797,18 @@ class TableControl : public Control {
   // What the painter passes to cell_colors_get.
   FlagWord<CellColorFlag> cell_color_flags;
 
+  // ======== Search (table/table_search.cpp) ========
+  // Searches the cells of the text columns for the program's table search
+  // text, case-insensitively, cell after cell in the rows' display order
+  // from the focused cell (in row mode from the focused row), wrapping
+  // round once. Asked for (the prompt "Search Table") when `ask` is set or
+  // no text is kept yet; a new text searches forwards. A hit focuses its
+  // cell (row mode: selects its row); none is said in the box "Search",
+  // whose Revise button asks again. Cancelling the prompt ends with true;
+  // false when nothing was found.
+  bool search(bool ask, FlagWord<TableSearchFlag> flags);
+  FlagWord<TableSearchOption> search_options;
+
   // ======== Column search (TableColumnSearch) ========
   TableColumnSearch& column_searcher() { return column_search_; }
   int32_t column_search(int32_t column, bool again) { return column_search_.column_search(column, again); }
@@ -759,6 +838,9 @@ class TableControl : public Control {
   void checks_from_row_switch();
   // Whether a column carries the id; false for 0.
   bool column_id_used(int32_t id) const;
+  // The index of the column that carries the id (wherever it was moved);
+  // -1 for 0 or an id no column carries.
+  int32_t column_by_id(int32_t id) const;
 
   // ======== Plain fields ========
   bool auto_redraw = true;
@@ -927,6 +1009,16 @@ class TableControl : public Control {
   // Every kept column index through the mapping of a column change.
   void column_indexes_remap(const std::function<int32_t(int32_t)>& map, bool header_second);
   bool rows_remove_core(int32_t first, int32_t last, FlagWord<RowRemoveFlag> flags, int32_t reason);
+  // The column drag: the press on a heading that arms it (true when it
+  // did), the drag, over its table, the drop, and the sideways scrolling.
+  bool column_drag_arm(Point press, int32_t button);
+  bool column_drag_start(Point press, int32_t button);
+  bool column_drag_over(DropEvent& event);
+  bool column_drop(DropEvent& event);
+  void column_drag_tick();
+  // The search's walk over the cells and what a hit shows.
+  bool search_walk(const String& wide_text, bool reverse);
+  void search_hit_show(int32_t row, int32_t column, bool select_row);
   bool row_move_step(int32_t from, int32_t to);
   void focus_cell_set(int32_t row, int32_t column) {
     focus_row_ = row;
@@ -954,9 +1046,15 @@ class TableControl : public Control {
   // Control's hooks this class answers.
   // An embedded check box or radio of a cell reports here.
   void check_changed_notice(Control* source, bool checked) override;
-  // ---- Dragging rows (table/table_drag.cpp) ----
-  // A row drag may be refused by a class before it runs.
+  // ---- Dragging rows and columns (table/table_drag.cpp,
+  // table/table_column_drag.cpp) ----
+  // A row or column drag may be refused by a class before it runs.
   virtual bool drag_veto(const DragData& data) { return false; }
+  // The images under the pointer: a column's is its heading's picture held
+  // where the heading was pressed (the program's drag picture without a
+  // window); rows show the table's picture.
+  virtual void column_drag_image_make(DragData& data, int32_t column, Point press);
+  virtual void row_drag_image_make(DragData& data);
   // ---- Files dropped as rows (table/table_file_rows.cpp) ----
   // The dropped paths (folders expanded) before any row is made; true
   // refuses the drop.

@@ -95,9 +95,12 @@ void delete_control(Control* control);
 // The number an integer cell takes from 8-bit text: the C library's
 // reading of a leading decimal integer (white space, a sign, digits; what
 // follows is ignored, no digit reads 0), held to 32 bits. False for an
-// empty text, which leaves the cell empty (every 32-bit value, the lowest
-// included, is a number).
+// empty text, which leaves the cell empty.
 bool table_integer_parse(const char* text, int32_t& out);
 void table_integer_store(TableCell& cell, const char* text);
+// An integer cell's value: the lowest 32-bit value (0x80000000) is the
+// integer columns' "none" and leaves the cell empty, whichever way it
+// arrives (a number, a text, a value).
+void table_integer_set(TableCell& cell, int32_t value);
 // The decimal text of an integer cell; empty for an empty one.
 String table_integer_text(const TableCell& cell);

@@ -90,6 +90,9 @@ class TableColumn {
   FlagWord<ColumnLayoutFlag> layout_flags;
   int32_t control_type = 0;  // a Control column: the type code of its embedded controls
   int32_t width = 0;
+  // The width is a default worked out before the table's window could
+  // measure the heading (the table measures it again once it can).
+  bool width_provisional = false;
   int32_t marked_row = -1;   // the single marked cell's row; -1 none
   ButtonControl header;
   Control* template_control = nullptr;  // borrowed: cloned into new cells (the choices of a Text column)
@@ -109,9 +112,12 @@ class TableColumn {
   // the choices).
   TableColumn(const TableColumn& other);
 
-  bool is_check() const {
+  // A check mark: a check column, or one of embedded check boxes.
+  bool is_checkbox() const {
     return type == TableColumnType::Check || (type == TableColumnType::Control && control_type == 2);
   }
+  // The column's choices exist and only drop down (nothing typed).
+  bool chooser_pick_only() const { return choices && choices->is_pick_only(); }
   bool is_read_only() const { return flags.has(ColumnFlag::ReadOnly); }
   bool is_password() const { return layout_flags.has(ColumnLayoutFlag::Password); }
   bool is_shown() const { return !hidden && !flags.has(ColumnFlag::NeverShown); }

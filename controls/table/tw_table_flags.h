@@ -283,3 +283,36 @@ constexpr int32_t kRowsAddedByPaste = 3;
 
 // The drag format that means rows are not dragged.
 constexpr int32_t kTableNoDrag = -0x8000;
+
+// The table's drag options.
+enum class TableDragOption : uint32_t {
+  None = 0,
+  ColumnsMovable = 0x10,  // a heading dragged moves its column
+};
+template <>
+struct FlagEnumTraits<TableDragOption> {
+  static constexpr bool enabled = true;
+};
+
+// How the table's own search (TableControl::search) treats a hit and
+// which way it walks.
+enum class TableSearchOption : uint32_t {
+  None = 0,
+  RowMode = 0x1,          // a hit selects its row (the walk starts from the focused row)
+  FocusColumnOnly = 0x2,  // only the focused column is searched
+  Reverse = 0x4,          // the table searches backwards: a reversing request then goes forwards
+};
+template <>
+struct FlagEnumTraits<TableSearchOption> {
+  static constexpr bool enabled = true;
+};
+
+// A search request.
+enum class TableSearchFlag : uint32_t {
+  None = 0,
+  Reverse = 0x4,  // backwards (with TableSearchOption::Reverse: forwards)
+};
+template <>
+struct FlagEnumTraits<TableSearchFlag> {
+  static constexpr bool enabled = true;
+};

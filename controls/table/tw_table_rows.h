@@ -15,18 +15,20 @@
 #include <vector>
 
 #include "controls/table/tw_table_cells.h"
+#include "core/tw_string.h"
 
 struct TableRow {
   TableRow() = default;
   // A copy has the cells and the state; the row's own controls are the
   // copier's to clone.
   TableRow(const TableRow& other)
-      : cells(other.cells), first_value(other.first_value), marked(other.marked), hidden(other.hidden),
-        trailing(other.trailing) {}
+      : cells(other.cells), stored_number(other.stored_number), data_text(other.data_text), marked(other.marked),
+        hidden(other.hidden), trailing(other.trailing) {}
   TableRow& operator=(const TableRow&) = delete;
 
   std::vector<TableCell> cells;  // one per column, in column order
-  int32_t first_value = 0;
+  int32_t stored_number = 0;  // the program's number for the row (TableControl::row_stored_number)
+  String data_text;           // the program's text kept with the row
   bool marked = false;  // selected (multiple-row selection)
   bool hidden = false;  // filtered out: skipped by every walk over shown rows
   bool trailing = false;  // a sort always shows it after the other rows

@@ -157,11 +157,12 @@ TEST(CommandRegister, OnlyLiveIdsAreTakenAndEveryStubbedIdNamesItsConcern) {
     }
   }
   EXPECT_GT(live, 0);
-  // A stubbed id is not the root's: the road goes on without it.
+  // Another family's id is not the root's: the road goes on without it.
   RecordingControl control(nullptr, "control");
   EXPECT_FALSE(control.root_command_dispatch(command_value(CommandId::WidthRule1)));
   EXPECT_TRUE(command_is_live(command_value(CommandId::LoadDefault), CommandFamily::Root));
-  EXPECT_FALSE(command_is_live(command_value(CommandId::WidthRule1), CommandFamily::Table));
+  EXPECT_TRUE(command_is_live(command_value(CommandId::WidthRule1), CommandFamily::Table));
+  EXPECT_FALSE(command_is_live(command_value(CommandId::WidthRule1), CommandFamily::Root));
   EXPECT_EQ(command_register_find(command_value(CommandId::Paste), CommandFamily::Button), nullptr);
 }
 
@@ -185,7 +186,7 @@ TEST(RootCommands, LoadDefaultResetsTheValueAndTheFontSizesActOnlyWithTheMenu) {
 
   Valued member(nullptr, "member");
   member.window_set(&host);
-  Control::group_link(&control, {&member});
+  control_group_link(&control, {&member});
   EXPECT_TRUE(member.root_command_dispatch(command_value(CommandId::FontSizeSmall)));
   EXPECT_EQ(control.size_class_get(), -1);  // made on the leader
   EXPECT_EQ(member.size_class_get(), -1);   // and passed to the members

@@ -357,7 +357,7 @@ TEST_F(TableMenuHooks, EachColumnChoosesItsOwnCopyItems) {
   w.choose = "Copy cell text";
   ASSERT_TRUE(right_click(cell_point(1, 0)));
   String clip;
-  ASSERT_TRUE(w.host_clipboard_text_get(clip));
+  ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_text_get(clip));
   EXPECT_EQ(table_u8(clip), "three");
   w.choose.clear();
 }

@@ -27,17 +27,6 @@
 #include "window/tw_keys.h"
 #include "window/tw_menu.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define DOCVIEW_X11_HAS_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define DOCVIEW_X11_HAS_LSAN 1
-#endif
-#endif
-#ifdef DOCVIEW_X11_HAS_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 constexpr int kLines = 30;
@@ -148,9 +137,7 @@ Point docview_centre(const DocumentViewControl& view, const Rect& r) {
 TEST_F(DocumentViewUnderX, DrawsHighlightsReportsLinkClicksAndScrolls) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
-#ifdef DOCVIEW_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   TestDocument doc;
   LinkWindow w;
   DocumentViewControl view;
@@ -250,9 +237,7 @@ TEST_F(DocumentViewUnderX, DrawsHighlightsReportsLinkClicksAndScrolls) {
 TEST_F(DocumentViewUnderX, TheFontSizeStepZoomsDrawingHighlightsAndLinks) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
-#ifdef DOCVIEW_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   TestDocument doc;
   LinkWindow w;
   DocumentViewControl view;
@@ -326,9 +311,7 @@ TEST_F(DocumentViewUnderX, TheFontSizeStepZoomsDrawingHighlightsAndLinks) {
 TEST_F(DocumentViewUnderX, SelectsByDragCopiesAndChangesModes) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-#ifdef DOCVIEW_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   TestDocument doc;
   LinkWindow w;
   DocumentViewControl view;
@@ -389,7 +372,7 @@ TEST_F(DocumentViewUnderX, SelectsByDragCopiesAndChangesModes) {
   String copied;
   pump_until([&] {
     copied.free();
-    return w.host_clipboard_text_get(copied) && copied.length_wide() > 0;
+    return static_cast<ControlHost&>(w).host_clipboard_text_get(copied) && copied.length_wide() > 0;
   });
   String narrow;
   wide_string_to_multibyte(copied, &narrow, 1252, "?", 0);

@@ -1,8 +1,8 @@
 // The editbox's caret movement through its window's key route: the caret
 // keys with and without Shift over multi-line text with CR LF pairs and
 // surrogate pairs, the remembered x of vertical moves, the page keys, the
-// bookmark, Delete Line, the jump prompts (through a number prompt service)
-// and the switch to single-line.
+// bookmark, Delete Line, the jump prompts (through a number prompt service),
+// the switch to single-line, the line spacing setting and the text limit.
 #include <string>
 #include <vector>
 
@@ -10,6 +10,8 @@
 #include "controls/services/tw_control_services.h"
 #include "controls/tests/input_test_support.h"
 #include "core/tw_codepage_convert.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 
 namespace {
 
@@ -164,6 +166,89 @@ TEST_F(EditboxCaretTest, BookmarkDeleteLineAndSingleLine) {
   e.multiline_set(false);
   EXPECT_FALSE(e.is_multi_line());
   EXPECT_EQ(e.caret, 0);
+}
+
+TEST_F(EditboxCaretTest, TheLineSpacingSettingSpacesMultiLineEditboxesOnly) {
+  // The gap from one line to the next against the font's height.
+  auto store = [](double value) {
+    Var v;
+    v.set_double(value);
+    setting_store(kSettingLineSpacing, v, 0);
+    controls_pump();
+  };
+  auto spacing_of = [](Editbox& e) {
+    return static_cast<double>(e.text_box.line_top_get(1) - e.text_box.line_top_get(0)) / e.text_box.font_height_get();
+  };
+  Editbox multi;
+  multi.name_set("multi");
+  multi.edit_options.add(EditOption::MultiLine);
+  place(&multi, 80);
+  Editbox single;
+  single.name_set("single");
+  place(&single);
+  TextControl label;
+  label.name_set("label");
+  place(&label, 80);
+  for (Editbox* e : {&multi, &single, static_cast<Editbox*>(&label)}) e->text_set("one\ntwo\nthree");
+  // The declared default, 1.1, spaces the multi-line editbox as soon as it
+  // joins its window; the single-line box and the text keep 1.
+  EXPECT_NEAR(spacing_of(multi), 1.1, 0.1);
+  EXPECT_DOUBLE_EQ(single.text_box.line_spacing, 1.0);
+  EXPECT_DOUBLE_EQ(label.text_box.line_spacing, 1.0);
+  // A new value reaches the window as the settings broadcast, as the
+  // interface editor stores it; a value out of reason is kept within reach.
+  struct Case {
+    double stored;
+    double spacing;
+  } cases[] = {{2.0, 2.0}, {0.0, 1.0}, {-3.0, 1.0}, {1000.0, 25.0}, {1.5, 1.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    store(c.stored);
+    EXPECT_DOUBLE_EQ(multi.text_box.line_spacing, c.spacing);
+    EXPECT_DOUBLE_EQ(single.text_box.line_spacing, 1.0);
+    EXPECT_DOUBLE_EQ(label.text_box.line_spacing, 1.0);
+  }
+  EXPECT_NEAR(spacing_of(multi), 1.5, 0.1);
+  // The spacing follows the mode: one line has no gap, multi-line takes the
+  // setting again.
+  multi.multiline_set(false);
+  EXPECT_DOUBLE_EQ(multi.text_box.line_spacing, 1.0);
+  multi.multiline_set(true);
+  EXPECT_DOUBLE_EQ(multi.text_box.line_spacing, 1.5);
+  // A text's own style stays whatever the setting.
+  label.medium_set();
+  store(2.0);
+  EXPECT_DOUBLE_EQ(label.text_box.line_spacing, label.line_spacing_factor);
+  EXPECT_DOUBLE_EQ(multi.text_box.line_spacing, 2.0);
+}
+
+TEST_F(EditboxCaretTest, ALimitCutsALongerTextAtACharacterBoundary) {
+  Editbox e;
+  e.name_set("limited");
+  place(&e);
+  e.text_set("abcdef");
+  e.caret_set(6);
+  e.selection_set(1, 5);
+  e.limit_set(3);
+  EXPECT_EQ(all_of(e), "abc");
+  EXPECT_EQ(e.caret, 3);
+  EXPECT_LE(e.selection_end(), 3);
+  // Typing past the limit adds nothing; a higher limit cuts nothing.
+  ASSERT_TRUE(e.focus_request());
+  e.selection_cancel();
+  type("x");
+  EXPECT_EQ(all_of(e), "abc");
+  e.limit_set(100);
+  EXPECT_EQ(all_of(e), "abc");
+  type("x");
+  EXPECT_EQ(all_of(e), "abcx");
+  // A cut that would split a surrogate pair goes before the pair.
+  e.text_set_wide(u"a\U0001F600b");
+  e.limit_set(2);
+  EXPECT_EQ(all_of(e), "a");
+  e.text_set_wide(u"a\U0001F600b");
+  e.limit_set(3);
+  EXPECT_EQ(all_of(e), "a\U0001F600");
 }
 
 TEST_F(EditboxCaretTest, JumpPromptsAskForANumberAndMoveTheCaret) {

@@ -22,10 +22,8 @@ TEST_F(FilterUnderX, KeysTypedIntoFilteredFieldsFollowTheirLayouts) {
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
   const XvfbServer& server = driver.server;
-  const std::string& xdotool = driver.xdotool;
-  bool driven = true;
   bool photographed = false;
-  auto run = [&](const std::string& args) { driven = driven && std::system((xdotool + args).c_str()) == 0; };
+  auto run = [&](const std::string& args) { driver.run_direct(args); };
   int x = 0, y = 0, l = 0, t = 0, width = 0, height = 0;
   ProgramLines result = program_lines_run(
       PRAVIX_CONTROLS_FILTER_SMOKE, "30000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
@@ -40,21 +38,14 @@ TEST_F(FilterUnderX, KeysTypedIntoFilteredFieldsFollowTheirLayouts) {
         run("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 click 1");
         run("sleep 0.3 type --delay 60 1234567.25+");
         run("sleep 0.5");
-        photographed = std::system(driver.xwd.c_str()) == 0;
-        if (photographed) {
-          // The window stays in the build tree as a picture to look at.
-          std::ifstream in(shot, std::ios::binary);
-          std::stringstream data;
-          data << in.rdbuf();
-          xwd_png_write(data.str(), l, t, l + width - 1, t + height - 1,
-                        std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/filter_under_x.png");
-        }
+        // The window stays in the build tree as a picture to look at.
+        photographed = driver.photograph(l, t, l + width - 1, t + height - 1,
+                                         std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/filter_under_x.png");
         run("key Escape");
       });
-  std::string all;
-  for (const std::string& l : result.lines) all += l + "\n";
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven);
+  std::string all = program_lines_text(result);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driver.driven);
   EXPECT_TRUE(photographed);
   EXPECT_EQ(result.exit_code, 0) << all;
   EXPECT_NE(all.find("date 12/25/2026\n"), std::string::npos) << all;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/button/tw_checkbox.h"
+#include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "controls/tests/controls_test_support.h"
@@ -284,6 +285,66 @@ TEST_F(FocusTest, ACheckedBoxPassesTheFocusOnOrKeepsItAway) {
   box.checked_set(true);
   box.focus_after_check();
   EXPECT_EQ(w.focused_control(), &skipped);
+}
+
+// The focus arriving from the keyboard (Tab, a checked box passing it on)
+// selects an editbox's text, unless something is selected already or the
+// editbox does not select on focus; a pick-only combobox opens its list.
+TEST_F(FocusTest, TheFocusArrivingByKeyboardSelectsTheTextOrOpensAPickOnlyList) {
+  FocusProbe start(&w.log, "start");
+  Editbox plain;
+  Editbox kept;
+  Editbox quiet;
+  Combobox editable;
+  Combobox pick_only;
+  place(&start);
+  for (Editbox* e : std::initializer_list<Editbox*>{&plain, &kept, &quiet, &editable, &pick_only}) {
+    place(e);
+    e->text_set("hello");
+  }
+  kept.selection_set(1, 3);
+  quiet.edit_options.remove(EditOption::SelectOnFocus);
+  pick_only.editable_set(false);
+  pick_only.list.entries_add_args({"hello", "world"}, ListAddFlag::None);
+  editable.list.entries_add_args({"hello"}, ListAddFlag::None);
+  ASSERT_TRUE(start.focus_request());
+
+  auto range = [](Editbox& e) {
+    int32_t low = -1, high = -1;
+    if (!e.selection_range_ordered(low, high)) return std::string("none");
+    return std::to_string(low) + ".." + std::to_string(high) + " caret " + std::to_string(e.caret);
+  };
+  ASSERT_TRUE(w.key_route(kKeyTab, 0));
+  ASSERT_EQ(w.focused_control(), &plain);
+  EXPECT_EQ(range(plain), "0..5 caret 0");
+  ASSERT_TRUE(w.key_route(kKeyTab, 0));
+  ASSERT_EQ(w.focused_control(), &kept);
+  EXPECT_EQ(range(kept), "1..3 caret 3");
+  ASSERT_TRUE(w.key_route(kKeyTab, 0));
+  ASSERT_EQ(w.focused_control(), &quiet);
+  EXPECT_FALSE(quiet.selection_exists() && !quiet.selection_empty());
+  ASSERT_TRUE(w.key_route(kKeyTab, 0));
+  ASSERT_EQ(w.focused_control(), &editable);
+  EXPECT_EQ(range(editable), "0..5 caret 0");
+  EXPECT_FALSE(editable.drop_is_open());
+  ASSERT_TRUE(w.key_route(kKeyTab, 0));
+  ASSERT_EQ(w.focused_control(), &pick_only);
+  EXPECT_TRUE(pick_only.drop_is_open());
+  pick_only.drop_cancel();
+
+  // A checked box passes the focus on: the next editbox selects its text.
+  CheckboxControl box;
+  Editbox after;
+  place(&box);
+  place(&after);
+  after.text_set("world");
+  box.check_flags.add(CheckFlag::FocusNextWhenChecked);
+  box.checked_set(true);
+  box.focus_after_check();
+  ASSERT_EQ(w.focused_control(), &after);
+  EXPECT_EQ(range(after), "0..5 caret 0");
+  for (Control* c : std::initializer_list<Control*>{&start, &plain, &kept, &quiet, &editable, &pick_only, &box, &after})
+    c->window_set(nullptr);
 }
 
 }  // namespace

@@ -19,12 +19,10 @@ TEST_F(InputUnderX, TypingTabSpaceAndAClickReachTheControls) {
   XDriver driver;
   if (std::string why = driver.start(); !why.empty()) GTEST_SKIP() << why;
   const XvfbServer& server = driver.server;
-  const std::string& xdotool = driver.xdotool;
   int box_x = 0, box_y = 0, x = 0, y = 0;
   int commands = 0;
   std::vector<std::string> checks;
-  bool driven = true;
-  auto run = [&](const std::string& args) { driven = driven && std::system((xdotool + args).c_str()) == 0; };
+  auto run = [&](const std::string& args) { driver.run_direct(args); };
   ProgramLines result = program_lines_run(
       PRAVIX_CONTROLS_INPUT_SMOKE, "15000", {{"DISPLAY", server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
       [&](const std::string& line) {
@@ -50,10 +48,9 @@ TEST_F(InputUnderX, TypingTabSpaceAndAClickReachTheControls) {
           run("sleep 0.5 key Escape");
         }
       });
-  std::string all;
-  for (const std::string& l : result.lines) all += l + "\n";
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven);
+  std::string all = program_lines_text(result);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driver.driven);
   EXPECT_EQ(result.exit_code, 0) << all;
   EXPECT_NE(all.find("text abc\n"), std::string::npos) << all;
   EXPECT_EQ(commands, 1) << all;
@@ -79,11 +76,9 @@ TEST_F(InputUnderX, ADoubleClickedWordIsCopiedAndAPasswordIsNot) {
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
   const XvfbServer& server = driver.server;
-  const std::string& xdotool = driver.xdotool;
   int word_x = 0, word_y = 0, x = 0, y = 0;
   std::string after_word, after_password;
-  bool driven = true;
-  auto run = [&](const std::string& args) { driven = driven && std::system((xdotool + args).c_str()) == 0; };
+  auto run = [&](const std::string& args) { driver.run_direct(args); };
   auto copied = [&](const std::string& expected) {
     // The program answers the CLIPBOARD's owner's requests while it runs.
     std::string got;
@@ -102,16 +97,15 @@ TEST_F(InputUnderX, ADoubleClickedWordIsCopiedAndAPasswordIsNot) {
         run("mousemove " + std::to_string(word_x) + " " + std::to_string(word_y) + " sleep 0.3 click --repeat 2 --delay 80 1");
         run("sleep 0.3 key ctrl+c");
         after_word = copied("beta");
-        driven = driven && std::system(driver.xwd.c_str()) == 0;
+        if (!driver.shoot()) driver.driven = false;
         run("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 click --repeat 2 --delay 80 1");
         run("sleep 0.3 key ctrl+c sleep 0.5");
         after_password = clipboard_of(server);
         run("key Escape");
       });
-  std::string all;
-  for (const std::string& l : result.lines) all += l + "\n";
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven);
+  std::string all = program_lines_text(result);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driver.driven);
   EXPECT_EQ(result.exit_code, 0) << all;
   EXPECT_EQ(after_word, "beta") << all;
   EXPECT_EQ(after_password, "beta") << all;

@@ -243,6 +243,82 @@ TEST(ListEntries, RemovalMovesTheFocusAndAVetoLeavesTheListAsItWas) {
   list.window_set(nullptr);
 }
 
+// Later entries with a text an earlier one has go, quietly (the window
+// hears of no removal); texts compare as the list compares them.
+TEST(ListEntries, DuplicatesGoTheFirstOfEachTextStaysAndTheFocusFollowsItsEntry) {
+  VetoHost host;
+  host.veto_index = 0;  // a veto would stop a removal that asks
+  struct Case {
+    const char* what;
+    ListTextMode mode;
+    bool exact;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"8-bit, ignoring case", ListTextMode::Narrow, false, {"a", "b", "c"}},
+      {"8-bit, exact", ListTextMode::Narrow, true, {"a", "b", "A", "c"}},
+      {"UTF-16, ignoring case", ListTextMode::Wide, false, {"a", "b", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Listbox list;
+    list.window_set(&host);
+    list.text_mode = c.mode;
+    list.list_flags.set(ListFlag::CompareExact, c.exact);
+    list_fill(list, {"a", "b", "A", "c", "b"});
+    list.focus_set(3, 0, ListFocusFlag::None);
+    EXPECT_EQ(list.duplicates_remove(), static_cast<int32_t>(5 - c.left.size()));
+    EXPECT_EQ(list_texts(list), c.left);
+    EXPECT_STREQ(list.entries[list.focus_index].text.c_str(), "c");
+    EXPECT_EQ(list.duplicates_remove(), 0);
+    list.window_set(nullptr);
+  }
+  // A focused duplicate leaves no entry focused.
+  Listbox list;
+  list_fill(list, {"x", "x"});
+  list.focus_set(1, 0, ListFocusFlag::None);
+  EXPECT_EQ(list.duplicates_remove(), 1);
+  EXPECT_EQ(list.focus_index, -1);
+}
+
+// An entry's change asks the window to redraw that entry's row and no
+// more; an entry out of view, or a list whose whole redraw is pending, asks
+// nothing.
+TEST(ListEntries, AnEntrysChangeRedrawsItsRowOnly) {
+  RecordingHost host;
+  Listbox list;
+  list.window_set(&host);
+  list_fill(list, {"a", "b", "c", "d", "e", "f"});
+  list.rows_visible = 3;
+  list.line_height_set(10);
+  list.rect_set(Rect(0, 0, 99, 99));
+  list.display_set(true);
+  list.redraw_pending_clear();
+  host.invalidated.clear();
+
+  const Rect second = list.entry_rect(1);
+  ASSERT_FALSE(second.is_empty());
+  EXPECT_TRUE(list.text_set(1, "B"));
+  EXPECT_EQ(host.invalidated, std::vector<Rect>{second});
+
+  host.invalidated.clear();
+  list.hover_set(2);
+  list.hover_set(0);
+  EXPECT_EQ(host.invalidated, (std::vector<Rect>{list.entry_rect(2), list.entry_rect(2), list.entry_rect(0)}));
+
+  host.invalidated.clear();
+  EXPECT_FALSE(list.entry_invalidate(5));  // below the three rows in view
+  EXPECT_FALSE(list.entry_invalidate(6));
+  EXPECT_TRUE(list.text_set(5, "F"));
+  EXPECT_TRUE(host.invalidated.empty());
+
+  list.invalidate();
+  host.invalidated.clear();
+  EXPECT_TRUE(list.entry_invalidate(0));
+  EXPECT_TRUE(host.invalidated.empty());
+  list.window_set(nullptr);
+}
+
 TEST(ListEntries, RemovingTheSelectedAndAListDestroyedByItsNotice) {
   VetoHost host;
   Listbox single;

@@ -354,7 +354,7 @@ TEST_F(ListboxInputTest, TheListsCommandsTakeEffect) {
     list.focus_request();
     String dash;
     dash.assign_wide(u"-");
-    ASSERT_TRUE(w.host_clipboard_text_set(dash));
+    ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_text_set(dash));
     EXPECT_TRUE(list.command_run(command_value(c.id), CommandRunFlag::ToWindow, 0));
     EXPECT_EQ(list.is_renaming(), c.renaming);
     if (c.renaming) {
@@ -373,7 +373,7 @@ TEST_F(ListboxInputTest, TheListsCommandsTakeEffect) {
     }
     if (c.clipboard) {
       String got;
-      ASSERT_TRUE(w.host_clipboard_text_get(got));
+      ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_text_get(got));
       std::string narrow;
       for (int i = 0; i < got.length_wide(); ++i) narrow += static_cast<char>(got.w_str()[i]);
       EXPECT_EQ(narrow, c.clipboard);

@@ -26,7 +26,6 @@ TEST_F(MenusUnderX, TheMenuBarAndAContextMenuWorkWithMouseAndKeys) {
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
   const XvfbServer& server = driver.server;
-  const std::string& xdotool = driver.xdotool;
   const std::string& xwd = driver.xwd;
   // A point of the menu's background (the program names it): the menu's
   // colour while it is shown, something else once it is gone.
@@ -36,8 +35,7 @@ TEST_F(MenusUnderX, TheMenuBarAndAContextMenuWorkWithMouseAndKeys) {
   int file_x = 0, file_y = 0, box_x = 0, box_y = 0, menus = 0;
   int64_t shown_pixel = -1, gone_pixel = -1;
   int probe_x = 0, probe_y = 0;
-  bool driven = true;
-  auto run = [&](const std::string& args) { driven = driven && std::system((xdotool + args).c_str()) == 0; };
+  auto run = [&](const std::string& args) { driver.run_direct(args); };
   auto pixel_now = [&]() -> int64_t {
     if (std::system(xwd.c_str()) != 0) return -1;
     std::ifstream in(shot, std::ios::binary);
@@ -88,7 +86,7 @@ TEST_F(MenusUnderX, TheMenuBarAndAContextMenuWorkWithMouseAndKeys) {
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
   if (!lines.empty() && lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven);
+  EXPECT_TRUE(driver.driven);
   EXPECT_EQ(code, 0) << all;
   EXPECT_EQ(menus, 2) << all;
   EXPECT_NE(all.find("command 17102\n"), std::string::npos) << all;

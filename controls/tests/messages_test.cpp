@@ -394,6 +394,38 @@ TEST_F(MessagesTest, TheTextWindowsMenuButtonOpensTheTextsMenu) {
   EXPECT_EQ(log->window_identity().exit_code, kCommandExit);
 }
 
+// A text window starts high enough for its text (at least its minimum) and
+// all its button rows: several rows make it as much higher as they add, and
+// every button lies within it.
+TEST_F(MessagesTest, TheTextWindowIsAsHighAsItsButtonRows) {
+  struct Case {
+    int32_t per_row;
+    int rows;
+  } cases[] = {{-1, 1}, {4, 1}, {2, 2}, {1, 4}};
+  int one_row_height = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.per_row);
+    TextWindow w;
+    w.buttons_per_row = c.per_row;
+    for (const char* caption : {"One", "Two", "Three", "Four"}) w.button_add(caption, kCommandOk);
+    w.prepare(nullptr, "Rows", "A line of text.", TextWindowFlag::None);
+    ASSERT_TRUE(w.hwnd());
+    const int row = w.buttons[0]->natural_height_get(0) + w.gap_get();
+    EXPECT_EQ(w.button_rows_height(), c.rows * row + w.gap_get());
+    Rect frame;
+    w.window_rect_get(&frame);
+    if (c.per_row == -1) one_row_height = frame.height();
+    EXPECT_EQ(frame.height() - one_row_height, (c.rows - 1) * row);
+    Rect client;
+    w.client_area_canvas_get(&client);
+    EXPECT_LE(w.text_control.rect_get().bottom, w.buttons[0]->rect_get().top);
+    for (ButtonControl* b : w.buttons) EXPECT_LE(b->rect_get().bottom, client.bottom);
+    w.close(CloseFlag::Forced);
+  }
+  TextWindow empty;
+  EXPECT_EQ(empty.button_rows_height(), 0);
+}
+
 TEST_F(MessagesTest, ALongTextWrapsWithinItsWidthClass) {
   std::u16string sentence = u"The Output Folder holds files that the Input Folder does not have. ";
   std::u16string longer;

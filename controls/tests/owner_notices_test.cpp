@@ -146,7 +146,7 @@ TEST_F(OwnerNoticesTest, TheKeyboardsMenuOpensAtTheControlsCornerOnAScaledWindow
   // window's pixel (101, 21).
   mw.mapping_anisotropic_set();
   mw.extents_set(Size(1, 1), Size(2, 2));
-  ASSERT_TRUE(mw.host_is_scaled());
+  ASSERT_TRUE(static_cast<ControlHost&>(mw).host_is_scaled());
   MenuProbe probe(nullptr, "probe");
   probe.no_capture_item_set(true);
   probe.window_set(&mw);

@@ -639,7 +639,7 @@ class ListboxPaintTest : public ControlPaintTest {
     return add(l, r);
   }
   // The pixels of the colour in a row of the list.
-  Rect rows_of(Listbox* l) { return l->entries_rect_get(*window->host_canvas()); }
+  Rect rows_of(Listbox* l) { return l->entries_rect_get(*static_cast<ControlHost&>(*window).host_canvas()); }
   int row_count(Listbox* l, int row, Color colour) {
     const Rect inner = rows_of(l);
     const int height = l->row_look.height;

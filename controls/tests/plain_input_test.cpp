@@ -1,12 +1,23 @@
 // Plain controls and splitter bars through their window's routes: a click
-// runs the plain control's command (not while disabled), the splitter is
-// dragged with the pointer held and its double click runs its command.
+// runs the plain control's command (not while disabled), the splitter shows
+// the sizing cursor of its orientation, is dragged with the pointer held and
+// its double click runs its command.
 #include "controls/plain/tw_plain.h"
 #include "controls/tests/input_test_support.h"
+#include "window/tw_framework.h"
 
 namespace {
 
-class PlainInputTest : public InputTest {};
+class PlainInputTest : public InputTest {
+ protected:
+  // The cursor the window shows with the pointer at a canvas point.
+  HCURSOR cursor_at(Point p) {
+    Point screen = screen_of(p);
+    SetCursorPos(screen.x, screen.y);
+    SendMessageW(w.hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(w.hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+  }
+};
 
 TEST_F(PlainInputTest, AClickRunsThePlainControlsCommandWhileItIsEnabled) {
   PlainControl plain;
@@ -43,6 +54,26 @@ TEST_F(PlainInputTest, TheSplitterFollowsThePointerWhileHeldAndADoubleClickRunsI
   click(centre_of(bar), 10000);
   click(centre_of(bar), 10200);
   EXPECT_EQ(count_of("command 4321 from splitter"), 1u);
+}
+
+TEST_F(PlainInputTest, TheSplitterShowsTheSizingCursorAcrossItsOrientation) {
+  SplitterBar bar;
+  bar.name_set("splitter");
+  place(&bar, 6);
+  const HCURSOR across = standard_cursor_get(StandardCursor::kSizeWe);
+  const HCURSOR up_down = standard_cursor_get(StandardCursor::kSizeNs);
+  // A new bar lies flat: it moves up and down.
+  EXPECT_EQ(cursor_at(centre_of(bar)), up_down);
+  bar.orientation_set(true);
+  EXPECT_TRUE(bar.vertical);
+  EXPECT_EQ(cursor_at(centre_of(bar)), across);
+  bar.orientation_set(false);
+  EXPECT_EQ(cursor_at(centre_of(bar)), up_down);
+  // A bar that cannot be dragged shows no sizing cursor.
+  bar.draggable = false;
+  const HCURSOR fixed = cursor_at(centre_of(bar));
+  EXPECT_NE(fixed, up_down);
+  EXPECT_NE(fixed, across);
 }
 
 }  // namespace

@@ -323,7 +323,7 @@ TEST_F(ControlStateTest, EscapedValuesAndTheFontSizeStepAreKeptInShape) {
   EXPECT_TRUE(back.name().is_empty());
 }
 
-TEST_F(ControlStateTest, APasswordThatCannotBeReadLeavesTheDefault) {
+TEST_F(ControlStateTest, APasswordThatCannotBeReadLeavesTheDefaultAndIsKeptUntilReplaced) {
   std::string path = ini_path("secret.ini");
   Editbox secret;
   secret.password_set();
@@ -336,11 +336,27 @@ TEST_F(ControlStateTest, APasswordThatCannotBeReadLeavesTheDefault) {
   store.writing = false;
   EXPECT_TRUE(secret.value_exchange(store));
   EXPECT_STREQ(secret.text.c_str(), "typed");
-  // Marked but damaged: the default.
+  // Marked but damaged (or stored with another user's key): the default,
+  // and the stored text is written back as it stands while the field still
+  // shows nothing, so that the file does not change.
   ini_string_set("S", "Password", "\xFF" "0ZZ", path_string(path));
   secret.value_exchange(store);
   EXPECT_STREQ(secret.text.c_str(), "");
+  EXPECT_TRUE(secret.stored_secret_unreadable());
+  store.writing = true;
+  secret.value_exchange(store);
+  EXPECT_NE(file_text(path).find("Password=\xFF" "0ZZ\r\n"), std::string::npos);
+  // A password typed replaces it, encrypted.
+  secret.text_set("fresh");
+  secret.value_exchange(store);
+  EXPECT_EQ(file_text(path).find("0ZZ"), std::string::npos);
+  EXPECT_EQ(file_text(path).find("fresh"), std::string::npos);
+  store.writing = false;
+  secret.value_exchange(store);
+  EXPECT_STREQ(secret.text.c_str(), "fresh");
+  EXPECT_FALSE(secret.stored_secret_unreadable());
   // An empty password is stored empty.
+  secret.text_set("");
   store.writing = true;
   secret.value_exchange(store);
   EXPECT_NE(file_text(path).find("Password=\r\n"), std::string::npos);

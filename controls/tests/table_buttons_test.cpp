@@ -1,7 +1,8 @@
 // The table's feature buttons in a real (headless) window, reached only
 // through the window's routes: enabled by the rows, the focused row and the
-// focused cell; Move Up and Move Down clicked to move the focused row; the
-// row button's look and command. The check mark's metrics a check cell
+// focused cell; Move Up and Move Down clicked where the table's layout puts
+// them to move the focused row; the row button's look and command, and
+// where the layout places the row button and the feature buttons. The check mark's metrics a check cell
 // measures with.
 #include <string>
 #include <vector>
@@ -31,19 +32,12 @@ class TableButtons : public InputTest {
   void rows_add(std::initializer_list<const char*> texts) {
     for (const char* text : texts) table.cell_text_set(table.row_add(), 0, text);
   }
-  // The table's buttons side by side below it, as its layout puts them.
-  void buttons_place() {
-    int left = 2;
-    for (ButtonControl* b : table.feature_buttons_get()) {
-      b->rect_set(Rect(left, 210, left + 69, 229));
-      b->display_set(true);
-      left += 75;
-    }
-  }
+  // The table laid out again, as its window does after buttons are added.
+  void buttons_place() { table.relayout(); }
   std::vector<std::string> first_column() const {
     std::vector<std::string> out;
     for (int32_t line = 0; line < table.row_count(); ++line) {
-      out.emplace_back(table.cell_text_get(table.row_at_line(line), 0).c_str());
+      out.emplace_back(table.cell_text_get(table.row_at_position(line), 0).c_str());
     }
     return out;
   }
@@ -92,7 +86,7 @@ TEST_F(TableButtons, MoveButtonsFollowTheFocusedRowAndMoveItWhenClicked) {
   // Clicked through the window: the focused row moves and keeps the focus.
   click(centre_of(*up), 2000);
   EXPECT_EQ(first_column(), (std::vector<std::string>{"r1", "r0", "r2"}));
-  EXPECT_EQ(table.row_at_line(0), table.focus_row());
+  EXPECT_EQ(table.row_at_position(0), table.focus_row());
   click(centre_of(*down), 3000);
   click(centre_of(*down), 4000);
   EXPECT_EQ(first_column(), (std::vector<std::string>{"r0", "r2", "r1"}));
@@ -127,6 +121,54 @@ TEST_F(TableButtons, TheRowButtonIsMadeOnceAndFollowsTheTable) {
   EXPECT_TRUE(table.row_button_add()->is_hidden());
 }
 
+// Its layout shows the buttons a table is given: the row button in the top
+// left corner before the first heading, the feature buttons side by side
+// in a band along the bottom, inside the table and below its rows, each as
+// wide as it needs; none of them over the headings or the rows.
+TEST_F(TableButtons, TheRowButtonStandsInTheCornerAndTheFeatureButtonsAlongTheBottom) {
+  rows_add({"r0", "r1", "r2"});
+  ButtonControl* add = table.feature_button_add("Add", 11097, "Add a row.", nullptr, FeatureOption::None, nullptr, nullptr);
+  ButtonControl* play =
+      table.feature_button_add("Play", 11098, "Play it.", nullptr, FeatureOption::NeedsSelection, nullptr, nullptr);
+  ButtonControl* row = table.row_button_add();
+  table.relayout();
+  const Rect box = table.rect_get();
+  const Rect inner = table.inner_rect_get();
+  const Rect heading = table.column_header_get(0)->rect_get();
+  const Rect corner = row->rect_get();
+  EXPECT_FALSE(row->is_hidden());
+  EXPECT_EQ(corner.top, box.top);
+  EXPECT_EQ(corner.height(), heading.height());
+  EXPECT_EQ(corner.width(), corner.height()) << "a square as high as the headings";
+  EXPECT_LT(corner.right, heading.left) << "the first heading starts right of the row button";
+  EXPECT_LE(corner.right, inner.left) << "the rows start right of the row button";
+  int32_t left = box.left;
+  for (ButtonControl* b : {add, play}) {
+    const Rect r = b->rect_get();
+    SCOPED_TRACE(b == add ? "Add" : "Play");
+    EXPECT_TRUE(b->is_displayed());
+    EXPECT_FALSE(b->is_hidden());
+    EXPECT_GT(r.width(), 10);
+    EXPECT_GT(r.height(), 10);
+    EXPECT_EQ(r.left, left) << "side by side from the left edge";
+    EXPECT_EQ(r.bottom, box.bottom) << "along the table's bottom";
+    EXPECT_GT(r.top, inner.bottom) << "below the rows";
+    left = r.right + 1;
+  }
+  // Clicked where the layout put it, a button sends its command to the
+  // window; a click on a row's cell is the table's.
+  w.log.clear();
+  click(centre_of(*add), 2000);
+  bool sent = false;
+  for (const std::string& line : w.log) sent = sent || line.rfind("command 11097 ", 0) == 0;
+  EXPECT_TRUE(sent) << "the Add button's command did not reach the window";
+  // A hidden table hides them all.
+  table.hidden_set(true);
+  table.relayout();
+  EXPECT_TRUE(row->is_hidden());
+  EXPECT_TRUE(add->is_hidden());
+}
+
 TEST_F(TableButtons, TheCheckMarkMetricsOfABoxAndOfATableCell) {
   CheckboxControl box;
   box.name_set("box");
@@ -136,7 +178,7 @@ TEST_F(TableButtons, TheCheckMarkMetricsOfABoxAndOfATableCell) {
   ASSERT_GT(line, 0);
   EXPECT_EQ(box.mark_size(), line);
   EXPECT_EQ(box.mark_inner_size(), line - 2 * (line / 10));
-  const int gap_unit = w.host_gap_get();
+  const int gap_unit = static_cast<ControlHost&>(w).host_gap_get();
   // A bordered box has its gap before the mark; the table's look has none.
   box.appearance = 0;
   EXPECT_EQ(box.mark_gap(), static_cast<int>(0.5 * gap_unit));

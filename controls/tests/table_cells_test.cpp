@@ -55,8 +55,10 @@ TEST_F(TableCells, TypedValuesGoInFromTextAndComeBackByColumnType) {
   const std::vector<Case> cases = {
       {"integer with letters after", 0, u"12abc", u"12", "12"},
       {"integer empty", 0, u"", u"", ""},
-      {"integer lowest is a number, not empty", 0, u"-2147483648", u"-2147483648", "-2147483648"},
+      {"integer lowest is the column's none: empty", 0, u"-2147483648", u"", ""},
       {"integer above 32 bits held", 0, u"99999999999", u"2147483647", "2147483647"},
+      {"integer below 32 bits held to the lowest: empty", 0, u"-99999999999", u"", ""},
+      {"integer one above the lowest", 0, u"-2147483647", u"-2147483647", "-2147483647"},
       {"integer without digits", 0, u"abc", u"0", "0"},
       {"integer with blanks", 0, u"  -7 ", u"-7", "-7"},
       {"check yes", 1, u"yes", u"X", "1"},
@@ -87,11 +89,28 @@ TEST_F(TableCells, TypedValuesGoInFromTextAndComeBackByColumnType) {
   Var none;
   table.cell_to_var(0, 0, none);
   EXPECT_EQ(none.type, kVarNull);
-  table.cell_from_text(0, 0, cells_wide(u"-2147483648"));
+  // The lowest 32-bit value is the integer columns' none however it comes:
+  // as a number, as a value or as text, it reads as an empty text.
   Var lowest;
-  table.cell_to_var(0, 0, lowest);
-  EXPECT_EQ(lowest.type, kVarInt);
-  EXPECT_EQ(lowest.to_int(), INT32_MIN);
+  lowest.set_int(INT32_MIN);
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    table.cell_from_text(0, 0, cells_wide(u"5"));
+    ASSERT_FALSE(table.cell_is_empty(0, 0));
+    const bool stored = way == 0   ? table.cell_int_set(0, 0, INT32_MIN)
+                        : way == 1 ? table.cell_from_var(0, 0, lowest)
+                                   : table.cell_text_set(0, 0, "-2147483648");
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(table.cell_is_empty(0, 0));
+    EXPECT_EQ(std::string(table.cell_text_get(0, 0).c_str()), "");
+    EXPECT_EQ(table.cell_int_get(0, 0), kUnsetInt);
+    Var back;
+    table.cell_to_var(0, 0, back);
+    EXPECT_EQ(back.type, kVarNull);
+  }
+  // Only the low 32 bits of a wider number are kept.
+  ASSERT_TRUE(table.cell_int_set(0, 0, (int64_t{1} << 32) + 7));
+  EXPECT_EQ(std::string(table.cell_text_get(0, 0).c_str()), "7");
 }
 
 TEST_F(TableCells, ValuesGoInFromVarsAndComeBackByColumnType) {

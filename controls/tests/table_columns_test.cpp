@@ -1,10 +1,12 @@
 // The table's columns: the kept column indexes following inserts and
 // moves, the step-by-step move with its vetoes and notices, hiding, finding
 // and naming columns, the highlighted focus column, and the widths
-// (minimum, default, fit, distribute, from text) in a window with a pinned
-// font.
+// (minimum, default, fit, distribute, the four width rules as commands,
+// from text, defaults made before the window measured once it can) in a
+// window with a pinned font.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +260,58 @@ TEST_F(TableWidths, WidthsFromTextNeedOneNumberPerColumn) {
   // An empty text sets the default widths.
   EXPECT_FALSE(table.column_widths_from_text(""));
   EXPECT_EQ(table.column_width_get(0), table.column_default_width(0));
+}
+
+TEST_F(TableWidths, TheFourWidthRulesSpreadTheTableAcrossItsColumns) {
+  table.column_add("Third", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  table.relayout();
+  const int32_t divider = table.divider_width_get();
+  const int32_t available = table.inner_width_get() - 3 * divider;
+  ASSERT_GT(available, 300);
+  struct Case {
+    int32_t command;  // 11502 + the rule
+    const char* basis;
+  };
+  for (const Case& c : {Case{11503, "default widths"}, Case{11504, "minimum widths"}, Case{11505, "current widths"},
+                        Case{11506, "minimum widths or the even share"}}) {
+    SCOPED_TRACE(c.basis);
+    for (int32_t col = 0; col < 3; ++col) table.column_width_set(col, 40 + 10 * col);
+    ASSERT_TRUE(table.command_run(c.command, CommandRunFlag::None, 0));
+    int32_t sum = 0;
+    for (int32_t col = 0; col < 3; ++col) {
+      sum += table.column_width_get(col);
+      EXPECT_GE(table.column_width_get(col), table.column_min_width(col, ColumnWidthFlag::None));
+    }
+    EXPECT_EQ(sum, available);
+  }
+  // The current widths keep their differences: the spread is even.
+  for (int32_t col = 0; col < 3; ++col) table.column_width_set(col, 40 + 10 * col);
+  table.command_run(11505, CommandRunFlag::None, 0);
+  EXPECT_LE(std::abs(table.column_width_get(1) - table.column_width_get(0) - 10), 1);
+  EXPECT_LE(std::abs(table.column_width_get(2) - table.column_width_get(1) - 10), 1);
+}
+
+TEST_F(TableWidths, DefaultWidthsMadeBeforeTheWindowAreMeasuredOnceItCan) {
+  auto later = std::make_unique<PaintLogWindow>();
+  TableControl t;
+  t.window_set(later.get());
+  t.rect_set(Rect(0, 0, 599, 299));
+  t.column_add("A much longer heading", ColumnFlag::None, ColumnLayoutFlag::None, 2.0);
+  t.column_add("Id", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  // Nothing to measure with yet.
+  EXPECT_TRUE(t.column_get(0)->width_provisional);
+  t.column_width_set(1, 77);  // a width given by the program stays
+  ASSERT_TRUE(later->create(kControlsTestStyle));
+  t.display_set(true);
+  t.relayout();
+  EXPECT_GT(t.column_width_get(0), 2 * kColumnWidthMinimum);
+  EXPECT_EQ(t.column_width_get(0), t.column_default_width(0));
+  EXPECT_EQ(t.column_width_get(1), 77);
+  // A person's width is no default either: the next layout keeps it.
+  t.column_width_set(0, 90);
+  t.relayout();
+  EXPECT_EQ(t.column_width_get(0), 90);
+  t.window_set(nullptr);
 }
 
 TEST_F(TableWidths, FittingEveryColumnIsFramedByTheWindowsNotices) {

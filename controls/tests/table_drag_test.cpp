@@ -4,7 +4,10 @@
 // was not selected, a row move refused by another table, and the selected
 // rows dragged as text onto another table (taken by the window's drop
 // hook) and taken away from the first; files dropped through the window's
-// drop target on a table with a file column, as rows at the drop row.
+// drop target on a table with a file column, as rows at the drop row; a
+// column dragged by its heading to another place of its table (its own
+// place and the next one leave it, the window may refuse a step, another
+// table refuses it, a table that does not let columns move drags none).
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include "controls/table/tw_table.h"
 #include "controls/tests/input_test_support.h"
 #include "platform/tests/temp_tree.h"
+#include "system/tw_clipboard.h"
 #include "system/tw_drag.h"
 #include "window/tw_drag_drop.h"
 
@@ -35,6 +39,11 @@ class RowsDropWindow : public PaintLogWindow {
   TableControl* takes_lines = nullptr;
   TableControl* watched = nullptr;
   std::vector<std::string> log;
+  // The column move step the window refuses ("1>2"); empty: none.
+  std::string refused_column_step;
+  bool table_column_move_veto(TableControl*, int32_t from, int32_t to) override {
+    return refused_column_step == std::to_string(from) + ">" + std::to_string(to);
+  }
   bool control_drop_before(Control* c, DropEvent& event, DropStage stage) override {
     if (stage != DropStage::Over) return false;
     log.push_back(c == takes_lines ? "over lines" : c == watched ? "over watched" : "over other");
@@ -115,7 +124,7 @@ class TableDragTest : public WindowTest {
   static std::vector<std::string> names_of(const TableControl& table) {
     std::vector<std::string> out;
     for (int32_t line = 0; line < table.row_count(); ++line)
-      out.push_back(ascii_of(table.cell_display_text_get(table.row_at_line(line), 0)));
+      out.push_back(ascii_of(table.cell_display_text_get(table.row_at_position(line), 0)));
     return out;
   }
   // A press of the button at a canvas point, then, 300 ms later, a move to
@@ -345,7 +354,7 @@ TEST_F(TableDragTest, FilesDroppedOnAFileTableBecomeRowsAtTheDropRow) {
     table.file_rows().options_set(c.options);
     table.refuse = c.refuse;
     table.state_set(ControlState::AcceptsFiles, true);
-    w.host_files_drop_want();
+    static_cast<ControlHost&>(w).host_files_drop_want();
     Rect one;
     ASSERT_TRUE(table.row_rect_get(0, one));
     const Point at = c.below_the_rows ? Point(60, 280) : Point(60, one.bottom - 2);
@@ -372,7 +381,7 @@ TEST_F(TableDragTest, FilesDroppedOnAFileTableBecomeRowsAtTheDropRow) {
 
     std::vector<std::string> rows;
     for (int32_t line = 0; line < table.row_count(); ++line) {
-      rows.push_back(ascii_of(table.cell_display_text_get(table.row_at_line(line), 1)));
+      rows.push_back(ascii_of(table.cell_display_text_get(table.row_at_position(line), 1)));
     }
     // The lister's order is the folder's: the new rows compare sorted.
     const size_t first_new = c.below_the_rows ? 2 : 1;
@@ -385,13 +394,120 @@ TEST_F(TableDragTest, FilesDroppedOnAFileTableBecomeRowsAtTheDropRow) {
     if (!c.refuse && table.row_count() > 2) {
       int32_t row = -1, column = -1;
       ASSERT_TRUE(table.cell_focus_get(row, column));
-      EXPECT_EQ(row, table.row_at_line(static_cast<int32_t>(first_new)));
+      EXPECT_EQ(row, table.row_at_position(static_cast<int32_t>(first_new)));
       EXPECT_EQ(column, 1);
     }
     table.window_set(nullptr);
   }
   std::error_code ec;
   std::filesystem::remove_all(root, ec);
+}
+
+std::vector<std::string> heading_names(const TableControl& table) {
+  std::vector<std::string> out;
+  for (int32_t c = 0; c < table.column_count(); ++c) out.push_back(table.column_name_get(c).c_str());
+  return out;
+}
+
+TEST_F(TableDragTest, AHeadingDraggedMovesItsColumnWhereItIsDropped) {
+  EXPECT_EQ(column_drag_format(), clipboard_format_register("Tarnwick Table Drag Column"));
+  struct Case {
+    const char* what;
+    int32_t from;
+    int32_t onto;        // the heading dropped on
+    bool right_half;     // on its right half, else its left half
+    int32_t target;      // where the column lands, shown while over
+    std::string refuse;  // the window's refused step
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"right of the last column", 0, 2, true, 3, "", {"Colour", "Taste", "Fruit"}},
+      {"before the first column", 2, 0, false, 0, "", {"Taste", "Fruit", "Colour"}},
+      {"between two others", 0, 2, false, 2, "", {"Colour", "Fruit", "Taste"}},
+      {"its own place", 1, 1, false, 1, "", {"Fruit", "Colour", "Taste"}},
+      {"the place right of it", 1, 2, false, 2, "", {"Fruit", "Colour", "Taste"}},
+      {"a step refused by the window", 0, 2, true, 3, "1>2", {"Fruit", "Colour", "Taste"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableControl table;
+    table.drag_options.add(TableDragOption::ColumnsMovable);
+    table.window_set(&w);
+    table.rect_set(Rect(10, 10, 500, 300));
+    table.display_set(true);
+    for (const char* name : {"Fruit", "Colour", "Taste"}) {
+      table.column_add(name, ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 1.0);
+    }
+    for (int32_t col = 0; col < 3; ++col) table.column_width_set(col, 120);
+    const int32_t row = table.row_add();
+    for (int32_t col = 0; col < 3; ++col) table.cell_text_set(row, col, table.column_name_get(col).c_str());
+    table.relayout();
+    controls_pump();
+    w.refused_column_step = c.refuse;
+    const Rect from = table.column_header_get(c.from)->rect_get();
+    const Rect onto = table.column_header_get(c.onto)->rect_get();
+    const Point press = middle_of(from);
+    const Point out(press.x, from.bottom + 3 * table.row_height);
+    const Point to(c.right_half ? onto.right - 10 : onto.left + 10, out.y);
+    int32_t dragged_while_over = -1;
+    drag(0, press, out, to, [&] {
+      dragged_while_over = table.column_dragged();
+      return table.column_drop_target == c.target;
+    });
+    EXPECT_EQ(dragged_while_over, c.from);
+    EXPECT_EQ(heading_names(table), c.after);
+    // Each column's cell went with it.
+    for (int32_t col = 0; col < 3; ++col) {
+      EXPECT_EQ(std::string(table.cell_text_get(0, col).c_str()), table.column_name_get(col).c_str());
+    }
+    EXPECT_EQ(table.column_drop_target, -1) << "the landing place stays shown";
+    EXPECT_EQ(table.column_dragged(), -1);
+    EXPECT_FALSE(drag_is_running());
+    table.window_set(nullptr);
+  }
+}
+
+TEST_F(TableDragTest, AnotherTableRefusesAColumnAndATableWithFixedColumnsDragsNone) {
+  TableControl left, right;
+  for (TableControl* t : {&left, &right}) {
+    t->drag_options.add(TableDragOption::ColumnsMovable);
+    t->window_set(&w);
+    t->display_set(true);
+    for (const char* name : {"A", "B"}) t->column_add(name, ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 1.0);
+    t->column_width_set(0, 80);
+    t->column_width_set(1, 80);
+  }
+  left.rect_set(Rect(10, 10, 250, 200));
+  right.rect_set(Rect(300, 10, 540, 200));
+  left.relayout();
+  right.relayout();
+  controls_pump();
+  // "A" of the left table over the right one: no landing place, no move.
+  const Point press = middle_of(left.column_header_get(0)->rect_get());
+  const Point out(press.x, press.y + 60);
+  const Point onto(right.column_header_get(1)->rect_get().right - 5, press.y + 60);
+  bool right_showed_a_place = false;
+  int looks = 0;
+  drag(0, press, out, onto, [&] {
+    right_showed_a_place = right_showed_a_place || right.column_drop_target >= 0;
+    return ++looks > 60;
+  });
+  EXPECT_FALSE(right_showed_a_place);
+  EXPECT_EQ(heading_names(left), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(heading_names(right), (std::vector<std::string>{"A", "B"}));
+  // Without the option a heading's press arms no drag at all.
+  right.drag_options.remove(TableDragOption::ColumnsMovable);
+  const Point right_press = middle_of(right.column_header_get(0)->rect_get());
+  bool ran = false;
+  drag(0, right_press, Point(right_press.x, right_press.y + 60),
+       Point(right.column_header_get(1)->rect_get().right - 5, right_press.y + 60), [&] {
+         ran = ran || drag_is_running();
+         return true;
+       });
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(heading_names(right), (std::vector<std::string>{"A", "B"}));
+  left.window_set(nullptr);
+  right.window_set(nullptr);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(TableDragX11Test, ARowDraggedWithXdotoolShowsTheDropMarkerAndMoves) {
   EXPECT_TRUE(shot_taken);
   std::vector<std::string> names;
   for (int32_t line = 0; line < table.row_count(); ++line) {
-    const String text = table.cell_display_text_get(table.row_at_line(line), 0);
+    const String text = table.cell_display_text_get(table.row_at_position(line), 0);
     std::string name;
     for (int i = 0; i < text.length_wide(); ++i) name += static_cast<char>(text.w_str()[i]);
     names.push_back(name);

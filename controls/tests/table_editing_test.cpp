@@ -192,6 +192,51 @@ TEST_F(TableEditing, EditorsCloseByEachRoadInTheFixedOrderAndARefusedCommitKeeps
   }
 }
 
+// A number column's none is the lowest 32-bit value: typed into a number
+// cell, that value leaves the cell empty, as a deleted number does; the
+// value one above it stays a number.
+TEST_F(TableEditing, TheLowestNumberTypedIntoANumberCellLeavesItEmpty) {
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {{"-2147483648", ""}, {"-2147483647", "-2147483647"}, {"", ""}, {"12", "12"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    table.cell_int_set(1, 1, 20);
+    click_at(cell_point(1, 1));
+    ASSERT_TRUE(table.cell_edit_is_open(1, 1));
+    table.cell_editor->text_set("");
+    type_to_window(c.typed);
+    keys_to_window({{kKeyEnter, 0}});
+    EXPECT_FALSE(table.cell_editor_is_open());
+    EXPECT_EQ(std::string(table.cell_text_get(1, 1).c_str()), c.shown);
+    EXPECT_EQ(table.cell_is_empty(1, 1), *c.shown == 0);
+    if (*c.shown == 0) {
+      EXPECT_EQ(table.cell_int_get(1, 1), kUnsetInt);
+    }
+    table.cell_editor_close(EditorCloseFlag::None);
+  }
+}
+
+// Command 11539 leaves the focused cell without storing what was typed,
+// then clears the row selection.
+TEST_F(TableEditing, LeavingTheFocusCellByCommandStoresNothingAndDeselectsEveryRow) {
+  table.selection_mode_set(TableSelection::MultipleRows);
+  table.row_select(0, true, TableSelectFlag::None);
+  table.row_select(2, true, TableSelectFlag::None);
+  click_at(cell_point(1, 0));
+  ASSERT_TRUE(table.cell_edit_is_open(1, 0));
+  type_to_window("X");
+  ASSERT_EQ(editor_text(), "BetaX");
+  ew.events.clear();
+  EXPECT_TRUE(table.command_run(11539, CommandRunFlag::None, 0));
+  EXPECT_FALSE(table.cell_editor_is_open());
+  EXPECT_EQ(name(1), "Beta");
+  EXPECT_FALSE(table.cell_focus_valid());
+  for (int32_t r = 0; r < table.row_count(); ++r) EXPECT_FALSE(table.row_selected(r)) << r;
+  EXPECT_EQ(ew.events, (std::vector<std::string>{"edit cancelled 1,0", "left 1,0"}));
+}
+
 TEST_F(TableEditing, WhatCannotBeEditedOpensNothingAndAnOpenEditorIsNotMadeAgain) {
   // A check column, a read-only one and a refusing window open nothing
   // and leave the focused cell where it was.

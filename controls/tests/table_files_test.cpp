@@ -164,7 +164,7 @@ class TableFiles : public InputTest {
     for (int32_t line = 0; line < t.row_count(); ++line) {
       std::vector<std::string> row;
       for (int32_t c = 0; c < t.column_count(); ++c) {
-        row.push_back(files_utf8(t.cell_display_text_get(t.row_at_line(line), c)));
+        row.push_back(files_utf8(t.cell_display_text_get(t.row_at_position(line), c)));
       }
       out.push_back(row);
     }

@@ -3,8 +3,9 @@
 // double-clicked to fit its column; check marks toggled and a locked row
 // refused; clicks in a table of several selected rows, with and without
 // the option that opens the only selected row; double clicks running the
-// table's command, or counting as a click on another row; Alt+clicks
-// marking a cell, then the rectangle from it, and clearing the marks.
+// table's command, or counting as a click on another row; Shift+clicks
+// picking from the nearest picked row; Alt+clicks marking a cell, then the
+// rectangle from it, and clearing the marks.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -229,6 +230,37 @@ TEST_F(TableMouse, ClicksInATableOfSelectedRowsFollowTheModifiersAndTheOption) {
     EXPECT_EQ(selected(), s.selected);
   }
   EXPECT_EQ(table.focus_row(), 1);
+}
+
+// Shift+click picks from the nearest picked row above, else below, else
+// the focused row, down or up to the clicked one.
+TEST_F(TableMouse, AShiftClickPicksTheRowsFromTheNearestPickedOne) {
+  table.selection_mode_set(TableSelection::MultipleRows);
+  struct Step {
+    const char* name;
+    int32_t row;
+    int32_t mk;
+    std::vector<int32_t> selected;
+  };
+  const std::vector<Step> steps = {
+      {"a plain click", 1, 0, {1}},
+      {"down from the picked row above", 3, MK_SHIFT, {1, 2, 3}},
+      {"Ctrl takes one out", 2, MK_CONTROL, {1, 3}},
+      {"up from the nearest picked row below", 0, MK_SHIFT, {0, 1, 3}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    click(cell_point(s.row, 0), next_time(), s.mk);
+    EXPECT_EQ(selected(), s.selected);
+  }
+  EXPECT_EQ(table.focus_row(), 0);
+  // Nothing picked and no focused row: the clicked row alone.
+  ASSERT_TRUE(table.command_run(11539, CommandRunFlag::None, 0));
+  ASSERT_TRUE(selected().empty());
+  ASSERT_FALSE(table.focus_row_valid());
+  click(cell_point(2, 0), next_time(), MK_SHIFT);
+  EXPECT_EQ(selected(), (std::vector<int32_t>{2}));
+  EXPECT_EQ(table.focus_row(), 2);
 }
 
 TEST_F(TableMouse, ADoubleClickRunsTheTableCommandOrIsAClickOnAnotherRow) {

@@ -124,7 +124,7 @@ TEST_F(TableRowInsert, RowsChangedFromARowRenumberSortMarkAndTellTheWindow) {
   table.rows_changed_from(0);
   EXPECT_EQ(names(), (std::vector<std::string>{"z", "e", "d", "c", "b"}));
   std::vector<int32_t> numbers;
-  for (int32_t line = 0; line < table.row_count(); ++line) numbers.push_back(table.cell_int_get(table.row_at_line(line), 1));
+  for (int32_t line = 0; line < table.row_count(); ++line) numbers.push_back(table.cell_int_get(table.row_at_position(line), 1));
   EXPECT_EQ(numbers, (std::vector<int32_t>{1, 2, 3, 4, 5}));
   EXPECT_TRUE(table.options_has(ControlOption::Modified));
   EXPECT_EQ(log, (Log{"update"}));

@@ -2,8 +2,11 @@
 // notices (a veto changes nothing, a notice may destroy the table, the
 // window's redraws are held and always let go), the focus kept on its
 // line, sets removed by runs, deleting all rows after the question, the
-// row drag's landing places, and a table of 100,000 rows whose row order
-// does work only for the rows a change moves.
+// row drag's landing places, a row's stored number and data text (kept
+// through moves and removals, the stored numbers breaking the sort's ties),
+// the row records and display positions, toggling a pick by selection
+// mode, and a table of 100,000 rows whose row order does work only for the
+// rows a change moves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,7 +37,7 @@ class TableRows : public WindowTest {
 TEST_F(TableRows, ARemovalIsClampedAndHeardInOrder) {
   ASSERT_TRUE(table.rows_remove(-5, 100, RowRemoveFlag::None, kRowsRemovedByCommand));
   EXPECT_EQ(table.row_count(), 0);
-  EXPECT_EQ(table.shown_row_count(), 0);
+  EXPECT_EQ(table.visible_row_count_get(), 0);
   EXPECT_EQ(log, (Log{"rows removing 0..4", "count changing 5 reason 1", "owner rows removing 0..4",
                       "rows removed 0..4", "count changed 5 reason 1", "owner rows removed 0..4"}));
   EXPECT_FALSE(table.rows_remove(0, 0, RowRemoveFlag::None, 0));
@@ -281,6 +284,81 @@ TEST(TableRowOrder, TheTwoDirectionsStayInverseThroughEveryChange) {
   EXPECT_EQ(order.row_at(order.count()), -1);
   ASSERT_TRUE(order.assign({0, 1, 2, 3, 4}));
   EXPECT_TRUE(order.is_identity());
+}
+
+TEST_F(TableRows, ARowKeepsItsStoredNumberAndDataTextWhereverItGoes) {
+  EXPECT_EQ(table.row_stored_number(0), 0);
+  table.row_number_default = 7;
+  const int32_t added = table.row_add();
+  EXPECT_EQ(table.row_stored_number(added), 7);
+  EXPECT_EQ(table.row_stored_number(99), 2147483647);
+  EXPECT_FALSE(table.row_stored_number_set(99, 1));
+  EXPECT_FALSE(table.row_stored_number_set(-1, 1));
+  // The data text: set, taken in (the source left empty), out of range.
+  ASSERT_TRUE(table.row_data_text_set(1, String("one")));
+  String two("two");
+  ASSERT_TRUE(table.row_data_text_take(2, two));
+  EXPECT_TRUE(two.is_empty());
+  EXPECT_EQ(std::string(table.row_data_text_get(2).c_str()), "two");
+  EXPECT_TRUE(table.row_data_text_get(99).is_empty());
+  EXPECT_FALSE(table.row_data_text_set(99, String("x")));
+  // Both go with their row when rows move and are removed.
+  ASSERT_TRUE(table.row_stored_number_set(1, 41));
+  ASSERT_TRUE(table.row_move(1, 4, RowMoveFlag::Quiet));
+  EXPECT_EQ(std::string(table.row_data_text_get(4).c_str()), "one");
+  EXPECT_EQ(table.row_stored_number(4), 41);
+  ASSERT_TRUE(table.rows_remove(0, 0, RowRemoveFlag::NoWindowNotices | RowRemoveFlag::NoOwnerNotices, 0));
+  EXPECT_EQ(std::string(table.row_data_text_get(0).c_str()), "two");
+  EXPECT_EQ(std::string(table.row_data_text_get(3).c_str()), "one");
+}
+
+TEST_F(TableRows, RowsWithEqualKeysSortByTheirStoredNumbersThenTheirPlaces) {
+  table.column_add("Key", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  for (int32_t r = 0; r < table.row_count(); ++r) table.cell_text_set(r, 1, r < 4 ? "same" : "other");
+  // r0..r3 share their key: r2 and r0 numbered first, r1 and r3 alike.
+  const int32_t numbers[] = {1, 5, 0, 5, 0};
+  for (int32_t r = 0; r < 5; ++r) ASSERT_TRUE(table.row_stored_number_set(r, numbers[r]));
+  ASSERT_TRUE(table.sort_set(1, true, true));
+  EXPECT_EQ(table_column_texts(table, 0), (std::vector<std::string>{"r4", "r2", "r0", "r1", "r3"}));
+  ASSERT_TRUE(table.sort_set(1, false, true));
+  EXPECT_EQ(table_column_texts(table, 0), (std::vector<std::string>{"r3", "r1", "r0", "r2", "r4"}));
+  // The records and positions of the sorted order.
+  EXPECT_EQ(table.row_at_position(0), 3);
+  EXPECT_EQ(table.row_position(3), 0);
+  EXPECT_EQ(table.row_record_at_position(1), table.row_record(1));
+  EXPECT_EQ(table.row_record_at_position(5), nullptr);
+  EXPECT_EQ(table.row_position(5), -1);
+  EXPECT_TRUE(table.row_index_invalid(5));
+  EXPECT_FALSE(table.row_index_invalid(4));
+  // Two lines shown from the second: positions 1 and 2 are visible.
+  table.lines_visible = 2;
+  table.top_row_set(1, TopRowFlag::Unclamped);
+  EXPECT_FALSE(table.position_visible(0));
+  EXPECT_TRUE(table.position_visible(1));
+  EXPECT_TRUE(table.position_visible(2));
+  EXPECT_FALSE(table.position_visible(3));
+}
+
+TEST_F(TableRows, TogglingAPickFollowsTheSelectionMode) {
+  table.column_add("Mark", ColumnFlag::Markable | ColumnFlag::MultiMark, ColumnLayoutFlag::None, 1.0);
+  // Multiple rows: the row's selection flips, each way.
+  table.selection_mode_set(TableSelection::MultipleRows);
+  EXPECT_TRUE(table.row_pick_toggle(2, 0));
+  EXPECT_TRUE(table.row_selected(2));
+  EXPECT_TRUE(table.row_select_toggle(2));
+  EXPECT_FALSE(table.row_selected(2));
+  // A single row: the row's cell takes the focus.
+  table.selection_mode_set(TableSelection::SingleRow);
+  EXPECT_TRUE(table.row_pick_toggle(3, 0));
+  EXPECT_EQ(table.focus_row(), 3);
+  // Cells: a markable column's cell mark flips; another column has none.
+  table.selection_mode_set(TableSelection::Cells);
+  EXPECT_TRUE(table.row_pick_toggle(1, 1));
+  EXPECT_TRUE(table.cell_marked(1, 1));
+  EXPECT_TRUE(table.row_pick_toggle(1, 1));
+  EXPECT_FALSE(table.cell_marked(1, 1));
+  EXPECT_FALSE(table.row_pick_toggle(1, 0));
+  EXPECT_FALSE(table.row_pick_toggle(1, 9));
 }
 
 }  // namespace

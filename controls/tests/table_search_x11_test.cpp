@@ -24,9 +24,8 @@ TEST_F(TableSearchUnderX, CtrlShiftNOpensTheCellOfTheMatchWithTheMatchSelected) 
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
   int l = 0, t = 0, width = 0, height = 0;
-  bool driven = true;
   bool photographed = false;
-  auto run = [&](const std::string& args) { driven = driven && std::system((driver.xdotool + args).c_str()) == 0; };
+  auto run = [&](const std::string& args) { driver.run_direct(args); };
   ProgramLines result = program_lines_run(
       PRAVIX_CONTROLS_TABLE_SEARCH_SMOKE, "30000",
       {{"DISPLAY", driver.server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
@@ -37,24 +36,19 @@ TEST_F(TableSearchUnderX, CtrlShiftNOpensTheCellOfTheMatchWithTheMatchSelected) 
         run("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 click 1");
         run("sleep 0.5 key Escape sleep 0.3 key ctrl+shift+n");
         usleep(1500 * 1000);
-        if (std::system(driver.xwd.c_str()) == 0) {
-          std::ifstream in(shot, std::ios::binary);
-          std::stringstream data;
-          data << in.rdbuf();
-#ifdef PRAVIX_CONTROLS_BINARY_DIR
-          xwd_png_write(data.str(), l, t, l + width - 1, t + height - 1,
-                        std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/table_search_under_x.png");
-#endif
+        if (driver.photograph(l, t, l + width - 1, t + height - 1,
+                              std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/table_search_under_x.png"))
           photographed = true;
-        }
         run("sleep 0.3 key F12");
       });
-  std::string all;
-  for (const std::string& line : result.lines) all += line + "\n";
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven) << all;
+  std::string all = program_lines_text(result);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driver.driven) << all;
   EXPECT_TRUE(photographed) << all;
   EXPECT_EQ(result.exit_code, 0) << all;
+  // F12 closed it, not its timer: the framework's own F12 (shrink the
+  // interface) gives way to the window's key.
+  EXPECT_NE(all.find("closed by key\n"), std::string::npos) << all;
   // "Gamma ray": the match "mma" from 2 to 5.
   EXPECT_NE(all.find("found 2 2 5\n"), std::string::npos) << all;
 }

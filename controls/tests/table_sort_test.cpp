@@ -183,7 +183,7 @@ TEST_F(TableSortTest, DualSortingBreaksTiesWithTheSecondaryColumn) {
 }
 
 TEST_F(TableSortTest, TrailingAndLastRowsStayAtTheEndInBothDirections) {
-  table.row_get(1)->trailing = true;  // "Alpha"
+  table.row_record(1)->trailing = true;  // "Alpha"
   table.last_row = 2;                 // "alpha"
   ASSERT_TRUE(table.sort_set(kText, true, true));
   EXPECT_EQ(order(), "r0 r3 r4 r2 r1 ");

@@ -25,8 +25,7 @@ TEST_F(TableSortUnderX, TwoClicksOnAHeadingSortAscendingThenDescending) {
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
   int l = 0, t = 0, width = 0, height = 0;
   std::vector<std::string> sorts;
-  bool driven = true;
-  auto run = [&](const std::string& args) { driven = driven && std::system((driver.xdotool + args).c_str()) == 0; };
+  auto run = [&](const std::string& args) { driver.run_direct(args); };
   int hx = 0, hy = 0;
   ProgramLines result = program_lines_run(
       PRAVIX_CONTROLS_TABLE_SORT_SMOKE, "30000",
@@ -45,21 +44,13 @@ TEST_F(TableSortUnderX, TwoClicksOnAHeadingSortAscendingThenDescending) {
           return;
         }
         usleep(1000 * 1000);
-        if (std::system(driver.xwd.c_str()) == 0) {
-#ifdef PRAVIX_CONTROLS_BINARY_DIR
-          std::ifstream in(shot, std::ios::binary);
-          std::stringstream data;
-          data << in.rdbuf();
-          xwd_png_write(data.str(), l, t, l + width - 1, t + height - 1,
-                        std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/table_sort_under_x.png");
-#endif
-        }
+        driver.photograph(l, t, l + width - 1, t + height - 1,
+                          std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/table_sort_under_x.png");
         run("key Escape");
       });
-  std::string all;
-  for (const std::string& line : result.lines) all += line + "\n";
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven) << all;
+  std::string all = program_lines_text(result);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driver.driven) << all;
   EXPECT_EQ(result.exit_code, 0) << all;
   // Equal sizes keep their rows' order ascending, the reverse descending.
   EXPECT_EQ(sorts, (std::vector<std::string>{"2 a.txt,c.txt,b.txt,d.txt", "-2 d.txt,b.txt,c.txt,a.txt"})) << all;

@@ -147,7 +147,7 @@ inline void table_setup(TableControl& table, ControlHost& host, std::initializer
 inline std::vector<std::string> table_column_texts(const TableControl& table, int32_t column) {
   std::vector<std::string> out;
   for (int32_t line = 0; line < table.row_count(); ++line) {
-    out.emplace_back(table.cell_text_get(table.row_at_line(line), column).c_str());
+    out.emplace_back(table.cell_text_get(table.row_at_position(line), column).c_str());
   }
   return out;
 }

@@ -20,21 +20,14 @@ namespace {
 
 class TableUnderX : public SettingsHome {};
 
-void table_png_write(const std::string& image, int l, int t, int r, int b, const std::string& name) {
-#ifdef PRAVIX_CONTROLS_BINARY_DIR
-  xwd_png_write(image, l, t, r, b, std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/" + name);
-#endif
-}
-
 TEST_F(TableUnderX, ADoubleClickedCellTakesTheTypedNameAndADraggedDividerWidensItsColumn) {
   const std::string shot = root_ + "/screen.xwd";
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
   int l = 0, t = 0, width = 0, height = 0;
   int cell_x = 0, cell_y = 0;
-  bool driven = true;
   bool photographed = false;
-  auto run = [&](const std::string& args) { driven = driven && std::system((driver.xdotool + args).c_str()) == 0; };
+  auto run = [&](const std::string& args) { driver.run_direct(args); };
   ProgramLines result = program_lines_run(
       PRAVIX_CONTROLS_TABLE_SMOKE, "30000",
       {{"DISPLAY", driver.server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
@@ -48,13 +41,9 @@ TEST_F(TableUnderX, ADoubleClickedCellTakesTheTypedNameAndADraggedDividerWidensI
           run("sleep 0.5 type --delay 120 Zeta");
           // The editor is open with the typed name: photographed for a look.
           usleep(1500 * 1000);
-          if (std::system(driver.xwd.c_str()) == 0) {
-            std::ifstream in(shot, std::ios::binary);
-            std::stringstream data;
-            data << in.rdbuf();
-            table_png_write(data.str(), l, t, l + width - 1, t + height - 1, "table_editor_under_x.png");
+          if (driver.photograph(l, t, l + width - 1, t + height - 1,
+                                std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/table_editor_under_x.png"))
             photographed = true;
-          }
           run("key Return");
           // The divider pressed, dragged 40 pixels right in steps, let go.
           run("sleep 0.5 mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1");
@@ -64,12 +53,14 @@ TEST_F(TableUnderX, ADoubleClickedCellTakesTheTypedNameAndADraggedDividerWidensI
           run("sleep 0.3 mouseup 1 sleep 0.5 key F12");
         }
       });
-  std::string all;
-  for (const std::string& line : result.lines) all += line + "\n";
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven) << all;
+  std::string all = program_lines_text(result);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driver.driven) << all;
   EXPECT_TRUE(photographed) << all;
   EXPECT_EQ(result.exit_code, 0) << all;
+  // F12 closed it, not its timer: the framework's own F12 (shrink the
+  // interface) gives way to the window's key.
+  EXPECT_NE(all.find("closed by key\n"), std::string::npos) << all;
   EXPECT_NE(all.find("changed 1 0 Zeta\n"), std::string::npos) << all;
   EXPECT_NE(all.find("name Zeta\n"), std::string::npos) << all;
   EXPECT_NE(all.find("width 160\n"), std::string::npos) << all;

@@ -48,7 +48,7 @@ TEST_F(TreeCommandsTest, BranchCommandsActOnTheFocusedBranch) {
   EXPECT_EQ(tree_name(tree.focus_get()), "A");
   EXPECT_TRUE(run(tree, CommandId::BranchCopyName));
   String copied;
-  ASSERT_TRUE(w.host_clipboard_text_get(copied));
+  ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_text_get(copied));
   EXPECT_EQ(tree_ascii(copied), "A");
   // Alphabetizing the focused branch's children, and the main branches.
   EXPECT_TRUE(run(tree, CommandId::Alphabetize));

@@ -85,7 +85,7 @@ TEST_F(TreeStreamTest, TheRecordsAreWrittenByteForByte) {
 
   // The clipboard's stream: the magic, a count of 1, the branch.
   Streng stream;
-  ASSERT_TRUE(tree.branch_stream_write(stream, *tree_at(tree, "C")));
+  ASSERT_TRUE(tree.branch_write(stream, *tree_at(tree, "C")));
   EXPECT_EQ(hex_of(stream.buffer).substr(0, 23), "81 C2 9B 4F 01 00 00 00");
 }
 
@@ -213,7 +213,7 @@ TEST_F(TreeStreamTest, ReadingWithoutDataAndUnderAParent) {
   tree_at(tree, "Src")->data = "secret stuff";
   tree_at(tree, "Src\\kid")->data = "more";
   Streng out;
-  ASSERT_TRUE(tree.branch_stream_write(out, *tree_at(tree, "Src")));
+  ASSERT_TRUE(tree.branch_write(out, *tree_at(tree, "Src")));
   Streng in;
   in.buffer = out.buffer;
   TreeControlBranch* pasted = nullptr;
@@ -236,7 +236,7 @@ TEST_F(TreeStreamTest, TheClipboardCarriesBranchesUnderTheTreesFormat) {
   ASSERT_TRUE(tree.command_run(command_value(CommandId::BranchCopy), CommandRunFlag::None, 0));
   EXPECT_TRUE(tree.clipboard_has_branches());
   String bytes;
-  ASSERT_TRUE(w.host_clipboard_data_get(kTreeClipboardFormat, bytes));
+  ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_data_get(kTreeClipboardFormat, bytes));
   EXPECT_EQ(hex_of(bytes).substr(0, 23), "81 C2 9B 4F 01 00 00 00");
   // Pasted onto another branch: under it, focused since the target was.
   tree.focus_branch_set(tree_at(tree, "Other"), TreeFocusFlag::None, 0);
@@ -257,7 +257,7 @@ TEST_F(TreeStreamTest, TheClipboardCarriesBranchesUnderTheTreesFormat) {
   tree.focus_branch_set(tree_at(tree, "Docs"), TreeFocusFlag::None, 0);
   tree.command_run(command_value(CommandId::BranchCut), CommandRunFlag::None, 0);
   EXPECT_EQ(tree_at(tree, "Docs"), nullptr);
-  ASSERT_TRUE(w.host_clipboard_data_get(kTreeClipboardFormat, bytes));
+  ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_data_get(kTreeClipboardFormat, bytes));
   // Without the clipboard option the commands are not the tree's.
   tree.tree_options.remove(TreeOption::Clipboard);
   EXPECT_FALSE(tree.command_run(command_value(CommandId::BranchCopy), CommandRunFlag::None, 0));

@@ -19,21 +19,13 @@ namespace {
 
 class TreeUnderX : public SettingsHome {};
 
-// The window's part of a screenshot as a PNG file beside the tests.
-void tree_png_write(const std::string& image, int l, int t, int r, int b, const std::string& name) {
-#ifdef PRAVIX_CONTROLS_BINARY_DIR
-  xwd_png_write(image, l, t, r, b, std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/" + name);
-#endif
-}
-
 TEST_F(TreeUnderX, AFurlerClickAndTwoDownKeysFocusTheGrandchild) {
   const std::string shot = root_ + "/screen.xwd";
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
   int l = 0, t = 0, width = 0, height = 0;
   std::vector<std::string> focus;
-  bool driven = true;
-  auto run = [&](const std::string& args) { driven = driven && std::system((driver.xdotool + args).c_str()) == 0; };
+  auto run = [&](const std::string& args) { driver.run_direct(args); };
   ProgramLines result = program_lines_run(
       PRAVIX_CONTROLS_TREE_SMOKE, "20000",
       {{"DISPLAY", driver.server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
@@ -51,18 +43,13 @@ TEST_F(TreeUnderX, AFurlerClickAndTwoDownKeysFocusTheGrandchild) {
         // The focus reached the grandchild: photograph the window, then
         // close it.
         usleep(2000 * 1000);
-        if (std::system(driver.xwd.c_str()) == 0) {
-          std::ifstream in(shot, std::ios::binary);
-          std::stringstream data;
-          data << in.rdbuf();
-          tree_png_write(data.str(), l, t, l + width - 1, t + height - 1, "tree_under_x.png");
-        }
+        driver.photograph(l, t, l + width - 1, t + height - 1,
+                          std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/tree_under_x.png");
         run("key Escape");
       });
-  std::string all;
-  for (const std::string& line : result.lines) all += line + "\n";
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven) << all;
+  std::string all = program_lines_text(result);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driver.driven) << all;
   EXPECT_EQ(result.exit_code, 0) << all;
   EXPECT_EQ(focus, (std::vector<std::string>{"Docs", "Docs\\Notes", "Docs\\Notes\\Old"})) << all;
   EXPECT_NE(all.find("lines Docs,  Notes,    Old,  Plans,Mail,Zip\n"), std::string::npos) << all;

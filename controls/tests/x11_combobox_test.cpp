@@ -12,28 +12,11 @@
 #include "platform/tests/x11_desktop.h"
 #include "window/tests/x11_window_test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define X11_COMBO_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define X11_COMBO_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef X11_COMBO_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 // cairo's X11 backend keeps a block it never frees on the first paint into
-// a popup's window; the leak checker is told to pass over what the X
-// server's side allocates while this test runs.
-struct X11ComboLeakPause {
-#ifdef X11_COMBO_LEAK_CHECKED
-  X11ComboLeakPause() { __lsan_disable(); }
-  ~X11ComboLeakPause() { __lsan_enable(); }
-#endif
-};
+// a popup's window.
+using X11ComboLeakPause = CairoDisplayCacheLeakPass;
 
 class X11ComboboxTest : public X11WindowTest {};
 
@@ -103,7 +86,5 @@ TEST_F(X11ComboboxTest, AComboboxNearTheBottomOpensItsListAboveItselfInsideTheSc
   EXPECT_EQ(box.drop_window, nullptr);
   box.window_set(nullptr);
 }
-
-#undef X11_COMBO_LEAK_CHECKED
 
 }  // namespace

@@ -72,7 +72,7 @@ bool TreeControl::drag_start(Point press, int32_t button) {
   }
   hot_branch_set(nullptr);
   Streng stream;
-  if (!branch_stream_write(stream, *branch)) return true;
+  if (!branch_write(stream, *branch)) return true;
   DragData data;
   data.part_add(drag_format(), stream.buffer);
   data.allowed = drag_mode == kTreeDragCopy ? DROPEFFECT_COPY : DROPEFFECT_MOVE;

@@ -166,6 +166,9 @@ bool TreeControl::right_click(const MouseEvent& event) {
 }
 
 bool TreeControl::mouse_moved(const MouseEvent& event) {
+  ControlRef self(this);
+  balloon_branch_track(event.point);
+  if (!self.alive()) return true;
   // A pending rename ends when the pointer leaves the clicked point.
   if (rename_candidate_ && window()) {
     const int tolerance = input_click_tolerance(window());
@@ -181,6 +184,7 @@ bool TreeControl::mouse_moved(const MouseEvent& event) {
 
 void TreeControl::mouse_leave() {
   rename_candidate_ = nullptr;
+  balloon_hover_ = balloon_branch_ = nullptr;
   hot_branch_set(nullptr);
 }
 

@@ -63,6 +63,13 @@ void TreeControl::paint(Canvas& canvas, const LookState& look) {
   canvas.font_pop();
 }
 
+void TreeControl::covered_region_add(Region& region) {
+  if (!is_shown() || state_has(ControlState::Transparent) || options_has(ControlOption::WindowCoordinates)) return;
+  Rect covered = rect_get();
+  covered.bottom -= feature_band_height();
+  if (covered.bottom >= covered.top) region_rect_add(region, covered);
+}
+
 void TreeControl::branches_paint(Canvas& canvas, const LookState& look, const Rect& visible) {
   const Color from = background_color_get();
   const uint32_t now = window() ? window()->host_clock_now() : fade_start_;

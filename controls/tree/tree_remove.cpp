@@ -20,6 +20,8 @@ void TreeControl::branch_pointers_forget(const TreeControlBranch* branch) {
   if (inside(pressed_)) pressed_ = nullptr;
   if (inside(clicked_)) clicked_ = nullptr;
   if (inside(rename_candidate_)) rename_candidate_ = nullptr;
+  if (inside(balloon_hover_)) balloon_hover_ = nullptr;
+  if (inside(balloon_branch_)) balloon_branch_ = nullptr;
 }
 
 bool TreeControl::branch_remove(TreeControlBranch* branch) {
@@ -89,7 +91,7 @@ void TreeControl::do_clear() {
   ControlRef self(this);
   rename_editor_close();
   if (!self.alive()) return;
-  focus_ = hot_ = pressed_ = clicked_ = rename_candidate_ = nullptr;
+  focus_ = hot_ = pressed_ = clicked_ = rename_candidate_ = balloon_hover_ = balloon_branch_ = nullptr;
   first_line_ = last_line_ = first_all_ = last_all_ = nullptr;
   main_.clear();
   ++removals_;

@@ -75,7 +75,7 @@ bool TreeControl::branches_write(OutputStream& stream, const TreeBranchTable& ta
   return true;
 }
 
-bool TreeControl::branch_stream_write(OutputStream& stream, const TreeControlBranch& branch) const {
+bool TreeControl::branch_write(OutputStream& stream, const TreeControlBranch& branch) const {
   tree_u32_write(stream, kTreeStreamMagic);
   tree_u32_write(stream, 1);
   return branch_record_write(stream, branch);
@@ -146,7 +146,7 @@ bool TreeControl::branches_read_level(Streng& stream, TreeControlBranch* parent,
 bool TreeControl::branch_copy_to_clipboard(TreeControlBranch* branch, bool cut) {
   if (!branch || !window()) return false;
   Streng stream;
-  if (!branch_stream_write(stream, *branch)) return false;
+  if (!branch_write(stream, *branch)) return false;
   if (!window()->host_clipboard_data_set(clipboard_format.c_str(), stream.buffer)) return false;
   if (cut) branch_remove(branch);
   return true;

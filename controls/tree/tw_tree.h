@@ -298,7 +298,7 @@ class TreeControl : public Control {
   bool branch_record_write(OutputStream& stream, const TreeControlBranch& branch) const;
   bool branches_write(OutputStream& stream, const TreeBranchTable& table) const;
   // The magic, a count of 1 and the branch's record.
-  bool branch_stream_write(OutputStream& stream, const TreeControlBranch& branch) const;
+  bool branch_write(OutputStream& stream, const TreeControlBranch& branch) const;
   // Reads one level (and everything below) under parent; false at the
   // first damaged field, keeping what was read. first_text receives the
   // name of a level's only branch.
@@ -337,6 +337,10 @@ class TreeControl : public Control {
   // The furl box of a displayed branch (window coordinates; empty when it
   // has none).
   Rect furl_box_rect_get(TreeControlBranch* branch);
+  // ======== The balloon of a clipped branch (tree/tree_balloon.cpp) ========
+  // Whether the tree's visible area cuts off a displayed branch's label
+  // (scrolled sideways, or too wide); its line then (canvas coordinates).
+  bool branch_label_clipped(const TreeControlBranch* branch, Rect* line);
 
   // ======== Scrolling into view (tree/tree_reveal.cpp) ========
   // Mode 0 the least scroll that shows the line, 1 centred (with as much
@@ -372,6 +376,9 @@ class TreeControl : public Control {
   Color furler_frame = Color::none();  // none: the tree's text colour
  protected:
   void paint(Canvas& canvas, const LookState& look) override;
+  // The band of the feature buttons is not the tree's to paint: the
+  // window's background shows right of the buttons.
+  void covered_region_add(Region& region) override;
  public:
   void branches_paint(Canvas& canvas, const LookState& look, const Rect& visible);
   int branch_paint(Canvas& canvas, TreeControlBranch* branch, int parent_line_x, const Rect& visible);
@@ -479,6 +486,14 @@ class TreeControl : public Control {
   bool dragging_ = false;  // a branch of this tree is being dragged
   TreeControlBranch* clicked_ = nullptr;
   TreeControlBranch* rename_candidate_ = nullptr;
+  // The branch last under the pointer, and the branch whose cut-off label
+  // the balloon was last asked with (tree/tree_balloon.cpp).
+  TreeControlBranch* balloon_hover_ = nullptr;
+  TreeControlBranch* balloon_branch_ = nullptr;
+  // A move onto another branch asks for the balloon again when that
+  // branch's label is cut off or the balloon shows the label of the branch
+  // left.
+  void balloon_branch_track(Point point);
   Point rename_point_;
   uint32_t rename_time_ = 0;
   TreeControlBranch* first_line_ = nullptr;
@@ -579,6 +594,8 @@ class TreeControl : public Control {
   void mouse_leave() override;
   bool vwheel(const MouseEvent& event, double amount) override;
   bool key_down(const KeyEvent& event) override;
+  // The balloon over a branch whose label is cut off shows the label.
+  bool balloon_request_fill(BalloonRequest& request, Point point) override;
   // ======== Commands (tree/tree_commands.cpp) ========
   bool command_dispatch(int32_t id) override;
   void displayed_after(bool on) override;

@@ -13,11 +13,13 @@
 // deleted, last adopted first) before the native window and its device
 // context go.
 //
-// Faces: services public (the ControlHost services answered with the real
-// window, layout, state, reports, drops); the hooks a window built on it
-// overrides protected, reached through WindowBase's routes (button_message,
-// key_route, timer_dispatch); the mouse routes behind them private; the
-// debug window's hooks in WindowDebugHooks, handed out by debug_hooks().
+// Faces: the window's own services public (layout, state, reports, drops);
+// the ControlHost services it answers with the real window protected here,
+// reached once, through ControlHost (a control's window()); the hooks a
+// window built on it overrides protected, reached through WindowBase's
+// routes (button_message, key_route, timer_dispatch); the mouse routes
+// behind them private; the debug window's hooks in WindowDebugHooks,
+// handed out by debug_hooks().
 #pragma once
 
 #include <cstdint>
@@ -109,7 +111,6 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   // Attaches the control and takes it over: the window deletes it.
   Control* control_adopt(Control* control);
 
-
   // ---- Reports about a control's value (controls/window/window_reports.cpp) ----
   // An error about a control (messages/control_error_report.cpp): the
   // control takes the focus and the highlight while a report titled
@@ -123,7 +124,98 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   // Twice the window's border plus 1.18 interface units, in pixels.
   int control_frame_extra();
 
-  // ---- The services of ControlHost ----
+  // ======================================================================
+  // Layout and keyboard focus (window/window_layout.cpp, window/window_focus.cpp)
+  // ======================================================================
+
+  // ---- Layout ----
+  // The window's controls in reading order with their layout flags, and
+  // the engine flags they are arranged with: whenever the window lays
+  // itself out (arrange_before_sizing) a non-empty list is arranged with
+  // controls_arrange_fit. By default the window grows when its content
+  // needs more height; rows that may grow share what is left. A window
+  // that keeps exactly its content's height takes ArrangeFlag::WindowFits
+  // with ArrangeFlag::NoRowGrows.
+  const ArrangeList& layout() const { return layout_; }
+  ArrangeList& layout_edit() { return layout_; }
+  FlagWord<ArrangeFlag> layout_flags() const { return layout_flags_; }
+  void layout_flags_set(FlagWord<ArrangeFlag> flags) { layout_flags_ = flags; }
+  // The margins around the arranged controls, in interface units.
+  const Margins& margins() const { return margins_; }
+  void margins_set(const Margins& margins) { margins_ = margins; }
+
+  // The engine on the list in the rectangle (canvas coordinates).
+  int controls_arrange(FlagWord<ArrangeFlag> flags, const ArrangeList& list, const Rect& rect);
+  // The window-level entry: arranges the entries in the client area (less
+  // a gap on every side unless the flags leave them out, less the margins)
+  // and, with ArrangeFlag::WindowGrows or ArrangeFlag::WindowFits, makes
+  // the client area as high as the content (within the work area). The
+  // content height, or the height the window took; -1 without a native
+  // window or when the engine refuses.
+  int controls_arrange_fit(FlagWord<ArrangeFlag> flags, std::span<const ControlPosition> entries);
+  // The client area less what bars reserve, in canvas coordinates.
+  Rect client_area_inner_get();
+  // Makes the inner client area `height` pixels high.
+  void client_area_height_set(int height);
+
+  // ---- Setting changes and the window's texts (window/window_broadcasts.cpp) ----
+  // Around a framework setting's change: every control hears
+  // setting_changing before the window applies it, and (unless the window
+  // is closing) setting_changed after, a re-applied setting passed on as a
+  // changed one; an editbox re-measures its lines after the line spacing.
+  void controls_setting_changing(uint32_t code, int32_t index);
+  void controls_setting_changed(uint32_t code, int32_t index);
+  // Every shown control's text, then the forms of the dialogs it owns.
+  virtual void text_write(OutputStream& stream);
+  // Writes the window's texts into a new private temporary file (removed at
+  // exit) and opens the window's help document with it; false without a
+  // help document, when the file cannot be made or the help is not there.
+  bool help_with_texts();
+  // The window's help document and default topic; a document also makes F1
+  // the window's help key.
+  void help_set(const char* file, const char* topic);
+
+  // ======== Saved state, clipboard and the status text
+  // (window/window_state.cpp, window/window_status.cpp) ========
+  // The window's settings and position in section "Window", the controls'
+  // options in "Controls" and (with StateExchangeFlag::Values) their values in "States",
+  // stored or loaded by the store's direction.
+  using WindowBase::state_exchange;
+  void state_exchange(VarStore& store, FlagWord<StateExchangeFlag> flags);
+  // One text line under the window's content (an empty text removes it).
+  void status_text_set(const String& bytes);
+  // Its height: the line height plus half a gap; 0 without one.
+  int status_text_height();
+  Control* status_text_control() const { return status_text_; }
+
+  // ======== Keys and mouse to the controls (controls/window/window_keys.cpp,
+  // window_mouse.cpp): they come in through WindowBase's routes
+  // (button_message, key_route) ========
+  // Presses the default button (shown pressed, released, then its
+  // command); false when there is none that is usable.
+  bool default_button_press();
+
+  // ---- Files dropped from other programs (controls/window/window_drop.cpp) ----
+  // The editbox taking files at a canvas point; null when none does.
+  Editbox* files_drop_editbox_at(Point point);
+  // Files dropped at a canvas point; false when no editbox there took them.
+  bool files_dropped_at(Point point, const std::vector<String>& wide_paths);
+  // The walk of a drag over the controls at the event's point: the hook
+  // before, then the control's drag_over; true when one took it (nothing
+  // while the window is disabled).
+  bool control_drag_over(DropEvent& event);
+  void control_drag_left();
+  // The walk of a drop (data, files or text) over the controls at the
+  // event's point: the hook before, the control's operation, the hook
+  // after; the first that takes it ends the walk. Files are not offered to
+  // the control the running drag started from.
+  bool control_drop_route(DropEvent& event, DropStage stage, const std::vector<String>* paths, const String* text,
+                          const String* wide);
+
+ protected:
+  // ---- The services of ControlHost, answered with the real window ----
+  // Callers reach them through ControlHost (a control's window()); the
+  // windows built on Window may answer them again.
   WindowBase* dialog_owner() override { return this; }
   bool host_is_window() const override { return hwnd() != nullptr; }
   void host_point_from_screen(Point& point) const override { point_from_screen(point); }
@@ -185,71 +277,10 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   void host_balloon_hide() override;
   void host_balloon_entered(Control* control) override;
   bool host_balloon_pending(Control* control, Point point) override;
-
-  // ======================================================================
-  // Layout and keyboard focus (window/window_layout.cpp, window/window_focus.cpp)
-  // ======================================================================
-
-  // ---- Layout ----
-  // The window's controls in reading order with their layout flags, and
-  // the engine flags they are arranged with: whenever the window lays
-  // itself out (arrange_before_sizing) a non-empty list is arranged with
-  // controls_arrange_fit. By default the window grows when its content
-  // needs more height; rows that may grow share what is left. A window
-  // that keeps exactly its content's height takes ArrangeFlag::WindowFits
-  // with ArrangeFlag::NoRowGrows.
-  const ArrangeList& layout() const { return layout_; }
-  ArrangeList& layout_edit() { return layout_; }
-  FlagWord<ArrangeFlag> layout_flags() const { return layout_flags_; }
-  void layout_flags_set(FlagWord<ArrangeFlag> flags) { layout_flags_ = flags; }
-  // The margins around the arranged controls, in interface units.
-  const Margins& margins() const { return margins_; }
-  void margins_set(const Margins& margins) { margins_ = margins; }
-
-  // The engine on the list in the rectangle (canvas coordinates).
-  int controls_arrange(FlagWord<ArrangeFlag> flags, const ArrangeList& list, const Rect& rect);
-  // The window-level entry: arranges the entries in the client area (less
-  // a gap on every side unless the flags leave them out, less the margins)
-  // and, with ArrangeFlag::WindowGrows or ArrangeFlag::WindowFits, makes
-  // the client area as high as the content (within the work area). The
-  // content height, or the height the window took; -1 without a native
-  // window or when the engine refuses.
-  int controls_arrange_fit(FlagWord<ArrangeFlag> flags, std::span<const ControlPosition> entries);
-  // The client area less what bars reserve, in canvas coordinates.
-  Rect client_area_inner_get();
-  // Makes the inner client area `height` pixels high.
-  void client_area_height_set(int height);
-
+  bool host_balloon_refresh(Control* control, Point point) override;
   bool host_layout_ready() const override { return hwnd() != nullptr && !is_closing(); }
   int host_gap_get() override { return gap_get(); }
-
-  // ---- Setting changes and the window's texts (window/window_broadcasts.cpp) ----
-  // Around a framework setting's change: every control hears
-  // setting_changing before the window applies it, and (unless the window
-  // is closing) setting_changed after, a re-applied setting passed on as a
-  // changed one; an editbox re-measures its lines after the line spacing.
-  void controls_setting_changing(uint32_t code, int32_t index);
-  void controls_setting_changed(uint32_t code, int32_t index);
-  // Every shown control's text, then the forms of the dialogs it owns.
-  virtual void text_write(OutputStream& stream);
-  // Writes the window's texts into a new private temporary file (removed at
-  // exit) and opens the window's help document with it; false without a
-  // help document, when the file cannot be made or the help is not there.
-  bool help_with_texts();
-  // The window's help document and default topic; a document also makes F1
-  // the window's help key.
-  void help_set(const char* file, const char* topic);
-
-  // ---- Keyboard focus ----
   bool host_focus_possible() const override;
-
-  // ======== Saved state, clipboard and the status text
-  // (window/window_state.cpp, window/window_status.cpp) ========
-  // The window's settings and position in section "Window", the controls'
-  // options in "Controls" and (with StateExchangeFlag::Values) their values in "States",
-  // stored or loaded by the store's direction.
-  using WindowBase::state_exchange;
-  void state_exchange(VarStore& store, FlagWord<StateExchangeFlag> flags);
   bool host_clipboard_text_get(String& wide_text) override;
   bool host_clipboard_has_files() override;
   bool host_clipboard_files_get(std::vector<String>& wide_paths) override;
@@ -257,44 +288,14 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   bool host_clipboard_data_set(const char* format_name, const String& bytes) override;
   bool host_clipboard_data_get(const char* format_name, String& bytes) override;
   bool host_clipboard_has_format(const char* format_name) override;
-  // One text line under the window's content (an empty text removes it).
-  void status_text_set(const String& bytes);
-  // Its height: the line height plus half a gap; 0 without one.
-  int status_text_height();
-  Control* status_text_control() const { return status_text_; }
-
-  // ======== Keys and mouse to the controls (controls/window/window_keys.cpp,
-  // window_mouse.cpp): they come in through WindowBase's routes
-  // (button_message, key_route) ========
-  // Presses the default button (shown pressed, released, then its
-  // command); false when there is none that is usable.
-  bool default_button_press();
   bool host_cursor_get(MouseEvent* pointer) const override;
   bool host_cursor_screen_get(Point* screen_point) const override;
   int host_dpi_x() const override;
-
-  // ---- Files dropped from other programs (controls/window/window_drop.cpp) ----
   // Once it has its native window and one of its editboxes takes files,
   // the window is a drop target: files dropped on such an editbox go in
   // there (at the point they were dropped).
   void host_files_drop_want() override;
-  // The editbox taking files at a canvas point; null when none does.
-  Editbox* files_drop_editbox_at(Point point);
-  // Files dropped at a canvas point; false when no editbox there took them.
-  bool files_dropped_at(Point point, const std::vector<String>& wide_paths);
-  // The walk of a drag over the controls at the event's point: the hook
-  // before, then the control's drag_over; true when one took it (nothing
-  // while the window is disabled).
-  bool control_drag_over(DropEvent& event);
-  void control_drag_left();
-  // The walk of a drop (data, files or text) over the controls at the
-  // event's point: the hook before, the control's operation, the hook
-  // after; the first that takes it ends the walk. Files are not offered to
-  // the control the running drag started from.
-  bool control_drop_route(DropEvent& event, DropStage stage, const std::vector<String>* paths, const String* text,
-                          const String* wide);
 
- protected:
   // ======== Hooks: the window's own, for the windows built on it, and the
   // WindowBase hooks it takes part in (reached through the native window's
   // messages and the routes button_message, key_route, timer_dispatch) ========
@@ -404,6 +405,11 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   // Wheel turns at a canvas point.
   bool hwheel_route(const MouseEvent& event, double amount);
   bool vwheel_route(const MouseEvent& event, double amount);
+  // The balloon request of a control at a canvas point: its description,
+  // changed or taken over by the control and its owners, then asked for
+  // (window/window_balloon.cpp). A refresh lets a balloon of the control
+  // that now has no text go.
+  bool balloon_request_make(Control* control, Point point, bool refresh);
 
   WindowMenuClient window_menu_client_{this};
   int32_t current_operation_ = kCommandNone;

@@ -44,10 +44,9 @@ void Window::controls_setting_changed(uint32_t code, int32_t index) {
   for (const ControlRef& ref : broadcast_controls(*this)) {
     Control* c = ref.get();
     if (!c) continue;
-    if (index == kSettingLineSpacing && (c->type() == ControlType::Editbox || c->type() == ControlType::Combobox)) {
-      auto* box = static_cast<Editbox*>(c);
-      box->text_box.layout_reset();
-      box->caret_refresh();
+    if (index == kSettingLineSpacing) {
+      // Every editbox takes the new spacing (a text keeps its own).
+      if (auto* box = dynamic_cast<Editbox*>(c)) box->line_spacing_apply();
       if (!WindowBase::is_alive(this)) return;
     }
     if (!ref.alive()) continue;

@@ -190,3 +190,35 @@ TEST(BitmapBlits, ScaledDrawingAveragesTheCoveredArea) {
 }
 
 }  // namespace
+
+// An icon stretched to the rectangle: its masked pixel shows what was
+// there, or the brush painted first; nothing without an icon, a device
+// context or a rectangle.
+TEST(BitmapBlits, IconsStretchToTheRectangleOverTheirBrush) {
+  const BYTE colour[] = {0, 0, 255, 0, 0, 255, 0, 0,  // 2 x 2 red, rows padded to 8 bytes
+                         0, 0, 255, 0, 0, 255, 0, 0};
+  const BYTE mask[] = {0x00, 0, 0x40, 0};  // the lower-right pixel masked
+  HICON icon = CreateIcon(nullptr, 2, 2, 1, 24, mask, colour);
+  ASSERT_NE(icon, nullptr);
+  struct Case {
+    const char* what;
+    bool brush;
+    const char* art;
+  } cases[] = {
+      {"stretched", false, "......\n.rrrr.\n.rrrr.\n.rr...\n.rr...\n......\n"},
+      {"over its brush", true, "......\n.rrrr.\n.rrrr.\n.rrgg.\n.rrgg.\n......\n"},
+  };
+  for (const Case& c : cases) {
+    CanvasOnDib d(6, 6);
+    HBRUSH green = c.brush ? CreateSolidBrush(RGB(0, 255, 0)) : nullptr;
+    EXPECT_TRUE(d.canvas.icon_draw(Rect(1, 1, 4, 4), icon, green)) << c.what;
+    EXPECT_EQ(d.dib.art({{0xFF0000, 'r'}, {0x00FF00, 'g'}, {0xFFFFFF, '.'}}), c.art) << c.what;
+    if (green) DeleteObject(green);
+  }
+  CanvasOnDib d(6, 6);
+  EXPECT_FALSE(d.canvas.icon_draw(Rect(1, 1, 4, 4), nullptr, nullptr));
+  EXPECT_FALSE(d.canvas.icon_draw(Rect(4, 4, 1, 1), icon, nullptr));
+  Canvas detached;
+  EXPECT_FALSE(detached.icon_draw(Rect(1, 1, 4, 4), icon, nullptr));
+  EXPECT_TRUE(DestroyIcon(icon));
+}

@@ -7,16 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-inline std::string command_output(const std::string& command) {
-  std::string out;
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
-}
+#include "platform/tests/program_lines.h"
 
 inline std::string pdf_info(const std::string& pdf) { return command_output("pdfinfo '" + pdf + "' 2>/dev/null"); }
 

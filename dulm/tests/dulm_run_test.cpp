@@ -170,6 +170,41 @@ TEST_F(DulmRunTest, FirstSecondAndForcedRuns) {
                    }));
 }
 
+TEST_F(DulmRunTest, ALogNobodyReadsKeepsOnlyItsTotals) {
+  // Without its file lines the run does the same work and counts the same;
+  // what it returns is the Output Folder's listing, sorted, with the files
+  // the output held before among the ones the run added.
+  site();
+  put("out/old.txt", "left from before", 100);
+  put("out/img/b.png", tiny_png(), 100);
+  DulmFileList files;
+  dulm_files_list(files, input_);
+  Streng log;
+  ASSERT_EQ(dulm_folders(kDulmNoFileLines, input_, output_, files, log, nullptr, &failed), kDulmRunDone);
+  EXPECT_EQ(failed, 0);
+  std::string text = U8(log.buffer);
+  EXPECT_EQ(text.find(": updated"), std::string::npos) << text;
+  EXPECT_EQ(text.find("index.htm"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n\r\nTotal files: 8\r\nTotal updates: 6\r\nTotal pages dulmed: 3\r\n"
+                      "Total stylesheets dulmed: 1\r\nTotal images dulmed: 1\r\n"),
+            std::string::npos)
+      << text;
+  std::vector<std::string> names;
+  for (const FileInfo& file : files.items) names.push_back(U8(path_for_person(file.name)));
+  const std::string out = U8(path_for_person(output_));
+  std::vector<std::string> want;
+  for (const char* rest : {"/docs/page.HTML", "/docs/plain.php", "/docs/s.css", "/img/a.png", "/img/b.png",
+                           "/index.htm", "/notes.shtml", "/old.txt"})
+    want.push_back(out + rest);
+  EXPECT_EQ(names, want);
+  EXPECT_EQ(get("out/docs/plain.php"), "<p>plain</p> ");
+  EXPECT_EQ(get("out/notes.shtml"), get("in/notes.shtml"));
+
+  // The same run with its lines logs them.
+  ASSERT_EQ(run(kDulmForce), kDulmRunDone);
+  EXPECT_EQ(lines[4], "docs/page.HTML: same as before");
+}
+
 TEST_F(DulmRunTest, AllOptionsDisabled) {
   site();
   for (int32_t extra : {0, kDulmQuiet, kDulmNoProgress, kDulmForce}) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/tests/test_support.h"
 #include "dulm/tw_css.h"
@@ -175,6 +176,60 @@ TEST(HtmlMinify, UnquotedValueEndingInSlashKeepsItsSlash) {
   // because a bare value ending in "/" would read as a self-closing mark.
   EXPECT_EQ(minify("<a href=/docs/>Docs</a>", kBoth), "<a href=\"/docs/\">Docs</a>");
   EXPECT_EQ(minify("<img src=x.png alt=a />", kBoth), "<img src=x.png alt=a />");
+}
+
+TEST(HtmlMinify, TagsAreWrittenAsTheTagReaderReadsThem) {
+  // The minifier writes most tags straight from the page; each must come out
+  // as the tag reader and its minimal writer make it, with names lowered
+  // (in an SVG as written), repeated names dropped, values quoted only when
+  // they need it.
+  std::string many = "<x";
+  for (int i = 0; i < 20; ++i) many += " a" + std::to_string(i % 18) + "=v" + std::to_string(i);
+  many += ">";
+  const char* tags[] = {
+      "<A HREF=x Href=y hReF=\"z\">",
+      "<p a=1 a=2 A=3 b b=4>",
+      "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0//EN\" \"http://x/y.dtd\">",
+      "<!Foo Bar=1 bar=2>",
+      "<img src=\"a b.png\" alt='it\"s' title=\"\" data-x>",
+      "<img src=\"a.png\" alt=\"\" title=''>",
+      "<input value=a/ /><br/><br /><hr/>",
+      "<a b = \"c\"  d= 'e' f =g>",
+      "<a b=\"x\"\"y\" c='p''q'>",
+      "<x y=\" spaced \" z=\"a=b\" w=\"/path/\" v=\"a`b\">",
+      "<x a=\"1\"b=\"2\"c>",
+      "<x \"quoted name\"=1 \"q\">",
+      "<X/ y=1>",
+      "<x y=1/>",
+      "<x y='1'/>",
+      "<x STYLE=\"color : red\" Style=\"margin : 0\">",
+      "<x y=\"unclosed>",
+  };
+  std::vector<std::string> pages(std::begin(tags), std::end(tags));
+  pages.push_back(many);
+  for (const std::string& page : pages) {
+    for (int word : {kBoth, kHtmlOnly}) {
+      // The page as the tag reader sees it: each tag read and written alone.
+      std::string expected;
+      int position = 0;
+      String text(page.data(), static_cast<int>(page.size())), before;
+      HTMLTag tag;
+      while (html_tag_next(text, &position, &before, &tag)) {
+        String written;
+        if (word == kBoth && tag.attribute_find("style")) {
+          expected.clear();  // a style attribute goes through the CSS minifier: not compared here
+          break;
+        }
+        tag.write_minimal(&written, false);
+        expected += bytes_of(before) + bytes_of(written);
+      }
+      if (expected.empty()) continue;
+      EXPECT_EQ(minify(page, word), expected) << page << " word " << word;
+    }
+  }
+  // In an SVG the names keep their case; a repeated one still goes.
+  EXPECT_EQ(minify("<svg><Rect Width=1 WIDTH=2 x=\"a b\"/></svg>", kBoth),
+            "<svg><Rect Width=1 x=\"a b\" /></svg>");
 }
 
 TEST(HtmlMinify, QuotedValuesHoldingGreaterThan) {

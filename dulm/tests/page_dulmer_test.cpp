@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,8 @@ TEST_F(PageDulmerTest, WhatTheRunKeepsGivesEachPageItsOwnResult) {
   }
   EXPECT_NE(alone[5].text, alone[6].text);
   PageDulmer dulmer(input_, output_);
+  DulmKept kept;
+  dulmer.kept_set(&kept);
   for (int round = 0; round < 2; ++round) {
     for (size_t k = 0; k < std::size(cases); ++k) {
       // The second round goes backwards.
@@ -236,6 +239,12 @@ TEST_F(PageDulmerTest, WhatTheRunKeepsGivesEachPageItsOwnResult) {
       EXPECT_EQ(dulmer.stylesheets, alone[i].stylesheets) << round << " " << cases[i].input;
     }
   }
+  // Three images, two of them the same bytes: two data URIs are held.
+  EXPECT_EQ(kept.uris.size(), 3u);
+  EXPECT_EQ(kept.uri_texts.size(), 2u);
+  std::set<const String*> held;
+  for (const auto& [path, uri] : kept.uris) held.insert(uri);
+  EXPECT_EQ(held.size(), 2u);
 }
 
 TEST_F(PageDulmerTest, EndTagsInsideEmbeddedFiles) {
@@ -379,3 +388,38 @@ TEST_F(PageDulmerTest, UnicodeNamesAndCodePages) {
 }
 
 }  // namespace
+
+TEST(DulmIndex, ExactNamesFirstThenTheFirstThatFoldsAlike) {
+  // A listing in no particular order, with names that differ only in case.
+  const char16_t* names[] = {u"C:\\r\\b\\X.png", u"C:\\r\\A.css", u"C:\\r\\a.css", u"C:\\r\\b\\x.PNG", u"C:\\r",
+                             u"C:\\r\\b\\x.png.txt", u"C:\\r\\B"};
+  std::vector<FileInfo> files(std::size(names));
+  for (size_t k = 0; k < files.size(); ++k) files[k].name.assign_wide(names[k]);
+  String root;
+  root.assign_wide(u"C:\\r");
+  DulmIndex index;
+  index.build(files, root, true);
+  struct Case {
+    const char16_t* relative;
+    int exact, any;  // the entry found (-1: none)
+  };
+  const Case cases[] = {
+      {u"a.css", 2, 2},         {u"A.css", 1, 1},          {u"A.CSS", -1, 1}, {u"b\\x.PNG", 3, 3},
+      {u"B\\X.PNG", -1, 0},     {u"b\\x.png.TXT", -1, 5},  {u"b", -1, 6},     {u"b\\x", -1, -1},
+      {u"", -1, -1},            {u"c.css", -1, -1},
+  };
+  auto at = [&](const FileInfo* found) { return found ? static_cast<int>(found - files.data()) : -1; };
+  auto shown = [](const char16_t* text) {
+    String s;
+    s.assign_wide(text);
+    return U8(s);
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(at(index.find_exact(c.relative)), c.exact) << shown(c.relative);
+    EXPECT_EQ(at(index.find(c.relative)), c.any) << shown(c.relative);
+  }
+  // Built not to fold, only exact names are found.
+  index.build(files, root, false);
+  EXPECT_EQ(at(index.find(u"A.CSS")), -1);
+  EXPECT_EQ(at(index.find(u"A.css")), 1);
+}

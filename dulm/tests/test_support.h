@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,6 +88,18 @@ class DulmFolders : public FileTempTree {
     std::filesystem::create_directory(path("out"));
     input_ = wide_string(wpath(u"in"));
     output_ = wide_string(wpath(u"out"));
+    // What runs remember between them stays in the test's own folder.
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    had_cache_ = cache != nullptr;
+    if (cache) cache_ = cache;
+    setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
+  }
+  void TearDown() override {
+    if (had_cache_)
+      setenv("XDG_CACHE_HOME", cache_.c_str(), 1);
+    else
+      unsetenv("XDG_CACHE_HOME");
+    FileTempTree::TearDown();
   }
 
   // Writes a file below the temporary folder, making its folders; with a
@@ -123,4 +136,8 @@ class DulmFolders : public FileTempTree {
   }
 
   String input_, output_;
+
+ private:
+  bool had_cache_ = false;
+  std::string cache_;
 };

@@ -228,7 +228,7 @@ bool parse_command(KPXDocument* document, Streng* scanner, KPXCommand* command) 
         return fail(n, kKPXErrorUnterminatedString, "Unterminated string literal.");
     } else {
       return fail(i, kKPXErrorIllegalCharacter,
-                  "Illegal character '%c' (ASCII code %d), expecting a whitepsace or command parameter.", c,
+                  "Illegal character '%c' (ASCII code %d), expecting a whitespace or command parameter.", c,
                   static_cast<int>(static_cast<unsigned char>(c)));
     }
   }

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "controls/control/tw_command_ids.h"
+#include "help/tests/help_x11_test_support.h"
 #include "help/viewer/tw_help_window.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/temp_tree.h"
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"
-#include "window/tests/x11_window_test_support.h"
 #include "window/tw_menu_window.h"
 
 namespace {
@@ -51,20 +51,17 @@ void menu_answer(MenuWindow* window) {
   ++g_popups;
 }
 
-class HelpFrameUnderX : public X11WindowTest {
+class HelpFrameUnderX : public HelpX11Test {
  protected:
   void SetUp() override {
-    X11WindowTest::SetUp();
+    HelpX11Test::SetUp();
     g_offered.clear();
     g_choose = 0;
     g_popups = 0;
   }
   void TearDown() override {
     menu_popup_test_hook_set(nullptr);
-    X11WindowTest::TearDown();
-  }
-  bool xdo(const std::string& args) {
-    return std::system(("DISPLAY=" + xvfb_.display + " xdotool " + args).c_str()) == 0;
+    HelpX11Test::TearDown();
   }
   static std::string at(HelpWindow& w, Point p) {
     w.point_client_to_screen(p);
@@ -73,27 +70,6 @@ class HelpFrameUnderX : public X11WindowTest {
   static Point centre(const Rect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
   bool click(HelpWindow& w, const Control& c, int button = 1) {
     return xdo("mousemove " + at(w, centre(c.rect_get())) + " sleep 0.2 click " + std::to_string(button));
-  }
-  // Pumps the window's messages until the condition holds (tens of seconds
-  // at most) while the action runs on a thread of its own.
-  bool until(const std::function<bool()>& action, const std::function<bool()>& done) {
-    std::atomic<bool> finished{false}, ok{false};
-    std::thread t([&] {
-      ok = action();
-      finished = true;
-    });
-    bool reached = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      x11_messages_pump();
-      if (finished && done()) {
-        reached = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    t.join();
-    return ok && reached;
   }
   // The window's picture beside the test program, for a look at what the
   // test saw.
@@ -221,15 +197,15 @@ TEST_F(HelpFrameUnderX, TheViewsMenuOffersTheViewersCommandsFirst) {
   menu_popup_test_hook_set(menu_answer);
 
   // The menu button: at the first topic with no history and nothing
-  // selected, the viewer offers Previous, Next, Locate, Print and Speak,
-  // then the view's Select all; choosing Next topic shows topic 2.
+  // selected, the viewer offers Next, Locate, Print and Speak (no Previous:
+  // no topic comes before the first), then the view's Select all; choosing
+  // Next topic shows topic 2.
   g_choose = kHelpCommandNext;
   ASSERT_TRUE(until([&] { return click(w, w.nav_button(HelpNavButton::Menu)); },
                     [&] { return g_popups == 1 && n.current_topic() == 2; }));
-  std::vector<std::string> first(g_offered.begin(), g_offered.begin() + std::min<size_t>(g_offered.size(), 7));
-  EXPECT_EQ(first, (std::vector<std::string>{"&Previous topic\tCtrl+P", "&Next topic\tCtrl+N",
-                                             "&Locate in Table Of Contents\tCtrl+L", "Print", "Speak\tAlt+Shift+S",
-                                             "-", "Select &all\tCtrl+A"}));
+  std::vector<std::string> first(g_offered.begin(), g_offered.begin() + std::min<size_t>(g_offered.size(), 6));
+  EXPECT_EQ(first, (std::vector<std::string>{"&Next topic\tCtrl+N", "&Locate in Table Of Contents\tCtrl+L", "Print",
+                                             "Speak\tAlt+Shift+S", "-", "Select &all\tCtrl+A"}));
 
   // A right click in the view after Next and a selection: Back is offered
   // now, and Locate selection in Index; the view's Copy follows the

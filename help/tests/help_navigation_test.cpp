@@ -75,6 +75,38 @@ TEST_F(HelpNavigation, OpeningShowsTheFirstTopicOrTheOnlyOne) {
   EXPECT_TRUE(one.messages.empty());
 }
 
+// A document the compiler stops on shows the topics before the error and
+// says where the error is, as "path:line:column: error: message" (the
+// lines ending in CR LF, LF CR, CR or LF); Previous waits for a topic
+// before the one shown.
+TEST_F(HelpNavigation, ADocumentStoppedByAnErrorSaysWhere) {
+  struct Case {
+    const char* source;
+    const char* where;
+  } cases[] = {
+      {"\\topic\"\" \\toc\"One\" 1.\r\n\\topic\"\" Two \\link\"toc:One\" open.\r\n", ":2:14: error: Unexpected \\link command."},
+      {"\\topic\"\" One.\n\\topic\"\" Two.\n\rx\r\\link\\link", ":4:6: error: Unexpected \\link termination."},
+      {"\\topic\"\" One \\fs24, 5", ":1:20: error: Illegal character ' ' (ASCII code 32), expecting a whitespace or command parameter."},
+  };
+  for (const Case& c : cases) {
+    write("broken.kpx", c.source);
+    LoggedNavigator n;
+    ASSERT_TRUE(n.open_document(wide("broken.kpx"))) << c.source;
+    EXPECT_EQ(n.current_topic(), 1) << c.source;
+    ASSERT_EQ(n.messages.size(), 1u) << c.source;
+    EXPECT_NE(n.messages[0].find("Compile Error: "), std::string::npos) << n.messages[0];
+    EXPECT_NE(n.messages[0].find(path("broken.kpx") + c.where), std::string::npos) << n.messages[0];
+    EXPECT_FALSE(n.can_go_previous());
+  }
+  write("guide.kpx", kGuide);
+  LoggedNavigator n;
+  ASSERT_TRUE(n.open_document(wide("guide.kpx")));
+  EXPECT_TRUE(n.messages.empty());
+  EXPECT_FALSE(n.can_go_previous());
+  ASSERT_TRUE(n.topic_step(1));
+  EXPECT_TRUE(n.can_go_previous());
+}
+
 TEST_F(HelpNavigation, HyperlinksAndLookups) {
   write("guide.kpx", kGuide);
   struct Case {

@@ -15,32 +15,28 @@
 #include <string>
 #include <thread>
 
+#include "controls/balloon/tw_balloon_help.h"
+#include "controls/button/tw_checkbox.h"
+#include "controls/control/tw_command_ids.h"
+#include "controls/editbox/tw_combobox.h"
+#include "controls/list/tw_listbox.h"
 #include "draw/tests/pdf_read_support.h"
 #include "help/print/tw_help_print_window.h"
+#include "help/tests/help_x11_test_support.h"
 #include "help/viewer/tw_help_window.h"
-#include "controls/balloon/tw_balloon_help.h"
-#include "controls/list/tw_listbox.h"
-#include "controls/control/tw_command_ids.h"
-#include "tools/print/tw_print_options.h"
-#include "tools/tw_tools.h"
-#include "window/tw_framework_commands.h"
-#include "window/tw_message_box_hook.h"
-#include "controls/editbox/tw_combobox.h"
-#include "controls/button/tw_checkbox.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/temp_tree.h"
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"
-#include "window/tests/x11_window_test_support.h"
+#include "tools/print/tw_print_options.h"
+#include "tools/tw_tools.h"
+#include "window/tw_framework_commands.h"
+#include "window/tw_message_box_hook.h"
 
 namespace {
 
-class HelpPanesUnderX : public X11WindowTest {
+class HelpPanesUnderX : public HelpX11Test {
  protected:
-  // Runs xdotool with the arguments; true when it succeeded.
-  bool xdo(const std::string& args) {
-    return std::system(("DISPLAY=" + xvfb_.display + " xdotool " + args).c_str()) == 0;
-  }
   // The centre of a control in screen coordinates.
   static Point centre(HelpWindow& w, const Control& c) {
     Rect r = c.rect_get();
@@ -78,27 +74,6 @@ class HelpPanesUnderX : public X11WindowTest {
     Point p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     w.point_client_to_screen(p);
     return click_at(p, done);
-  }
-  // Pumps the window's messages until the condition holds (tens of seconds
-  // at most) while the action runs on a thread of its own.
-  bool until(const std::function<bool()>& action, const std::function<bool()>& done) {
-    std::atomic<bool> finished{false}, ok{false};
-    std::thread t([&] {
-      ok = action();
-      finished = true;
-    });
-    bool reached = false;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      x11_messages_pump();
-      if (finished && done()) {
-        reached = true;
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    t.join();
-    return ok && reached;
   }
 };
 

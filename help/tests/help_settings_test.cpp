@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "draw/tw_canvas.h"
 #include "help/viewer/tw_help_navigator.h"
 #include "platform/tests/temp_tree.h"
 

@@ -2,7 +2,9 @@
 // (xdotool) move through the topics and the history; the window's icon on
 // the display; the About window from the Help menu with its buttons, and
 // the print window with its Topics list, each photographed and closed from
-// the display.
+// the display; a document that stops compiling on an error says where in a
+// box answered on the display (help_compile_error_under_x.png in the build
+// tree), and Previous waits for a topic before the one shown.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -32,22 +34,11 @@
 #include "platform/tests/temp_tree.h"
 #include "platform/tests/x11_desktop.h"
 #include "window/tests/x11_window_test_support.h"
+#include "window/tw_message_box_hook.h"
 
 namespace {
 
 class HelpWindowUnderX : public X11WindowTest {};
-
-// What a command run on the display prints.
-std::string output_of(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[512];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    pclose(p);
-  }
-  return out;
-}
 
 // A window of the test that waits for the user: a picture of the display
 // with the window's place, then the window's button of the command clicked
@@ -82,7 +73,7 @@ void picture_then_click(Dialog& window, const std::string& title, int32_t comman
       std::system((x + "mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
                    " sleep 0.3 click 1 sleep 0.3 click 1 sleep 1")
                       .c_str());
-      if (output_of(x + "search --name '^" + title + "$' 2>/dev/null").empty()) {
+      if (command_output(x + "search --name '^" + title + "$' 2>/dev/null").empty()) {
         g_clicked = true;
         g_done = true;
         return;
@@ -161,9 +152,9 @@ TEST_F(HelpWindowUnderX, TheIconAndTheAboutWindowFromTheHelpMenu) {
     ASSERT_TRUE(w.window_open(String("TWHelp Icon")));
     x11_messages_pump();
     const std::string x = "DISPLAY=" + xvfb_.display + " ";
-    std::string found = output_of(x + "xdotool search --name '^TWHelp Icon$' 2>/dev/null");
+    std::string found = command_output(x + "xdotool search --name '^TWHelp Icon$' 2>/dev/null");
     ASSERT_FALSE(found.empty()) << "the window is on the display";
-    std::string icon = output_of(x + "xprop -id " + found.substr(0, found.find('\n')) + " _NET_WM_ICON | head -c 200");
+    std::string icon = command_output(x + "xprop -id " + found.substr(0, found.find('\n')) + " _NET_WM_ICON | head -c 200");
     EXPECT_EQ(icon.rfind("_NET_WM_ICON(CARDINAL) = ", 0), 0u) << icon;
 
     // Help > About (the menu's command through the window) opens its
@@ -300,6 +291,117 @@ TEST_F(HelpWindowUnderX, AClickOnALinkAndAltLeftOnTheDisplay) {
   EXPECT_TRUE(typed.load());
   EXPECT_TRUE(went) << "the link was not followed";
   EXPECT_TRUE(back) << "topic " << n.current_topic();
+  w.close(CloseFlag::Forced);
+  x11_messages_pump();
+  std::filesystem::remove_all(folder);
+}
+
+// The boxes shown over the viewer: their titles and texts, each then shown
+// on the display by the window system's boxes.
+std::vector<std::pair<std::u16string, std::u16string>>& help_boxes_seen() {
+  static std::vector<std::pair<std::u16string, std::u16string>> seen;
+  return seen;
+}
+MessageBoxHandler g_help_boxes_shown = nullptr;
+
+int help_box_record(const MessageBoxRequest& request) {
+  help_boxes_seen().emplace_back(
+      std::u16string(request.title.w_str() ? request.title.w_str() : u"",
+                     static_cast<size_t>(request.title.length_wide())),
+      std::u16string(request.text.w_str() ? request.text.w_str() : u"",
+                     static_cast<size_t>(request.text.length_wide())));
+  return g_help_boxes_shown ? g_help_boxes_shown(request) : 0;
+}
+
+TEST_F(HelpWindowUnderX, ADocumentStoppedByAnErrorSaysWhereAndPreviousWaitsForTheSecondTopic) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool") || !program_on_path("xwd")) GTEST_SKIP() << "xdotool or xwd is not installed";
+  char folder[] = "/tmp/pravix-help-x-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  // The third topic opens a link it never closes: the compiler stops
+  // there, at line 3, column 16.
+  const std::string doc = std::string(folder) + "/broken.kpx";
+  std::ofstream(doc, std::ios::binary) << "\\topic\"\" \\toc\"One\" 1.\r\n\\topic\"\" \\toc\"Two\" 2.\r\n"
+                                          "\\topic\"\" Three \\link\"toc:One\" never closed.\r\n";
+  HelpWindow w;
+  HelpNavigator& n = w.viewer().navigator();
+  n.document.canvas = &w;
+  ASSERT_TRUE(w.window_open(String("TWHelp")));
+  x11_messages_pump();
+  // The boxes are recorded, then shown on the display and answered there.
+  help_boxes_seen().clear();
+  g_help_boxes_shown = message_box_handler_get();
+  message_box_handler_set(help_box_record);
+  user_test_message_box_answer_set(nullptr);
+  // The box is answered on the display once it shows, after a picture.
+  const std::string shot = std::string(folder) + "/screen.xwd";
+  std::atomic<bool> answered{false};
+  std::string image;
+  std::thread answerer([&] {
+    const std::string x = "DISPLAY=" + xvfb_.display + " timeout 10 xdotool ";
+    const std::string find = x + "search --onlyvisible --name '^Compile Error$' 2>/dev/null";
+    if (command_output(x + "search --sync --onlyvisible --name '^Compile Error$' 2>/dev/null").empty()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (std::system(("xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'").c_str()) == 0) {
+      std::ifstream in(shot, std::ios::binary);
+      std::stringstream data;
+      data << in.rdbuf();
+      image = data.str();
+    }
+    // The box is given the focus (a bare X server gives none) and Return
+    // answers it; tried again while it is still on the display.
+    for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+      std::string ids = command_output(find);
+      while (!ids.empty() && ids.back() == '\n') ids.pop_back();
+      if (ids.empty()) break;
+      const std::string id = ids.substr(ids.find_last_of('\n') == std::string::npos ? 0 : ids.find_last_of('\n') + 1);
+      std::system((x + "windowfocus " + id + " >/dev/null 2>&1").c_str());
+      std::system((x + "sleep 0.2 key Return >/dev/null 2>&1").c_str());
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      answered = command_output(find).empty();
+    }
+  });
+  const bool opened = n.open_document(wide_string(linux_path_to_windows(doc)));
+  answerer.join();
+  message_box_handler_set(g_help_boxes_shown);
+  user_test_message_box_answer_set(box_answer_record);
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(answered.load()) << "topic " << n.current_topic() << " of " << n.document.topics.count;
+  EXPECT_EQ(help_boxes_seen().size(), 1u);
+  if (!help_boxes_seen().empty()) {
+    EXPECT_EQ(help_boxes_seen()[0].first, u"Compile Error");
+    const std::u16string where = u16(doc) + u":3:16: error: Unexpected \\link command.";
+    EXPECT_NE(help_boxes_seen()[0].second.find(where), std::u16string::npos);
+  }
+  if (!image.empty()) {
+    std::filesystem::path beside = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    xwd_png_write(image, 0, 0, 799, 599, (beside / "help_compile_error_under_x.png").string());
+  }
+  // The topics before the error are shown: the first one now, where
+  // Previous has nothing to go to; on the second it goes back.
+  ASSERT_EQ(n.current_topic(), 1);
+  EXPECT_GE(n.document.topics.count, 3);
+  x11_messages_pump();
+  EXPECT_FALSE(w.nav_button(HelpNavButton::Previous).is_enabled());
+  EXPECT_TRUE(w.nav_button(HelpNavButton::Next).is_enabled());
+  RECT r{};
+  GetWindowRect(w.hwnd(), &r);
+  std::atomic<bool> typed{false};
+  std::thread typist([&] {
+    const std::string keys = "DISPLAY=" + xvfb_.display + " xdotool mousemove " +
+                             std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2) +
+                             " sleep 0.3 click 1 sleep 0.3 key alt+Up sleep 0.3 key alt+Down";
+    typed = std::system(keys.c_str()) == 0;
+  });
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       std::chrono::steady_clock::now() < end && n.current_topic() != 2;) {
+    x11_messages_pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  typist.join();
+  EXPECT_TRUE(typed.load());
+  EXPECT_EQ(n.current_topic(), 2);
+  EXPECT_TRUE(w.nav_button(HelpNavButton::Previous).is_enabled());
   w.close(CloseFlag::Forced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);

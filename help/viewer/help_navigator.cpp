@@ -49,6 +49,26 @@ String nav_message(const char16_t* format, const String& first, const String& se
   return out;
 }
 
+// Where a byte offset of a source stands, as a compiler names it: the
+// line and the column, both from 1 (CR LF, LF CR, CR and LF each end a
+// line, as the compiler reads them).
+void nav_line_column(const String& source, int offset, int* line, int* column) {
+  *line = 1;
+  int start = 0;
+  const int end = std::min(std::max(offset, 0), source.length);
+  for (int i = 0; i < end; ++i) {
+    const char c = source.data[i];
+    if (c != '\r' && c != '\n') continue;
+    if (i + 1 < source.length && (source.data[i + 1] == '\r' || source.data[i + 1] == '\n') &&
+        source.data[i + 1] != c) {
+      ++i;
+    }
+    ++*line;
+    start = i + 1;
+  }
+  *column = end - start + 1;
+}
+
 bool nav_same_path(const String& a, const String& b) {
   if (a.length_wide() != b.length_wide()) return false;
   for (int i = 0; i < a.length_wide(); ++i) {
@@ -176,8 +196,11 @@ String HelpNavigator::current_title() const {
 bool HelpNavigator::topic_display(int t) {
   if (t < 0) return false;
   if (document.topics.count == 0) {
-    // A source document is compiled when its first topic is shown.
-    if (!document.canvas || !compile_document(&document)) {
+    // A source document is compiled when its first topic is shown. One
+    // that stops on an error shows the topics before it, and says where.
+    if (!document.canvas) return false;
+    if (!compile_document(&document)) {
+      compile_failure_report();
       if (document.topics.count == 0) return false;
     }
     panes_fill();
@@ -188,6 +211,26 @@ bool HelpNavigator::topic_display(int t) {
   }
   if (!document.topic(t)) return false;
   return topic_render(t);
+}
+
+void HelpNavigator::compile_failure_report() {
+  // The error that stopped the compiler is the last one it noted.
+  const KPXCompilerWarning* w = document.warnings.count > 0 ? document.warnings.at_or_null(document.warnings.count - 1)
+                                                            : nullptr;
+  String where = document_path_.length_wide() > 0 ? path_for_person(document_path_) : nav_wide_of(String("document"));
+  if (w && w->position >= 0 && document.source) {
+    int line = 0, column = 0;
+    nav_line_column(document.source->buffer, w->position, &line, &column);
+    where.append_wide(u":");
+    where.append_int_wide(line);
+    where.append_wide(u":");
+    where.append_int_wide(column);
+  }
+  where.append_wide(u": error: ");
+  where.append_string(nav_wide_of(w ? w->message : String("The document cannot be compiled.")));
+  String text = nav_message(u"The document cannot be compiled; only what comes before the error is shown.\r\n\r\n%s",
+                            where);
+  message(text, "Compile Error");
 }
 
 bool HelpNavigator::topic_show(int t, HelpGo flags) {

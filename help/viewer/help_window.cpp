@@ -277,7 +277,7 @@ HelpWindow::HelpWindow() : viewer_(this), panes_(this, &viewer_) {
   // The viewer's own icon, shown to the desktop.
   icon_set(&help_viewer_icon());
   size_fraction_set(0.8);
-  splitter_.vertical_set(true);
+  splitter_.orientation_set(true);
   splitter_.name_set("Splitter");
   splitter_.fraction = 0.3;
   for (int i = 0; i < kHelpNavButtonCount; ++i) {
@@ -507,7 +507,7 @@ void HelpWindow::topic_changed() {
   menu_command_enable(kHelpCommandBack, n.can_go_back());
   menu_command_enable(kHelpCommandForward, n.can_go_forward());
   menu_command_enable(kHelpCommandNext, n.current_topic() >= 0 && n.current_topic() < count - 1);
-  menu_command_enable(kHelpCommandPrevious, n.current_topic() > 0);
+  menu_command_enable(kHelpCommandPrevious, n.can_go_previous());
   menu_command_enable(kHelpCommandAddFavourite, n.current_topic() >= 0);
   menu_command_enable(kHelpCommandPrint, n.current_topic() >= 0);
   const bool selected = viewer_.selecting() == DocumentSelecting::Finished;
@@ -517,7 +517,7 @@ void HelpWindow::topic_changed() {
   menu_command_enable(kHelpCommandLocateContents, n.current_topic() >= 0);
   nav_button(HelpNavButton::Back).enable(n.can_go_back());
   nav_button(HelpNavButton::Forward).enable(n.can_go_forward());
-  nav_button(HelpNavButton::Previous).enable(n.current_topic() > 0);
+  nav_button(HelpNavButton::Previous).enable(n.can_go_previous());
   nav_button(HelpNavButton::Next).enable(n.current_topic() >= 0 && n.current_topic() < count - 1);
 }
 
@@ -538,7 +538,7 @@ void HelpWindow::control_menu_extend(Control* control, Menu& menu) {
   Menu items;
   if (n.can_go_back()) items.option_add("&Back\tCtrl+B", kHelpCommandBack);
   if (n.can_go_forward()) items.option_add("&Forward\tCtrl+F", kHelpCommandForward);
-  if (current > 0) items.option_add("&Previous topic\tCtrl+P", kHelpCommandPrevious);
+  if (n.can_go_previous()) items.option_add("&Previous topic\tCtrl+P", kHelpCommandPrevious);
   if (current >= 0 && current < n.document.topics.count - 1) items.option_add("&Next topic\tCtrl+N", kHelpCommandNext);
   if (current >= 0) items.option_add("&Locate in Table Of Contents\tCtrl+L", kHelpCommandLocateContents);
   if (selected) items.option_add("Locate selection in Index\tCtrl+I", kHelpCommandLocateIndex);

@@ -82,6 +82,9 @@ class HelpNavigator {
   void history_clear() { history_.clear(); }
   const HelpHistory& history() const { return history_; }
   bool can_go_back() const { return history_.cursor() > 0; }
+  // A topic before the one shown can be shown: topic 0 shows only in a
+  // document of one topic, so the first topic has none before it.
+  bool can_go_previous() const { return current_ > 1; }
   bool can_go_forward() const { return history_.cursor() < history_.count() - 1; }
 
   // ---- Favourites (topic titles, sorted) ----
@@ -127,6 +130,9 @@ class HelpNavigator {
 
  private:
   bool topic_display(int topic);
+  // The error that stopped the compiler, as "path:line:column: error:
+  // message", in a box over the viewer.
+  void compile_failure_report();
   bool history_go(int index);
   bool lookup_fail(HelpGo flags, const char* format, const String& text);
 

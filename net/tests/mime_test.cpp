@@ -6,6 +6,7 @@
 #include "core/tests/test_support.h"
 #include "net/tests/mail_test_support.h"
 #include "net/tw_mime.h"
+#include "platform/tests/unprivileged.h"
 
 namespace {
 
@@ -255,6 +256,7 @@ TEST(Mime, AttachmentNames) {
 }
 
 TEST(Mime, UnreadableInlineFileFailsRendering) {
+  if (test_rerun_unprivileged()) return;  // root reads every file
   TempFolder folder;
   file_write(folder.file("pic.gif"), "GIF");
   EmailMessage m;
@@ -263,7 +265,6 @@ TEST(Mime, UnreadableInlineFileFailsRendering) {
   m.inline_spec_wide = wide_ascii("pic.gif");
   m.inline_folder_wide = wide_ascii(windows_path(folder.path));
   std::filesystem::permissions(folder.file("pic.gif"), std::filesystem::perms::none);
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   EXPECT_FALSE(m.render());
   EXPECT_NE(bytes_of(m.log).find(">Failed to load HTML embedded file: "), std::string::npos);
 }

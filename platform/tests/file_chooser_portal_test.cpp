@@ -5,24 +5,13 @@
 // and a bus without a portal, where the next chooser is tried.
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/file_chooser.h"
-#include "platform/tests/program_lines.h"
+#include "platform/tests/private_bus.h"
 
 namespace {
 
@@ -40,28 +29,9 @@ class StandInPortal {
   std::vector<std::string> uris;
 
   bool start(const std::string& address) {
-    DBusError error;
-    dbus_error_init(&error);
-    bus_ = dbus_connection_open_private(address.c_str(), &error);
-    if (!bus_ || !dbus_bus_register(bus_, &error)) return false;
-    if (dbus_bus_request_name(bus_, "org.freedesktop.portal.Desktop", DBUS_NAME_FLAG_DO_NOT_QUEUE, &error) !=
-        DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER)
-      return false;
-    dbus_connection_add_filter(bus_, handle, this, nullptr);
-    thread_ = std::thread([this] {
-      while (!stop_ && dbus_connection_read_write_dispatch(bus_, 20)) {
-      }
-    });
-    return true;
+    return client_.start(address, "org.freedesktop.portal.Desktop", nullptr, handle, this);
   }
-  ~StandInPortal() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (bus_) {
-      dbus_connection_close(bus_);
-      dbus_connection_unref(bus_);
-    }
-  }
+  ~StandInPortal() { client_.stop(); }
   PortalSeen seen() {
     std::lock_guard<std::mutex> hold(lock_);
     return seen_;
@@ -167,11 +137,9 @@ class StandInPortal {
     return DBUS_HANDLER_RESULT_HANDLED;
   }
 
-  DBusConnection* bus_ = nullptr;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
   std::mutex lock_;
   PortalSeen seen_;
+  BusClient client_;
 };
 
 // A session bus of the test's own; its address in the environment while
@@ -179,74 +147,18 @@ class StandInPortal {
 class PortalChooser : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!program_on_path("dbus-daemon")) return;
-    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "PATH"}) {
-      const char* value = getenv(name);
-      saved_.push_back({name, value ? value : "", value != nullptr});
-    }
-    // A bus that starts no services of the machine (an installed portal
-    // among them): only the stand-in answers there.
-    char folder[] = "/tmp/tw portal XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    folder_ = folder;
-    config_ = folder_ + "/bus.conf";
-    {
-      std::ofstream out(config_);
-      out << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-             "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-             "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-             "</busconfig>\n";
-    }
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> args = {"dbus-daemon", "--config-file=" + config_, "--nofork", "--print-address=" + fd};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    ASSERT_EQ(posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      address_ += c;
-    }
-    close(fds[0]);
-    setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
-    setenv("PATH", "/nonexistent", 1);
+    address_ = bus_.address();
+    if (address_.empty()) return;
+    environment_.set("DBUS_SESSION_BUS_ADDRESS", address_);
+    environment_.set("PATH", "/nonexistent");
   }
-  void TearDown() override {
-    for (const Saved& s : saved_) {
-      if (s.set) {
-        setenv(s.name.c_str(), s.value.c_str(), 1);
-      } else {
-        unsetenv(s.name.c_str());
-      }
-    }
-    if (daemon_ > 0) {
-      kill(daemon_, SIGTERM);
-      waitpid(daemon_, nullptr, 0);
-    }
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-  }
-  struct Saved {
-    std::string name, value;
-    bool set;
-  };
-  std::vector<Saved> saved_;
-  pid_t daemon_ = -1;
-  std::string address_, folder_, config_;
+  PrivateBus bus_;
+  EnvironmentOverride environment_;
+  std::string address_;
 };
 
 TEST_F(PortalChooser, ThePortalAsksAndItsAnswerIsTheChosenPaths) {
-  if (address_.empty()) GTEST_SKIP() << "dbus-daemon is not installed";
+  if (private_bus_unavailable(bus_)) GTEST_SKIP() << "dbus-daemon is not installed";
   StandInPortal portal;
   ASSERT_TRUE(portal.start(address_));
   portal.uris = {"file:///home/ann/My%20Site/p.dulm"};
@@ -281,7 +193,7 @@ TEST_F(PortalChooser, ThePortalAsksAndItsAnswerIsTheChosenPaths) {
 }
 
 TEST_F(PortalChooser, ABusWithoutAPortalLeavesTheChoiceToTheNextChooser) {
-  if (address_.empty()) GTEST_SKIP() << "dbus-daemon is not installed";
+  if (private_bus_unavailable(bus_)) GTEST_SKIP() << "dbus-daemon is not installed";
   FileChooserRequest request;
   request.title = "Open Project";
   FileChooserResult result = file_chooser_run(request, [] {});

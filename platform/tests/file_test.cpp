@@ -15,6 +15,7 @@
 
 #include "platform/file_names.h"
 #include "platform/tests/temp_tree.h"
+#include "platform/tests/unprivileged.h"
 
 namespace {
 
@@ -495,6 +496,7 @@ TEST_F(FileTree, NamesAreFoundWithoutRegardToCase) {
 }
 
 TEST_F(FileTree, AttributesAndTimes) {
+  if (test_rerun_unprivileged()) return;  // root may delete a read-only file
   write_file(path("plain.txt"), "abc");
   write_file(path(".hidden"), "");
   write_file(path("ro.txt"), "");
@@ -515,11 +517,9 @@ TEST_F(FileTree, AttributesAndTimes) {
   for (const Case& c : cases) {
     EXPECT_EQ(GetFileAttributesW(wpath(c.name).c_str()), c.attributes) << utf8(c.name);
   }
-  if (geteuid() != 0) {
-    EXPECT_EQ(GetFileAttributesW(wpath(u"ro.txt").c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
-    EXPECT_FALSE(DeleteFileW(wpath(u"ro.txt").c_str()));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-  }
+  EXPECT_EQ(GetFileAttributesW(wpath(u"ro.txt").c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(DeleteFileW(wpath(u"ro.txt").c_str()));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   ASSERT_TRUE(SetFileAttributesW(wpath(u"ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL));
   EXPECT_EQ(GetFileAttributesW(wpath(u"ro.txt").c_str()), FILE_ATTRIBUTE_ARCHIVE);
   EXPECT_TRUE(DeleteFileW(wpath(u"ro.txt").c_str()));

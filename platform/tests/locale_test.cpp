@@ -116,6 +116,36 @@ TEST(PlatformLocale, LocaleInfoTextsAndNumbers) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FLAGS));
 }
 
+// A locale id's default ANSI code page is its own language's; the default
+// locales and the invariant one are English (United States).
+TEST(PlatformLocale, EachLocaleHasItsOwnAnsiCodePage) {
+  struct Case {
+    LCID locale;
+    DWORD page;
+  } cases[] = {
+      {0x0409, 1252}, {0x0809, 1252}, {0x0407, 1252}, {0x040C, 1252}, {LOCALE_USER_DEFAULT, 1252},
+      {LOCALE_SYSTEM_DEFAULT, 1252}, {0, 1252}, {0x007F, 1252}, {0x0405, 1250}, {0x0415, 1250},
+      {0x0419, 1251}, {0x0422, 1251}, {0x0408, 1253}, {0x041F, 1254}, {0x040D, 1255}, {0x0401, 1256},
+      {0x0425, 1257}, {0x042A, 1258}, {0x041E, 874}, {0x0411, 932}, {0x0412, 949}, {0x0804, 936},
+      {0x0404, 950}, {0x0C04, 950}, {0x1004, 936}, {0x041A, 1250}, {0x0C1A, 1251}, {0x081A, 1250},
+      {0x042C, 1254}, {0x082C, 1251}, {0x0439, 0},
+  };
+  for (const Case& c : cases) {
+    char text[16];
+    ASSERT_GT(GetLocaleInfoA(c.locale, LOCALE_IDEFAULTANSICODEPAGE, text, sizeof text), 0) << std::hex << c.locale;
+    EXPECT_EQ(std::to_string(c.page), text) << std::hex << c.locale;
+    DWORD value = 0xFFFF;
+    EXPECT_EQ(GetLocaleInfoW(c.locale, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                             reinterpret_cast<WCHAR*>(&value), 2),
+              2);
+    EXPECT_EQ(value, c.page) << std::hex << c.locale;
+  }
+  // The rest of a locale's answers stay English (United States).
+  char name[64];
+  ASSERT_GT(GetLocaleInfoA(0x0419, LOCALE_SLANGUAGE, name, sizeof name), 0);
+  EXPECT_STREQ(name, "English (United States)");
+}
+
 TEST(PlatformLocale, SystemMessages) {
   WCHAR buffer[256];
   DWORD n =

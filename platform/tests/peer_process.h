@@ -5,6 +5,7 @@
 // and "ready" there says it has started.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -50,6 +51,7 @@ inline int peer_messages_serve() {
 struct PeerProcess {
   pid_t pid = 0;
   std::string out;  // the peer's output file
+  int code = -1;    // its exit code once it has ended
 
   ~PeerProcess() { stop(); }
 
@@ -71,12 +73,51 @@ struct PeerProcess {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return output().find("ready") != std::string::npos;
   }
+  // Starts the peer with only these environment texts (nothing of this
+  // process's environment), its standard output thrown away and the test
+  // filter given (a test of the program that ends at once, so that the peer
+  // runs no test of its own), and waits (30 s at most) until its output
+  // says "ready" or it ends; false when it did not get ready (code then
+  // holds its exit code).
+  bool start_alone(const std::string& out_file, std::vector<std::string> env_text, const std::string& gtest_filter) {
+    out = out_file;
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    char exe[] = "/proc/self/exe";
+    std::string filter = "--gtest_filter=" + gtest_filter;
+    char* argv[] = {exe, filter.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    int spawned = posix_spawn(&pid, exe, &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      pid = 0;
+      return false;
+    }
+    for (int i = 0; i < 3000 && output().find("ready") == std::string::npos && alive(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return output().find("ready") != std::string::npos;
+  }
+  // Whether the peer still runs; once it has ended, code holds its exit code.
+  bool alive() {
+    if (pid <= 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == 0) return true;
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid = 0;
+    return false;
+  }
   // Waits for the peer's end: its exit code, or -1 when it did not exit.
   int wait() {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (pid > 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      pid = 0;
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return code;
   }
   // Ends a peer that still runs.
   void stop() {

@@ -2,6 +2,7 @@
 // standard output line by line as it arrives.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,10 +15,32 @@
 
 extern char** environ;
 
-// Whether the shell finds the command.
+// Whether the shell finds the command. Under PRAVIX_TESTS_STRICT=1 (CI,
+// after scripts/install-deps installed every tool the tests use) a missing
+// one also fails the calling test: a test that works around a missing tool
+// without skipping must not pass unseen there either (skips fail there in
+// the tests' main, platform/tests/main/test_main.cpp).
 inline bool program_on_path(const char* name) {
   std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
+  if (std::system(command.c_str()) == 0) return true;
+  const char* strict = std::getenv("PRAVIX_TESTS_STRICT");
+  if (strict && std::string(strict) == "1") {
+    ADD_FAILURE() << name << " is not installed (scripts/install-deps installs it), and with PRAVIX_TESTS_STRICT=1 "
+                  << "every test must run whole";
+  }
+  return false;
+}
+
+// What a shell command prints on its standard output, whole.
+inline std::string command_output(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  pclose(p);
+  return out;
 }
 
 struct ProgramLines {
@@ -75,4 +98,17 @@ ProgramLines program_lines_run(const char* program_path, const std::string& argu
   waitpid(pid, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+// Every line the program wrote, each ended by "\n" (for a failure's message).
+inline std::string program_lines_text(const ProgramLines& result) {
+  std::string all;
+  for (const std::string& line : result.lines) all += line + "\n";
+  return all;
+}
+
+// Whether the program said first that it found no X11 presenter (built or
+// run without one), so that a test under X has nothing to drive.
+inline bool program_lines_headless(const ProgramLines& result) {
+  return !result.lines.empty() && result.lines[0].find("headless") != std::string::npos;
 }

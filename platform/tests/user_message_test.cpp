@@ -344,6 +344,63 @@ TEST_F(UserTest, UpdateWindowPaintsAtOnceParentsBeforeChildren) {
   DestroyWindow(top);
 }
 
+// A parent without WS_CLIPCHILDREN paints over its children, frames
+// included: a framed child (its client area 5 pixels inside its window)
+// whose frame the parent's invalid area meets paints that frame again after
+// the parent's WM_PAINT, then its client area where that was met too; a
+// frame the child marked itself waits for the parent's painting as well.
+TEST_F(UserTest, AFramedChildPaintsItsFrameAfterTheParentThatPaintsOverIt) {
+  HWND top = make_window(WS_POPUP | WS_VISIBLE, 0, 0, 200, 200);
+  HWND child = make_window(WS_CHILD | WS_VISIBLE, 20, 20, 100, 100, top);
+  MessageLog::get().answer = [&](HWND w, UINT m, WPARAM, LPARAM lp, LRESULT* r) {
+    if (w != child || m != WM_NCCALCSIZE) return false;
+    InflateRect(reinterpret_cast<RECT*>(lp), -5, -5);
+    *r = 0;
+    return true;
+  };
+  SetWindowPos(child, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  RECT client;
+  GetClientRect(child, &client);
+  EXPECT_EQ(client.right, 90);
+  pump();
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    Pairs painted;
+  };
+  const Case cases[] = {
+      {"the parent's whole area", [&] { InvalidateRect(top, nullptr, TRUE); },
+       {{top, WM_PAINT}, {child, WM_NCPAINT}, {child, WM_PAINT}}},
+      {"a band over the child's frame only",
+       [&] {
+         RECT band{30, 20, 90, 23};
+         InvalidateRect(top, &band, TRUE);
+       },
+       {{top, WM_PAINT}, {child, WM_NCPAINT}}},
+      {"a part beside the child",
+       [&] {
+         RECT beside{150, 150, 160, 160};
+         InvalidateRect(top, &beside, TRUE);
+       },
+       {{top, WM_PAINT}}},
+      {"the child's frame changed, then the parent's whole area",
+       [&] {
+         SetWindowPos(child, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+         InvalidateRect(top, nullptr, TRUE);
+       },
+       {{top, WM_PAINT}, {child, WM_NCPAINT}, {child, WM_PAINT}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageLog::get().take();
+    c.change();
+    pump();
+    EXPECT_EQ(MessageLog::get().take_only({WM_PAINT, WM_NCPAINT}), c.painted);
+  }
+  MessageLog::get().answer = nullptr;
+  DestroyWindow(top);
+}
+
 TEST_F(UserTest, AnOwnDcStaysTheSameAndKeepsDrawingAfterTheWindowGrows) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);

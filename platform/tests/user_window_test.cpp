@@ -1,6 +1,10 @@
 // Windows, classes, creation and destruction, data, text, geometry,
 // showing, z-order, focus, activation and capture, headless.
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <vector>
+#include <thread>
 
 #include "platform/kernel.h"
 #include "platform/tests/user_test_support.h"
@@ -307,6 +311,36 @@ TEST_F(UserTest, ClosingAnOwnedWindowActivatesItsOwnerAndDisabledWindowsLoseTheF
   DestroyWindow(other);
 }
 
+// An owned window stays in front of its owner when the owner is activated
+// (as after a message box it owned closed) or brought to the top: a click
+// where the owned window shows reaches it, as its owned windows in turn.
+TEST_F(UserTest, OwnedWindowsStayInFrontOfTheirActivatedOwner) {
+  HWND owner = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+  HWND tool = make_window(WS_POPUP | WS_VISIBLE, 50, 50, 200, 200, owner);
+  HWND box = make_window(WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, tool);
+  HWND other = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 300);
+  struct Case {
+    const char* name;
+    std::function<void()> step;
+  };
+  const Case cases[] = {
+      {"the owner activated", [&] { SetActiveWindow(owner); }},
+      {"the owner brought to the top",
+       [&] { SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetActiveWindow(other);
+    EXPECT_EQ(WindowFromPoint(POINT{60, 60}), other);
+    c.step();
+    EXPECT_EQ(WindowFromPoint(POINT{10, 10}), owner);
+    EXPECT_EQ(WindowFromPoint(POINT{60, 60}), tool);
+    EXPECT_EQ(WindowFromPoint(POINT{110, 110}), box);
+  }
+  DestroyWindow(other);
+  DestroyWindow(owner);
+}
+
 TEST_F(UserTest, CaptureTakesTheMouseAndTellsWhoLostIt) {
   HWND a = make_window(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
   HWND b = make_window(WS_POPUP | WS_VISIBLE, 200, 0, 100, 100);
@@ -403,7 +437,9 @@ TEST_F(UserTest, IconsAreMadeFromMaskAndColourBits) {
 // The headless presenter, noting the moves the desktop is asked to carry.
 class MovePresenter : public Presenter {
  public:
-  explicit MovePresenter(std::vector<int>* hits) : inner_(presenter_headless_create()), hits_(hits) {}
+  // carries: whether the desktop carries the moves on (a window manager).
+  explicit MovePresenter(std::vector<int>* hits, bool carries = true)
+      : inner_(presenter_headless_create()), hits_(hits), carries_(carries) {}
   ~MovePresenter() override { delete inner_; }
   const char* name() const override { return "headless"; }
   std::vector<PresenterMonitor> monitors() override { return inner_->monitors(); }
@@ -418,11 +454,15 @@ class MovePresenter : public Presenter {
   void window_activated(HWND) override {}
   void cursor_shape_set(int) override {}
   int message_box(HWND, const std::u16string&, const std::u16string&, UINT) override { return -1; }
-  void window_move_start(HWND, int hit, int, int) override { hits_->push_back(hit); }
+  bool window_move_start(HWND, int hit, int, int) override {
+    hits_->push_back(hit);
+    return carries_;
+  }
 
  private:
   Presenter* inner_;
   std::vector<int>* hits_;
+  bool carries_;
 };
 
 TEST_F(UserTest, ThePressOnACaptionOrBorderIsHandedToTheDesktop) {
@@ -452,6 +492,130 @@ TEST_F(UserTest, ThePressOnACaptionOrBorderIsHandedToTheDesktop) {
   EXPECT_TRUE(IsZoomed(w));
   SendMessageW(w, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(100, 10));
   EXPECT_FALSE(IsZoomed(w));
+  MessageLog::get().answer = nullptr;
+  DestroyWindow(w);
+  user_presenter_set(presenter_headless_create());
+}
+
+// The headless presenter, noting the windows the desktop is asked to
+// activate.
+class ActivationPresenter : public MovePresenter {
+ public:
+  explicit ActivationPresenter(std::vector<HWND>* asked) : MovePresenter(&hits_), asked_(asked) {}
+  void window_activated(HWND window) override { asked_->push_back(window); }
+
+ private:
+  std::vector<int> hits_;
+  std::vector<HWND>* asked_;
+};
+
+// The program asks the desktop to activate a window it activates itself,
+// but not one the desktop reports it activated: an echo would undo a later
+// request still on its way, and two windows would take the focus from each
+// other for ever.
+TEST_F(UserTest, AnActivationTheDesktopReportsIsNotAskedForAgain) {
+  std::vector<HWND> asked;
+  user_presenter_set(new ActivationPresenter(&asked));
+  HWND a = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  HWND b = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+  pump();
+  EXPECT_EQ(GetActiveWindow(), b);
+  asked.clear();
+  user_input_window_activated(a, true);
+  pump();
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_TRUE(asked.empty());
+  SetActiveWindow(b);
+  EXPECT_EQ(asked, (std::vector<HWND>{b}));
+  DestroyWindow(a);
+  DestroyWindow(b);
+  user_presenter_set(presenter_headless_create());
+}
+
+// Where no desktop carries a drag on (a bare X server), the window follows
+// the pointer itself: the caption moves it, a border sizes it (never below
+// its least size), each step heard as WM_MOVING or WM_SIZING first (whose
+// change of the proposal counts), Escape puts it back. The pointer comes
+// from another thread while the drag runs, as from the presenter's.
+TEST_F(UserTest, WithoutADesktopToCarryItADragMovesAndSizesTheWindowItself) {
+  std::vector<int> hits;
+  user_presenter_set(new MovePresenter(&hits, false));
+  HWND w = make_window(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200);
+  MessageLog::get().answer = [w](HWND h, UINT m, WPARAM, LPARAM lp, LRESULT* r) {
+    if (h != w) return false;
+    if (m == WM_SIZING) {
+      // The window keeps its height a multiple of 10.
+      auto* proposal = reinterpret_cast<RECT*>(lp);
+      proposal->bottom = proposal->top + (proposal->bottom - proposal->top) / 10 * 10;
+      *r = TRUE;
+      return true;
+    }
+    if (m != WM_NCHITTEST) return false;
+    RECT at;
+    GetWindowRect(h, &at);
+    int x = GET_X_LPARAM(lp) - at.left, y = GET_Y_LPARAM(lp) - at.top;
+    *r = x >= at.right - at.left - 4 && y >= at.bottom - at.top - 4 ? HTBOTTOMRIGHT
+         : x < 4                                                    ? HTLEFT
+         : y < 20                                                   ? HTCAPTION
+                                                                    : HTCLIENT;
+    return true;
+  };
+  pump();
+  struct Step {
+    int x, y;
+    bool escape;
+  };
+  // Presses at the point, goes through the steps, lets go (or presses
+  // Escape first); the rectangle the window has then.
+  auto drag = [&](POINT from, std::vector<Step> steps) {
+    user_input_mouse_button(0, true, from.x, from.y);
+    std::thread pointer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      POINT last = from;
+      for (const Step& s : steps) {
+        if (s.escape) {
+          user_input_key(VK_ESCAPE, true, 0);
+          user_input_key(VK_ESCAPE, false, 0);
+          continue;
+        }
+        user_input_mouse_move(s.x, s.y);
+        last = POINT{s.x, s.y};
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      user_input_mouse_button(0, false, last.x, last.y);
+    });
+    // The press's WM_NCLBUTTONDOWN runs the drag inside this pump.
+    pump();
+    pointer.join();
+    pump();
+    RECT r;
+    GetWindowRect(w, &r);
+    return r;
+  };
+  MessageLog::get().take();
+  RECT moved = drag(POINT{200, 110}, {{250, 140, false}, {310, 170, false}});
+  EXPECT_EQ(moved.left, 210);
+  EXPECT_EQ(moved.top, 160);
+  EXPECT_EQ(moved.right - moved.left, 300);
+  std::vector<UINT> heard;
+  for (const Seen& s : MessageLog::get().take())
+    if (s.message == WM_ENTERSIZEMOVE || s.message == WM_EXITSIZEMOVE || s.message == WM_MOVING)
+      if (heard.empty() || heard.back() != s.message) heard.push_back(s.message);
+  EXPECT_EQ(heard, (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_MOVING, WM_EXITSIZEMOVE}));
+  // The bottom right corner sizes; the window's own rule holds.
+  RECT sized = drag(POINT{moved.right - 1, moved.bottom - 1}, {{moved.right + 47, moved.bottom + 33, false}});
+  EXPECT_EQ(sized.left, 210);
+  EXPECT_EQ(sized.right - sized.left, 348);
+  EXPECT_EQ(sized.bottom - sized.top, 230);
+  // The left border cannot take it below the least size of a sizable window.
+  RECT least = drag(POINT{sized.left + 1, sized.top + 100}, {{sized.right + 500, sized.top + 100, false}});
+  EXPECT_EQ(least.right, sized.right);
+  EXPECT_EQ(least.right - least.left, 136);
+  // Escape puts it back where the drag began.
+  RECT back = drag(POINT{least.left + 50, least.top + 10}, {{least.left + 300, least.top + 200, false}, {0, 0, true}});
+  EXPECT_TRUE(EqualRect(&back, &least));
+  EXPECT_EQ(hits, (std::vector<int>{HTCAPTION, HTBOTTOMRIGHT, HTLEFT, HTCAPTION}));
+  EXPECT_EQ(GetCapture(), nullptr);
   MessageLog::get().answer = nullptr;
   DestroyWindow(w);
   user_presenter_set(presenter_headless_create());

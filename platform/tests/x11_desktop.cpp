@@ -124,6 +124,13 @@ bool XObserver::viewable(Id window) {
   return XGetWindowAttributes(x11_desktop_display(display_), window, &a) && a.map_state == IsViewable;
 }
 
+XObserver::Id XObserver::focus() {
+  Window focused = 0;
+  int revert = 0;
+  XGetInputFocus(x11_desktop_display(display_), &focused, &revert);
+  return focused == PointerRoot ? root_ : focused;
+}
+
 bool XObserver::geometry(Id window, int* x, int* y, int* width, int* height) {
   Display* d = x11_desktop_display(display_);
   XWindowAttributes a{};

@@ -52,6 +52,9 @@ class XObserver {
 
   // Whether the window is mapped and viewable; its rectangle on the screen.
   bool viewable(Id window);
+  // The window that has the X server's keyboard focus (0 for none, the
+  // root when it reverted there).
+  Id focus();
   bool geometry(Id window, int* x, int* y, int* width, int* height);
   // ICCCM's WM_STATE: 1 normal, 3 iconic; -1 when the window has none (as
   // without a window manager).

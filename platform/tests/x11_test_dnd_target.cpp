@@ -1,15 +1,12 @@
 // The tests' drop target of another program (see x11_test_dnd_target.h).
 #include "platform/tests/x11_test_dnd_target.h"
+#include "platform/tests/x11_client_loop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -23,8 +20,7 @@ struct XTestDropTarget::Impl {
   Atom aware, enter, position, status, leave, drop, finished, type_list, selection, copy, move, link, uri_list, utf8,
       property, wm_state, action_list, action_description;
   std::vector<std::string> actions, descriptions;  // read at the drop
-  std::thread thread;
-  int stop[2] = {-1, -1};
+  XClientLoop loop;
   std::mutex lock;
   Answer answer = Answer::kCopy;
   int entered = 0, left = 0, positions = 0;
@@ -155,23 +151,6 @@ struct XTestDropTarget::Impl {
       XFlush(display);
     }
   }
-
-  void run() {
-    int fd = ConnectionNumber(display);
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> hold(lock);
-        while (XPending(display)) {
-          XEvent e;
-          XNextEvent(display, &e);
-          handle(e);
-        }
-      }
-      pollfd fds[2] = {{fd, POLLIN, 0}, {stop[0], POLLIN, 0}};
-      if (poll(fds, 2, 100) < 0) return;
-      if (fds[1].revents) return;
-    }
-  }
 };
 
 XTestDropTarget::~XTestDropTarget() { stop(); }
@@ -228,17 +207,13 @@ bool XTestDropTarget::start() {
   XChangeProperty(display, t.window, t.aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&version),
                   1);
   XSync(display, False);
-  (void)!pipe2(t.stop, O_CLOEXEC | O_NONBLOCK);
-  t.thread = std::thread([&t] { t.run(); });
+  t.loop.start(display, t.lock, [&t](XEvent& e) { t.handle(e); });
   return true;
 }
 
 void XTestDropTarget::stop() {
   if (!impl_) return;
-  (void)!write(impl_->stop[1], "x", 1);
-  impl_->thread.join();
-  close(impl_->stop[0]);
-  close(impl_->stop[1]);
+  impl_->loop.stop();
   XCloseDisplay(impl_->display);
   delete impl_;
   impl_ = nullptr;

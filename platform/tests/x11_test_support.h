@@ -34,7 +34,7 @@ class XvfbTest : public UserTest {
  protected:
   void SetUp() override {
     UserTest::SetUp();
-    if (!xvfb_.start()) return;
+    if (!xvfb_.start(screen())) return;
     display_ = xvfb_.display;
     const char* old = std::getenv("DISPLAY");
     if (old) old_display_ = old;
@@ -51,6 +51,8 @@ class XvfbTest : public UserTest {
     else
       setenv("DISPLAY", old_display_.c_str(), 1);
   }
+  // The X screen's size and depth.
+  virtual const char* screen() const { return "640x480x24"; }
   std::string display_, old_display_;
   XvfbServer xvfb_;
   Presenter* presenter_ = nullptr;

@@ -1,15 +1,12 @@
 // The tests' system tray (see x11_test_tray.h).
 #include "platform/tests/x11_test_tray.h"
+#include "platform/tests/x11_client_loop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -22,8 +19,7 @@ struct XTestTray::Impl {
   Display* display = nullptr;
   Window root = 0, strip = 0;
   Atom selection = None, opcode = None, net_wm_name = None, utf8 = None;
-  std::thread thread;
-  int stop[2] = {-1, -1};
+  XClientLoop loop;
   std::mutex lock;
   std::vector<Window> icons;  // docked, in order
 
@@ -57,23 +53,6 @@ struct XTestTray::Impl {
       icons.erase(it);
       layout();
       XFlush(display);
-    }
-  }
-
-  void run() {
-    int fd = ConnectionNumber(display);
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> hold(lock);
-        while (XPending(display)) {
-          XEvent e;
-          XNextEvent(display, &e);
-          handle(e);
-        }
-      }
-      pollfd fds[2] = {{fd, POLLIN, 0}, {stop[0], POLLIN, 0}};
-      if (poll(fds, 2, 100) < 0) return;
-      if (fds[1].revents) return;
     }
   }
 };
@@ -111,17 +90,13 @@ bool XTestTray::start() {
   e.xclient.data.l[2] = static_cast<long>(t.strip);
   XSendEvent(display, t.root, False, StructureNotifyMask, &e);
   XSync(display, False);
-  (void)!pipe2(t.stop, O_CLOEXEC | O_NONBLOCK);
-  t.thread = std::thread([&t] { t.run(); });
+  t.loop.start(display, t.lock, [&t](XEvent& e) { t.handle(e); });
   return true;
 }
 
 void XTestTray::stop() {
   if (!impl_) return;
-  (void)!write(impl_->stop[1], "x", 1);
-  impl_->thread.join();
-  close(impl_->stop[0]);
-  close(impl_->stop[1]);
+  impl_->loop.stop();
   // Closing the connection ends the tray: the docked icons go back to the
   // root window (the save set) and the selection has no owner.
   XCloseDisplay(impl_->display);

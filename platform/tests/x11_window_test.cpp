@@ -234,6 +234,48 @@ TEST_F(X11Window, ATooltipTakesItsRegionAsItsShape) {
   DestroyWindow(tip);
 }
 
+// Where the pointer goes when it jumps out of a window, onto the desktop or
+// into a corner the window's shape cuts away, brings no motion of ours; the
+// program still knows where it is (a balloon goes once the pointer has left
+// what it describes).
+TEST_F(X11Window, ThePointerLeavingForTheDesktopIsFollowed) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  XObserver x(display_);
+  HWND w = CreateWindowExW(0, kRecordingClass, u"Left", WS_POPUP | WS_VISIBLE, 20, 20, 200, 150, nullptr, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  XObserver::Id xid = x.find("Left", pump);
+  ASSERT_NE(xid, 0u);
+  // The window's bottom right corner (from 120,90 of the window) is not
+  // part of it.
+  HRGN region = CreateRectRgn(0, 0, 200, 90);
+  HRGN left_part = CreateRectRgn(0, 90, 120, 150);
+  CombineRgn(region, region, left_part, RGN_OR);
+  DeleteObject(left_part);
+  SetWindowRgn(w, region, TRUE);
+  std::vector<std::vector<int>> shaped = {{0, 0, 200, 90}, {0, 90, 120, 60}};
+  ASSERT_TRUE(x11_wait_until([&] { return x.shape_rects(xid) == shaped; }, 2000, pump));
+  const std::string xdotool = "DISPLAY=" + display_ + " xdotool ";
+  struct Jump {
+    const char* where;
+    POINT to;
+  };
+  for (const Jump& jump : {Jump{"onto the desktop", {400, 300}}, Jump{"into the cut corner", {20 + 180, 20 + 130}}}) {
+    SCOPED_TRACE(jump.where);
+    ASSERT_EQ(std::system((xdotool + "mousemove 60 60").c_str()), 0);
+    POINT at{};
+    ASSERT_TRUE(x11_wait_until([&] { return GetCursorPos(&at) && at.x == 60 && at.y == 60; }, kX11WaitMs, pump))
+        << "inside the window the pointer is at " << at.x << "," << at.y;
+    const std::string to = std::to_string(jump.to.x) + " " + std::to_string(jump.to.y);
+    ASSERT_EQ(std::system((xdotool + "mousemove " + to).c_str()), 0);
+    EXPECT_TRUE(
+        x11_wait_until([&] { return GetCursorPos(&at) && at.x == jump.to.x && at.y == jump.to.y; }, kX11WaitMs, pump))
+        << "the pointer is taken to be at " << at.x << "," << at.y;
+  }
+  DestroyWindow(w);
+}
+
 // The caret is drawn where the window system records it, inverting what
 // lies under it, and blinks at the caret blink time; it shows only while
 // its window is the active one, and goes with DestroyCaret.
@@ -249,7 +291,7 @@ TEST_F(X11Window, TheCaretBlinksInTheActiveWindowOnly) {
   SetActiveWindow(w);
   SetFocus(w);
   // The white client is painted before the caret is looked for.
-  ASSERT_TRUE(x11_wait_until([&] { return x.pixel(50 + 100, 50 + 50) == 0xFFFFFF; }, 3000, pump));
+  ASSERT_TRUE(x11_wait_until([&] { return x.pixel(50 + 100, 50 + 50) == 0xFFFFFF; }, kX11WaitMs, pump));
   SetCaretBlinkTime(300);
   ASSERT_TRUE(CreateCaret(w, nullptr, 2, 16));
   SetCaretPos(20, 10);
@@ -281,6 +323,38 @@ TEST_F(X11Window, TheCaretBlinksInTheActiveWindowOnly) {
   SetCaretBlinkTime(530);
   DestroyWindow(other);
   DestroyWindow(w);
+}
+
+// On a bare X server the program gives the keyboard out itself. The news
+// that a window got it reaches the window's thread some time after the X
+// server sent it; when the program has activated another window
+// meanwhile, that later activation stands: the late news neither takes it
+// back nor sends the keyboard back to the first window.
+TEST_F(X11Window, LateNewsOfTheFocusUndoesNoLaterActivation) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(display_);
+  HWND first = CreateWindowExW(0, kRecordingClass, u"First", WS_POPUP | WS_VISIBLE, 20, 20, 120, 80, nullptr,
+                               nullptr, nullptr, nullptr);
+  HWND second = CreateWindowExW(0, kRecordingClass, u"Second", WS_POPUP | WS_VISIBLE, 200, 20, 120, 80, nullptr,
+                                nullptr, nullptr, nullptr);
+  XObserver::Id first_xid = x.find("First", pump), second_xid = x.find("Second", pump);
+  ASSERT_NE(first_xid, 0u);
+  ASSERT_NE(second_xid, 0u);
+  SetActiveWindow(first);
+  ASSERT_TRUE(x11_wait_until([&] { return x.focus() == first_xid; }, kX11WaitMs, pump));
+  // The second gets the keyboard, and the news of it waits in the queue of
+  // this thread, which does not look at it yet.
+  SetActiveWindow(second);
+  ASSERT_TRUE(x11_wait_until([&] { return x.focus() == second_xid; }, kX11WaitMs));
+  x11_wait_until([] { return false; }, 300);
+  SetActiveWindow(first);
+  EXPECT_TRUE(x11_wait_until([&] { return x.focus() == first_xid; }, kX11WaitMs, pump));
+  // Whatever was on its way has arrived by now.
+  x11_wait_until([] { return false; }, 500, pump);
+  EXPECT_EQ(GetActiveWindow(), first);
+  EXPECT_EQ(x.focus(), first_xid);
+  DestroyWindow(second);
+  DestroyWindow(first);
 }
 
 // A window manager that answers slowly: it applies the program's move,

@@ -27,7 +27,7 @@ constexpr uint32_t kBroadcastSkinElementChanged = 0x46053173;
 
 void InterfaceEditorWindow::previews_build() {
   preview_splitter_ = new SplitterBar();
-  preview_splitter_->vertical_set(false);
+  preview_splitter_->orientation_set(false);
   preview_splitter_->name_set("HorzSplitter");
   preview_splitter_->fraction_set(0.6);
   form.add(preview_splitter_, LayoutFlag::NewRow);

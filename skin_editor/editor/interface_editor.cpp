@@ -20,6 +20,7 @@
 #include "storage/tw_settings_index.h"
 #include "storage/tw_skin_elements.h"
 #include "storage/tw_skin_file.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_single_instance.h"
 #include "tools/about/tw_about.h"
 #include "tools/project/tw_project_messages.h"
@@ -135,6 +136,8 @@ void InterfaceEditorWindow::create_controls() {
   menus_build();
   hotkey_add(static_cast<uint32_t>(kKeyF1 + 10), KeyModifier::None, kEditorCommandFontStepUp);
   hotkey_add(static_cast<uint32_t>(kKeyF12), KeyModifier::None, kEditorCommandFontStepDown);
+  // Escape closes it (asking about unsaved changes), as Ctrl+F4 does.
+  state_words().flags2 |= kState2EscCloses;
   help_hotkey_add();
 
   setting_controls_load();
@@ -318,10 +321,20 @@ void InterfaceEditorWindow::command(int id) {
     case kEditorCommandExploreUser: {
       String folder;
       if (id == kEditorCommandExploreGlobal) {
+        // The installation's folder: shown when it has one, never made.
         global_folder_get_w(&folder);
-      } else {
-        user_folder_get_w(&folder);
+        if (!folder_exists_w(folder.w_str())) {
+          String text;
+          text.assign_wide(u"The Tarnwick global folder does not exist:\r\n");
+          text.append_string(path_for_person(folder));
+          text.append_wide(u"\r\n\r\nIt belongs to the installation, which brings it with its shared skins.");
+          message_box_wide(text.w_str(), u"Explore Tarnwick Global Directory", MessageFlag::Notice);
+          return;
+        }
+        folder_explore(this, folder, OpenFlag::None);
+        return;
       }
+      user_folder_get_w(&folder);
       if (folder_create_prompt(this, folder, nullptr, PathCheck::None, nullptr))
         folder_explore(this, folder, OpenFlag::None);
       return;

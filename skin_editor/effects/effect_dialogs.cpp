@@ -150,7 +150,7 @@ bool lighting_effect_run(WindowBase* owner, LightingEffect effect, Surface* surf
   LightingEffectDialog dialog(effect);
   String clip;
   Color start;
-  if (dialog.host_clipboard_text_get(clip) && start.parse_wide(clip) && !start.is_none()) {
+  if (static_cast<ControlHost&>(dialog).host_clipboard_text_get(clip) && start.parse_wide(clip) && !start.is_none()) {
     dialog.color_control()->color_set(start.word(), ColorSetFlag::NoUndo | ColorSetFlag::NoNotice);
   }
   if (dialog.run(owner, dialog.title()) != Dialog::kExitOk) return false;

@@ -186,7 +186,7 @@ int InterfacePreviewWindow::do_natural_height_get(int width) {
   if (preferred_height != kHeightUnset || !w || !w->hwnd()) return WindowedControl::do_natural_height_get(width);
   const Rect inner = w->client_area_inner_get();
   if (inner.width() <= 0 || inner.height() <= 0) return WindowedControl::do_natural_height_get(width);
-  const int gap = w->host_gap_get();
+  const int gap = static_cast<ControlHost&>(*w).host_gap_get();
   // Measured in a room one pixel high, so that a control filling its row
   // counts with its own need.
   const Rect area(inner.left + gap, inner.top + gap, inner.right - gap, inner.top + gap);

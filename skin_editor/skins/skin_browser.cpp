@@ -1,6 +1,7 @@
 // The Skin Browser and the first-run prompt.
 #include "skin_editor/skins/tw_skin_browser.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "controls/button/tw_button.h"
@@ -26,8 +27,10 @@ SkinBrowserHook g_skin_browser_hook = nullptr;
 constexpr int kFaceSettings[4] = {kSettingControlFontFace, kSettingCaptionFontFace, kSettingMenuFontFace,
                                   kSettingMenubarFontFace};
 
+// No SkinName is the built-in skin, which the settings start with.
 String skin_title_current() {
   String name = skin_name_get();
+  if (name.is_empty()) return String(kBuiltInSkinTitle);
   String title;
   path_title_get(name, &title);
   return title;
@@ -40,9 +43,11 @@ bool file_readable(const String& path) {
   return true;
 }
 
-void browser_run(WindowBase* owner, const char* title, const char* introduction) {
+// The first-run window offers a choice only when there is more than the
+// built-in skin; the Skin Browser opens always, the built-in skin listed.
+void browser_run(WindowBase* owner, const char* title, const char* introduction, size_t fewest_skins) {
   SkinBrowserWindow window(introduction);
-  if (window.skins().empty()) return;
+  if (window.skins().size() < fewest_skins) return;
   // Anything but OK (Cancel, Escape, the close box) undoes the choices.
   if (window.run(owner, title) != Dialog::kExitOk) window.restore();
 }
@@ -98,7 +103,9 @@ void SkinBrowserWindow::controls_make(const char* text) {
                            "Decreases the size of the interface elements (zooms out).  The hotkey, F12, can be used "
                            "at any time.",
                            nullptr);
-  button_row_add(ButtonRowFlag::OkDefault);
+  // Cancel, Escape and the close box undo the choices.
+  button_row_add(ButtonRowFlag::OkDefault | ButtonRowFlag::Closable);
+  state_words().flags2 |= kState2EscCloses;
   form.focus_control = skin_list;
 }
 
@@ -116,7 +123,14 @@ void SkinBrowserWindow::face_apply() {
 }
 
 void SkinBrowserWindow::restore() {
-  if (!skin_name_.is_empty()) skin_file_apply(skin_name_.c_str());
+  if (!skin_name_.is_empty()) {
+    skin_file_apply(skin_name_.c_str());
+  } else if (!skin_name_get().is_empty()) {
+    // The window opened on the built-in skin, named by no SkinName.
+    skin_built_in_apply();
+    skin_name_set("");
+    skin_version_set(0);
+  }
   for (int i = 0; i < 4; ++i) {
     Var v;
     v.set_string(faces_[i]);
@@ -158,7 +172,7 @@ void SkinBrowserWindow::before_loop() {
   if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
-void skin_browser_open(WindowBase* owner) { browser_run(owner, "Skin Browser", ""); }
+void skin_browser_open(WindowBase* owner) { browser_run(owner, "Skin Browser", "", 1); }
 
 bool skin_browser_tool_open(WindowBase* owner, int) {
   skin_browser_open(owner);
@@ -170,7 +184,8 @@ void first_run_window_open(WindowBase* owner) {
     owner = nullptr;
   browser_run(owner, "First-Run",
               "Please take a moment to choose a skin and font.\r\nThese can be changed later on the \"Interface\" "
-              "menu.");
+              "menu.",
+              2);
 }
 
 bool first_run_prompt(WindowBase* owner) {

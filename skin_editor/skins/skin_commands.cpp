@@ -32,12 +32,13 @@ bool is_blank(const String& text) {
   return true;
 }
 
-// A remembered path (8-bit) as the dialog's UTF-16 start path; the global
-// folder (made when missing) when none is remembered.
+// A remembered path (8-bit) as the dialog's UTF-16 start path; the user's
+// skins folder (made when missing) when none is remembered. The global
+// folder is the installation's: the program never writes there.
 String start_path(const String& remembered, bool with_skin_name) {
   String folder = remembered;
   if (is_blank(folder)) {
-    folder = global_folder_get();
+    folder = user_skins_folder_get();
     folder_create(folder);
   }
   String path = folder;
@@ -58,15 +59,17 @@ String narrow_path(const String& wide) {
   return path;
 }
 
-bool in_global_folder(const String& path) {
+// The file lies in a folder the skins are listed from (the user's skins
+// folder or the global folder).
+bool in_skins_folder(const String& path) {
   String folder;
   path_folder_get(path, &folder);
-  String global = global_folder_get();
   auto trimmed = [](String s) {
     while (s.length > 0 && (s.data[s.length - 1] == '\\' || s.data[s.length - 1] == '/')) s.set_length(s.length - 1);
     return s;
   };
-  return trimmed(folder).equals_nocase(trimmed(global));
+  folder = trimmed(folder);
+  return folder.equals_nocase(trimmed(global_folder_get())) || folder.equals_nocase(trimmed(user_skins_folder_get()));
 }
 
 }  // namespace
@@ -77,7 +80,10 @@ String export_settings_path_get() { return global_string_read(kEditorSection, "E
 bool skin_save(WindowBase* owner) {
   String name = skin_name_get();
   if (is_blank(name)) return skin_export(owner, true);
-  String path = global_folder_get();
+  // The user's own copy of the skin: a skin of the installation is never
+  // written over, and the user's copy is listed in its place.
+  String path = user_skins_folder_get();
+  folder_create(path);
   path_append(&path, name.c_str());
   if (file_exists(path) && WindowBase::is_alive(owner)) {
     String title;
@@ -99,7 +105,7 @@ bool skin_export(WindowBase* owner, bool save_as) {
   skin_file_save(path);
   if (developer_flag_get() && skin_file_version_get(path) == 0) skin_file_version_set(path, 1);
   if (save_as) {
-    if (in_global_folder(path)) {
+    if (in_skins_folder(path)) {
       String name;
       path_name_get(path, &name);
       skin_name_set(name.c_str());

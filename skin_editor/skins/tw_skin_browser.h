@@ -1,5 +1,5 @@
-// The Skin Browser: a list of the skins of the global folder and the
-// interface font, applied at once as the user picks them; Cancel goes back
+// The Skin Browser: a list of the skins (the user's, the global folder's
+// and the built-in one) and the interface font, applied at once as the user picks them; Cancel goes back
 // to the skin, faces and size of the moment it opened. The first-run prompt
 // is the same window titled "First-Run" with an introduction, shown once
 // to a new user in an interactive start.
@@ -21,7 +21,7 @@ class SkinBrowserWindow : public ToolDialog {
   explicit SkinBrowserWindow(const char* introduction = "");
   ~SkinBrowserWindow() override;
 
-  // The skins by file title; empty when the folder has none.
+  // The skins by file title, the built-in skin among them.
   const std::vector<String>& skins() const { return skin_names_; }
   // Applies the skin at the list's index, then the font field's face to
   // the four proportional faces (so the chosen font survives the skin).
@@ -55,12 +55,12 @@ class SkinBrowserWindow : public ToolDialog {
   bool loading_ = true;
 };
 
-// The Interface menu's "Skin browser" (command 11390): nothing when the
-// global folder holds no skin.
+// The Interface menu's "Skin browser" (command 11390), the built-in skin
+// listed also where no skin file exists.
 void skin_browser_open(WindowBase* owner);
 bool skin_browser_tool_open(WindowBase* owner, int command);
 // The first-run window: the owner is dropped when it is hidden or
-// minimised.
+// minimised; nothing shows when the built-in skin is the only one.
 void first_run_window_open(WindowBase* owner);
 // At start-up: shown only when the first-run flag is set, "settings.ini"
 // and "globals.ini" can be read, and a window system shows windows (never

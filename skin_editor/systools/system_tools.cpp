@@ -102,7 +102,10 @@ SystemToolsWindow::SystemToolsWindow() {
   list->compact_spacing_set();
   for (const SystemTool& tool : tools_) list->entry_add(tool.entry.c_str(), 0, nullptr, ListAddFlag::None);
   if (!tools_.empty()) list->focus_set(0, 0, ListFocusFlag::None);
-  button_row_add(ButtonRowFlag::OkDefault);
+  // OK starts a tool and leaves the window open; Cancel, Escape, Ctrl+F4,
+  // Alt+F4 and the close box close it.
+  button_row_add(ButtonRowFlag::OkDefault | ButtonRowFlag::Closable);
+  state_words().flags2 |= kState2EscCloses;
   form.focus_control = list;
 }
 

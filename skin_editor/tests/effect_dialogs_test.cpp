@@ -65,7 +65,7 @@ class EffectDialogsTest : public InputTest {
   void clipboard(const char16_t* text) {
     String wide;
     wide.assign_wide(text);
-    ASSERT_TRUE(w.host_clipboard_text_set(wide));
+    ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_text_set(wide));
   }
 };
 

@@ -29,24 +29,14 @@ TEST_F(InterfaceEditorUnderX, TypedFontSizeLaysTheOtherWindowOutAtOnce) {
   std::string shot = root_ + "/screen.xwd";
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
-  bool driven = true;
   int photographs = 0;
-  auto run = [&](const std::string& args) {
-    std::string command = "DISPLAY=" + driver.server.display + " timeout 60 xdotool " + args;
-    driven = driven && std::system(command.c_str()) == 0;
-  };
+  auto run = [&](const std::string& args) { driver.run(args); };
   std::vector<std::string> photos;
   auto photograph = [&](int left, int top, int right, int bottom, const char* name) {
-    if (std::system(driver.xwd.c_str()) != 0) return;
-    std::ifstream in(shot, std::ios::binary);
-    std::stringstream data;
-    data << in.rdbuf();
-    const std::string path = std::string(PRAVIX_SKIN_EDITOR_BINARY_DIR) + "/" + name;
-    xwd_png_write(data.str(), left, top, right, bottom, path);
-    std::ifstream png(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << png.rdbuf();
-    photos.push_back(bytes.str());
+    std::string png =
+        driver.photograph_png(left, top, right, bottom, std::string(PRAVIX_SKIN_EDITOR_BINARY_DIR) + "/" + name);
+    if (png.empty()) return;
+    photos.push_back(png);
     ++photographs;
   };
   std::vector<std::pair<int, int>> groups;
@@ -88,9 +78,8 @@ TEST_F(InterfaceEditorUnderX, TypedFontSizeLaysTheOtherWindowOutAtOnce) {
           return;
         }
       });
-  std::string all;
-  for (const std::string& line : result.lines) all += line + "\n";
-  EXPECT_TRUE(driven) << all;
+  std::string all = program_lines_text(result);
+  EXPECT_TRUE(driver.driven) << all;
   EXPECT_EQ(result.exit_code, 0) << all;
   ASSERT_EQ(groups.size(), 3u) << all;
   // Laid out again at each size: "20" after the start's size, then 21.

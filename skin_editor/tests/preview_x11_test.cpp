@@ -26,26 +26,16 @@ TEST_F(PreviewsUnderX, AClickOnTheSampleButtonSelectsItsElementAndItsColourRepai
   std::string shot = root_ + "/screen.xwd";
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
-  bool driven = true;
-  auto run = [&](const std::string& args) {
-    std::string command = "DISPLAY=" + driver.server.display + " timeout 60 xdotool " + args;
-    driven = driven && std::system(command.c_str()) == 0;
-  };
+  auto run = [&](const std::string& args) { driver.run(args); };
   int l = 0, t = 0, r = 0, b = 0, x = 0, y = 0;
   std::vector<std::string> photos;
   std::vector<std::string> screens;
   auto photograph = [&](const char* name) {
-    if (std::system(driver.xwd.c_str()) != 0) return;
-    std::ifstream in(shot, std::ios::binary);
-    std::stringstream data;
-    data << in.rdbuf();
-    screens.push_back(data.str());
     const std::string path = std::string(PRAVIX_SKIN_EDITOR_BINARY_DIR) + "/" + name;
-    xwd_png_write(data.str(), l, t, r, b, path);
-    std::ifstream png(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << png.rdbuf();
-    photos.push_back(bytes.str());
+    std::string screen;
+    if (!driver.photograph(l, t, r, b, path, &screen)) return;
+    screens.push_back(screen);
+    photos.push_back(XDriver::file_bytes(path));
   };
   bool selected = false, pasted = false;
   ProgramLines result = program_lines_run(
@@ -70,9 +60,8 @@ TEST_F(PreviewsUnderX, AClickOnTheSampleButtonSelectsItsElementAndItsColourRepai
           photograph("previews_after_under_x.png");
         }
       });
-  std::string all;
-  for (const std::string& line : result.lines) all += line + "\n";
-  EXPECT_TRUE(driven) << all;
+  std::string all = program_lines_text(result);
+  EXPECT_TRUE(driver.driven) << all;
   EXPECT_EQ(result.exit_code, 0) << all;
   EXPECT_TRUE(selected) << all;
   EXPECT_TRUE(pasted) << all;

@@ -1,12 +1,14 @@
 // The Skin Browser through its routes: command 11390 opens it over the
-// window once installed; the list shows the skins with the current one
-// selected; a skin chosen with the arrow key applies at once; Cancel goes
-// back to the skin, faces and size of the moment it opened; no skins, no
-// window; the first-run prompt never shows headless.
+// window once installed; the list shows the skins (the built-in one among
+// them) with the current one selected; a skin chosen with the arrow key
+// applies at once; Cancel goes back to the skin, faces and size of the
+// moment it opened; without skin files it opens on the built-in skin; the
+// first-run prompt never shows headless.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/editbox/tw_combobox.h"
 #include "controls/list/tw_listbox.h"
@@ -84,9 +86,9 @@ TEST_F(SkinBrowserTest, ChoicesApplyAtOnceAndCancelRestores) {
   };
   owner.command_send(kCommandSkinBrowser, 0);
   EXPECT_TRUE(opened);
-  EXPECT_EQ(entries, 2);
+  EXPECT_EQ(entries, 3);  // Air, Default (built in), Dusk
   EXPECT_EQ(selected, "Air");
-  EXPECT_EQ(after_choice_skin, "Dusk.skin");
+  EXPECT_EQ(after_choice_skin, "Default.skin");
   EXPECT_EQ(after_choice_face, "DejaVu Sans");
   // Cancel: the skin, the face and the size of the opening.
   EXPECT_EQ(std::string(skin_name_get().c_str()), "Air.skin");
@@ -95,13 +97,32 @@ TEST_F(SkinBrowserTest, ChoicesApplyAtOnceAndCancelRestores) {
   owner.close(CloseFlag::Forced);
 }
 
-TEST_F(SkinBrowserTest, NoSkinsNoWindowAndNoFirstRunHeadless) {
-  bool opened = false;
-  browser_act() = [&](SkinBrowserWindow&) { opened = true; };
+TEST_F(SkinBrowserTest, WithoutSkinFilesItOpensOnTheBuiltInSkinAndCancelPutsItBack) {
+  // A fresh install: no skin files anywhere, no skin chosen yet.
+  skin_name_set("");
+  std::vector<std::string> listed;
+  std::string selected, chosen;
+  browser_act() = [&](SkinBrowserWindow& w) {
+    for (size_t i = 0; i < w.skin_list->entries.size(); ++i)
+      listed.push_back(w.skin_list->text_get(static_cast<int>(i)).c_str());
+    selected = w.skin_list->text_get(w.skin_list->focus_get()).c_str();
+    // Choosing the built-in skin applies it by its name.
+    w.skin_choose(0);
+    chosen = skin_name_get().c_str();
+    w.command_send(kCommandCancel, 0);
+  };
   skin_browser_open(nullptr);
-  EXPECT_FALSE(opened);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Default"}));
+  EXPECT_EQ(selected, "Default");
+  EXPECT_EQ(chosen, "Default.skin");
+  // Cancel: back to the built-in skin named by no SkinName.
+  EXPECT_EQ(std::string(skin_name_get().c_str()), "");
+  EXPECT_EQ(setting_int_get(kSettingMenuBorderType), 3);
+  // Headless the first-run prompt never shows.
   skin_write("Air.skin", "10,20,30", 10);
   first_run_set(true);
+  bool opened = false;
+  browser_act() = [&](SkinBrowserWindow&) { opened = true; };
   EXPECT_FALSE(first_run_prompt(nullptr));
   EXPECT_FALSE(opened);
 }

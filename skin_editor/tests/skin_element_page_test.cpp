@@ -37,12 +37,12 @@ std::string surface_of(int element) {
 void clipboard_put(InterfaceEditorWindow& w, const char* text) {
   String narrow(text), wide;
   string_to_wide(narrow, &wide, 65001);
-  ASSERT_TRUE(w.host_clipboard_text_set(wide));
+  ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_text_set(wide));
 }
 
 std::string clipboard_of(InterfaceEditorWindow& w) {
   String wide;
-  w.host_clipboard_text_get(wide);
+  static_cast<ControlHost&>(w).host_clipboard_text_get(wide);
   return editor_narrow(wide);
 }
 

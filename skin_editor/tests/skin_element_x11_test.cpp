@@ -25,24 +25,12 @@ TEST_F(SkinElementsUnderX, AClickedEntryIsSelectedAndCtrlVPastesOverIt) {
   std::string shot = root_ + "/screen.xwd";
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
-  bool driven = true;
-  auto run = [&](const std::string& args) {
-    std::string command = "DISPLAY=" + driver.server.display + " timeout 60 xdotool " + args;
-    driven = driven && std::system(command.c_str()) == 0;
-  };
+  auto run = [&](const std::string& args) { driver.run(args); };
   std::vector<std::string> photos;
   int l = 0, t = 0, r = 0, b = 0, x = 0, y = 0, element = -1;
   auto photograph = [&](const char* name) {
-    if (std::system(driver.xwd.c_str()) != 0) return;
-    std::ifstream in(shot, std::ios::binary);
-    std::stringstream data;
-    data << in.rdbuf();
-    const std::string path = std::string(PRAVIX_SKIN_EDITOR_BINARY_DIR) + "/" + name;
-    xwd_png_write(data.str(), l, t, r, b, path);
-    std::ifstream png(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << png.rdbuf();
-    photos.push_back(bytes.str());
+    std::string png = driver.photograph_png(l, t, r, b, std::string(PRAVIX_SKIN_EDITOR_BINARY_DIR) + "/" + name);
+    if (!png.empty()) photos.push_back(png);
   };
   bool selected = false, pasted = false;
   ProgramLines result = program_lines_run(
@@ -67,9 +55,8 @@ TEST_F(SkinElementsUnderX, AClickedEntryIsSelectedAndCtrlVPastesOverIt) {
           photograph("elements_after_under_x.png");
         }
       });
-  std::string all;
-  for (const std::string& line : result.lines) all += line + "\n";
-  EXPECT_TRUE(driven) << all;
+  std::string all = program_lines_text(result);
+  EXPECT_TRUE(driver.driven) << all;
   EXPECT_EQ(result.exit_code, 0) << all;
   EXPECT_GE(element, 0) << all;
   EXPECT_TRUE(selected) << all;

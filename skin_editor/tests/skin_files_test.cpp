@@ -132,22 +132,35 @@ TEST_F(SkinFilesTest, SkinSavedChangedAndLoadedBackEqual) {
   EXPECT_EQ(setting_double_get(kSettingControlFontSize), 9.5);
 }
 
-// "Save skin" over the current skin asks first (the recorded answer is
-// Yes); without a current skin it is "Save skin as", whose save prompt
-// nobody answers headless: nothing is written.
-TEST_F(SkinFilesTest, SaveSkinAsksBeforeOverwriting) {
-  file_write(global_file("Ocean.skin"), "[Colors]\r\nWindowBackground=1,2,3\r\n");
+// "Save skin" writes the user's own copy of the current skin, never the
+// installation's file in the global folder; over the user's copy it asks
+// first (the recorded answer is Yes); without a current skin it is "Save
+// skin as", whose save prompt nobody answers headless: nothing is written.
+TEST_F(SkinFilesTest, SaveSkinWritesTheUsersCopyAndAsksBeforeOverwritingIt) {
+  const std::string installed = "[Colors]\r\nWindowBackground=1,2,3\r\n";
+  file_write(global_file("Ocean.skin"), installed);
   skin_name_set("Ocean.skin");
   int_set(kSettingMenuBorderType, 2);
   EXPECT_TRUE(skin_save(&owner_));
+  EXPECT_TRUE(boxes_seen().empty());
+  EXPECT_EQ(file_text(global_file("Ocean.skin")), installed);
+  EXPECT_EQ(line_of(user_file("Skins/Ocean.skin"), "MenuBorderType"), "MenuBorderType=2");
+
+  int_set(kSettingMenuBorderType, 4);
+  EXPECT_TRUE(skin_save(&owner_));
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(files_ascii(boxes_seen()[0].text), "Overwrite the \"Ocean\" skin with the current settings?");
-  EXPECT_EQ(line_of(global_file("Ocean.skin"), "MenuBorderType"), "MenuBorderType=2");
+  EXPECT_EQ(line_of(user_file("Skins/Ocean.skin"), "MenuBorderType"), "MenuBorderType=4");
+  // The user's copy is the skin of that name from now on.
+  int_set(kSettingMenuBorderType, 1);
+  ASSERT_TRUE(skin_file_apply("Ocean"));
+  EXPECT_EQ(setting_int_get(kSettingMenuBorderType), 4);
 
   boxes_seen().clear();
   skin_name_set("");
   EXPECT_FALSE(skin_save(&owner_));
   EXPECT_TRUE(boxes_seen().empty());
+  EXPECT_EQ(file_text(global_file("Ocean.skin")), installed);
 }
 
 String& picked() {
@@ -157,11 +170,14 @@ String& picked() {
 
 // "Save skin as" and "Export skin" through the file picker (answered by its
 // hook): into another folder the file is written and the current skin
-// stays; into the global folder it becomes the current skin; an export
+// stays; into the global folder or the user's skins folder it becomes the
+// current skin; the picker starts in the user's skins folder; an export
 // remembers its path.
 TEST_F(SkinFilesTest, SaveAsAndExportThroughThePicker) {
   tools_install();
+  static String offered;
   file_pick_answer_hook_set([](WindowBase*, String& path, FlagWord<FilePickerFlag>) {
+    offered = path;
     path = picked();
     return true;
   });
@@ -180,9 +196,19 @@ TEST_F(SkinFilesTest, SaveAsAndExportThroughThePicker) {
   EXPECT_TRUE(skin_export(&owner_, true));
   EXPECT_STREQ(skin_name_get().c_str(), "New.skin");
 
+  pick(user_file("Skins/Own.skin"));
+  EXPECT_TRUE(skin_export(&owner_, true));
+  EXPECT_STREQ(skin_name_get().c_str(), "Own.skin");
+  // Without a remembered path the picker started in the user's skins
+  // folder, with the current skin's name.
+  String start;
+  path_to_wide(path_string(user_file("Skins/New.skin")), &start);
+  EXPECT_EQ(files_ascii(std::u16string(offered.w_str(), offered.length_wide())),
+            files_ascii(std::u16string(start.w_str(), start.length_wide())));
+
   pick(root_ + "/other/Exported.skin");
   EXPECT_TRUE(skin_export(&owner_, false));
-  EXPECT_STREQ(skin_name_get().c_str(), "New.skin");
+  EXPECT_STREQ(skin_name_get().c_str(), "Own.skin");
   EXPECT_STREQ(export_skin_path_get().c_str(), path_string(root_ + "/other/Exported.skin").c_str());
   file_pick_answer_hook_set(nullptr);
   tools_uninstall();

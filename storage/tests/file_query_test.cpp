@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/tests/unprivileged.h"
 #include "storage/tests/test_support.h"
 #include "storage/tw_path.h"
 #include "storage/tw_temp_name.h"
@@ -18,6 +19,7 @@ namespace {
 using FileQueryTest = TempFolder;
 
 TEST_F(FileQueryTest, ExistenceSizeAndAttributes) {
+  if (test_rerun_unprivileged()) return;  // to root nothing is read-only
   file("a.txt", "12345");
   file(".hidden", "");
   folder("sub");
@@ -50,10 +52,8 @@ TEST_F(FileQueryTest, ExistenceSizeAndAttributes) {
   struct stat st;
   ASSERT_EQ(stat((root_ + "/a.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0222, 0u);
-  if (geteuid() != 0) {  // root may write anyway: nothing is read-only to it
-    EXPECT_TRUE(file_is_read_only_w(a.w_str()));
-    EXPECT_TRUE(file_is_read_only(narrow));
-  }
+  EXPECT_TRUE(file_is_read_only_w(a.w_str()));
+  EXPECT_TRUE(file_is_read_only(narrow));
   EXPECT_TRUE(file_attribute_flag_set(narrow, FILE_ATTRIBUTE_READONLY, false));
   EXPECT_FALSE(file_is_read_only_w(a.w_str()));
   // Nothing to change is success without a write; a missing file fails.
@@ -186,6 +186,7 @@ TEST_F(FileQueryTest, TemporaryNamesAreNewPrivateUnguessableFiles) {
 }
 
 TEST_F(FileQueryTest, TemporaryNamesFailInAFolderThatCannotBeMade) {
+  if (test_rerun_unprivileged()) return;  // root writes in every folder
   file("plain", "x");
   String name("junk");
   // Below a file, no folder can exist; flag 1 keeps the call from moving on
@@ -195,13 +196,11 @@ TEST_F(FileQueryTest, TemporaryNamesFailInAFolderThatCannotBeMade) {
   // An unwritable folder: after 200 failures the temporary folder is used.
   folder("ro");
   chmod((root_ + "/ro").c_str(), 0555);
-  if (geteuid() != 0) {
-    EXPECT_FALSE(temp_file_name_w(&name, wpath(u"ro").w_str(), u"txt", kTempNameNoOtherFolder));
-    ASSERT_TRUE(temp_file_name_w(&name, wpath(u"ro").w_str(), u"txt", 0));
-    String temp = temp_folder_get_w();
-    EXPECT_EQ(wide_of(name).substr(0, temp.length_wide()), wide_of(temp));
-    DeleteFileW(name.w_str());
-  }
+  EXPECT_FALSE(temp_file_name_w(&name, wpath(u"ro").w_str(), u"txt", kTempNameNoOtherFolder));
+  ASSERT_TRUE(temp_file_name_w(&name, wpath(u"ro").w_str(), u"txt", 0));
+  String temp = temp_folder_get_w();
+  EXPECT_EQ(wide_of(name).substr(0, temp.length_wide()), wide_of(temp));
+  DeleteFileW(name.w_str());
 }
 
 }  // namespace

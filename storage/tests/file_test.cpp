@@ -8,6 +8,7 @@
 
 #include "platform/file.h"
 #include "platform/kernel.h"
+#include "platform/tests/unprivileged.h"
 #include "platform/threads.h"
 #include "storage/tests/file_test_support.h"
 #include "storage/tw_path.h"
@@ -29,6 +30,7 @@ TEST(FileResultTexts, EveryCodeHasItsTextAndUnknownCodesShareOne) {
 }
 
 TEST_F(FileTest, OpenFailuresMapToTheirResults) {
+  if (test_rerun_unprivileged()) return;  // root may write anyway
   folder("sub");
   file("ro.txt", "x");
   chmod((root_ + "/ro.txt").c_str(), 0444);
@@ -60,13 +62,11 @@ TEST_F(FileTest, OpenFailuresMapToTheirResults) {
   EXPECT_EQ(again.open_w(wpath(u"ro.txt"), kFileModeRead), kFileSuccess);
   EXPECT_EQ(bytes_of(again.error_text()), "");
 
-  // Write access to a file without write permission (root may write anyway).
-  if (geteuid() != 0) {
-    File f;
-    EXPECT_EQ(f.open_w(wpath(u"ro.txt"), kFileModeTimes), kFileReadOnly);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(f.open_w(wpath(u"ro.txt"), kFileModeRead), kFileSuccess);
-  }
+  // Write access to a file without write permission.
+  File f;
+  EXPECT_EQ(f.open_w(wpath(u"ro.txt"), kFileModeTimes), kFileReadOnly);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(f.open_w(wpath(u"ro.txt"), kFileModeRead), kFileSuccess);
 }
 
 TEST_F(FileTest, AFailedRequiredOpenEndsTheProgram) {

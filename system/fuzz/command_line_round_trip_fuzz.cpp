@@ -2,8 +2,9 @@
 // argument UTF-8) made into the program's command line and read back. The
 // run-time library's splitting gives every argument back as it was (a
 // switch with a quoted value as that switch reads), and the program's own
-// tokens give one token per argument, so no argument splits in two or
-// runs into the next.
+// tokens give one token per argument, the argument itself (in its quotes
+// when it was quoted), so no argument splits in two, runs into the next or
+// keeps a backslash the writer doubled.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,10 +45,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
+  // The program's own tokens: one per argument, each the argument itself,
+  // in quotes when the writer quoted it (a switch with a quoted value
+  // stands as typed).
   String rest;
   rest.assign_wide(line.data(), static_cast<int>(line.size()));
   size_t tokens = 0;
-  while (command_token_take_w(rest).length > 0) ++tokens;
+  for (;;) {
+    String token = command_token_take_w(rest);
+    if (token.length == 0) break;
+    if (tokens > 0 && tokens < arguments.size()) {
+      const std::u16string& argument = arguments[tokens];
+      bool quoted = argument.empty();
+      for (char16_t c : argument) quoted = quoted || c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'"';
+      if (!command_line_switch_value_quoted(argument)) {
+        const std::u16string expected = quoted ? u"\"" + argument + u"\"" : argument;
+        if (std::u16string(token.w_str(), static_cast<size_t>(token.length_wide())) != expected) __builtin_trap();
+      }
+    }
+    ++tokens;
+  }
   if (tokens != arguments.size()) __builtin_trap();
   return 0;
 }

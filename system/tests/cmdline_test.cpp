@@ -3,9 +3,11 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "core/tests/test_support.h"
 #include "platform/environment.h"
+#include "platform/process.h"
 #include "system/tw_cmdline.h"
 
 namespace {
@@ -24,6 +26,14 @@ TEST(CommandLine, TokensTakenOffTheLine) {
       {"a\"b c\"d\te", "a\"b c\"d", "e"},
       {"\"open", "\"open\"", ""},
       {"x\r\ny", "x", "\ny"},
+      // The writer doubles the backslashes before a quote of a quoted
+      // part; an even run there stands for half of it, an odd run and a
+      // run before anything else stay as they are.
+      {"\"\n\\\\\" next", "\"\n\\\"", "next"},
+      {"\" \\\\\"", "\" \\\"", ""},
+      {"\"a\\\\\"\"b c\"", "\"a\\\"b c\"", ""},
+      {"\"a\\\\b c\"", "\"a\\\\b c\"", ""},
+      {"/s\"C:\\dir\\\" /t\"x\"", "/s\"C:\\dir\\\"", "/t\"x\""},
   };
   for (const Case& c : cases) {
     String line(c.line);
@@ -40,6 +50,23 @@ TEST(CommandLine, TokensTakenOffTheLine) {
   // Characters beyond ASCII stay as they are.
   String line = wide_string(u"/s\"d\u00e9j\u00e0 vu\" rest");
   EXPECT_EQ(wide_of(command_token_take_w(line)), u"/s\"d\u00e9j\u00e0 vu\"");
+}
+
+// The line the platform writes from an argument vector reads back the same
+// by the run-time library's splitting and by the program's own tokens (each
+// token without its enclosing quotes).
+TEST(CommandLine, TheWrittenLineReadsBackAlikeBothWays) {
+  const std::vector<std::u16string> arguments = {u"prog",   u"\n\\",     u" \\",       u"a\\\"b",
+                                                 u"plain", u"C:\\x y\\", u"two  blanks", u"\\\\"};
+  const std::u16string line = command_line_quote(arguments);
+  EXPECT_EQ(command_line_split(line), arguments);
+  String rest = wide_string(line);
+  for (const std::u16string& argument : arguments) {
+    String token = command_token_take_w(rest);
+    token.unquote_wide(u'"');
+    EXPECT_EQ(wide_of(token), argument);
+  }
+  EXPECT_EQ(command_token_take_w(rest).length, 0);
 }
 
 TEST(CommandLine, SwitchPrefixes) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/tests/test_support.h"
+#include "platform/kernel.h"
 #include "platform/presenter.h"
 #include "platform/user.h"
 #include "system/tw_shell.h"
@@ -154,9 +155,13 @@ TEST_F(FileDialog, ZenitySavesWithTheFiltersTheStartPathAndTheDefaultExtension) 
   String path = wide_string(windows("site/old.dulm"));
   ASSERT_TRUE(file_dialog(nullptr, FileDialogFlag::Save | FileDialogFlag::Create, &path, kProjectFilter, u".dulm",
                           u"Save Project"));
-  // No extension typed: the default one; the file is made, empty.
+  // No extension typed: the default one; the file is made, empty and
+  // private (a project saved into it keeps the permissions it finds).
   EXPECT_EQ(text_of(path), windows("site/new.dulm"));
   EXPECT_TRUE(std::filesystem::exists(folder_ + "/site/new.dulm"));
+  EXPECT_EQ(std::filesystem::file_size(folder_ + "/site/new.dulm"), 0u);
+  EXPECT_EQ(std::filesystem::status(folder_ + "/site/new.dulm").permissions(), std::filesystem::perms::owner_read |
+                                                                                   std::filesystem::perms::owner_write);
   std::vector<std::string> args = args_of("zenity");
   for (const char* expected : {"--file-selection", "--save", "--confirm-overwrite", "--title=Save Project"}) {
     EXPECT_TRUE(has(args, expected)) << expected;

@@ -1,5 +1,9 @@
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "platform/tests/launcher_watch.h"
+#include "platform/tests/private_bus.h"
 #include "platform/user.h"
 #include "platform/user_test.h"
 #include "system/tests/fake_ticks.h"
@@ -214,9 +218,15 @@ TEST_F(WaitCursorTest, TheHourglassWinsOverCursorsSetMeanwhileUnlessSuppressed) 
     wait_cursor_suppress();
     EXPECT_EQ(GetCursor(), cross);
     wait_cursor_unsuppress();
-    EXPECT_EQ(GetCursor(), cross);  // unchanged until the next cursor_set
+    EXPECT_EQ(GetCursor(), hourglass);  // the wait shows again
     cursor_set(nullptr);
     EXPECT_EQ(GetCursor(), hourglass);
+    // An unsuppress too many neither counts below zero nor hides the wait.
+    wait_cursor_unsuppress();
+    EXPECT_FALSE(wait_cursor_is_suppressed());
+    wait_cursor_suppress();
+    EXPECT_TRUE(wait_cursor_is_suppressed());
+    wait_cursor_unsuppress();
   }
   EXPECT_FALSE(wait_cursor_is_active());
   EXPECT_EQ(GetCursor(), cross);
@@ -234,8 +244,60 @@ TEST(TaskbarProgress, FractionsBecomeThousandths) {
   for (Case c : {Case{1.5, 1000}, Case{-0.2, 0}, Case{0.4567, 456}, Case{1.0, 1000}, Case{0.0, 0}}) {
     EXPECT_EQ(taskbar_progress_fraction_to_value(c.fraction), c.value) << c.fraction;
   }
-  // No taskbar list on this platform: every call answers false.
+  // Without a session bus there is no launcher to tell: every call answers
+  // false.
+  EnvironmentOverride environment;
+  environment.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
   EXPECT_FALSE(taskbar_list_create());
+  EXPECT_FALSE(taskbar_progress_fraction_set(0.5));
+  EXPECT_FALSE(taskbar_progress_busy_show());
+  taskbar_list_release();
+}
+
+// The taskbar button's states and values reach the desktop's launcher as
+// its Update signal (watched on a session bus of the test's own): a value
+// shows the bar, the moving bar is an empty one, the error state marks the
+// button urgent, no progress hides it, and releasing the list leaves
+// nothing shown.
+TEST(TaskbarProgress, StatesAndValuesReachTheLauncher) {
+  TestBus bus("DBUS_SESSION_BUS_ADDRESS");
+  if (bus.unavailable()) GTEST_SKIP() << "dbus-daemon is not installed";
+  LauncherWatch launcher;
+  ASSERT_TRUE(launcher.start(bus.address()));
+  ASSERT_TRUE(taskbar_list_create());
+  struct Step {
+    std::function<bool()> call;
+    double progress;
+    int visible, urgent;
+  };
+  const std::vector<Step> steps = {
+      {[] { return taskbar_progress_busy_show(); }, 0.0, 1, 0},
+      {[] { return taskbar_progress_fraction_set(0.4567); }, 0.456, 1, 0},
+      {[] { return taskbar_progress_state_set(kTaskbarError); }, 0.456, 1, 1},
+      {[] { return taskbar_progress_fraction_set(0.75); }, 0.75, 1, 1},
+      {[] { return taskbar_progress_state_set(kTaskbarNormal); }, 0.75, 1, 0},
+      {[] { return taskbar_progress_clear(); }, 0.75, 0, 0},
+      {[] { return taskbar_progress_value_set(3, 4); }, 0.75, 1, 0},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    ASSERT_TRUE(steps[i].call()) << "step " << i;
+    std::vector<LauncherWatch::Update> seen =
+        launcher.updates_when([&](const LauncherWatch::Update&) { return launcher.updates().size() > i; });
+    ASSERT_GT(seen.size(), i) << "step " << i << " sent nothing";
+    const LauncherWatch::Update& u = seen[i];
+    // The program's desktop file, as the launcher knows it.
+    EXPECT_EQ(u.app.rfind("application://", 0), 0u) << u.app;
+    EXPECT_EQ(u.app.size() - u.app.rfind(".desktop"), 8u) << u.app;
+    EXPECT_NEAR(u.progress, steps[i].progress, 1e-9) << "step " << i;
+    EXPECT_EQ(u.progress_visible, steps[i].visible) << "step " << i;
+    EXPECT_EQ(u.urgent, steps[i].urgent) << "step " << i;
+  }
+  taskbar_list_release();
+  std::vector<LauncherWatch::Update> seen =
+      launcher.updates_when([&](const LauncherWatch::Update&) { return launcher.updates().size() > steps.size(); });
+  ASSERT_EQ(seen.size(), steps.size() + 1);
+  EXPECT_EQ(seen.back().progress_visible, 0);
+  EXPECT_EQ(seen.back().urgent, 0);
   EXPECT_FALSE(taskbar_progress_fraction_set(0.5));
 }
 

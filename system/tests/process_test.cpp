@@ -18,6 +18,9 @@
 #include "platform/file_names.h"
 #include "platform/kernel.h"
 #include "platform/process.h"
+#include "platform/power.h"
+#include "platform/tests/private_bus.h"
+#include "platform/tests/stand_in_logind.h"
 #include "platform/threads.h"
 #include "system/tw_process.h"
 
@@ -30,11 +33,31 @@ TEST(Process, PriorityNamesAndMissingEntryPoints) {
   EXPECT_STREQ(priority_level_name(-1), "Unknown");
 
   // Entry points this system lacks report so and change nothing.
-  EXPECT_FALSE(keep_awake(kKeepAwakeSystem));
-  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
   void* state = nullptr;
   EXPECT_FALSE(wow64_redirection_disable(&state));
   EXPECT_FALSE(wow64_redirection_revert(state));
+}
+
+// keep_awake holds logind's inhibitor (a stand-in on a system bus of the
+// test's own) from the first kind that keeps the system awake until the
+// normal state; without logind it fails.
+TEST(Process, KeepAwakeHoldsLogindsInhibitorUntilTheNormalState) {
+  TestBus bus("DBUS_SYSTEM_BUS_ADDRESS");
+  if (bus.unavailable()) GTEST_SKIP() << "dbus-daemon is not installed";
+  execution_state_test_reset();
+  {
+    StandInLogind logind;
+    ASSERT_TRUE(logind.start(bus.address()));
+    EXPECT_TRUE(keep_awake(kKeepAwakeSystem));
+    EXPECT_TRUE(keep_awake(kKeepAwakeSystemAndDisplay));
+    ASSERT_EQ(logind.calls().size(), 1u);
+    EXPECT_EQ(logind.calls()[0].what, "sleep:idle");
+    EXPECT_FALSE(logind.released(0, 200));
+    EXPECT_TRUE(keep_awake(0));
+    EXPECT_TRUE(logind.released(0));
+  }
+  EXPECT_FALSE(keep_awake(kKeepAwakeSystem));
+  execution_state_test_reset();
 }
 
 class ProcessRun : public ::testing::Test {

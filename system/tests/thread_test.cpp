@@ -332,9 +332,15 @@ TEST(ThreadFunctions, PriorityScales) {
 }
 
 TEST(ThreadFunctionsDeathTest, ProcessPriorityIsLoweredAndReadBack) {
+  // The tests may run at a lowered priority (under nice, or CI's background
+  // lane); only root can raise it back to normal for the child.
+  if (process_priority_get(nullptr) != kPriorityNormal && geteuid() != 0) {
+    GTEST_SKIP() << "the tests run at a lowered priority, which an unprivileged process cannot raise back to normal";
+  }
   // In a child process, since a lowered priority cannot be taken back.
   EXPECT_EXIT(
       {
+        process_priority_set(kPriorityNormal, nullptr);
         int start = process_priority_get(nullptr);
         process_priority_set(kPriorityBelowNormal, nullptr);
         int below = process_priority_get(nullptr);

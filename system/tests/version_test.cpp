@@ -120,6 +120,12 @@ TEST(Version, ThisSystemReportsAModernWorkstationAndItsLinuxName) {
   EXPECT_FALSE(os_is_windows7());
   EXPECT_FALSE(os_is_enterprise());
   EXPECT_FALSE(os_is_home_server());
+  // No such editions on Linux, and no session ending while the test runs.
+  EXPECT_FALSE(os_is_media_center());
+  EXPECT_FALSE(os_is_starter());
+  EXPECT_FALSE(os_is_tablet_pc());
+  EXPECT_FALSE(os_is_server_r2());
+  EXPECT_FALSE(system_is_shutting_down());
   EXPECT_EQ(os_family_bit(), kOsFamilyWindows10);
   EXPECT_EQ(r.wine_version, nullptr);
   std::string x64 = os_is_64bit() ? " x64" : "";

@@ -102,6 +102,8 @@ Calculator::Calculator() {
   help_file_set("tarnwick.kpxc");
   help_topic_set("calculator");
   icon_set(&g_picture_calculator);
+  // Escape closes it, as Ctrl+F4 does.
+  state_words().flags2 |= kState2EscCloses;
   help_hotkey_add();
   controls_make();
 }

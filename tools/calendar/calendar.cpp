@@ -44,6 +44,8 @@ Calendar::Calendar() : date_(DateTime::none()) {
   help_file_set("tarnwick.kpxc");
   help_topic_set("calendar");
   icon_set(&g_picture_calendar);
+  // Escape closes it, as Ctrl+F4 does.
+  state_words().flags2 |= kState2EscCloses;
   help_hotkey_add();
   controls_make();
 }

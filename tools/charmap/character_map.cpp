@@ -16,6 +16,7 @@
 #include "system/tw_clipboard.h"
 #include "system/tw_codepage.h"
 #include "system/tw_user.h"
+#include "tools/charmap/tw_character_button_grid.h"
 #include "tools/charmap/tw_unicode_character_map.h"
 #include "tools/small/tw_small_controls.h"
 #include "window/tw_framework.h"
@@ -50,6 +51,8 @@ CharacterMap::CharacterMap() {
   help_topic_set("character map");
   icon_set(&g_picture_character_map);
   state_words().style = kCharacterMapStyle;
+  // Escape closes it, as Ctrl+F4 does.
+  state_words().flags2 |= kState2EscCloses;
 }
 
 CharacterMap::~CharacterMap() { dialog_clear(); }
@@ -96,13 +99,11 @@ void CharacterMap::controls_make() {
                                       nullptr);
     }
   }
-  for (int32_t i = 0; i < kCharmapButtons; ++i) {
-    FlagWord<LayoutFlag> flags = layout_width_group(1);
-    if (i % kCharmapColumns == 0) flags.add(LayoutFlag::NewRow);
-    ButtonControl* button = form.button_add(flags, "");
-    button->commands.main = kCharmapFirstCode + i;
-    characters[i] = button;
-  }
+  // The buttons in a grid of their own: 7 rows of 32 equal cells that
+  // fill the rest of the window.
+  button_grid = new CharacterButtonGrid();
+  form.add(button_grid, LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
+  for (int32_t i = 0; i < kCharmapButtons; ++i) characters[i] = button_grid->button(i);
 }
 
 void CharacterMap::target_set(Editbox* editbox) {

@@ -16,6 +16,7 @@
 #include "tools/frame/tw_tool_window.h"
 
 class ButtonControl;
+class CharacterButtonGrid;
 class CharsetCombobox;
 class Combobox;
 class Editbox;
@@ -73,6 +74,8 @@ class CharacterMap : public ToolDialog {
   Editbox* copy_text = nullptr;
   ButtonControl* copy_button = nullptr;
   ButtonControl* insert_button = nullptr;
+  // The character buttons, held by their grid (7 rows of 32).
+  CharacterButtonGrid* button_grid = nullptr;
   ButtonControl* characters[kCharmapButtons] = {};
 
   // The client size the window opens at: the stored "ClientWidth" (half

@@ -66,6 +66,8 @@ UnicodeCharacterMap::UnicodeCharacterMap() {
   help_topic_set("unicode character map");
   settings_section = kUnicodeSection;
   icon_set(&g_picture_unicode_map);
+  // Escape closes it, as Ctrl+F4 does.
+  state_words().flags2 |= kState2EscCloses;
   controls_make();
 }
 

@@ -224,6 +224,8 @@ ClipboardInspector::ClipboardInspector() {
   settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options;
   icon_set(&g_picture_clipboard_inspect);
   size_fraction_set(0.8);
+  // Escape closes it, as Ctrl+F4 does.
+  state_words().flags2 |= kState2EscCloses;
   // The formats Windows programs register, so that they have numbers here.
   clipboard_format_rtf_get();
   clipboard_format_rtf_plain_get();

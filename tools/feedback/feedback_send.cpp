@@ -1,11 +1,17 @@
 // The support feedback's sending: the system report, the form post and the
 // mail through the product's own account.
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "core/tw_codepage_convert.h"
+#include "dulm/tw_charset.h"
 #include "draw/tw_picture_globals.h"
 #include "dulm/tw_email_address.h"
 #include "net/tw_http.h"
@@ -59,6 +65,50 @@ std::string report_value(std::string value) {
   return value;
 }
 
+// The code page of a character-set name as a locale names it; glibc's
+// short forms ("iso88591", "eucjp") are read as their full names. 0 when
+// the name is unknown.
+int report_charset_page(std::string name) {
+  if (name.empty()) return 0;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  int32_t page = charset_code_page(name.c_str());
+  if (page < 0 && name.rfind("iso8859", 0) == 0 && name.size() > 7 && name[7] != '-') {
+    page = charset_code_page(("iso8859-" + name.substr(7)).c_str());
+  }
+  if (page < 0 && name.rfind("euc", 0) == 0 && name.size() > 3 && name[3] != '-') {
+    page = charset_code_page(("euc-" + name.substr(3)).c_str());
+  }
+  return page < 0 ? 0 : page;
+}
+
+// The code page the user's locale writes its text in (what the ANSI code
+// page is on Windows): the character set the C library gives the locale of
+// the character types (LC_ALL, LC_CTYPE, LANG); for a locale this system
+// does not have, the one its name carries; without either, the C locale's
+// ASCII. 0 when the character set has no code page.
+int report_locale_code_page() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) {
+      name = value;
+      break;
+    }
+  }
+  if (!name) name = "C";
+  if (locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr))) {
+    const std::string codeset = nl_langinfo_l(CODESET, locale);
+    freelocale(locale);
+    if (int page = report_charset_page(codeset)) return page;
+  }
+  std::string codeset(name);
+  const size_t dot = codeset.find('.');
+  codeset = dot == std::string::npos ? std::string() : codeset.substr(dot + 1);
+  codeset = codeset.substr(0, codeset.find('@'));
+  if (int page = report_charset_page(codeset)) return page;
+  return dot == std::string::npos ? report_charset_page("ANSI_X3.4-1968") : 0;
+}
+
 String utf8_of(const String& wide) {
   String out;
   if (wide.length_wide() > 0) wide_string_to_multibyte(wide, &out, 65001, "?", 0);
@@ -96,8 +146,7 @@ String system_report() {
   if (!lang || !*lang) lang = std::getenv("LANG");
   const std::string language = report_value(lang ? lang : "");
   r << "Language: " << language << "\r\n";
-  const bool utf8 = language.find("UTF-8") != std::string::npos || language.find("utf8") != std::string::npos;
-  r << "Codepage: " << (utf8 || language.empty() ? 65001 : 1252) << "\r\n";
+  r << "Codepage: " << report_locale_code_page() << "\r\n";
   display_monitors_refresh();
   const int monitors = display_monitor_count();
   if (DisplayMonitor* primary = display_monitor_at(display_monitor_primary_index())) {

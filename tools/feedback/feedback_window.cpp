@@ -30,7 +30,7 @@ String maker_text(const char* before, const char* after) {
 }
 
 // The user's own mail program on a new message to support.
-void mail_client_open() {
+void feedback_mail_open() {
   const ProductIdentity& id = product_identity();
   if (id.support_address.is_empty()) return;
   EmailAddressParts parts;
@@ -160,7 +160,7 @@ FeedbackOutcome feedback_dialog_run(WindowBase* owner, const String& initial_mes
       return outcome;
     }
     if (exit == window.exit_of(window.mail_client)) {
-      mail_client_open();
+      feedback_mail_open();
       return FeedbackOutcome::MailOpened;
     }
     if (exit == window.exit_of(window.update)) {

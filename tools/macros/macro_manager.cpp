@@ -39,6 +39,8 @@ MacroManager::MacroManager() {
   help_file_set("tarnwick.kpxc");
   help_topic_set("macro manager");
   icon_set(&g_picture_macro);
+  // Escape closes it (a cell being edited takes it first), as Ctrl+F4 does.
+  state_words().flags2 |= kState2EscCloses;
   settings_section = "Macros";
   settings_parts = ToolSettingsPart::Position | ToolSettingsPart::Options | ToolSettingsPart::ControlStates;
   table = form.table_add(LayoutFlag::NewRow | LayoutFlag::FillsRowHeight | LayoutFlag::RowAlwaysGrows);

@@ -291,6 +291,7 @@ String FileBrowseEditbox::browse_start() const {
 
 bool FileBrowseEditbox::browse(FlagWord<FileBrowseFlag> flags) {
   if ((!is_enabled() && !flags.has(FileBrowseFlag::WhenDisabled)) || is_read_only()) return false;
+  path_box_balloon_hide(*this);
   String path = browse_start();
   String list = path_box_filter_list(filter_list_wide, filter_list, file_filter, code_page_get());
   WindowBase* owner = report_window();

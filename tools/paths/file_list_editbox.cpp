@@ -63,7 +63,7 @@ FileListEditbox::FileListEditbox() {
   edit_options3.add(EditOption3::DropLinesKept);
   multiline_set(true);
   word_wrap_set(false);
-  length_limit = kFileListTextLimit;
+  limit_set(kFileListTextLimit);
   drop_mode = DropMode::PathsAtEnd;
   hint.assign_wide(u"Drop or paste files here, or click Browse.");
   picture_set(&g_picture_open);
@@ -126,6 +126,7 @@ void FileListEditbox::prepare() {
 
 bool FileListEditbox::browse(FlagWord<FileListBrowseFlag> flags) {
   if ((!is_enabled() && !flags.has(FileListBrowseFlag::WhenDisabled)) || is_read_only() || !window()) return false;
+  path_box_balloon_hide(*this);
   prepare();
   String start = base_folder_wide;
   if (browse_before(start)) return false;

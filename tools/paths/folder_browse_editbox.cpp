@@ -14,6 +14,7 @@
 #include "system/tw_person_paths.h"
 #include "system/tw_shell.h"
 #include "tools/paths/tw_path_box_text.h"
+#include "system/tw_known_folders.h"
 #include "tools/pickers/tw_directory_picker.h"
 #include "window/tw_keys.h"
 #include "window/tw_window.h"
@@ -28,7 +29,9 @@ constexpr int32_t kFolderBoxHistoryLimit = 25;
 FolderBrowseEditbox::FolderBrowseEditbox() {
   length_limit = kFolderBoxTextLimit;
   entry_limit = kFolderBoxHistoryLimit;
-  default_folder.assign_wide(u"c:\\");
+  // A blank box browses from the person's home folder (the root of the
+  // system's drive would be the whole file system here).
+  user_profile_folder_get_w(&default_folder);
   picture_set(&g_picture_explore);
   browse_button_setup();
   subcontrol_add(&browse_button);
@@ -148,6 +151,7 @@ void FolderBrowseEditbox::text_width_set(TextWidth width) {
 // ---- Browse and explore ----
 
 void FolderBrowseEditbox::browse() {
+  path_box_balloon_hide(*this);
   // Mode 3 opens the framework's directory picker; mode 2 asks the
   // system's folder dialog (which reaches the picker where the desktop has
   // no chooser).

@@ -2,6 +2,7 @@
 #include "tools/paths/tw_path_box_text.h"
 
 #include "controls/editbox/tw_editbox.h"
+#include "controls/host/tw_control_host.h"
 #include "draw/tw_picture_globals.h"
 #include "core/tw_codepage_convert.h"
 #include "storage/tw_path.h"
@@ -108,4 +109,8 @@ void path_box_browse_button_setup(Editbox& box, ButtonControl& button, int32_t c
   button.button_flags.add(ButtonFlag::FeatureButton);
   box.feature_buttons.clear();
   box.feature_buttons.push_back(&button);
+}
+
+void path_box_balloon_hide(Control& box) {
+  if (ControlHost* host = box.window()) host->host_balloon_hide();
 }

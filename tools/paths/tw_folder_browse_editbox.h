@@ -50,7 +50,7 @@ class FolderBrowseEditbox : public PickerCombobox {
   int32_t browse_mode = 2;    // 2 the system folder dialog, 3 the framework's directory picker
   String title;               // 8-bit; empty: "Please select a folder."
   String title_wide;          // UTF-16 form of the title
-  String default_folder;      // UTF-16; where browsing starts from a blank box
+  String default_folder;      // UTF-16; where browsing starts from a blank box (the home folder)
   ButtonControl browse_button;
 
   FolderBrowseEditbox();

@@ -8,6 +8,7 @@
 #include "core/tw_string.h"
 
 class ButtonControl;
+class Control;
 class Editbox;
 
 // A blank of a path box's text: space, CR, LF or tab.
@@ -36,3 +37,7 @@ String path_box_filter_list(const char16_t* wide_list, const char* narrow_list, 
 // caption "Browse", the command, the balloon text, the browse picture,
 // drawn as part of the box.
 void path_box_browse_button_setup(Editbox& box, ButtonControl& button, int32_t command, const char* balloon);
+// Before a chooser covers the box's window: a balloon shown there (the
+// Browse button's) goes, since the window may not lose the focus to the
+// chooser to take it away itself.
+void path_box_balloon_hide(Control& box);

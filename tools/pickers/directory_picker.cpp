@@ -4,6 +4,7 @@
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_editbox.h"
 #include "draw/tw_picture_globals.h"
+#include "system/tw_known_folders.h"
 #include "window/tw_framework.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_menu.h"
@@ -85,6 +86,12 @@ void DirectoryPicker::control_menu_extend(Control* control, Menu& menu) {
   if (control == tree) tree->menu_items_add(menu);
 }
 
+void DirectoryPicker::activate(bool active) {
+  ToolDialog::activate(active);
+  // Back from elsewhere: folders made or removed meanwhile show.
+  if (active && WindowBase::is_alive(this) && tree) tree->branch_refresh(tree->focus_get());
+}
+
 void DirectoryPicker::before_loop() {
   if (g_directory_window_hook) g_directory_window_hook(*this);
   if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
@@ -98,7 +105,10 @@ bool directory_pick(WindowBase* owner, String* wide_path, const char16_t* prompt
   picker.prompt_set(prompt);
   picker.owner_link_set(owner ? owner->root_owner() : nullptr);
   if (!picker.create(picker.state_words().style.with(WindowStyle::KeepSize))) return false;
-  if (!wide_path->is_empty()) picker.tree->path_open(*wide_path);
+  // The folder asked about, or the person's home folder when none is.
+  String start = *wide_path;
+  if (start.is_empty()) user_profile_folder_get_w(&start);
+  if (!start.is_empty()) picker.tree->path_open(start);
   picker.states_refresh();
   if (picker.modal_loop() != Dialog::kExitOk) return false;
   String answer = picker.tree->path_get();

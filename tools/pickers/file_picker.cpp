@@ -137,7 +137,7 @@ void FilePicker::controls_make() {
                              &g_picture_network);
   }
   splitter = new SplitterBar();
-  splitter->vertical_set(true);
+  splitter->orientation_set(true);
   splitter->name_set("Splitter");
   splitter->fraction = 0.4;
   splitter->context_menu().items_edit().option_add("Minimize splitter\tDbl Clk", kCommandSplitterMinimize, nullptr);
@@ -147,9 +147,23 @@ void FilePicker::controls_make() {
   table->name_set("FileTable");
   table->column_add("Filename", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 2.75);
   table->column_add("Type", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 2.75);
-  table->column_add("Size", ColumnFlag::ReadOnly | ColumnFlag::RightAligned, ColumnLayoutFlag::None, 1.4);
+  // Sizes sort by their numbers ("1,234" is 1234), not as text.
+  table->column_add("Size", ColumnFlag::ReadOnly | ColumnFlag::RightAligned | ColumnFlag::SortNumeric,
+                    ColumnLayoutFlag::None, 1.4);
   table->column_add(universal_time() ? "Date (UTC)" : "Date", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 2.5);
-  table->selection_mode_set(multiple ? TableSelection::MultipleRows : TableSelection::SingleRow);
+  // Each column known by its kind wherever it is dragged.
+  for (int32_t kind = kFileColumnName; kind <= kFileColumnDate; ++kind) table->column_get(kind)->id = kind + 1;
+  // Rows are what a person picks here: no column is highlighted as the
+  // focused one, and the file rows are never duplicated.
+  if (multiple) {
+    table->selection_mode_set(TableSelection::MultipleRows);
+    table->focus_column_highlight_set(false);
+  } else {
+    table->single_mode_set();
+  }
+  table->menu_options.add(TableMenuOption::NoDuplicate);
+  // A heading dragged moves its column.
+  table->drag_options.add(TableDragOption::ColumnsMovable);
 
   path_label = form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth | LayoutFlag::CentreVertically, "Filepath:");
   path_field = form.editbox_add(LayoutFlag::None);
@@ -172,12 +186,17 @@ void FilePicker::controls_make() {
   form.focus_control = multiple ? static_cast<Control*>(tree) : path_field;
 }
 
+int32_t FilePicker::column_of(int32_t kind) const {
+  const int32_t column = table ? table->column_by_id(kind + 1) : -1;
+  return column >= 0 ? column : kind;
+}
+
 std::vector<int32_t> FilePicker::rows_selected() const {
   std::vector<int32_t> rows;
   if (!table) return rows;
   if (flags_.has(FilePickerFlag::Multiple)) {
     for (int32_t line = 0; line < table->row_count(); ++line) {
-      int32_t row = table->row_at_line(line);
+      int32_t row = table->row_at_position(line);
       if (table->row_selected(row)) rows.push_back(row);
     }
   } else if (int32_t row = table->single_focus_row(); row >= 0 && row < table->row_count()) {
@@ -195,13 +214,13 @@ void FilePicker::path_field_update() {
     std::vector<int32_t> rows = rows_selected();
     if (flags_.has(FilePickerFlag::Multiple)) {
       if (text.back() != u'\\') text.push_back(u'\\');
-      for (int32_t row : rows) text += picker_wide(table->cell_display_text_get(row, kFileColumnName)) + u";";
+      for (int32_t row : rows) text += picker_wide(table->cell_display_text_get(row, column_of(kFileColumnName))) + u";";
       if (!rows.empty()) text.pop_back();
     } else if (rows.empty() && (!flags_.has(FilePickerFlag::Save) || proposed_name_.is_empty())) {
       // Ready for a name to be typed after it.
       if (text.back() != u'\\') text.push_back(u'\\');
     } else {
-      String name = rows.empty() ? proposed_name_ : table->cell_display_text_get(rows.front(), kFileColumnName);
+      String name = rows.empty() ? proposed_name_ : table->cell_display_text_get(rows.front(), column_of(kFileColumnName));
       if (!rows.empty() && flags_.has(FilePickerFlag::Save)) proposed_name_ = name;
       String joined;
       path_join_w(&joined, folder.w_str(), name.w_str());
@@ -269,6 +288,8 @@ void FolderPathBar::folder_show(const String& wide_folder) {
   arrow_add();
 }
 
+void FolderPathBar::choice_take(int entry) { choice_take_after(entry, open_layer() - 1); }
+
 void FolderPathBar::path_set(const String& wide_path) {
   PathBarControl::path_set(wide_path);
   picker_.path_bar_folder_open(wide_path);
@@ -332,7 +353,7 @@ void FilePicker::table_fill() {
   for (const FileInfo& info : files_) {
     const int32_t row = table->row_insert_quiet(-1);
     std::u16string name = picker_wide(info.name);
-    table->cell_text_set_wide(row, kFileColumnName, info.name);
+    table->cell_text_set_wide(row, column_of(kFileColumnName), info.name);
     size_t dot = name.rfind(u'.');
     std::u16string extension = dot == std::u16string::npos ? std::u16string() : name.substr(dot);
     auto known = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.first == extension; });
@@ -340,9 +361,9 @@ void FilePicker::table_fill() {
       types.emplace_back(extension, file_type_text_get(info.name));
       known = types.end() - 1;
     }
-    table->cell_text_set_wide(row, kFileColumnType, known->second);
-    table->cell_text_set_wide(row, kFileColumnSize, picker_string(file_table_size_text(info.size)));
-    table->cell_text_set(row, kFileColumnDate, file_date_text(info.modified).c_str());
+    table->cell_text_set_wide(row, column_of(kFileColumnType), known->second);
+    table->cell_text_set_wide(row, column_of(kFileColumnSize), picker_string(file_table_size_text(info.size)));
+    table->cell_text_set(row, column_of(kFileColumnDate), file_date_text(info.modified).c_str());
   }
   table->rows_loaded();
   table->sort();
@@ -350,7 +371,7 @@ void FilePicker::table_fill() {
   updating_ = false;
   if (!self.alive()) return;
   if (!pending_name_.is_empty()) {
-    int32_t row = table->row_find(kFileColumnName, pending_name_, true);
+    int32_t row = table->row_find(column_of(kFileColumnName), pending_name_, true);
     pending_name_.free();
     if (row >= 0) table->row_select(row, true, TableSelectFlag::None);
   }
@@ -366,8 +387,8 @@ void FilePicker::columns_spread() {
   int sum = 0;
   for (int32_t c = 0; c < table->column_count(); ++c) sum += table->column_width_get(c);
   if (inner <= 0 || sum * 2 >= inner) return;
-  for (int32_t c = 0; c < table->column_count() && c < 4; ++c) {
-    table->column_width_set(c, static_cast<int32_t>(inner * kFactors[c] / 9.4));
+  for (int32_t kind = kFileColumnName; kind <= kFileColumnDate; ++kind) {
+    table->column_width_set(column_of(kind), static_cast<int32_t>(inner * kFactors[kind] / 9.4));
   }
   table->relayout();
 }

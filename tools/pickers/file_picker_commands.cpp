@@ -64,7 +64,7 @@ bool FilePicker::answer_build(String& answer) {
     String folder = tree->path_get();
     for (int32_t row : rows) {
       String joined;
-      path_join_w(&joined, folder.w_str(), table->cell_display_text_get(row, kFileColumnName).w_str());
+      path_join_w(&joined, folder.w_str(), table->cell_display_text_get(row, column_of(kFileColumnName)).w_str());
       text += answer_text(joined) + u"\r\n";
     }
     if (text.empty()) {
@@ -143,7 +143,7 @@ void FilePicker::file_list_copy() {
   String folder = tree->path_get();
   String text;
   for (int32_t row : rows) {
-    String name = table->cell_display_text_get(row, kFileColumnName);
+    String name = table->cell_display_text_get(row, column_of(kFileColumnName));
     if (answer == 0) {
       String joined;
       path_join_w(&joined, folder.w_str(), name.w_str());
@@ -157,7 +157,7 @@ void FilePicker::file_list_copy() {
 
 void FilePicker::universal_time_toggle() {
   universal_time_ = !universal_time_;
-  table->column_name_set(kFileColumnDate, universal_time() ? "Date (UTC)" : "Date");
+  table->column_name_set(column_of(kFileColumnDate), universal_time() ? "Date (UTC)" : "Date");
   table_refresh();
 }
 
@@ -263,7 +263,13 @@ void FilePicker::window_menu_extend(Menu* menu) {
 void FilePicker::own_settings_exchange(VarStore& store) {
   if (flags_.has(FilePickerFlag::AlwaysUtc)) return;
   store.bool_exchange("UTC", &universal_time_);
-  if (!store.writing && table) table->column_name_set(kFileColumnDate, universal_time() ? "Date (UTC)" : "Date");
+  if (!store.writing && table) table->column_name_set(column_of(kFileColumnDate), universal_time() ? "Date (UTC)" : "Date");
+}
+
+void FilePicker::activate(bool active) {
+  ToolDialog::activate(active);
+  // Back from elsewhere: folders made or removed meanwhile show.
+  if (active && WindowBase::is_alive(this) && tree) tree->branch_refresh(tree->focus_get());
 }
 
 void FilePicker::before_loop() {

@@ -1,5 +1,11 @@
-// The pickers' folder tree: roots, paths of branches, listing on demand.
+// The pickers' folder tree: roots, paths of branches, listing on demand, a
+// listed folder listed again when it is opened or focused (folders made or
+// removed since come and go).
 #include "tools/pickers/tw_folder_tree.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "controls/host/tw_control_host.h"
 #include "draw/tw_picture_globals.h"
@@ -15,7 +21,14 @@ bool folder_tree_separator(char16_t c) { return c == u'\\' || c == u'/'; }
 // True when the path is the root's folder or lies below it (compared
 // exactly).
 bool folder_tree_under(const std::u16string& path, const std::u16string& root) {
-  if (path.compare(0, root.size(), root) != 0) return false;
+  if (path.size() < root.size()) return false;
+  // The drive letter of the program's form ("c:" is "C:"), then the names
+  // exactly.
+  const size_t drive = root.size() >= 2 && root[1] == u':' ? 1 : 0;
+  for (size_t i = 0; i < drive; ++i) {
+    if ((path[i] | 0x20) != (root[i] | 0x20)) return false;
+  }
+  if (path.compare(drive, root.size() - drive, root, drive, root.size() - drive) != 0) return false;
   if (path.size() == root.size()) return true;
   return folder_tree_separator(root.back()) || folder_tree_separator(path[root.size()]);
 }
@@ -99,10 +112,12 @@ bool FolderTree::path_open(const String& wide_path) {
   return true;
 }
 
-void FolderTree::branch_fill(TreeControlBranch* branch) {
-  if (!branch || !branch->flags.has(BranchFlag::ChildrenUnknown)) return;
-  branch->flags.remove(BranchFlag::ChildrenUnknown);
-  String pattern = path_of(branch);
+namespace {
+
+// The names of the folders inside the folder at path (wide), as the
+// finder lists them, without "." and "..".
+std::vector<String> folder_tree_subfolders(String pattern) {
+  std::vector<String> names;
   path_append_w(&pattern, u"*.*");
   FileFinder finder;
   FileInfo info;
@@ -110,7 +125,18 @@ void FolderTree::branch_fill(TreeControlBranch* branch) {
     if (!info.is_folder()) continue;
     std::u16string name = folder_tree_wide(info.name);
     if (name.empty() || name == u"." || name == u"..") continue;
-    TreeControlBranch* child = branch_create(info.name, branch, BranchAddFlag::None, nullptr);
+    names.push_back(info.name);
+  }
+  return names;
+}
+
+}  // namespace
+
+void FolderTree::branch_fill(TreeControlBranch* branch) {
+  if (!branch || !branch->flags.has(BranchFlag::ChildrenUnknown)) return;
+  branch->flags.remove(BranchFlag::ChildrenUnknown);
+  for (const String& name : folder_tree_subfolders(path_of(branch))) {
+    TreeControlBranch* child = branch_create(name, branch, BranchAddFlag::None, nullptr);
     if (!child) continue;
     child->flags.add(BranchFlag::ChildrenUnknown);
     child->icon = &g_picture_folder;
@@ -128,9 +154,42 @@ TreeControlBranch* FolderTree::child_add(TreeControlBranch* parent, const String
   return child;
 }
 
+void FolderTree::branch_refresh(TreeControlBranch* branch) {
+  if (!branch || branch->flags.has(BranchFlag::ChildrenUnknown)) return;
+  // The folder's subfolders as they are now.
+  std::vector<String> names = folder_tree_subfolders(path_of(branch));
+  ControlRef self(this);
+  // Branches of folders that went away leave the tree...
+  std::vector<TreeControlBranch*> gone;
+  if (TreeBranchTable* children = branch->children_if_any()) {
+    for (TreeBranchTable::Entry* e = children->oldest; e; e = e->next) {
+      const std::u16string name = folder_tree_wide(e->value.name);
+      if (std::none_of(names.begin(), names.end(), [&](const String& n) { return folder_tree_wide(n) == name; })) {
+        gone.push_back(&e->value);
+      }
+    }
+  }
+  for (TreeControlBranch* b : gone) {
+    branch_remove(b);
+    if (!self.alive()) return;
+  }
+  // ... and folders made since it was listed join it.
+  bool added = false;
+  for (const String& name : names) {
+    if (child_find(name, branch)) continue;
+    TreeControlBranch* child = branch_create(name, branch, BranchAddFlag::None, nullptr);
+    if (!child) continue;
+    child->flags.add(BranchFlag::ChildrenUnknown);
+    child->icon = &g_picture_folder;
+    added = true;
+  }
+  if (added || !gone.empty()) layout_invalidate();
+}
+
 void FolderTree::branch_prepare(TreeControlBranch* branch) {
   if (!branch) return;
   WaitCursor wait;
+  branch_refresh(branch);
   branch_fill(branch);
   if (TreeBranchTable* children = branch->children_if_any()) {
     for (TreeBranchTable::Entry* e = children->oldest; e; e = e->next) branch_fill(&e->value);

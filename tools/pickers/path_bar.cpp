@@ -147,13 +147,20 @@ void PathBarControl::dropdown_close() {
 }
 
 void PathBarControl::choice_take(int entry) {
+  // The layers up to and including the open one, then the choice: under
+  // the first arrow of "arrow, One, arrow, Two" the third choice c gives
+  // "\\One\\c".
+  choice_take_after(entry, open_layer_);
+}
+
+void PathBarControl::choice_take_after(int entry, int layer) {
   if (open_layer_ < 0) return;
   const size_t index = static_cast<size_t>(open_layer_);
   if (index >= choices.size() || entry < 0 || entry >= static_cast<int>(choices[index].size())) {
     dropdown_close();
     return;
   }
-  String path = path_to(open_layer_ - 1);
+  String path = path_to(layer);
   path.append_wchar(u'\\');
   path.append_string(choices[index][static_cast<size_t>(entry)]);
   ControlRef self(this);

@@ -35,13 +35,14 @@ class DirectoryPicker : public ToolDialog {
   void tree_focus_changed(TreeControl* changed, TreeControlBranch* old_branch, int32_t reason) override;
   void control_menu_extend(Control* control, Menu& menu) override;
   void before_loop() override;
+  void activate(bool active) override;
 
  private:
   bool network_searched_ = false;
 };
 
 // Asks for a folder over the owner, starting at *wide_path (the program's
-// form): true, and the folder written back (a root with its trailing
+// form; the home folder when it is empty): true, and the folder written back (a root with its trailing
 // separator, "C:\"), when one was chosen. Headless without a hook nobody
 // can answer: false at once.
 bool directory_pick(WindowBase* owner, String* wide_path, const char16_t* prompt);

@@ -53,7 +53,8 @@ constexpr int32_t kCommandUniversalTime = 11443;
 // The path bar chose a folder (posted: the bar is rebuilt after it).
 constexpr int32_t kCommandPathBarFolder = 11333;
 
-// The table's columns.
+// The table's columns, in the order the picker opens with (a person may
+// drag them elsewhere: FilePicker::column_of finds each).
 constexpr int32_t kFileColumnName = 0;
 constexpr int32_t kFileColumnType = 1;
 constexpr int32_t kFileColumnSize = 2;
@@ -79,6 +80,9 @@ class FolderPathBar : public PathBarControl {
   // Shows the folder (the program's form) with the choices of every arrow.
   void folder_show(const String& wide_folder);
   void path_set(const String& wide_path) override;
+  // An arrow stands before the folder it offers the siblings of: a choice
+  // takes that folder's place (the folders before it, then the choice).
+  void choice_take(int entry) override;
 
  private:
   FilePicker& picker_;
@@ -96,6 +100,8 @@ class FilePicker : public ToolDialog {
   bool universal_time() const { return universal_time_ || flags_.has(FilePickerFlag::AlwaysUtc); }
   const std::vector<FileInfo>& files_get() const { return files_; }
 
+  // The table's column of a kFileColumn* kind, wherever it is now.
+  int32_t column_of(int32_t kind) const;
   // The rows chosen (in row order).
   std::vector<int32_t> rows_selected() const;
   // The path field from the focused folder and the chosen rows.
@@ -135,6 +141,7 @@ class FilePicker : public ToolDialog {
   void control_menu_extend(Control* control, Menu& menu) override;
   void window_menu_extend(Menu* menu) override;
   void before_loop() override;
+  void activate(bool active) override;
 
  private:
   void controls_make();

@@ -4,7 +4,8 @@
 // each folder's subfolders, by their names exactly as the program's paths
 // hold them. A folder is listed when it is first needed: its own branch
 // when it is opened or focused, and its children one level ahead, so that
-// every branch shown knows whether it can be opened. Names compare exactly.
+// every branch shown knows whether it can be opened; opened or focused
+// again, it is listed again. Names compare exactly.
 #pragma once
 
 #include <vector>
@@ -40,6 +41,10 @@ class FolderTree : public TreeControl {
   // Lists the branch's subfolders once (a listing that fails leaves it
   // without children).
   void branch_fill(TreeControlBranch* branch);
+  // A listed branch's children brought up to the folder as it is now:
+  // subfolders made since join it, branches of folders gone leave it.
+  // Nothing for a branch not listed yet.
+  void branch_refresh(TreeControlBranch* branch);
   // Adds the branch of a subfolder just made (filled: it has no children).
   TreeControlBranch* child_add(TreeControlBranch* parent, const String& wide_name);
   // Create folder: asks for a name (the prompt "Create Folder") and makes

@@ -55,8 +55,9 @@ class PathBarControl : public Control {
   // and the entry chosen is taken.
   virtual void dropdown_open(int arrow_position);
   void dropdown_close();
-  // Takes an entry of the open list: the path of the layers before the
-  // arrow, then the entry; path_set with it, and the list closes.
+  // Takes an entry of the open list: the path of the layers up to and
+  // including the open layer, then the entry; path_set with it, and the
+  // list closes.
   virtual void choice_take(int entry);
   int open_arrow() const { return open_arrow_; }
   int open_layer() const { return open_layer_; }
@@ -67,6 +68,10 @@ class PathBarControl : public Control {
   String diagnostics_text() const;
 
  protected:
+  // Takes an entry of the open list after the path of the layers up to
+  // and including the given one (-1: none).
+  void choice_take_after(int entry, int layer);
+
   // Control hooks.
   void do_clear() override;
   int do_natural_height_get(int width) override;

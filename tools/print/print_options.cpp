@@ -14,6 +14,7 @@
 #include "core/tw_format.h"
 #include "core/tw_varstore.h"
 #include "draw/tw_picture_globals.h"
+#include "storage/tw_file_query.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 #include "system/tw_known_folders.h"
@@ -30,6 +31,21 @@ namespace {
 PrintOptionsHook g_options_hook = nullptr;
 
 constexpr char kPdfFile[] = "PDF file";
+
+// Why no PDF can be written at the path (the program's form), or null.
+const char* print_pdf_path_problem(const String& wide) {
+  if (folder_exists_w(wide.w_str())) return "This is a folder, not a PDF file:";
+  const char16_t* p = wide.w_str();
+  int cut = wide.length_wide();
+  while (cut > 0 && p[cut - 1] != u'\\' && p[cut - 1] != u'/') --cut;
+  // The folder keeps its separator where it is a drive's root ("C:\").
+  String folder;
+  folder.assign_wide(p, cut > 1 && p[cut - 2] == u':' ? cut : std::max(0, cut - 1));
+  if (folder.length_wide() == 0 || !folder_exists_w(folder.w_str())) return "The folder of the PDF file does not exist:";
+  if (file_is_read_only_w(folder.w_str())) return "The folder of the PDF file cannot be written in:";
+  if (file_exists_w(p) && file_is_read_only_w(p)) return "The PDF file cannot be replaced:";
+  return nullptr;
+}
 
 std::string text_of(Control* control) {
   if (!control) return std::string();
@@ -281,6 +297,17 @@ bool PrintOptionsWindow::target_get(PrintTarget* target, String* why) const {
   String linux_path = path_for_person(wide);
   String utf8;
   wide_string_to_multibyte(linux_path, &utf8, 65001, "?", 0);
+  // A file that cannot be written is said here, where the path can still
+  // be corrected: a folder, a folder that does not exist, one the user may
+  // not write in, a file the user may not replace.
+  if (const char* problem = print_pdf_path_problem(wide)) {
+    String shown;
+    wide_string_to_multibyte(linux_path, &shown, 1252, "?", 0);
+    *why = problem;
+    why->append("\r\n");
+    why->append_string(shown);
+    return false;
+  }
   target->pdf_path = utf8;
   return true;
 }

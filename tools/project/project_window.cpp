@@ -12,6 +12,7 @@
 #include "storage/tw_known_folder_paths.h"
 #include "storage/tw_path.h"
 #include "system/tw_com.h"
+#include "system/tw_error_text.h"
 #include "system/tw_shell.h"
 #include "system/tw_person_paths.h"
 #include "system/tw_sound.h"
@@ -74,7 +75,24 @@ int ProjectWindow::project_open_path(const String& path, FlagWord<ProjectFlag> f
   path_canonicalize_w(&full);
   if (!document_transfer(full, flags.without(ProjectFlag::Save))) return kProjectOpenFailed;
   loaded_state_changed(true);
+  unreadable_secrets_tell(full, flags);
   return kProjectOpened;
+}
+
+void ProjectWindow::unreadable_secrets_tell(const String& path, FlagWord<ProjectFlag> flags) {
+  if (flags.has(ProjectFlag::Quiet) || (project_options & kProjectWindowBatch)) return;
+  bool unreadable = false;
+  for (Control* c = first_control(); c && !unreadable; c = c->next()) {
+    unreadable = !c->name().is_empty() && c->stored_secret_unreadable();
+  }
+  if (!unreadable) return;
+  String text;
+  text.assign_wide(u"The password stored in \"");
+  text.append_string(path_for_person(path));
+  text.append_wide(
+      u"\" cannot be read here: it was saved with another user's key.\r\n\r\nThe password field is empty.  The "
+      u"project keeps the stored password until a new one is typed.");
+  message_box_wide(text.w_str(), u"Stored Password", MessageFlag::Notice);
 }
 
 int ProjectWindow::project_open_prompt() {
@@ -139,14 +157,37 @@ bool ProjectWindow::project_is_empty_test() {
   return project_is_empty_derived();
 }
 
-bool ProjectWindow::project_backup(const String& path, bool no_fallback) {
+bool ProjectWindow::project_backup(const String& path, bool no_fallback, FlagWord<ProjectFlag> flags) {
   if (!file_exists_w(path.w_str())) return true;
-  if (!backups_folder.is_empty() && backup_make(path.w_str(), backups_folder.w_str())) return true;
+  String folder_error;
+  if (!backups_folder.is_empty()) {
+    if (backup_make(path.w_str(), backups_folder.w_str())) return true;
+    folder_error = last_error_text_w();
+  }
   if (no_fallback) return false;
   String bak = path;
   path_extension_replace_w(&bak, u"BAK");
   // The copy takes the project file's permissions: it holds the same data.
-  return file_copy_w(path.w_str(), bak, kFileCopySecurity);
+  const bool copied = file_copy_w(path.w_str(), bak, kFileCopySecurity);
+  // A backups folder that cannot be used is told once, so that the user
+  // knows where the backups go (a batch and a quiet save say nothing).
+  if (!backups_folder.is_empty() && !backup_fallback_told_ && !flags.has(ProjectFlag::Quiet) &&
+      !(project_options & kProjectWindowBatch)) {
+    backup_fallback_told_ = true;
+    String text;
+    text.assign_wide(u"The project backups folder cannot be used:\r\n");
+    text.append_string(path_for_person(backups_folder));
+    text.append_wide(u"\r\n\r\n");
+    text.append_string(folder_error);
+    if (copied) {
+      text.append_wide(u"\r\n\r\nThe backup copy was written beside the project instead:\r\n");
+      text.append_string(path_for_person(bak));
+    } else {
+      text.append_wide(u"\r\n\r\nNo backup copy could be written beside the project either.");
+    }
+    message_box_wide(text.w_str(), u"Project Backup", MessageFlag::Notice);
+  }
+  return copied;
 }
 
 // ---- Bound controls ----

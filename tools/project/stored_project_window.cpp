@@ -183,7 +183,7 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, FlagWo
   }
   if (!flags.has(ProjectFlag::NoBackup) && auto_backup) {
     store_close();
-    project_backup(path, false);
+    project_backup(path, false, flags);
   }
   // The target: the file itself, or a new private temporary file beside it
   // that replaces it once complete.
@@ -233,8 +233,10 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, FlagWo
     return failed();
   }
   if (!direct) {
+    // The project keeps its permissions, and its owner and group where the
+    // system lets this process give them (a new project stays private).
     String message;
-    if (!file_replace_w(path.w_str(), target.w_str(), &message, 0)) {
+    if (!file_replace_w(path.w_str(), target.w_str(), &message, kFileReplaceKeepSecurity)) {
       store_error = message;
       if (!quiet) project_error(stored_text(u"Failed to replace project file: ", path, u"\r\n\r\n", message));
       file_delete_w(target.w_str(), kFileDeleteMissingOk);

@@ -177,8 +177,10 @@ class ProjectWindow : public Window {
   bool project_upgrade_refused() const;
   bool project_is_empty_test();
   // Backs the file up into the backups folder (or as ".BAK" beside it
-  // unless no_fallback); a missing file needs none.
-  bool project_backup(const String& path, bool no_fallback);
+  // unless no_fallback); a missing file needs none. A ".BAK" written
+  // because the backups folder could not be used is told once (not with
+  // ProjectFlag::Quiet, nor in a batch window).
+  bool project_backup(const String& path, bool no_fallback, FlagWord<ProjectFlag> flags = ProjectFlag::None);
 
   // ---- Controls bound to project keys ----
   // The control is attached to the window and named by the key; its value
@@ -274,6 +276,10 @@ class ProjectWindow : public Window {
   // Restore project backup: ask to save and close, choose a backup of a
   // project file, open what was restored.
   void backup_restore();
+  // After an opening: a password that the project holds but that cannot be
+  // read with this user's key is told (not with ProjectFlag::Quiet, nor in
+  // a batch window); the project keeps it as it stands.
+  void unreadable_secrets_tell(const String& path, FlagWord<ProjectFlag> flags);
 
  private:
   // The window's menu client: the File menu is brought up to date as it
@@ -288,5 +294,7 @@ class ProjectWindow : public Window {
   };
 
   ProjectMenuClient project_menu_client_{this};
+  // The ".BAK" written in place of an unusable backups folder was told.
+  bool backup_fallback_told_ = false;
   std::unique_ptr<CaptionDropTarget> caption_drop_;
 };

@@ -33,6 +33,8 @@ RegexTesterWindow::RegexTesterWindow() {
   icon_set(&g_picture_regex);
   size_set(135, 31);
   hotkey_add(kKeyEnter, KeyModifier::Ctrl, kCommandRegexEvaluate);
+  // Escape closes it, as Ctrl+F4 does.
+  state_words().flags2 |= kState2EscCloses;
   help_hotkey_add();
   controls_make();
 }
@@ -63,8 +65,7 @@ void RegexTesterWindow::controls_make() {
   results->edit_options.add(EditOption::MultiLine);
   results->edit_options.add(EditOption::ReadOnly);
   results->height_lines = 6;
-  ButtonControl* exit_button = form.exit_button_add(LayoutFlag::NewRow | LayoutFlag::CentreRow);
-  (void)exit_button;
+  exit_button = form.exit_button_add(LayoutFlag::NewRow | LayoutFlag::CentreRow);
   help_button = form.button_add_picture(LayoutFlag::None, "Help", &g_picture_help);
   help_button->commands.main = kCommandRegexHelp;
   form.focus_control = expression;
@@ -119,7 +120,9 @@ void RegexTesterWindow::command(int id) {
 }
 
 bool RegexTesterWindow::control_command(Control* source, int32_t id) {
-  if (id == kCommandRegexEvaluate) {
+  // Evaluate and Help are commands of the window, not buttons that end it:
+  // the tester stays open whatever the browser does.
+  if (id == kCommandRegexEvaluate || id == kCommandRegexHelp) {
     command(id);
     return true;
   }

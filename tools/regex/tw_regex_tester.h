@@ -43,6 +43,7 @@ class RegexTesterWindow : public ToolDialog {
   ButtonControl* evaluate_button = nullptr;
   ResultBox* status = nullptr;
   Editbox* results = nullptr;
+  ButtonControl* exit_button = nullptr;
   ButtonControl* help_button = nullptr;
 
  protected:

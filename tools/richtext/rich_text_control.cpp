@@ -61,6 +61,7 @@ uint32_t rich_font_style(const RtfStyle& style, bool link) {
 }  // namespace
 
 RichTextControl::RichTextControl() {
+  print_name.assign_wide(u"Document");
   type_set(ControlType::RichText);
   transparent_set(false);
   subcontrols_register();
@@ -73,6 +74,7 @@ RichTextControl::RichTextControl(const RichTextControl& other)
       left_margin(other.left_margin),
       right_margin(other.right_margin),
       scrollbar(other.scrollbar),
+      print_name(other.print_name),
       source_(other.source_),
       document_(other.document_),
       modified_(other.modified_) {
@@ -147,34 +149,45 @@ void RichTextControl::do_relayout() {
 void RichTextControl::layout(Canvas& canvas) {
   Rect area = text_area();
   const int width = std::max(1, area.width());
-  pieces_.clear();
-  lines_.clear();
+  content_height_ = document_lay_out(canvas, area.left, width, &pieces_, &lines_);
+  laid_width_ = width;
+  const int visible = std::max(1, area.height());
+  scrollbar.state_set(0, std::max(0, content_height_ - 1), visible, scroll_top_);
+  scroll_top_set(scroll_top_);
+}
+
+int32_t RichTextControl::document_lay_out(Canvas& canvas, int32_t left, int32_t width, std::vector<Piece>* pieces_out,
+                                          std::vector<Line>* lines_out) const {
+  std::vector<Piece>& pieces = *pieces_out;
+  std::vector<Line>& lines = *lines_out;
+  pieces.clear();
+  lines.clear();
   int x = 0, line_top = 0, line_height = 0;
   size_t line_first = 0;
   size_t position = 0;  // the document position of the run being laid
   Line line;
-  line.marks.emplace_back(0, area.left);
+  line.marks.emplace_back(0, left);
   // Ends the line; the next one starts at `next_start`.
   auto line_end = [&](int fallback_height, size_t end, bool broken, size_t next_start) {
     int height = line_height > 0 ? line_height : fallback_height;
     // Words of a line stand on its bottom.
-    for (size_t i = line_first; i < pieces_.size(); ++i) {
-      int h = pieces_[i].rect.height();
-      pieces_[i].rect.top = line_top + height - h;
-      pieces_[i].rect.bottom = pieces_[i].rect.top + h - 1;
+    for (size_t i = line_first; i < pieces.size(); ++i) {
+      int h = pieces[i].rect.height();
+      pieces[i].rect.top = line_top + height - h;
+      pieces[i].rect.bottom = pieces[i].rect.top + h - 1;
     }
     line.top = line_top;
     line.height = height;
     line.end = end;
     line.broken = broken;
-    lines_.push_back(std::move(line));
+    lines.push_back(std::move(line));
     line = Line();
     line.start = next_start;
-    line.marks.emplace_back(next_start, area.left);
+    line.marks.emplace_back(next_start, left);
     line_top += height;
     line_height = 0;
     x = 0;
-    line_first = pieces_.size();
+    line_first = pieces.size();
   };
   const int tab = std::max(8, font_units_to_pixels(2.0, &canvas));
   int last_height = font_units_to_pixels(1.0, &canvas);
@@ -187,13 +200,13 @@ void RichTextControl::layout(Canvas& canvas) {
       line_end(height, position, true, position + 1);
       position += 1;
     } else if (run.kind == RtfRun::Kind::Tab) {
-      line.marks.emplace_back(position, area.left + x);
+      line.marks.emplace_back(position, left + x);
       x = (x / tab + 1) * tab;
       line_height = std::max(line_height, height);
       if (x >= width) {
         line_end(height, position + 1, false, position + 1);
       } else {
-        line.marks.emplace_back(position + 1, area.left + x);
+        line.marks.emplace_back(position + 1, left + x);
       }
       position += 1;
     } else {
@@ -211,8 +224,8 @@ void RichTextControl::layout(Canvas& canvas) {
         piece.start = position + at;
         int w = font ? canvas.text_width_wide(piece.text.data(), static_cast<int>(piece.text.size())) : 0;
         if (x > 0 && x + w > width) line_end(height, piece.start, false, piece.start);
-        piece.rect = Rect(area.left + x, 0, area.left + x + std::max(w, 1) - 1, height - 1);
-        pieces_.push_back(std::move(piece));
+        piece.rect = Rect(left + x, 0, left + x + std::max(w, 1) - 1, height - 1);
+        pieces.push_back(std::move(piece));
         x += w;
         line_height = std::max(line_height, height);
         at = end;
@@ -223,11 +236,7 @@ void RichTextControl::layout(Canvas& canvas) {
   }
   // The last line, empty or not, holds the document's end.
   line_end(last_height, position, false, position);
-  content_height_ = line_top;
-  laid_width_ = width;
-  const int visible = std::max(1, area.height());
-  scrollbar.state_set(0, std::max(0, content_height_ - 1), visible, scroll_top_);
-  scroll_top_set(scroll_top_);
+  return line_top;
 }
 
 int RichTextControl::do_natural_height_get(int width) {
@@ -281,15 +290,7 @@ void RichTextControl::paint(Canvas& canvas, const LookState& look) {
       Rect mark(piece.rect.left, std::max(top, clip.top), piece.rect.right, std::min(bottom, clip.bottom));
       canvas.rect_fill(mark, kRichSelectionColor);
     }
-    const RtfRun& run = document_.runs[piece.run];
-    FontData* font = run_font_push(canvas, run, !piece.link.empty(), false);
-    if (!font) continue;
-    uint32_t color = run.style.color <= 0xFFFFFF ? run.style.color : 0;
-    if (!piece.link.empty() && run.style.color > 0xFFFFFF) color = kRichLinkColor;
-    canvas.text_color_set(color);
-    canvas.text_out_clipped_wide(piece.rect.left, top, piece.text.data(), clip, 0,
-                                 static_cast<int>(piece.text.size()), nullptr);
-    canvas.font_pop();
+    piece_draw(canvas, piece, piece.rect.left, top, clip);
   }
   // The caret of an editable control with the focus.
   const Rect caret = caret_rect();
@@ -298,6 +299,17 @@ void RichTextControl::paint(Canvas& canvas, const LookState& look) {
     shown.intersect(clip);
     if (!shown.is_empty()) canvas.rect_fill(shown, Color::from_rgb(0, 0, 0));
   }
+}
+
+void RichTextControl::piece_draw(Canvas& canvas, const Piece& piece, int32_t x, int32_t y, const Rect& clip) const {
+  const RtfRun& run = document_.runs[static_cast<size_t>(piece.run)];
+  FontData* font = run_font_push(canvas, run, !piece.link.empty(), false);
+  if (!font) return;
+  uint32_t color = run.style.color <= 0xFFFFFF ? run.style.color : 0;
+  if (!piece.link.empty() && run.style.color > 0xFFFFFF) color = kRichLinkColor;
+  canvas.text_color_set(color);
+  canvas.text_out_clipped_wide(x, y, piece.text.data(), clip, 0, static_cast<int>(piece.text.size()), nullptr);
+  canvas.font_pop();
 }
 
 // ---- Links ----
@@ -365,12 +377,6 @@ bool RichTextControl::copy() {
     window()->host_clipboard_data_set("text/rtf", bytes);
   }
   return done;
-}
-
-bool RichTextControl::print() {
-  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
-  if (owner) owner->error_show(kServiceNotAvailableText, "Print");
-  return false;
 }
 
 void RichTextControl::save_as() {

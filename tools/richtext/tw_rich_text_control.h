@@ -66,10 +66,16 @@ class RichTextControl : public Control {
   int32_t scroll_top() const { return scroll_top_; }
   void scroll_top_set(int32_t pixels);
 
-  // The three menu actions.
+  // The three menu actions. Print (tools/richtext/rich_text_print.cpp)
+  // goes through the print options window and, when asked for, the
+  // preview, as the other controls print; a print that fails says so
+  // ("Failed to print."), a cancelled one says nothing.
   bool copy();
   bool print();
   void save_as();
+  // The name the printed document carries (UTF-16, "Document" at first);
+  // the window may change it before a print.
+  String print_name;
   // Writes the document's RTF to the path; reports a failure.
   bool save_to(const String& wide_path);
   // The link under a point of the window, empty for none.
@@ -90,6 +96,14 @@ class RichTextControl : public Control {
   // The piece at the point, else the last one before it in reading order
   // (-1 above the first).
   int32_t piece_at_or_before(Point point) const;
+
+  // Lays the document out on the canvas (its fonts and units) in lines of
+  // the width, words starting at x = left and the first line at y = 0;
+  // the height of all lines.
+  int32_t document_lay_out(Canvas& canvas, int32_t left, int32_t width, std::vector<Piece>* pieces,
+                           std::vector<Line>* lines) const;
+  // Draws a piece with its run's font and colour at (x, y), clipped.
+  void piece_draw(Canvas& canvas, const Piece& piece, int32_t x, int32_t y, const Rect& clip) const;
 
   // ---- Editing (tools/richtext/rich_text_editing.cpp) ----
   // The caret's document position, and where it is drawn in the window

@@ -187,10 +187,10 @@ SearchRunResult TableReplaceRun::go() {
   if (table_.cell_editor_is_open() && !table_.cell_edit_close(false)) return SearchRunResult::NothingToDo;
   // The rows from the focused one down, then once from the top.
   const int32_t count = table_.row_count();
-  const int32_t start = table_.focus_row_valid() ? table_.row_line(table_.focus_row()) : 0;
+  const int32_t start = table_.focus_row_valid() ? table_.row_position(table_.focus_row()) : 0;
   std::vector<int32_t> rows;
   for (int32_t step = 0; step < count; ++step) {
-    const int32_t row = table_.row_at_line((start + step) % count);
+    const int32_t row = table_.row_at_position((start + step) % count);
     if (!table_.row_hidden(row)) rows.push_back(row);
   }
   return settings_.prompt_on_replace ? asking(rows) : all_at_once(rows);

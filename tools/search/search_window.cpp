@@ -63,6 +63,8 @@ SearchReplaceWindow::SearchReplaceWindow() {
   icon_set(&g_picture_search);
   size_set(85, 19);
   hotkey_add(kKeyEnter, KeyModifier::Ctrl, kCommandOk);
+  // Escape closes it, as Ctrl+F4 does.
+  state_words().flags2 |= kState2EscCloses;
   help_hotkey_add();
   controls_make();
 }

@@ -16,7 +16,7 @@ constexpr int kCharsetOfferedKind = 1;  // the font character sets of the table
 }  // namespace
 
 CharsetCombobox::CharsetCombobox() {
-  combo_flags.add(ComboFlag::NotEditable);
+  pick_only_set();
   kind = ComboKind::Data;
   Var initial;
   initial.set_int(kCharsetDefault);

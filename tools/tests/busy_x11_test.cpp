@@ -10,18 +10,6 @@
 #include <string>
 #include <thread>
 
-// The leak checker runs with AddressSanitizer only.
-#if defined(__SANITIZE_ADDRESS__)
-#define BUSY_X11_HAS_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BUSY_X11_HAS_LSAN 1
-#endif
-#endif
-#ifdef BUSY_X11_HAS_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "controls/button/tw_button.h"
 #include "controls/messages/tw_message_window.h"
 #include "platform/tests/program_lines.h"
@@ -41,12 +29,10 @@ class BusyUnderX : public X11WindowTest {};
 TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
-#ifdef BUSY_X11_HAS_LSAN
   // cairo keeps a block of its X11 drawing of an owned window for the
   // display's life (the X presenter does not finish cairo's device when the
   // test puts the headless presenter back); it is not ours to free.
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
   owner.title_set("Pravix");
   ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
@@ -122,9 +108,7 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
 
 TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
-#ifdef BUSY_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
   owner.title_set("Pravix");
   ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
@@ -200,9 +184,7 @@ int box_last_button_answer(const std::u16string& caption, const std::u16string&,
 
 TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
-#ifdef BUSY_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
   owner.title_set("Pravix");
   ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
@@ -235,7 +217,3 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
 }
 
 }  // namespace
-
-#ifdef BUSY_X11_HAS_LSAN
-#undef BUSY_X11_HAS_LSAN
-#endif

@@ -5,8 +5,13 @@
 // refused with "Nothing is selected.", the single choice's double click, a
 // click enabling OK where no entry was focused, and the keys (arrows move, Space checks, Enter is OK in both forms);
 // the option choice's radio buttons and the prompts' editbox (OK only with
-// a value, the number prompt's range check keeping it open).
+// a value, the number prompt's range check keeping it open); the prompt's
+// optional parts (picture, group box, second text, check box, third
+// button) shown, photographed (prompt_parts_under_x.png) and answered.
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,9 +19,12 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
+#include "controls/plain/tw_plain.h"
 #include "tools/waiting/tw_choice_dialog.h"
 #include "tools/waiting/tw_prompt_forms.h"
 #include "tools/waiting/tw_choice_window.h"
+#include "platform/tests/program_lines.h"
+#include "platform/tests/xwd_image.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
@@ -344,6 +352,87 @@ TEST_F(ChoiceDialogUnderX, APromptTakesTheTypedValueAndTheNumberPromptKeepsItsRa
   text.assign_wide(u"keep");
   EXPECT_FALSE(prompt_ask(&owner, u"New Folder", u"Name:", &text, 100, PromptFlag::Wide, nullptr));
   EXPECT_EQ(choice_utf8(text), "keep");
+}
+
+TEST_F(ChoiceDialogUnderX, APromptsOptionalPartsShowAndTheThirdButtonAndCheckBoxAnswer) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  struct Seen {
+    bool parts = false;         // picture, group, second text, check box, third button all there
+    bool picture_left = false;  // the picture left of the prompt, in its row
+    bool in_group = false;      // the value inside the group box
+    bool photographed = false;
+  };
+  static Seen seen;
+  static bool press_third = false;
+  static std::string shot_dir;
+  shot_dir = root_;
+  form_act() = [](Dialog& dialog) {
+    auto& d = dynamic_cast<PromptForm&>(dialog);
+    seen = Seen();
+    seen.parts = d.picture && d.group && d.second && !d.second->rect_get().is_empty() && d.checkbox && d.third;
+    if (!seen.parts) return;
+    const Rect pic = d.picture->rect_get(), text = d.prompt->rect_get(), val = d.value->rect_get();
+    const Rect grp = d.group->rect_get();
+    seen.picture_left = pic.right < text.left && pic.top < text.bottom && text.top < pic.bottom;
+    seen.in_group = grp.left <= val.left && val.right <= grp.right && grp.top <= pic.top && val.bottom <= grp.bottom;
+    uint32_t time = 100000;
+    d.value->focus_request();
+    d.key_route(kKeyEnd, 0);
+    for (char c : std::string("x2")) d.key_route(c, 0);
+    choice_click(d, choice_centre(d.checkbox->rect_get()), time);
+    x11_messages_pump();
+    if (!press_third && program_on_path("xwd")) {
+      const std::string file = shot_dir + "/prompt.xwd";
+      const std::string command = "xwd -root -silent -display " + std::string(getenv("DISPLAY")) + " > '" + file + "'";
+      if (std::system(command.c_str()) == 0) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream data;
+        data << in.rdbuf();
+        RECT r;
+        GetWindowRect(d.hwnd(), &r);
+        xwd_png_write(data.str(), static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right),
+                      static_cast<int>(r.bottom), std::string(PRAVIX_TOOLS_BINARY_DIR) + "/prompt_parts_under_x.png");
+        seen.photographed = true;
+      }
+    }
+    choice_click(d, choice_centre((press_third ? d.third : d.ok)->rect_get()), time);
+  };
+  struct Case {
+    bool third;
+    bool result;
+  } cases[] = {{false, true}, {true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.third ? "third button" : "OK");
+    press_third = c.third;
+    PromptDialog dialog;
+    dialog.picture_set(2010);
+    dialog.groupbox_new();
+    dialog.second_text.assign_wide(u"The backup replaces the files of the folder.");
+    dialog.checkbox_caption.assign_wide(u"Keep a copy");
+    dialog.third_caption.assign_wide(u"Later");
+    String initial;
+    initial.assign_wide(u"backup-");
+    EXPECT_EQ(dialog.ask(&owner, u"Restore", u"Name of the backup:", 100, PromptFlag::Wide, initial), c.result);
+    EXPECT_TRUE(seen.parts);
+    EXPECT_TRUE(seen.picture_left);
+    EXPECT_TRUE(seen.in_group);
+    EXPECT_EQ(dialog.third_pressed, c.third);
+    EXPECT_TRUE(dialog.checkbox_checked);
+    EXPECT_EQ(choice_utf8(dialog.value), "backup-x2");
+    if (!c.third) {
+      EXPECT_TRUE(seen.photographed || !program_on_path("xwd"));
+    }
+  }
+
+  // Without them the prompt has none of the parts.
+  form_act() = [](Dialog& dialog) {
+    auto& d = dynamic_cast<PromptForm&>(dialog);
+    seen.parts = d.picture || d.group || d.second || d.checkbox || d.third;
+    dialog.command_send(kCommandCancel, 0);
+  };
+  PromptDialog plain;
+  EXPECT_FALSE(plain.ask(&owner, u"New Folder", u"Name:", 100, PromptFlag::Wide, String()));
+  EXPECT_FALSE(seen.parts);
 }
 
 }  // namespace

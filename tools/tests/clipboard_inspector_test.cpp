@@ -140,17 +140,31 @@ TEST_F(ClipboardInspectorTest, TextPngAndAFormatOfOurOwnAreListedAndShown) {
 }
 
 TEST_F(ClipboardInspectorTest, TheClipboardsLocaleConvertsItsTextAndIsReported) {
-  // The 8-bit text read in the code page of the clipboard's locale.
-  ASSERT_TRUE(clipboard_text_set(String("caf\xE9"), 0, 0x0409));
-  run([&](ClipboardInspector& i) {
-    ASSERT_TRUE(i.format_select(kClipText));
-    EXPECT_EQ(text_view(i), u"café");
-    ASSERT_TRUE(i.format_select(kClipLocale));
-    const std::u16string report = text_view(i);
-    EXPECT_EQ(report.rfind(u"Locale ID: 0x00000409\r\nCode page: 1252\r\nLanguage: 1033 - ", 0), 0u) << 
-        std::string(report.begin(), report.end());
-    EXPECT_NE(report.find(u"Sort ID: 0\r\nSort version: 0\r\n"), std::u16string::npos);
-  });
+  // The 8-bit text read in the code page of the clipboard's locale, which
+  // the report names.
+  struct Case {
+    uint32_t locale;
+    const char* bytes;
+    std::u16string shown;
+    std::u16string report;
+  };
+  const Case cases[] = {
+      {0x0409, "caf\xE9", u"café", u"Locale ID: 0x00000409\r\nCode page: 1252\r\nLanguage: 1033 - "},
+      {0x0419, "\xEF\xF0\xE8\xE2\xE5\xF2", u"привет", u"Locale ID: 0x00000419\r\nCode page: 1251\r\nLanguage: 1049 - "},
+      {0x0408, "\xE3\xE5\xE9\xDC", u"γειά", u"Locale ID: 0x00000408\r\nCode page: 1253\r\nLanguage: 1032 - "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ASSERT_TRUE(clipboard_text_set(String(c.bytes), 0, c.locale));
+    run([&](ClipboardInspector& i) {
+      ASSERT_TRUE(i.format_select(kClipText));
+      EXPECT_EQ(text_view(i), c.shown);
+      ASSERT_TRUE(i.format_select(kClipLocale));
+      const std::u16string report = text_view(i);
+      EXPECT_EQ(report.rfind(c.report, 0), 0u) << std::string(report.begin(), report.end());
+      EXPECT_NE(report.find(u"Sort ID: 0\r\nSort version: 0\r\n"), std::u16string::npos);
+    });
+  }
   String short_locale("\x09\x04", 2);
   String error = clipboard_locale_report(short_locale);
   EXPECT_STREQ(error.c_str(), "Error");

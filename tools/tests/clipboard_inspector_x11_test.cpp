@@ -23,6 +23,7 @@
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_tool_window_door.h"
+#include "window/tw_window_commands.h"
 
 namespace {
 

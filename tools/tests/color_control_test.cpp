@@ -156,7 +156,7 @@ TEST_F(ColorWindowTest, CtrlCCopiesAColourThatCtrlVPastesIntoAnotherAndCtrlZTake
   ASSERT_TRUE(from.focus_request());
   w.key_route('C', kKeyFlagCtrl);
   String bytes;
-  ASSERT_TRUE(w.host_clipboard_data_get(kColorClipboardFormat, bytes));
+  ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_data_get(kColorClipboardFormat, bytes));
   EXPECT_EQ(std::string(bytes.c_str(), bytes.length), "#112233");
   ASSERT_TRUE(to.focus_request());
   w.changes = 0;
@@ -170,7 +170,7 @@ TEST_F(ColorWindowTest, CtrlCCopiesAColourThatCtrlVPastesIntoAnotherAndCtrlZTake
   w.key_route('Z', kKeyFlagCtrl);
   EXPECT_EQ(to.color(), swatch_rgb(1, 1, 1));
   // Something else on the clipboard under the colour's type is not pasted.
-  ASSERT_TRUE(w.host_clipboard_data_set(kColorClipboardFormat, String("#12345")));
+  ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_data_set(kColorClipboardFormat, String("#12345")));
   w.key_route('V', kKeyFlagCtrl);
   EXPECT_EQ(to.color(), swatch_rgb(1, 1, 1));
   // Space asks for the picker, which this build does not have yet.
@@ -236,6 +236,31 @@ TEST_F(ColorLayoutTest, ALayoutTextBuildsTheColourControlOnceTheToolsAreInstalle
   ASSERT_NE(swatch, nullptr);
   EXPECT_EQ(swatch->type(), ControlType::Color);
   EXPECT_EQ(swatch->color(), swatch_rgb(255, 128, 0));
+  // The statement's format says how its value is read and given back:
+  // the colour word, hexadecimal "RRGGBB" (also when none is given or one
+  // unknown), decimal "r,g,b".
+  struct Case {
+    const char* layout;
+    uint32_t color;
+    const char* value;  // as the control gives it back
+  } cases[] = {
+      {"color { format=0; color='33023' }", swatch_rgb(255, 128, 0), "33023"},
+      {"color { format=1; color='ff8000' }", swatch_rgb(255, 128, 0), "FF8000"},
+      {"color { format=2; color='255,128,0' }", swatch_rgb(255, 128, 0), "255,128,0"},
+      {"color { format=2; color='ff8000' }", 0, "0,0,0"},
+      {"color { color='fa0' }", swatch_rgb(255, 170, 0), "FFAA00"},
+      {"color { format=9; color='ff8000' }", swatch_rgb(255, 128, 0), "FF8000"},
+  };
+  for (const Case& c : cases) {
+    FormBuilder built;
+    ASSERT_TRUE(built.layout_parse(c.layout, nullptr, nullptr)) << c.layout;
+    auto* control = dynamic_cast<ColorControl*>(built.controls[0]);
+    ASSERT_NE(control, nullptr) << c.layout;
+    EXPECT_EQ(control->color(), c.color) << c.layout;
+    Var value;
+    control->value_get(value);
+    EXPECT_STREQ(value.to_string().c_str(), c.value) << c.layout;
+  }
   tools_uninstall();
   FormBuilder plain;
   ASSERT_TRUE(plain.layout_parse("color { color='ff8000' }", nullptr, nullptr));

@@ -12,17 +12,6 @@
 #include <string>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PICKER_X11_HAS_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PICKER_X11_HAS_LSAN 1
-#endif
-#endif
-#ifdef PICKER_X11_HAS_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"
@@ -78,10 +67,8 @@ bool wait_for(const std::atomic<bool>& flag) {
 TEST_F(ColorPickerUnderX, CommandOpensThePickerAndAClickOnTheMapPicksItsColour) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xdotool") || !program_on_path("xwd")) GTEST_SKIP() << "xdotool or xwd is not installed";
-#ifdef PICKER_X11_HAS_LSAN
   // cairo keeps a block of its X11 drawing for the display's life.
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   tools_install();
   Window owner;
   owner.title_set("Pravix");
@@ -161,9 +148,7 @@ TEST_F(ColorPickerUnderX, CommandOpensThePickerAndAClickOnTheMapPicksItsColour) 
 TEST_F(ColorPickerUnderX, TheFontPickerShowsItsPreview) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
-#ifdef PICKER_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   static std::string shot_command;
   static std::string shot_file;
   static std::string image;

@@ -625,13 +625,13 @@ TEST_F(DrawerTest, TheWindowKnowsWhatTheTabsAndThePageCover) {
 }
 
 TEST_F(DrawerTest, BarsLieInTheStripLessTheInnerMarginAtTheFontsHeight) {
-  Canvas* canvas = window_.host_canvas();
+  Canvas* canvas = static_cast<ControlHost&>(window_).host_canvas();
   ASSERT_NE(canvas, nullptr);
   FontData* font = canvas->control_font_push();
   ASSERT_NE(font, nullptr);
   const int font_height = static_cast<int>(1.5 * font->descriptor.size * canvas->dpi_y_get() / 72.0);
   canvas->font_pop();
-  const int window_margin = window_.host_control_margin();
+  const int window_margin = static_cast<ControlHost&>(window_).host_control_margin();
   ASSERT_GT(window_margin, 0);
   struct Case {
     FlagWord<DrawerFlag> flags;

@@ -19,6 +19,7 @@
 #include "net/tests/http_servers.h"
 #include "net/tests/mail_test_support.h"
 #include "net/tw_mime.h"
+#include "storage/tw_known_folder_paths.h"
 #include "tools/about/tw_about.h"
 #include "tools/feedback/tw_feedback.h"
 #include "tools/waiting/tw_button_message.h"
@@ -194,6 +195,62 @@ TEST_F(FeedbackTest, TheWindowChecksTheMessageAndTheAddress) {
   support_feedback_show(&owner);
   EXPECT_EQ(boxes(), std::vector<std::string>{"Contacting Vostrelin from the program is not available in this build of "
                                               "Pravix."});
+}
+
+// The report's code page is the one of the user's locale, by the character
+// set the locale names (or the C library gives it), not one for all.
+TEST_F(FeedbackTest, TheReportNamesTheCodePageOfTheLocale) {
+  struct Case {
+    const char* locale;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "Codepage: 65001\r\n"},       {"ru_RU.KOI8-R", "Codepage: 20866\r\n"},
+      {"ru_RU.CP1251", "Codepage: 1251\r\n"},   {"de_DE.iso885915@euro", "Codepage: 28605\r\n"},
+      {"ja_JP.eucJP", "Codepage: 20932\r\n"},   {"C", "Codepage: 20127\r\n"},
+      {"xx_XX.NO-SUCH-SET", "Codepage: 0\r\n"},
+  };
+  const char* before = std::getenv("LC_ALL");
+  const std::string kept = before ? before : "";
+  for (const Case& c : cases) {
+    setenv("LC_ALL", c.locale, 1);
+    const std::string report(system_report().c_str());
+    EXPECT_NE(report.find(c.line), std::string::npos) << c.locale << "\n" << report;
+  }
+  if (before) {
+    setenv("LC_ALL", kept.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+}
+
+// The addresses typed in earlier runs come back, every one of them, from
+// the window's section of globals.ini (a text a line, kept on one line of
+// the file).
+TEST_F(FeedbackTest, EveryRememberedAddressComesBack) {
+  test_servers::TempFolder folder;
+  ASSERT_FALSE(folder.path.empty());
+  String windows_folder("C:");
+  for (char c : folder.path) windows_folder.append_char(c == '/' ? '\\' : c);
+  const String user_folder_before = user_folder_get();
+  user_folder_set(windows_folder);
+  static std::vector<std::string> typed;
+  static std::vector<std::string> offered;
+  offered.clear();
+  feedback_window_act() = [](FeedbackWindow& w) {
+    offered.clear();
+    for (const ListboxEntry& e : w.from->list.entries) offered.emplace_back(e.text.c_str() ? e.text.c_str() : "");
+    if (!typed.empty()) w.from->text_set(typed.back().c_str());
+    w.command_message(kCommandCancel, 0);
+  };
+  for (const char* address : {"ann@example.com", "bob@example.com", "cy%20\\x@example.com"}) {
+    typed.emplace_back(address);
+    EXPECT_EQ(feedback_dialog_run(&owner, String(), FeedbackFlag::None), FeedbackOutcome::Closed);
+  }
+  typed.clear();
+  EXPECT_EQ(feedback_dialog_run(&owner, String(), FeedbackFlag::None), FeedbackOutcome::Closed);
+  user_folder_set(user_folder_before);
+  EXPECT_EQ(offered, (std::vector<std::string>{"cy%20\\x@example.com", "bob@example.com", "ann@example.com"}));
 }
 
 TEST_F(FeedbackTest, TheFormIsPostedOverTlsAndAFailedPostIsMailedThroughTheAccount) {

@@ -63,19 +63,12 @@ TEST_F(FileBoxUnderX, CtrlBBrowsesThroughThePickerIntoTheBoxRelativeToTheBase) {
           return;
         }
         if (line.rfind("chosen ", 0) == 0) {
-          photographed = std::system(driver.xwd.c_str()) == 0;
-          if (photographed) {
-            std::ifstream in(shot, std::ios::binary);
-            std::stringstream data;
-            data << in.rdbuf();
-            xwd_png_write(data.str(), l, t, l + width - 1, t + height - 1,
-                          std::string(PRAVIX_TOOLS_BINARY_DIR) + "/file_box_under_x.png");
-          }
+          photographed = driver.photograph(l, t, l + width - 1, t + height - 1,
+                                           std::string(PRAVIX_TOOLS_BINARY_DIR) + "/file_box_under_x.png");
         }
       });
-  std::string all;
-  for (const std::string& line : result.lines) all += line + "\n";
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
+  std::string all = program_lines_text(result);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
   EXPECT_TRUE(driven) << all;
   EXPECT_TRUE(photographed) << all;
   EXPECT_EQ(result.exit_code, 0) << all;

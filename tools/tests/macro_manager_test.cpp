@@ -136,6 +136,30 @@ TEST_F(MacroManagerTest, SlotsHotkeysNotesAddAndDeleteSavedByOk) {
   EXPECT_STREQ(text.c_str(), "z");
 }
 
+// Escape first leaves a cell being edited (the edit dropped), and only then
+// closes the manager, as Cancel: nothing is saved.
+TEST_F(MacroManagerTest, EscapeLeavesACellBeingEditedBeforeItClosesTheManager) {
+  ASSERT_TRUE(macro_text_set(3, String("a,b"), u"Notes"));
+  bool editing = false, still_editing = true, open_after_first = false, closing_after_second = false;
+  macro_act() = [&](MacroManager& m) {
+    m.table->focus_request();
+    editing = m.table->cell_edit(3, 1, CellEditFlag::None) && m.table->cell_editor_is_open();
+    m.key_route(kKeyEsc, 0);
+    still_editing = m.table->cell_editor_is_open();
+    open_after_first = m.hwnd() && !m.is_closing();
+    m.key_route(kKeyEsc, 0);
+    closing_after_second = !m.hwnd() || m.is_closing();
+  };
+  macro_manager_run(nullptr);
+  EXPECT_TRUE(editing) << "no cell editor opened";
+  EXPECT_FALSE(still_editing) << "Escape did not leave the cell";
+  EXPECT_TRUE(open_after_first) << "Escape closed the manager while a cell was being edited";
+  EXPECT_TRUE(closing_after_second) << "Escape did not close the manager";
+  String text;
+  ASSERT_TRUE(macro_text_get(3, text, nullptr));
+  EXPECT_STREQ(text.c_str(), "a,b");
+}
+
 TEST_F(MacroManagerTest, PlayAndRecordHandTheSlotBackAndCancelSavesNothing) {
   struct Case {
     const char* name;

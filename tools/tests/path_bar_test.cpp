@@ -76,17 +76,18 @@ TEST(PathBarTest, ArrowsOfferTheirChoicesAndAChoiceBuildsThePath) {
   EXPECT_EQ(bar.item_get(0)->icon, kPathBarArrowClosed);
   EXPECT_EQ(bar.open_arrow(), 2);
   EXPECT_EQ(bar.open_selected(), 0);
-  // The third alternative under the second arrow: the first layer, then it.
+  // A choice follows the layers up to and including the open one: the
+  // third alternative under the second arrow comes after both layers,
+  // under the first arrow after the first layer.
   bar.choice_take(2);
   EXPECT_EQ(bar.open_arrow(), -1);
   String text;
   linked.text_get_wide(text);
-  EXPECT_EQ(pb_units(text), u"\\home\\new\uF00Aline");
-  // The third alternative under the first arrow replaces the first layer.
+  EXPECT_EQ(pb_units(text), u"\\home\\ann\\new\uF00Aline");
   bar.dropdown_open(0);
   bar.choice_take(2);
   linked.text_get_wide(text);
-  EXPECT_EQ(pb_units(text), u"\\usr");
+  EXPECT_EQ(pb_units(text), u"\\home\\usr");
   // An arrow whose list is empty opens nothing; a layer is no arrow.
   bar.dropdown_open(4);
   EXPECT_EQ(bar.open_arrow(), -1);

@@ -11,17 +11,6 @@
 #include <sstream>
 #include <string>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PICKERS_X11_HAS_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PICKERS_X11_HAS_LSAN 1
-#endif
-#endif
-#ifdef PICKERS_X11_HAS_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "controls/plain/tw_plain.h"
 #include "draw/tw_image.h"
 #include "platform/tests/program_lines.h"
@@ -96,9 +85,7 @@ class PickersUnderX : public X11WindowTest {
 // side by side, the files listed.
 TEST_F(PickersUnderX, TheFilePickerShowsTheTreeBesideTheFiles) {
   if (!can_photograph()) GTEST_SKIP() << "no Xvfb or no xwd here";
-#ifdef PICKERS_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   file_picker_window_hook_set([](FilePicker& p) {
     photo_take(p);
     photo().laid_out = p.table->rect_get().left > p.tree->rect_get().right && p.table->row_count() == 3 &&
@@ -115,9 +102,7 @@ TEST_F(PickersUnderX, TheFilePickerShowsTheTreeBesideTheFiles) {
 // The directory picker: the prompt over the tree, OK enabled.
 TEST_F(PickersUnderX, TheDirectoryPickerShowsThePromptOverTheTree) {
   if (!can_photograph()) GTEST_SKIP() << "no Xvfb or no xwd here";
-#ifdef PICKERS_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   directory_picker_window_hook_set([](DirectoryPicker& p) {
     photo_take(p);
     photo().laid_out = p.tree->rect_get().top > p.prompt->rect_get().bottom && p.ok->is_enabled();
@@ -134,9 +119,7 @@ TEST_F(PickersUnderX, TheDirectoryPickerShowsThePromptOverTheTree) {
 // at twice its size.
 TEST_F(PickersUnderX, TheImagePreviewShowsThePictureZoomed) {
   if (!can_photograph()) GTEST_SKIP() << "no Xvfb or no xwd here";
-#ifdef PICKERS_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   Bitmap picture;
   ASSERT_TRUE(picture.create(64, 48, 32));
   for (int y = 0; y < 48; ++y)

@@ -220,7 +220,7 @@ TEST_F(PrintPreviewTest, TheViewScrollsAndOutlinesThePrintableArea) {
         vertical = view->vertical_bar().rect_get();
         horizontal = view->horizontal_bar().rect_get();
         view->scrollbars_sync();
-        page = preview.page_pixels(preview.host_canvas()->dpi_get().width);
+        page = preview.page_pixels(static_cast<ControlHost&>(preview).host_canvas()->dpi_get().width);
         ASSERT_GT(page.width, page_area.width() + 200);
         ASSERT_GT(page.height, page_area.height() + 200);
         h_maximum = view->horizontal_bar().maximum;

@@ -28,6 +28,7 @@
 #include "window/tw_keys.h"
 #include "window/tw_menu.h"
 #include "window/tw_menu_window.h"
+#include "window/tw_window_commands.h"
 
 namespace {
 

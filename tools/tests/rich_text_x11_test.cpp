@@ -26,18 +26,6 @@
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_keys.h"
 
-// The leak checker runs with AddressSanitizer only.
-#if defined(__SANITIZE_ADDRESS__)
-#define RICH_X11_HAS_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RICH_X11_HAS_LSAN 1
-#endif
-#endif
-#ifdef RICH_X11_HAS_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
 class RichTextUnderX : public X11WindowTest {
@@ -110,9 +98,7 @@ void rich_x11_click(Window& w, Point p, uint32_t time) {
 TEST_F(RichTextUnderX, ADocumentAndADumpAreDrawnAndALinkOpensOnlyAsAWebAddress) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
-#ifdef RICH_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   const std::string opened = fake_opener();
   Window w;
   w.title_set("Rich text");
@@ -221,9 +207,7 @@ TEST_F(RichTextUnderX, ADocumentAndADumpAreDrawnAndALinkOpensOnlyAsAWebAddress) 
 TEST_F(RichTextUnderX, ADraggedSelectionIsDrawnAndCtrlCCopiesItsWords) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd") || !program_on_path("xdotool")) GTEST_SKIP() << "xwd or xdotool is not installed";
-#ifdef RICH_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   Window w;
   RichTextControl rich;
   ASSERT_NO_FATAL_FAILURE(rich_open(w, rich, "Rich selection", 480, 220));
@@ -265,7 +249,7 @@ TEST_F(RichTextUnderX, ADraggedSelectionIsDrawnAndCtrlCCopiesItsWords) {
     x11_messages_pump();
     message_queue_pump_for(20);
     copied.free();
-    if (w.host_clipboard_text_get(copied) && copied.length_wide() > 0) break;
+    if (static_cast<ControlHost&>(w).host_clipboard_text_get(copied) && copied.length_wide() > 0) break;
   }
   EXPECT_EQ(std::u16string(copied.w_str() ? copied.w_str() : u"", copied.length_wide()), u"beta gamma\r\ndelta\tepsilon");
 
@@ -308,9 +292,7 @@ TEST_F(RichTextUnderX, ADraggedSelectionIsDrawnAndCtrlCCopiesItsWords) {
 // the text's characters and one for each break or tab.
 TEST_F(RichTextUnderX, KeysEditTheDocumentAtTheCaret) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
-#ifdef RICH_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   Window w;
   RichTextControl rich;
   EXPECT_FALSE(rich.read_only);  // editable unless asked
@@ -433,9 +415,7 @@ TEST_F(RichTextUnderX, KeysEditTheDocumentAtTheCaret) {
 TEST_F(RichTextUnderX, TypedTextAndTheCaretAreDrawn) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd") || !program_on_path("xdotool")) GTEST_SKIP() << "xwd or xdotool is not installed";
-#ifdef RICH_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   Window w;
   RichTextControl rich;
   ASSERT_NO_FATAL_FAILURE(rich_open(w, rich, "Rich typing", 480, 160));

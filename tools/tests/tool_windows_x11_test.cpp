@@ -5,11 +5,12 @@
 // that editbox, whose Store button appends the date. Each window is
 // then command 11551 opens the regex tester, Ctrl+R's Search and Replace
 // and Copy Files follow (each cancelled), then a Copy Files report with its
-// result banner. Each window is photographed into the build tree
+// result banner, then the Macro Manager, whose Add button (one of the
+// table's feature buttons along its bottom) adds a slot that OK keeps. Each window is photographed into the build tree
 // (calculator_under_x.png, unit_converter_under_x.png,
 // calendar_under_x.png, regex_tester_under_x.png,
 // search_replace_under_x.png, copy_files_under_x.png,
-// copy_files_report_under_x.png).
+// copy_files_report_under_x.png, macro_manager_under_x.png).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,22 +32,14 @@ TEST_F(ToolWindowsUnderX, CalculatorTypedIntoStoresSevenAndTheCalendarStoresADat
   std::string shot = root_ + "/screen.xwd";
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
-  bool driven = true;
   int photographs = 0;
-  auto run = [&](const std::string& args) {
-    std::string command = "DISPLAY=" + driver.server.display + " timeout 60 xdotool " + args;
-    driven = driven && std::system(command.c_str()) == 0;
-  };
+  auto run = [&](const std::string& args) { driver.run(args); };
   auto photograph = [&](int l, int t, int r, int b, const char* name) {
-    if (std::system(driver.xwd.c_str()) != 0) return;
-    std::ifstream in(shot, std::ios::binary);
-    std::stringstream data;
-    data << in.rdbuf();
-    xwd_png_write(data.str(), l, t, r, b, std::string(PRAVIX_TOOLS_BINARY_DIR) + "/" + name);
-    ++photographs;
+    if (driver.photograph(l, t, r, b, std::string(PRAVIX_TOOLS_BINARY_DIR) + "/" + name)) ++photographs;
   };
   int l = 0, t = 0, r = 0, b = 0, x = 0, y = 0;
   int calculator_store_x = 0, calculator_store_y = 0;
+  int macro_ok_x = 0, macro_ok_y = 0;
   ProgramLines result = program_lines_run(
       PRAVIX_TOOLS_WINDOWS_SMOKE, "90000",
       {{"DISPLAY", driver.server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
@@ -107,6 +100,16 @@ TEST_F(ToolWindowsUnderX, CalculatorTypedIntoStoresSevenAndTheCalendarStoresADat
           run("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
           return;
         }
+        if (std::sscanf(line.c_str(), "macro_ok %d %d", &macro_ok_x, &macro_ok_y) == 2) return;
+        if (std::sscanf(line.c_str(), "macro %d %d %d %d %d %d", &l, &t, &r, &b, &x, &y) == 6) {
+          run("search --sync --onlyvisible --name '^Macro Manager$'");
+          run("sleep 1");
+          photograph(l, t, r, b, "macro_manager_under_x.png");
+          // Add, then OK: the new slot is kept.
+          run("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+          run("sleep 0.5 mousemove " + std::to_string(macro_ok_x) + " " + std::to_string(macro_ok_y) + " click 1");
+          return;
+        }
         if (std::sscanf(line.c_str(), "report %d %d %d %d %d %d", &l, &t, &r, &b, &x, &y) == 6) {
           run("search --sync --onlyvisible --name '^Copy Files$'");
           run("sleep 1");
@@ -115,11 +118,12 @@ TEST_F(ToolWindowsUnderX, CalculatorTypedIntoStoresSevenAndTheCalendarStoresADat
           return;
         }
       });
-  std::string all;
-  for (const std::string& line : result.lines) all += line + "\n";
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven) << all;
-  EXPECT_EQ(photographs, 7) << all;
+  std::string all = program_lines_text(result);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driver.driven) << all;
+  EXPECT_EQ(photographs, 8) << all;
+  // The eleven slots with hotkeys and the one that Add made.
+  EXPECT_NE(all.find("\nmacros 12\n"), std::string::npos) << all;
   EXPECT_EQ(result.exit_code, 0) << all;
   EXPECT_NE(all.find("\ntext 7\n"), std::string::npos) << all;
   // The calendar's Store put a date (digits and separators) in at the

@@ -19,8 +19,7 @@ TEST_F(ToolbarUnderX, AClickTogglesAndAHeldButtonRepeats) {
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
   int toggle_x = 0, toggle_y = 0, x = 0, y = 0;
-  bool driven = true;
-  auto run = [&](const std::string& args) { driven = driven && std::system((driver.xdotool + args).c_str()) == 0; };
+  auto run = [&](const std::string& args) { driver.run(args); };
   ProgramLines result = program_lines_run(
       PRAVIX_TOOLS_TOOLBAR_SMOKE, "60000",
       {{"DISPLAY", driver.server.display.c_str()}, {"XDG_RUNTIME_DIR", root_.c_str()}},
@@ -31,7 +30,7 @@ TEST_F(ToolbarUnderX, AClickTogglesAndAHeldButtonRepeats) {
           return;
         }
         if (std::sscanf(line.c_str(), "repeat %d %d", &x, &y) != 2) return;
-        driven = driven && std::system(driver.xwd.c_str()) == 0;
+        if (!driver.shoot()) driver.driven = false;
         run("mousemove " + std::to_string(toggle_x) + " " + std::to_string(toggle_y) + " sleep 0.3 click 1");
         run("sleep 0.3 mousemove " + std::to_string(x) + " " + std::to_string(y) +
             " sleep 0.3 mousedown 1 sleep 1 mouseup 1");
@@ -44,8 +43,8 @@ TEST_F(ToolbarUnderX, AClickTogglesAndAHeldButtonRepeats) {
     repeats += l == "command 202";
     toggles += l == "command 201";
   }
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driver.driven);
   EXPECT_EQ(result.exit_code, 0) << all;
   EXPECT_EQ(toggles, 1) << all;
   EXPECT_NE(all.find("checked 1\n"), std::string::npos) << all;

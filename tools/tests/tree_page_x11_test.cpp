@@ -24,12 +24,8 @@ TEST_F(TreePageUnderX, ClicksOnABranchAndATabShowTheirPages) {
   std::string shot = root_ + "/tree_page.xwd";
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
-  bool driven = true;
   bool photographed = false;
-  auto run = [&](const std::string& args) {
-    std::string command = "DISPLAY=" + driver.server.display + " timeout 60 xdotool " + args;
-    driven = driven && std::system(command.c_str()) == 0;
-  };
+  auto run = [&](const std::string& args) { driver.run(args); };
   int l = 0, t = 0, width = 0, height = 0, branch_x = 0, branch_y = 0, x = 0, y = 0;
   ProgramLines result = program_lines_run(
       PRAVIX_TOOLS_TREE_PAGE_SMOKE, "60000",
@@ -52,21 +48,14 @@ TEST_F(TreePageUnderX, ClicksOnABranchAndATabShowTheirPages) {
         if (line.rfind("folder ", 0) == 0) {
           // The slide and the repaint are over well within a second.
           run("sleep 1");
-          photographed = std::system(driver.xwd.c_str()) == 0;
-          if (photographed) {
-            std::ifstream in(shot, std::ios::binary);
-            std::stringstream data;
-            data << in.rdbuf();
-            xwd_png_write(data.str(), l, t, l + width - 1, t + height - 1,
-                          std::string(PRAVIX_TOOLS_BINARY_DIR) + "/tree_page_under_x.png");
-          }
+          photographed = driver.photograph(l, t, l + width - 1, t + height - 1,
+                                           std::string(PRAVIX_TOOLS_BINARY_DIR) + "/tree_page_under_x.png");
           run("key Escape");
         }
       });
-  std::string all;
-  for (const std::string& line : result.lines) all += line + "\n";
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven) << all;
+  std::string all = program_lines_text(result);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driver.driven) << all;
   EXPECT_TRUE(photographed) << all;
   EXPECT_EQ(result.exit_code, 0) << all;
   EXPECT_NE(all.find("page General settings\n"), std::string::npos) << all;
@@ -78,12 +67,8 @@ TEST_F(TreePageUnderX, ABarDraggedOntoAnotherShowsTheDropMarkAndMovesThere) {
   std::string shot = root_ + "/bar_drag.xwd";
   XDriver driver;
   if (std::string why = driver.start(shot); !why.empty()) GTEST_SKIP() << why;
-  bool driven = true;
   bool photographed = false;
-  auto run = [&](const std::string& args) {
-    std::string command = "DISPLAY=" + driver.server.display + " timeout 60 xdotool " + args;
-    driven = driven && std::system(command.c_str()) == 0;
-  };
+  auto run = [&](const std::string& args) { driver.run(args); };
   int l = 0, t = 0, width = 0, height = 0, from_x = 0, y = 0, to_x = 0, onto = -1;
   ProgramLines result = program_lines_run(
       PRAVIX_TOOLS_TREE_PAGE_SMOKE, "60000",
@@ -96,23 +81,16 @@ TEST_F(TreePageUnderX, ABarDraggedOntoAnotherShowsTheDropMarkAndMovesThere) {
           run("mousemove " + std::to_string(from_x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1 sleep 0.4 " +
               "mousemove " + std::to_string(from_x) + " " + std::to_string(y + 60) + " sleep 0.5 mousemove " +
               std::to_string(to_x) + " " + std::to_string(y) + " sleep 1");
-          photographed = std::system(driver.xwd.c_str()) == 0;
-          if (photographed) {
-            std::ifstream in(shot, std::ios::binary);
-            std::stringstream data;
-            data << in.rdbuf();
-            xwd_png_write(data.str(), l, t, l + width - 1, t + height - 1,
-                          std::string(PRAVIX_TOOLS_BINARY_DIR) + "/bar_drag_under_x.png");
-          }
+          photographed = driver.photograph(l, t, l + width - 1, t + height - 1,
+                                           std::string(PRAVIX_TOOLS_BINARY_DIR) + "/bar_drag_under_x.png");
           run("mouseup 1");
           return;
         }
         if (line.rfind("bar moved to ", 0) == 0) run("sleep 0.3 key Escape");
       });
-  std::string all;
-  for (const std::string& line : result.lines) all += line + "\n";
-  if (!result.lines.empty() && result.lines[0].find("headless") != std::string::npos) GTEST_SKIP() << "no X11 presenter";
-  EXPECT_TRUE(driven) << all;
+  std::string all = program_lines_text(result);
+  if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
+  EXPECT_TRUE(driver.driven) << all;
   EXPECT_TRUE(photographed) << all;
   EXPECT_EQ(result.exit_code, 0) << all;
   ASSERT_GE(onto, 0) << all;

@@ -1,5 +1,6 @@
 // The progress window fed from a worker thread on a test clock, its
-// throttle, estimate, Abort and console display; the busy window headless,
+// throttle, estimate, Abort and console display, its progress on the
+// launcher's button; the busy window headless,
 // the abort prompt and the busy dots' figure-eight.
 #include <atomic>
 #include <chrono>
@@ -10,6 +11,8 @@
 
 #include "controls/tests/controls_test_support.h"
 #include "dulm/tw_dulm_run.h"
+#include "platform/tests/launcher_watch.h"
+#include "platform/tests/private_bus.h"
 #include "system/tw_message_pump.h"
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_button_message.h"
@@ -221,6 +224,43 @@ TEST_F(WaitingWindows, HeadlessTheConsoleShowsTheProgressAndItsCancelCounts) {
   EXPECT_TRUE(progress_is_cancelled());
   progress_close();
   progress_console_set(nullptr);
+}
+
+// Once the desktop made the main window's button ("TaskbarButtonCreated",
+// sent to it as the desktop's window system does), each fraction the
+// progress window draws is the button's progress in the desktop's launcher
+// (watched on a session bus of the test's own), and closing the window
+// hides it again.
+TEST_F(WaitingWindows, FractionsShowOnTheLaunchersButtonUntilTheWindowCloses) {
+  TestBus bus("DBUS_SESSION_BUS_ADDRESS");
+  if (bus.unavailable()) GTEST_SKIP() << "dbus-daemon is not installed";
+  LauncherWatch launcher;
+  ASSERT_TRUE(launcher.start(bus.address()));
+  Window main;
+  main.title_set("Pravix");
+  ASSERT_TRUE(main.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  ASSERT_EQ(main_window_handle_get(), main.hwnd());
+  SendMessageW(main.hwnd(), RegisterWindowMessageW(u"TaskbarButtonCreated"), 0, 0);
+  ProgressWindow* w = progress_open(&main, "Copying", "Copying files", nullptr, ProgressFlag::LargeHeading);
+  ASSERT_NE(w, nullptr);
+  g_waiting_now += 300;
+  w->fraction_set(0.25);
+  g_waiting_now += 300;
+  w->fraction_set(0.5);
+  auto shown = [](double progress) {
+    return [progress](const LauncherWatch::Update& u) {
+      return u.progress_visible == 1 && std::fabs(u.progress - progress) < 1e-9;
+    };
+  };
+  EXPECT_FALSE(launcher.updates_when(shown(0.25)).empty());
+  std::vector<LauncherWatch::Update> seen = launcher.updates_when(shown(0.5));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(shown(0.5)(seen.back()));
+  progress_close();
+  seen = launcher.updates_when([](const LauncherWatch::Update& u) { return u.progress_visible == 0; });
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().progress_visible, 0) << "the button still shows the progress of a closed window";
+  main.close(CloseFlag::Forced);
 }
 
 TEST_F(WaitingWindows, HeadlessABusyWindowShowsNothingAndTheAbortPromptResumes) {

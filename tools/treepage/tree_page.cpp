@@ -31,7 +31,7 @@ TreePageControl::TreePageControl() {
   transparent_set(true);
   focusable_set(false);
   left.margins_clear();
-  splitter.vertical_set(true);
+  splitter.orientation_set(true);
   splitter.fraction = 0.3;
   parts_register();
 }
@@ -390,7 +390,7 @@ void TreePageControl::do_relayout() {
   inner_rect_set(r);
   if (!is_displayed() || !window()) return;
   if (!left_built_) left_arrange();
-  splitter.vertical_set(!vertical);
+  splitter.orientation_set(!vertical);
   ArrangeList parts;
   parts.entry_add(&left, left_flags);
   // Stacked, every part starts a row of its own.

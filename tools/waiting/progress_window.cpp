@@ -62,6 +62,7 @@ ProgressWindow::ProgressWindow() {
 
 ProgressWindow::~ProgressWindow() {
   if (g_progress == this) g_progress = nullptr;
+  taskbar_progress_clear();
   if (g_progress_console && window_system_is_headless()) g_progress_console->text_set(String());
 }
 
@@ -185,6 +186,7 @@ bool ProgressWindow::fraction_set(double x) {
     remaining_clear();
   }
   if (g_progress_console && window_system_is_headless()) g_progress_console->fraction_set(x);
+  taskbar_progress_fraction_set(x);
   for (int i = 0; i < kProgressPumpMax && hwnd() && message_queue_pump_one(nullptr); ++i) {
   }
   redrawing = false;
@@ -353,6 +355,7 @@ bool ProgressWindow::may_close(FlagWord<CloseFlag> close_flags) {
 
 void ProgressWindow::close_for_delete() {
   deleting_ = true;
+  taskbar_progress_clear();
   handle_for_threads_.store(nullptr);
   if (hwnd()) close(CloseFlag::None);
 }

@@ -159,11 +159,27 @@ class PromptDialog {
   FlagWord<PromptFlag> flags;
   // The message of the last refused OK.
   String error;
+  // The optional parts, each shown only when set before ask: a picture
+  // beside the prompt (an image resource id, 0: none), a group box around
+  // the prompt, the texts, the value and the check box, a second text under
+  // the prompt (UTF-16), a check box (its caption UTF-16; its state read
+  // back when the dialog ends) and a third button beside OK and Cancel (its
+  // caption UTF-16), which ends the dialog as not OK with third_pressed set.
+  int32_t picture_id = 0;
+  bool group = false;
+  String second_text;
+  String checkbox_caption;
+  bool checkbox_checked = false;
+  String third_caption;
+  bool third_pressed = false;
 
   // Set-up, modal run; true when closed with OK (value holds the answer).
   // The initial value is 8-bit (ANSI) text, or UTF-16 with PromptFlag::Wide.
   bool ask(WindowBase* owner, const char16_t* title, const char16_t* prompt, int maximum_length,
            FlagWord<PromptFlag> flags, const String& initial);
+  // The picture beside the prompt, replacing an earlier one; the group box.
+  void picture_set(int32_t resource_id) { picture_id = resource_id; }
+  void groupbox_new() { group = true; }
   // The initial value, cut at its first line break.
   void value_set_wide(const String& text);
   // OK is enabled only while the value is not empty.

@@ -8,6 +8,7 @@
 #include "platform/user_test.h"
 #include "system/tw_message_pump.h"
 #include "window/tests/caption_test_support.h"
+#include "window/tests/window_test_access.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(CaptionIconTest, APulsingIconNarrowsAndShowsItsOtherSide) {
 TEST_F(CaptionIconTest, ThePulseTimerRisesToEightTenthsFlipsAndFallsBack) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
-  w.icon_pulse_set(true);
+  WindowTestAccess::icon_pulse_set(&w, true);
   EXPECT_TRUE(w.state_words().flags & kStatePulsingIcon);
   struct Tick {
     double phase;
@@ -167,7 +168,7 @@ TEST_F(CaptionIconTest, ThePulseTimerRisesToEightTenthsFlipsAndFallsBack) {
     EXPECT_EQ(w.caption_state().pulse_mirrored, expected[i].mirrored) << "tick " << i + 1;
   }
   // Stopped: the next tick ends the timer and leaves the phase alone.
-  w.icon_pulse_set(false);
+  WindowTestAccess::icon_pulse_set(&w, false);
   EXPECT_FALSE(w.state_words().flags & kStatePulsingIcon);
   g_now += kIconPulsePeriodMs;
   message_queue_pump();

@@ -8,6 +8,7 @@
 #include "draw/tw_surface.h"
 #include "platform/presenter.h"
 #include "window/tests/caption_test_support.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_window_private.h"
 
 namespace {
@@ -227,7 +228,7 @@ TEST(FrameCursor, EachCodeShowsItsCursor) {
 TEST_F(CaptionTest, HitTestOfAWindowFollowsItsFrameAndCaption) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
-  FrameHitInput in = w.frame_hit_input_get();
+  FrameHitInput in = WindowTestAccess::frame_hit_input_get(&w);
   ASSERT_FALSE(in.client.is_empty());
   EXPECT_EQ(in.client.left, 4);
   EXPECT_EQ(in.client.top, 4 + caption_height_program_get());
@@ -264,7 +265,7 @@ TEST_F(CaptionTest, InjectedMouseHoversAndClicksTheCaptionButtons) {
   user_input_mouse_button(0, true, maximize.x, maximize.y);
   user_input_mouse_button(0, false, maximize.x, maximize.y);
   messages_dispatch();
-  EXPECT_TRUE(w.is_fully_maximized());
+  EXPECT_TRUE(WindowTestAccess::is_fully_maximized(&w));
   Point close = w.screen_point_of_hit(kHitClose);
   user_input_mouse_move(close.x, close.y);
   user_input_mouse_button(0, true, close.x, close.y);
@@ -323,34 +324,34 @@ TEST_F(CaptionTest, ButtonsOfferedFollowTheWindowsFlagsAndTitleAndIconAreKept) {
       {"all", [](FramedWindow&) {}, 3},
       {"close disabled", [](FramedWindow& w) { w.close_disabled_set(true); }, 2},
       {"not maximizable", [](FramedWindow& w) { w.maximizable_set(false); }, 2},
-      {"minimize disabled", [](FramedWindow& w) { w.minimize_disabled_set(true); }, 2},
+      {"minimize disabled", [](FramedWindow& w) { WindowTestAccess::minimize_disabled_set(&w, true); }, 2},
       {"fixed", [](FramedWindow& w) { w.state_words().flags |= kStateFixed; }, 1},
   };
   for (const Case& c : cases) {
     w.close_disabled_set(false);
     w.maximizable_set(true);
-    w.minimize_disabled_set(false);
+    WindowTestAccess::minimize_disabled_set(&w, false);
     w.state_words().flags &= ~kStateFixed;
     c.change(w);
-    EXPECT_EQ(w.caption_button_count(), c.buttons) << c.name;
+    EXPECT_EQ(WindowTestAccess::caption_button_count(&w), c.buttons) << c.name;
   }
   w.maximizable_set(false);
   EXPECT_TRUE(w.state_words().flags2 & kState2NotMaximizable);
   EXPECT_FALSE(w.maximize(true, kMaximizeSilent));
 
-  w.title_set_with_note(u"Project", u"notes.dulm");
+  WindowTestAccess::title_set_with_note(&w, u"Project", u"notes.dulm");
   EXPECT_EQ(std::u16string(w.window_identity().title_wide.w_str()), u"Project - notes.dulm");
-  w.title_set_with_note(u"Project", u"");
+  WindowTestAccess::title_set_with_note(&w, u"Project", u"");
   EXPECT_EQ(std::u16string(w.window_identity().title_wide.w_str()), u"Project");
 
   Picture empty;
   EXPECT_EQ(w.caption_state().icon_kind, 1) << "a new window shows its class icon";
   w.icon_set(&empty);
   EXPECT_EQ(w.caption_state().icon_kind, 1) << "an empty picture leaves the class icon";
-  EXPECT_FALSE(w.icon_send());
+  EXPECT_FALSE(WindowTestAccess::icon_send(&w));
   w.icon_set(&g_picture_framework);
   EXPECT_EQ(w.caption_state().icon_kind, 3);
-  EXPECT_TRUE(w.icon_send());
+  EXPECT_TRUE(WindowTestAccess::icon_send(&w));
   EXPECT_NE(SendMessageW(w.hwnd(), WM_GETICON, ICON_SMALL, 0), 0);
   w.icon_set(nullptr);
   EXPECT_EQ(w.caption_state().icon_kind, 0);
@@ -422,7 +423,7 @@ TEST_F(CaptionTest, DoubleClicksOnTheFrameMaximizeByTheirPlace) {
     } else if (c.mode & kMaximizeHorizontal) {
       EXPECT_EQ(now, (Rect{work.left, before.top, work.right, before.bottom})) << c.name;
     } else {
-      EXPECT_TRUE(w.is_fully_maximized()) << c.name;
+      EXPECT_TRUE(WindowTestAccess::is_fully_maximized(&w)) << c.name;
       // A second double click on the caption goes back.
       Point caption{now.left + 100, now.top + 4 + caption_height_program_get() / 2};
       EXPECT_TRUE(WindowRoutes::nc_left_double(&w, caption.x, caption.y));
@@ -435,12 +436,12 @@ TEST_F(CaptionTest, DoubleClicksOnTheFrameMaximizeByTheirPlace) {
 TEST_F(CaptionTest, AMaximizedWindowShowsTheArrowOverItsBordersAndIgnoresDrags) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
-  EXPECT_FALSE(w.caption_action(kHitLeft, 0, 0));  // the desktop sizes a normal window
-  EXPECT_EQ(w.hit_cursor_set(kHitLeft), 0);
+  EXPECT_FALSE(WindowTestAccess::caption_action(&w, kHitLeft, 0, 0));  // the desktop sizes a normal window
+  EXPECT_EQ(WindowTestAccess::hit_cursor_set(&w, kHitLeft), 0);
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_SIZEWE));
   ASSERT_TRUE(w.maximize(true, kMaximizeByUser | kMaximizeLeft));
-  EXPECT_TRUE(w.caption_action(kHitLeft, 0, 0));
-  EXPECT_EQ(w.hit_cursor_set(kHitLeft), 0);
+  EXPECT_TRUE(WindowTestAccess::caption_action(&w, kHitLeft, 0, 0));
+  EXPECT_EQ(WindowTestAccess::hit_cursor_set(&w, kHitLeft), 0);
   EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_ARROW));
 }
 

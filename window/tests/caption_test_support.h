@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_caption.h"
 #include "window/tw_window_maximize.h"
@@ -44,7 +45,7 @@ class FramedWindow : public WindowBase {
   }
   // The screen point in the middle of the place of a hit code.
   Point screen_point_of_hit(int code) {
-    FrameHitInput in = frame_hit_input_get();
+    FrameHitInput in = WindowTestAccess::frame_hit_input_get(this);
     Point p{0, 0};
     for (int i = 0; i < kCaptionButtonCount; ++i) {
       if (kCaptionButtonHit[i] == code) p = center_of(in.buttons[i]);

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/presenter.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_drag_drop.h"
 #include "window/tw_menu_window.h"
@@ -288,7 +290,7 @@ TEST_F(DragDropTest, TheDropMenuSetsTheChosenEffect) {
     SCOPED_TRACE(c.choose);
     drop_menu_choice() = c.choose;
     DWORD effect = c.effect_before;
-    EXPECT_EQ(w.drop_menu_run(Point(10, 10), &effect, c.shortcut), c.cancelled);
+    EXPECT_EQ(WindowTestAccess::drop_menu_run(&w, Point(10, 10), &effect, c.shortcut), c.cancelled);
     EXPECT_EQ(effect, c.effect_after);
     const std::vector<std::string> four = {"&Copy here", "&Move here", "-", "Cancel\tEsc"};
     const std::vector<std::string> five = {"&Copy here", "&Move here", "Create &shortcut", "-", "Cancel\tEsc"};

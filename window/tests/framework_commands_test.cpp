@@ -9,6 +9,7 @@
 
 #include "core/tw_product.h"
 #include "storage/tw_settings_access.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_tool_window_door.h"
@@ -44,9 +45,15 @@ class FrameworkCommands : public WindowTest {
     setenv("PATH", saved_path_.c_str(), 1);
     WindowTest::TearDown();
   }
-  void skin_write(const std::string& name, int border) {
-    file_write(global_file(name), "[Colors]\r\nWindowBackground=1,2,3\r\n[Tarnwick]\r\nMenuBorderType=" +
-                                      std::to_string(border) + "\r\n");
+  void skin_write(const std::string& name, int border) { skin_write_to(global_file(name), border); }
+  // A skin the user saved: in "Skins" of the user folder.
+  void user_skin_write(const std::string& name, int border) {
+    std::filesystem::create_directories(user_file("Skins"));
+    skin_write_to(user_file("Skins/" + name), border);
+  }
+  void skin_write_to(const std::string& path, int border) {
+    file_write(path, "[Colors]\r\nWindowBackground=1,2,3\r\n[Tarnwick]\r\nMenuBorderType=" + std::to_string(border) +
+                         "\r\n");
   }
   std::string opened() {
     std::string path = root_ + "/opened.txt";
@@ -103,17 +110,22 @@ TEST_F(FrameworkCommands, NextAndPreviousSkinWrapAroundTheSortedSkins) {
   skin_write("A.skin", 2);
   skin_write("c.skin", 3);
   file_write(global_file("notes.txt"), "not a skin");
+  // The user's own skins are listed with the installation's; a title in
+  // both is the user's skin, listed once.
+  user_skin_write("B.skin", 5);
+  user_skin_write("mine.skin", 6);
   std::vector<String> names = skin_names_list();
-  ASSERT_EQ(names.size(), 3u);
-  EXPECT_STREQ(names[0].c_str(), "A");
-  EXPECT_STREQ(names[2].c_str(), "c");
+  std::vector<std::string> listed;
+  for (const String& n : names) listed.push_back(n.c_str());
+  EXPECT_EQ(listed, (std::vector<std::string>{"A", "B", "c", "Default", "mine"}));
   skin_name_set("missing.skin");
+  // "Default" is the built-in skin (MenuBorderType 3), applied by name.
   struct Step {
     int command;
     const char* skin;
     int border;
-  } steps[] = {{11098, "A.skin", 2}, {11098, "b.skin", 1}, {11099, "A.skin", 2}, {11099, "c.skin", 3},
-               {11098, "A.skin", 2}};
+  } steps[] = {{11098, "A.skin", 2},    {11098, "B.skin", 5},       {11099, "A.skin", 2},   {11099, "mine.skin", 6},
+               {11099, "Default.skin", 3}, {11098, "mine.skin", 6}, {11098, "A.skin", 2}};
   for (const Step& s : steps) {
     SCOPED_TRACE(s.skin);
     EXPECT_EQ(window_.command_send(s.command, 0), 1);
@@ -124,8 +136,8 @@ TEST_F(FrameworkCommands, NextAndPreviousSkinWrapAroundTheSortedSkins) {
 
 TEST_F(FrameworkCommands, SkinImportFromAMenuEntryAndItsFailure) {
   skin_write("Ocean.skin", 4);
-  ASSERT_NE(window_.window_menu_item_add("Ocean", 13004, nullptr, MenuOptionFlag::None), nullptr);
-  ASSERT_NE(window_.window_menu_item_add("Nope", 13005, nullptr, MenuOptionFlag::None), nullptr);
+  ASSERT_NE(WindowTestAccess::window_menu_item_add(&window_, "Ocean", 13004, nullptr, MenuOptionFlag::None), nullptr);
+  ASSERT_NE(WindowTestAccess::window_menu_item_add(&window_, "Nope", 13005, nullptr, MenuOptionFlag::None), nullptr);
   EXPECT_EQ(window_.command_send(13004, 0), 1);
   EXPECT_STREQ(skin_name_get().c_str(), "Ocean.skin");
   EXPECT_EQ(setting_int_get(kSettingMenuBorderType), 4);
@@ -212,11 +224,12 @@ TEST_F(FrameworkCommands, SkinsAndInterfaceMenusAreFilledFromTheFolderAndTheSett
   skin_name_set("ocean.skin");
   Menu menu;
   menu.option_add("stale", 13000);
-  EXPECT_EQ(skins_menu_fill(&menu), 1);
+  EXPECT_EQ(skins_menu_fill(&menu), 2);
   std::vector<std::pair<std::string, int>> got;
   for (int i = 0; i < menu.count(); ++i) got.push_back({menu.at(i)->text_get(), menu.at(i)->command});
-  std::vector<std::pair<std::string, int>> expected = {{"Dusk", 13000},
-                                                       {"Ocean", 13001},
+  std::vector<std::pair<std::string, int>> expected = {{"Default", 13000},
+                                                       {"Dusk", 13001},
+                                                       {"Ocean", 13002},
                                                        {"", 0},
                                                        {"Next skin\tCtrl+F11", 11098},
                                                        {"Previous skin\tCtrl+F12", 11099}};

@@ -21,6 +21,7 @@
 #include "system/tw_crash.h"
 #include "system/tw_sound.h"
 #include "system/tw_thread.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_error_box.h"
 
@@ -227,7 +228,7 @@ TEST_F(WindowTest, FormattedErrorBoxesAndWindowShortcuts) {
   ProbeWindow w;
   ASSERT_TRUE(w.create(WindowStyle::Caption));
   error_box_format(nullptr, nullptr, "%d files, %s", 3, "done");
-  w.error_format("code %d", 5);
+  WindowTestAccess::error_format(&w, "code %d", 5);
   EXPECT_TRUE(w.yes_no("Continue?", "Replicate"));
   EXPECT_TRUE(w.confirm("Sure?", "Dulm"));
   EXPECT_EQ(w.yes_no_cancel("Save?", "Project"), 1);  // Yes

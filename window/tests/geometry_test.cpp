@@ -4,6 +4,7 @@
 #include "draw/tw_canvas_units.h"
 #include "draw/tw_margins.h"
 #include "system/tw_user.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST_F(GeometryTest, RectanglesIncludeTheirRightAndBottomEdges) {
     EXPECT_EQ(r, c.window);
     EXPECT_EQ(w.client_size_get(), c.size);
     EXPECT_EQ(w.client_width_get(), c.size.width);
-    EXPECT_EQ(w.client_height_get(), c.size.height);
+    EXPECT_EQ(WindowTestAccess::client_height_get(&w), c.size.height);
     w.client_rect_screen_get(&r);
     EXPECT_EQ(r, c.frame);
   }
@@ -85,7 +86,7 @@ TEST_F(GeometryTest, ClientSizeAndHeightMoveTheFrameByTheDifference) {
   // A fixed window keeps its height.
   w.state_words().flags |= kStateFixed;
   w.client_height_set(300);
-  EXPECT_EQ(w.client_height_get(), 100);
+  EXPECT_EQ(WindowTestAccess::client_height_get(&w), 100);
 }
 
 TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
@@ -115,7 +116,7 @@ TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
   Rect r(0, 0, 9, 9);
   w.rect_client_to_screen(r);
   EXPECT_EQ(r, Rect(100, 50, 109, 59));
-  w.rect_from_screen(r);
+  WindowTestAccess::rect_from_screen(&w, r);
   EXPECT_EQ(r, Rect(0, 0, 9, 9));
 
   // The device context's window origin moves canvas coordinates.
@@ -139,11 +140,11 @@ TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
   p = Point(110, 70);
   w.point_from_screen(p);
   EXPECT_EQ(p, Point(20, 40));
-  w.point_unscaled_to_screen(p);
+  WindowTestAccess::point_unscaled_to_screen(&w, p);
   EXPECT_EQ(p, Point(110, 70));
-  w.client_rect_scaled_get(&r);
+  WindowTestAccess::client_rect_scaled_get(&w, &r);
   EXPECT_EQ(r, Rect(0, 0, 598, 398));
-  EXPECT_EQ(w.client_height_scaled_get(), 400);
+  EXPECT_EQ(WindowTestAccess::client_height_scaled_get(&w), 400);
   w.mapping_pop();
 }
 
@@ -176,7 +177,7 @@ TEST_F(GeometryTest, ReservationsCutTheClientAreaAndRequestOneRelayout) {
   w.client_area_get(&r);
   EXPECT_EQ(r, Rect(0, 0, 299, 199));
   int key_top = 0, key_left = 0;
-  w.relayout_if_pending();
+  WindowTestAccess::relayout_if_pending(&w);
   w.layouts = 0;
   w.client_area_reserve(&key_top, Rect(0, 0, 299, 29));
   w.client_area_reserve(&key_top, Rect(0, 0, 299, 29));
@@ -210,7 +211,7 @@ TEST_F(GeometryTest, OwnerLinks) {
   EXPECT_EQ(child.owner(), &a);
   EXPECT_EQ(child.window_links().parent_handle, a.hwnd());
   EXPECT_EQ(a.window_links().owned_windows, std::vector<WindowBase*>{&child});
-  EXPECT_FALSE(a.owned_add(&child));
+  EXPECT_FALSE(WindowTestAccess::owned_add(&a, &child));
   // A dead new owner leaves every link as it was.
   auto* dead = new GeometryWindow;
   delete dead;
@@ -223,11 +224,11 @@ TEST_F(GeometryTest, OwnerLinks) {
   child.parent_set(&b);
   EXPECT_TRUE(a.window_links().owned_windows.empty());
   EXPECT_EQ(b.window_links().owned_windows, std::vector<WindowBase*>{&child});
-  EXPECT_EQ(child.root_get(), &b);
+  EXPECT_EQ(WindowTestAccess::root_get(&child), &b);
   EXPECT_EQ(WindowBase::root_owner_get(&child), &b);
-  EXPECT_EQ(WindowBase::root_owner_handle_get(&child), b.hwnd());
+  EXPECT_EQ(WindowTestAccess::root_owner_handle_get(&child), b.hwnd());
   EXPECT_EQ(WindowBase::root_owner_get(nullptr), nullptr);
-  EXPECT_EQ(WindowBase::root_owner_handle_get(nullptr), nullptr);
+  EXPECT_EQ(WindowTestAccess::root_owner_handle_get(nullptr), nullptr);
   // A dead owner met on the way up is unlinked.
   b.owner_link_set(dead);
   EXPECT_EQ(WindowBase::root_owner_get(&child), &b);
@@ -235,10 +236,10 @@ TEST_F(GeometryTest, OwnerLinks) {
   // owned_remove clears the modal-child and related-window links.
   b.window_links().modal_child = &child;
   b.window_links().related_window = &child;
-  EXPECT_TRUE(b.owned_remove(&child));
+  EXPECT_TRUE(WindowTestAccess::owned_remove(&b, &child));
   EXPECT_EQ(b.window_links().modal_child, nullptr);
   EXPECT_EQ(b.window_links().related_window, nullptr);
-  EXPECT_FALSE(b.owned_remove(&child));
+  EXPECT_FALSE(WindowTestAccess::owned_remove(&b, &child));
 }
 
 TEST_F(GeometryTest, MinimizedAndHiddenFollowTheOwnerChain) {
@@ -247,11 +248,11 @@ TEST_F(GeometryTest, MinimizedAndHiddenFollowTheOwnerChain) {
   owned.owner_link_set(&owner);
   ASSERT_TRUE(owned.create(kGeometryPlain | WindowStyle::Show));
   EXPECT_FALSE(owned.is_minimized());
-  EXPECT_FALSE(owned.owner_hidden());
+  EXPECT_FALSE(WindowTestAccess::owner_hidden(&owned));
   owner.state_words().flags |= kStateMinimized;
   EXPECT_TRUE(owner.is_minimized());
   EXPECT_TRUE(owned.is_minimized());
-  EXPECT_TRUE(owned.owner_hidden());
+  EXPECT_TRUE(WindowTestAccess::owner_hidden(&owned));
   // A menu or balloon window stops the walk.
   owned.window_identity().kind = 1;
   EXPECT_FALSE(owned.is_minimized());
@@ -259,7 +260,7 @@ TEST_F(GeometryTest, MinimizedAndHiddenFollowTheOwnerChain) {
   owner.state_words().flags &= ~kStateMinimized;
   ShowWindow(owner.hwnd(), SW_HIDE);
   EXPECT_FALSE(owned.is_minimized());
-  EXPECT_TRUE(owned.owner_hidden());
+  EXPECT_TRUE(WindowTestAccess::owner_hidden(&owned));
   // Activating a window whose owner is hidden minimizes it (with its owner
   // chain) instead.
   EXPECT_TRUE(owned.activate_window());
@@ -281,10 +282,10 @@ TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
   EXPECT_TRUE(IsWindowVisible(owner.hwnd()));
   EXPECT_NE(GetActiveWindow(), owner.hwnd());
   // The show lock refuses.
-  owner.window_locks().show = 1;
+  WindowTestAccess::window_locks(&owner).show = 1;
   EXPECT_FALSE(owner.show(false));
   EXPECT_TRUE(IsWindowVisible(owner.hwnd()));
-  owner.window_locks().show = 0;
+  WindowTestAccess::window_locks(&owner).show = 0;
   EXPECT_TRUE(owner.show(false));  // it was visible
   EXPECT_FALSE(IsWindowVisible(owner.hwnd()));
   // Bringing to front shows the window and activates its modal child.
@@ -295,30 +296,30 @@ TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
   EXPECT_TRUE(IsWindowVisible(owner.hwnd()));
   EXPECT_TRUE(IsWindowVisible(modal.hwnd()));
   EXPECT_EQ(GetActiveWindow(), modal.hwnd());
-  EXPECT_EQ(owner.show_up_owner_chain(), &modal);
+  EXPECT_EQ(WindowTestAccess::show_up_owner_chain(&owner), &modal);
   // The z-order lock stops it.
-  owner.window_locks().z_order = 1;
+  WindowTestAccess::window_locks(&owner).z_order = 1;
   EXPECT_FALSE(owner.bring_to_front());
   EXPECT_FALSE(owner.restore_and_activate());
   EXPECT_FALSE(owner.activate_window());
-  EXPECT_FALSE(owner.foreground_take());
-  owner.window_locks().z_order = 0;
+  EXPECT_FALSE(WindowTestAccess::foreground_take(&owner));
+  WindowTestAccess::window_locks(&owner).z_order = 0;
   // The activation lock only asks.
   modal.close(CloseFlag::Forced);
   other.activate_native();
   ASSERT_EQ(GetActiveWindow(), other.hwnd());
-  owner.window_locks().activate = 1;
+  WindowTestAccess::window_locks(&owner).activate = 1;
   owner.activate_native();
   EXPECT_EQ(GetActiveWindow(), other.hwnd());
-  owner.window_locks().activate = 0;
-  EXPECT_TRUE(owner.activate_by_kind(1));
+  WindowTestAccess::window_locks(&owner).activate = 0;
+  EXPECT_TRUE(WindowTestAccess::activate_by_kind(&owner, 1));
   EXPECT_EQ(GetActiveWindow(), owner.hwnd());
   EXPECT_EQ(GetFocus(), owner.hwnd());
   EXPECT_TRUE(owner.has_focus());
-  EXPECT_TRUE(owner.has_focus_within());
-  EXPECT_FALSE(owner.activate_by_kind(4));
+  EXPECT_TRUE(WindowTestAccess::has_focus_within(&owner));
+  EXPECT_FALSE(WindowTestAccess::activate_by_kind(&owner, 4));
   // show_chain with false hides the window after its modal children.
-  owner.show_chain(false);
+  WindowTestAccess::show_chain(&owner, false);
   EXPECT_FALSE(IsWindowVisible(owner.hwnd()));
 }
 
@@ -337,8 +338,8 @@ TEST_F(GeometryTest, RestoreAndActivateBringsAMinimizedWindowBack) {
   w.screen_rect_get(&r);
   EXPECT_TRUE(w.screen_contains(Point(r.left + 1, r.top + 1)));
   EXPECT_FALSE(w.screen_contains(Point(r.right + 1, r.top)));
-  EXPECT_TRUE(w.client_contains(Point(0, 0)));
-  EXPECT_TRUE(w.under_point(Point(r.left + 1, r.top + 1)));
+  EXPECT_TRUE(WindowTestAccess::client_contains(&w, Point(0, 0)));
+  EXPECT_TRUE(WindowTestAccess::under_point(&w, Point(r.left + 1, r.top + 1)));
   // The menu bar strip only when the window has one.
   w.menu_strip().rect = Rect(4, 30, 100, 49);
   EXPECT_FALSE(w.menu_bar_contains(Point(10, 40)));
@@ -370,7 +371,7 @@ TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
   EXPECT_EQ(w.state_words().flags & kStateCaretShown, 0u);
   // Forgotten and restored at the same place.
   w.caret_move(30, 5);
-  w.caret_forget();
+  WindowTestAccess::caret_forget(&w);
   EXPECT_EQ(w.input_state().caret_position, Point(30, 5));
   EXPECT_TRUE(w.caret_restore());
   ASSERT_TRUE(GetCaretPos(&p));
@@ -384,12 +385,12 @@ TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
 TEST_F(GeometryTest, StyleWrappersAndNativeText) {
   GeometryWindow w;
   ASSERT_TRUE(w.create(kGeometryPlain | WindowStyle::Sizable));
-  EXPECT_TRUE(w.is_sizable());
+  EXPECT_TRUE(WindowTestAccess::is_sizable(&w));
   EXPECT_TRUE(w.has_caption());
   EXPECT_TRUE(w.is_top_level());
-  EXPECT_TRUE(w.is_main_window());
-  w.style_set(w.style_get() & ~static_cast<uint32_t>(WS_THICKFRAME));
-  EXPECT_FALSE(w.is_sizable());
+  EXPECT_TRUE(WindowTestAccess::is_main_window(&w));
+  WindowTestAccess::style_set(&w, WindowTestAccess::style_get(&w) & ~static_cast<uint32_t>(WS_THICKFRAME));
+  EXPECT_FALSE(WindowTestAccess::is_sizable(&w));
   w.title_set("Caption");
   EXPECT_EQ(std::string(w.native_text_get().c_str()), "Caption");
   // The native caption follows only while the framework draws the frame.
@@ -412,18 +413,21 @@ TEST_F(GeometryTest, StyleWrappersAndNativeText) {
   EXPECT_FALSE(w.is_disabled());
 }
 
-TEST_F(GeometryTest, TransparencyWithoutLayeredWindowsLeavesTheStyleAlone) {
+// The transparency makes the window layered with the alpha of its opacity;
+// none leaves the style as it was.
+TEST_F(GeometryTest, TransparencyMakesTheWindowLayeredWithItsAlpha) {
   GeometryWindow w;
   ASSERT_TRUE(w.create(kGeometryPlain));
-  uint32_t before = w.ex_style_get();
-  w.transparency_set(0.0);
-  EXPECT_EQ(w.fade_state().transparency_percent, 0);
-  EXPECT_EQ(w.ex_style_get() & WS_EX_LAYERED, before & WS_EX_LAYERED);
-  w.transparency_set(0.254);
-  EXPECT_EQ(w.fade_state().transparency_percent, 25);
-  if (!w.transparency_supported()) {
-    EXPECT_EQ(w.ex_style_get() & WS_EX_LAYERED, 0u);
-  }
+  uint32_t before = WindowTestAccess::ex_style_get(&w);
+  WindowTestAccess::transparency_set(&w, 0.0);
+  EXPECT_EQ(WindowTestAccess::fade_state(&w).transparency_percent, 0);
+  EXPECT_EQ(WindowTestAccess::ex_style_get(&w) & WS_EX_LAYERED, before & WS_EX_LAYERED);
+  EXPECT_TRUE(WindowTestAccess::transparency_set(&w, 0.254));
+  EXPECT_EQ(WindowTestAccess::fade_state(&w).transparency_percent, 25);
+  EXPECT_NE(WindowTestAccess::ex_style_get(&w) & WS_EX_LAYERED, 0u);
+  BYTE alpha = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(w.hwnd(), nullptr, &alpha, nullptr));
+  EXPECT_EQ(alpha, 190);
 }
 
 TEST_F(GeometryTest, MouseMessageHelpers) {

@@ -3,6 +3,7 @@
 // window regions, the moving and sizing proposals, the frame border and the
 // monitor of a window.
 #include "system/tw_user.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 
 namespace {
@@ -48,10 +49,10 @@ TEST_F(InvalidateTest, RequestsBeforeTheWindowLaysOutGiveOneLayout) {
   EXPECT_EQ(w.relayout_request(), 1);
   EXPECT_EQ(w.relayout_request(), 1);
   EXPECT_EQ(w.layouts, 0);
-  EXPECT_TRUE(w.relayout_if_pending());
+  EXPECT_TRUE(WindowTestAccess::relayout_if_pending(&w));
   EXPECT_EQ(w.layouts, 1);
   EXPECT_EQ(w.arranges, 1);
-  EXPECT_FALSE(w.relayout_if_pending());
+  EXPECT_FALSE(WindowTestAccess::relayout_if_pending(&w));
   EXPECT_EQ(w.layouts, 1);
   // Answered with 0: laid out at once, once per request.
   w.defer = false;
@@ -92,7 +93,7 @@ TEST_F(InvalidateTest, InvalidationOnlyWhenPaintingCanHappen) {
     SCOPED_TRACE(c.name);
     c.set(w);
     ValidateRect(w.hwnd(), nullptr);
-    EXPECT_FALSE(w.can_invalidate());
+    EXPECT_FALSE(WindowTestAccess::can_invalidate(&w));
     w.invalidate();
     w.invalidate_client_rect(Rect(0, 0, 9, 9));
     EXPECT_EQ(w.state_words().flags2 & kState2PaintPending, 0u);
@@ -127,7 +128,7 @@ TEST_F(InvalidateTest, InvalidationOnlyWhenPaintingCanHappen) {
   EXPECT_TRUE(update_rect(w.hwnd()).is_empty());
   // Canvas rectangles lose the canvas origin first.
   w.origin_set(Point(100, 100));
-  w.invalidate_scaled_rect(Rect(110, 140, 119, 149));
+  WindowTestAccess::invalidate_scaled_rect(&w, Rect(110, 140, 119, 149));
   EXPECT_EQ(update_rect(w.hwnd()), Rect(10, 40, 19, 49));
   ValidateRect(w.hwnd(), nullptr);
   w.invalidate_rect(Rect(120, 150, 129, 159));
@@ -152,8 +153,8 @@ TEST_F(InvalidateTest, WindowRegionFollowsTheRegionKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     w.frame_layout().region_kind = c.kind;
-    EXPECT_EQ(w.shape_apply(), c.applied);
-    HRGN region = w.region_get(nullptr);
+    EXPECT_EQ(WindowTestAccess::shape_apply(&w), c.applied);
+    HRGN region = WindowTestAccess::region_get(&w, nullptr);
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(PtInRegion(region, 0, 0) != 0, c.top_left_in);
     EXPECT_EQ(PtInRegion(region, 0, r.bottom) != 0, c.bottom_left_in);
@@ -162,34 +163,34 @@ TEST_F(InvalidateTest, WindowRegionFollowsTheRegionKind) {
     DeleteObject(region);
     // The same shape again is left alone: no redraw is asked.
     ValidateRect(w.hwnd(), nullptr);
-    EXPECT_TRUE(w.shape_apply());
+    EXPECT_TRUE(WindowTestAccess::shape_apply(&w));
     EXPECT_TRUE(update_rect(w.hwnd()).is_empty());
   }
   // A rounded window that is maximized gets a plain rectangle.
   w.frame_layout().region_kind = 3;
   ASSERT_TRUE(w.maximize(true, 0));
-  ASSERT_TRUE(w.shape_apply());
+  ASSERT_TRUE(WindowTestAccess::shape_apply(&w));
   w.window_rect_get(&r);
-  HRGN region = w.region_get(nullptr);
+  HRGN region = WindowTestAccess::region_get(&w, nullptr);
   EXPECT_TRUE(PtInRegion(region, 0, 0));
   EXPECT_TRUE(PtInRegion(region, r.right, r.bottom));
   DeleteObject(region);
   // No region for kinds 0 and 1 of a native frame.
   w.frame_layout().region_kind = 1;
-  EXPECT_FALSE(w.shape_apply());
+  EXPECT_FALSE(WindowTestAccess::shape_apply(&w));
   // The kind a frame gives: the "Corners" setting for the custom frame.
   w.frame_layout().region_kind = 0;
-  EXPECT_EQ(w.region_kind_get(), 3);
+  EXPECT_EQ(WindowTestAccess::region_kind_get(&w), 3);
   LayoutWindow bare;
   ASSERT_TRUE(bare.create(kInvalidateBare));
-  EXPECT_EQ(bare.region_kind_get(), 2);
+  EXPECT_EQ(WindowTestAccess::region_kind_get(&bare), 2);
 }
 
 TEST_F(InvalidateTest, SizingAndMovingProposals) {
   LayoutWindow w;
   ASSERT_TRUE(w.create(kInvalidateFramed | WindowStyle::Show));
   w.frame_rect_set(Rect(100, 100, 499, 399), 1);
-  w.min_size_set(Size(200, 150));
+  WindowTestAccess::min_size_set(&w, Size(200, 150));
   // Below the minimum: grown, answered TRUE; a proposal that respects it is
   // left alone and answered FALSE.
   RECT proposal{100, 100, 150, 150};
@@ -216,7 +217,7 @@ TEST_F(InvalidateTest, SizingAndMovingProposals) {
   EXPECT_EQ(SendMessageW(w.hwnd(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&drag)), FALSE);
   EXPECT_EQ(drag.left, 0);
   // A fixed window stays on its fixed rectangle.
-  w.fixed_rect_set(Rect(50, 60, 449, 359));
+  WindowTestAccess::fixed_rect_set(&w, Rect(50, 60, 449, 359));
   EXPECT_EQ(SendMessageW(w.hwnd(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&drag)), TRUE);
   EXPECT_EQ(drag.left, 50);
   EXPECT_EQ(drag.top, 60);
@@ -229,7 +230,7 @@ TEST_F(InvalidateTest, SizingAndMovingProposals) {
   LayoutWindow big;
   ASSERT_TRUE(big.create(kInvalidateFramed | WindowStyle::Show));
   ASSERT_TRUE(big.maximize(true, 0));
-  Rect maximized = big.maximized_rect_get(0);
+  Rect maximized = WindowTestAccess::maximized_rect_get(&big, 0);
   RECT any{0, 0, 10, 10};
   EXPECT_EQ(SendMessageW(big.hwnd(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&any)), TRUE);
   EXPECT_EQ(Rect(any.left, any.top, any.right - 1, any.bottom - 1), maximized);
@@ -245,9 +246,10 @@ TEST_F(InvalidateTest, CustomFrameLeavesTheClientAreaInsideItsFrame) {
   EXPECT_EQ(client.width(), 400 - w.frame_horizontal_get());
   EXPECT_EQ(client.height(), 300 - w.frame_vertical_get());
   EXPECT_EQ(w.frame_layout().client_rect_window,
-            Rect(w.frame_left_get(), w.frame_top_get(), 399 - w.frame_left_get(), 299 - w.frame_bottom_get()));
-  EXPECT_GT(w.frame_top_get(), w.frame_bottom_get());  // the caption
-  EXPECT_EQ(w.nonclient_size_get(), Size(w.frame_horizontal_get(), w.frame_vertical_get()));
+            Rect(WindowTestAccess::frame_left_get(&w), WindowTestAccess::frame_top_get(&w),
+                 399 - WindowTestAccess::frame_left_get(&w), 299 - WindowTestAccess::frame_bottom_get(&w)));
+  EXPECT_GT(WindowTestAccess::frame_top_get(&w), WindowTestAccess::frame_bottom_get(&w));  // the caption
+  EXPECT_EQ(WindowTestAccess::nonclient_size_get(&w), Size(w.frame_horizontal_get(), w.frame_vertical_get()));
   EXPECT_NE(std::find(w.commands.begin(), w.commands.end(), kCommandRelayout), w.commands.end());
 }
 
@@ -265,7 +267,7 @@ struct BorderShot {
     old = SelectObject(dc, bitmap);
     canvas.dc_attach(dc);
     canvas.rect_fill(r, Color::from_rgb(255, 255, 255));
-    w.frame_border_paint(&canvas, flags);
+    WindowTestAccess::frame_border_paint(&w, &canvas, flags);
   }
   ~BorderShot() {
     canvas.dc_attach(nullptr);
@@ -290,7 +292,7 @@ TEST_F(InvalidateTest, FrameBorderOfCustomFrameWindows) {
   w.frame_rect_set(Rect(100, 100, 499, 399), 1);
   ASSERT_GT(w.frame_layout().border, 0);
   w.frame_layout().region_kind = 2;
-  w.shape_apply();
+  WindowTestAccess::shape_apply(&w);
   {
     BorderShot shot(w, FrameBorderFlag::None);
     EXPECT_EQ(shot.at(200, 0), 0u);  // the black edge
@@ -323,27 +325,27 @@ TEST_F(InvalidateTest, MonitorOfAWindowAndMovingToAnother) {
     LayoutWindow owner, owned;
     ASSERT_TRUE(owner.create(kInvalidateBare | WindowStyle::Show));
     owner.frame_rect_set(Rect(1100, 100, 1399, 299), 1);
-    EXPECT_EQ(owner.monitor_index_get(), 1);
+    EXPECT_EQ(WindowTestAccess::monitor_index_get(&owner), 1);
     Rect r;
-    owner.monitor_rect_get(&r);
+    WindowTestAccess::monitor_rect_get(&owner, &r);
     EXPECT_EQ(r, Rect(1000, 0, 1999, 799));
     EXPECT_EQ(owner.work_area_get(), Rect(1000, 0, 1999, 769));
     // Straddling: the monitor with the larger share.
     owner.frame_rect_set(Rect(900, 100, 1199, 299), 1);
-    EXPECT_EQ(owner.monitor_index_get(), 1);
+    EXPECT_EQ(WindowTestAccess::monitor_index_get(&owner), 1);
     // A window without a rectangle asks its owner.
     owned.owner_link_set(&owner);
-    EXPECT_EQ(owned.monitor_index_get(), 1);
-    owned.monitor_rect_get(&r);
+    EXPECT_EQ(WindowTestAccess::monitor_index_get(&owned), 1);
+    WindowTestAccess::monitor_rect_get(&owned, &r);
     EXPECT_EQ(r, Rect(1000, 0, 1999, 799));
     // Moved to the first monitor: kept inside it, size kept.
     owner.frame_rect_set(Rect(1100, 100, 1399, 299), 1);
-    EXPECT_TRUE(owner.move_to_monitor(0));
+    EXPECT_TRUE(WindowTestAccess::move_to_monitor(&owner, 0));
     owner.screen_rect_get(&r);
     EXPECT_EQ(r, Rect(700, 100, 999, 299));
     // Larger than the monitor: shrunk to it.
     owner.frame_rect_set(Rect(1000, 0, 2199, 299), 1);
-    EXPECT_TRUE(owner.move_to_monitor(0));
+    EXPECT_TRUE(WindowTestAccess::move_to_monitor(&owner, 0));
     owner.screen_rect_get(&r);
     EXPECT_EQ(r, Rect(0, 0, 999, 299));
   }

@@ -7,9 +7,10 @@
 
 #include "platform/presenter.h"
 #include "platform/tests/user_test_support.h"
-#include "window/tests/window_test_support.h"
 #include "storage/tw_settings_access.h"
 #include "system/tw_clipboard.h"
+#include "window/tests/window_test_access.h"
+#include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
 
@@ -219,10 +220,10 @@ TEST_F(KeyRoutingTest, ClosingWindowsAndTheInputLockTakeNoKeys) {
   w.state_words().flags |= kStateClosing;
   EXPECT_FALSE(w.key_route('a', 0));
   EXPECT_TRUE(w.key_down_message(VK_HOME));
-  EXPECT_TRUE(w.key_up_message(VK_HOME));
-  EXPECT_TRUE(w.sys_key_up_message(VK_MENU));
+  EXPECT_TRUE(WindowTestAccess::key_up_message(&w, VK_HOME));
+  EXPECT_TRUE(WindowTestAccess::sys_key_up_message(&w, VK_MENU));
   w.state_words().flags &= ~kStateClosing;
-  EXPECT_FALSE(w.sys_key_up_message(VK_MENU));
+  EXPECT_FALSE(WindowTestAccess::sys_key_up_message(&w, VK_MENU));
   EXPECT_TRUE(w.log.empty());
 }
 

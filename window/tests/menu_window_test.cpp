@@ -10,6 +10,7 @@
 
 #include "platform/presenter.h"
 #include "system/tw_user.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
@@ -112,7 +113,7 @@ TEST_F(MenuWindowTest, SeparatorsAndShrinkPassesAsMeasured) {
   ProbeWindow owner;
   ASSERT_TRUE(owner.create(kMenuWindowPlain));
   Rect monitor;
-  owner.monitor_rect_get(&monitor);
+  WindowTestAccess::monitor_rect_get(&owner, &monitor);
   struct Case {
     const char* name;
     std::vector<const char*> options;  // "" is a separator
@@ -455,7 +456,9 @@ TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   w.nc_paint();  // lays the titles out
   EXPECT_GT(w.menu_bar_menu_get(0)->rectangle.width(), 1);
-  EXPECT_EQ(w.menu_bar_hit_test(Point(w.menu_bar_menu_get(1)->rectangle.left + 1, w.menu_strip().rect.top + 1)), 1);
+  EXPECT_EQ(WindowTestAccess::menu_bar_hit_test(
+                &w, Point(w.menu_bar_menu_get(1)->rectangle.left + 1, w.menu_strip().rect.top + 1)),
+            1);
 
   // Left from the first title opens the last; right from the last the first.
   menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(-1); });
@@ -465,7 +468,7 @@ TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
   EXPECT_EQ(menu_window_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
   // Bar menus run their choice as a window command.
   EXPECT_EQ(w.commands, std::vector<int>{17101});
-  EXPECT_FALSE(w.menu_bar_has_selection());
+  EXPECT_FALSE(WindowTestAccess::menu_bar_has_selection(&w));
 
   // The hotkey of the title whose menu is open closes it.
   menu_window_seen().clear();
@@ -500,7 +503,7 @@ TEST_F(MenuWindowTest, TheKeyboardPassesAMenuWhoseItemsAreAllDisabled) {
   menu_window_seen().clear();
   EXPECT_TRUE(w.menu_bar_open_hotkey('E'));
   EXPECT_TRUE(menu_window_seen().empty());
-  EXPECT_TRUE(w.menu_bar_keyboard_mode_get());
+  EXPECT_TRUE(WindowTestAccess::menu_bar_keyboard_mode_get(&w));
   EXPECT_EQ(w.menu_strip().selected, 1);
   w.key_route(kKeyRight, 0);
   EXPECT_EQ(w.menu_strip().selected, 2);
@@ -513,8 +516,8 @@ TEST_F(MenuWindowTest, KeyboardModeSelectsTheFirstTitleAndDownOpensIt) {
   MenuWindowBar w;
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   w.nc_paint();
-  w.menu_bar_keyboard_mode_toggle();
-  EXPECT_TRUE(w.menu_bar_keyboard_mode_get());
+  WindowTestAccess::menu_bar_keyboard_mode_toggle(&w);
+  EXPECT_TRUE(WindowTestAccess::menu_bar_keyboard_mode_get(&w));
   EXPECT_EQ(w.menu_strip().selected, 0);
   EXPECT_FALSE(w.key_route(kKeyRight, 0));
   EXPECT_EQ(w.menu_strip().selected, 1);
@@ -522,11 +525,11 @@ TEST_F(MenuWindowTest, KeyboardModeSelectsTheFirstTitleAndDownOpensIt) {
   w.key_route(kKeyDown, 0);
   EXPECT_EQ(w.commands, std::vector<int>{17201});
   // The choice ended the keyboard mode.
-  EXPECT_FALSE(w.menu_bar_keyboard_mode_get());
+  EXPECT_FALSE(WindowTestAccess::menu_bar_keyboard_mode_get(&w));
   // Escape leaves it.
-  w.menu_bar_keyboard_mode_toggle();
+  WindowTestAccess::menu_bar_keyboard_mode_toggle(&w);
   w.key_route(kKeyEsc, 0);
-  EXPECT_FALSE(w.menu_bar_keyboard_mode_get());
+  EXPECT_FALSE(WindowTestAccess::menu_bar_keyboard_mode_get(&w));
 }
 
 TEST_F(MenuWindowTest, ScrollingTheBarStopsAtItsEnds) {
@@ -534,15 +537,15 @@ TEST_F(MenuWindowTest, ScrollingTheBarStopsAtItsEnds) {
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   w.state_words().flags2 |= kState2MenuBarOverflow;
   w.menu_strip().scroll_limit = 120;
-  w.menu_bar_scroll(-100000);
+  WindowTestAccess::menu_bar_scroll(&w, -100000);
   EXPECT_EQ(w.menu_strip().scroll_offset, 0);
-  w.menu_bar_scroll(100000);
+  WindowTestAccess::menu_bar_scroll(&w, 100000);
   EXPECT_EQ(w.menu_strip().scroll_offset, 120);
-  w.menu_bar_scroll(-20);
+  WindowTestAccess::menu_bar_scroll(&w, -20);
   EXPECT_EQ(w.menu_strip().scroll_offset, 100);
   // Without overflow the row does not scroll.
   w.state_words().flags2 &= ~kState2MenuBarOverflow;
-  w.menu_bar_scroll(-20);
+  WindowTestAccess::menu_bar_scroll(&w, -20);
   EXPECT_EQ(w.menu_strip().scroll_offset, 100);
 }
 

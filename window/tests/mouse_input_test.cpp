@@ -7,6 +7,7 @@
 
 #include "platform/presenter.h"
 #include "system/tw_gdi.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
 
@@ -202,11 +203,11 @@ TEST_F(MouseInputTest, MovesOutsideTheClientAreaCountOnlyWithTheCapture) {
   w.mouse_move_dispatch(Point{-5, -5}, 0);
   EXPECT_TRUE(w.calls.empty());
   w.capture_set();
-  EXPECT_TRUE(w.has_capture());
+  EXPECT_TRUE(WindowTestAccess::has_capture(&w));
   w.mouse_move_dispatch(Point{-5, -5}, 0);
   EXPECT_EQ(w.calls, std::vector<std::string>{"move -5,-5 0"});
   w.capture_release();
-  EXPECT_FALSE(w.has_capture());
+  EXPECT_FALSE(WindowTestAccess::has_capture(&w));
 }
 
 TEST_F(MouseInputTest, WheelTurnsGoToOwnedWindowsUnderThePointerFirst) {

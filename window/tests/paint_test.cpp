@@ -10,6 +10,7 @@
 #include "platform/threads.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
 #include "window/tw_paint.h"
@@ -71,7 +72,7 @@ TEST_F(PaintTest, WithEraseSkippedTheBackgroundStaysAsItWas) {
   ASSERT_EQ(user_test_pixel(w.hwnd(), 2, 2), kBackground);
   w.background().set_solid_color(Color::from_word(0x00FFFFFF));
   w.erase_skip_set(true);
-  EXPECT_TRUE(w.erase_skip_get());
+  EXPECT_TRUE(WindowTestAccess::erase_skip_get(&w));
   paint_now(w);
   EXPECT_EQ(user_test_pixel(w.hwnd(), 2, 2), kBackground);
   w.erase_skip_set(false);
@@ -141,12 +142,12 @@ TEST_F(PaintTest, WithoutTheBackBufferTheWindowPaintsDirectly) {
   PaintWindow w;
   ASSERT_TRUE(w.create(kPaintPlain));
   w.state_words().flags2 |= kState2Composited;
-  EXPECT_FALSE(w.back_buffer_prepare(Size(10, 10)));
+  EXPECT_FALSE(WindowTestAccess::back_buffer_prepare(&w, Size(10, 10)));
   paint_now(w);
   EXPECT_EQ(user_test_pixel(w.hwnd(), 2, 2), kBackground);
   EXPECT_EQ(user_test_pixel(w.hwnd(), 8, 8), kMark);
   w.state_words().flags2 &= ~kState2Composited;
-  EXPECT_FALSE(w.back_buffer_prepare(Size(0, 10)));
+  EXPECT_FALSE(WindowTestAccess::back_buffer_prepare(&w, Size(0, 10)));
 }
 
 // The pixel of a bitmap canvas.

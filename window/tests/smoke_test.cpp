@@ -114,7 +114,8 @@ TEST_F(SmokeTest, UnderXTheWindowIsShownWithItsPaintedPixels) {
   EXPECT_EQ(r.exit_code, 0);
   ASSERT_FALSE(r.lines.empty());
   EXPECT_EQ(r.lines.back(), "done 5");
-  if (std::string(presenter) == "headless") GTEST_SKIP() << "the window manager has no X11 presenter yet";
+  // Given a display, the window shows through the X11 presenter.
+  ASSERT_STREQ(presenter, "x11");
   ASSERT_TRUE(shot_taken);
   ASSERT_GT(w, 20);
   ASSERT_GT(h, 20);
@@ -161,7 +162,7 @@ TEST_F(SmokeTest, UnderXTypedKeysAndClicksReachTheFramework) {
                  std::system((xdotool + "mousemove " + at + " sleep 0.2 key q").c_str()) == 0;
       },
       PRAVIX_WINDOW_INPUT_SMOKE);
-  if (std::string(presenter) == "headless") GTEST_SKIP() << "the window manager has no X11 presenter yet";
+  ASSERT_STREQ(presenter, "x11");
   ASSERT_TRUE(driven);
   std::string click = std::to_string(w / 2) + "," + std::to_string(h / 2);
   std::vector<std::string> expected = {"left_click " + click,

@@ -12,6 +12,7 @@
 #include "draw/tw_picture.h"
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/x11_test_tray.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_icon_picture.h"
 #include "window/tw_menu_window.h"
@@ -104,20 +105,20 @@ TEST_F(TrayIconTest, TheWindowGoesToTheTrayAndComesBackByAClick) {
   TrayWindow w;
   w.title_set("Tray owner");
   ASSERT_TRUE(w.create(kFramedStyle));
-  w.tray_state().icon = &red;
+  WindowTestAccess::tray_state(&w).icon = &red;
   w.window_switches().minimize_to_tray = true;
   // A tip past 127 characters shows its first 127.
   std::u16string long_tip(200, u'x');
   long_tip[0] = u'T';
-  w.tray_state().tip.assign_wide(long_tip.c_str());
+  WindowTestAccess::tray_state(&w).tip.assign_wide(long_tip.c_str());
   x11_messages_pump();
 
   // The minimize command goes to the tray: the window is hidden and the
   // icon docks.
   w.command_send(kCommandMinimize, 0);
   ASSERT_TRUE(wait([&] { return tray_->docked() == 1; })) << "the icon did not dock";
-  EXPECT_EQ(w.tray_state().icon_state, kTrayIconOwnStatic);
-  EXPECT_TRUE(w.minimized_flag_get());
+  EXPECT_EQ(WindowTestAccess::tray_state(&w).icon_state, kTrayIconOwnStatic);
+  EXPECT_TRUE(WindowTestAccess::minimized_flag_get(&w));
   EXPECT_FALSE(IsWindowVisible(w.hwnd()));
   std::string tip = tray_->icon_name(0);
   EXPECT_EQ(tip.size(), 127u);
@@ -139,8 +140,8 @@ TEST_F(TrayIconTest, TheWindowGoesToTheTrayAndComesBackByAClick) {
   // A left click restores the window and takes the icon out.
   ASSERT_TRUE(click_icon(0, 1));
   EXPECT_TRUE(wait([&] { return tray_->docked() == 0 && IsWindowVisible(w.hwnd()); })) << "not restored";
-  EXPECT_EQ(w.tray_state().icon_state, 0);
-  EXPECT_FALSE(w.minimized_flag_get());
+  EXPECT_EQ(WindowTestAccess::tray_state(&w).icon_state, 0);
+  EXPECT_FALSE(WindowTestAccess::minimized_flag_get(&w));
   w.close(CloseFlag::None);
 }
 
@@ -154,12 +155,12 @@ TEST_F(TrayIconTest, AfterTheTrayRestartsTheIconComesBack) {
   not_in_tray.title_set("Not in the tray");
   ASSERT_TRUE(in_tray.create(kFramedStyle));
   ASSERT_TRUE(not_in_tray.create(kFramedStyle));
-  in_tray.tray_state().icon = &red;
+  WindowTestAccess::tray_state(&in_tray).icon = &red;
   in_tray.window_switches().minimize_to_tray = true;
-  not_in_tray.tray_state().icon = &green;
-  ASSERT_TRUE(in_tray.minimize_to_tray_guarded(0));
+  WindowTestAccess::tray_state(&not_in_tray).icon = &green;
+  ASSERT_TRUE(WindowTestAccess::minimize_to_tray_guarded(&in_tray, 0));
   ASSERT_TRUE(wait([&] { return tray_->docked() == 1; }))
-      << tray_->docked() << " state " << in_tray.tray_state().icon_state;
+      << tray_->docked() << " state " << WindowTestAccess::tray_state(&in_tray).icon_state;
 
   tray_->stop();
   ASSERT_TRUE(tray_->start());
@@ -167,13 +168,13 @@ TEST_F(TrayIconTest, AfterTheTrayRestartsTheIconComesBack) {
   EXPECT_TRUE(wait([&] { return tray_->docked() == 1; })) << "the icon did not come back";
   x11_wait_until([] { return false; }, 300, x11_messages_pump);
   EXPECT_EQ(tray_->docked(), 1);
-  EXPECT_EQ(in_tray.tray_state().icon_state, kTrayIconOwnStatic);
-  EXPECT_EQ(not_in_tray.tray_state().icon_state, 0);
+  EXPECT_EQ(WindowTestAccess::tray_state(&in_tray).icon_state, kTrayIconOwnStatic);
+  EXPECT_EQ(WindowTestAccess::tray_state(&not_in_tray).icon_state, 0);
 
   // A new static icon while in the tray replaces the one shown at once.
   int cx = 0, cy = 0;
   XObserver x(xvfb_.display);
-  in_tray.tray_icon_set(&green);
+  WindowTestAccess::tray_icon_set(&in_tray, &green);
   EXPECT_TRUE(wait([&] { return tray_->icon_centre(0, &cx, &cy) && x.pixel(cx, cy) == 0x00FF00u; }));
 
   // An extra icon reports its clicks with its id; closing the window takes
@@ -204,7 +205,7 @@ TEST_F(TrayIconTest, AnAnimatedIconStepsItsFramesOnTheTimer) {
   a.default_delay = 100;
   a.frames.push_back(IconAnimationFrame{picture_icon_get(red, w, Size{16, 16}, 1.0), -1, &red});
   a.frames.push_back(IconAnimationFrame{picture_icon_get(green, w, Size{16, 16}, 1.0), -1, &green});
-  ASSERT_TRUE(w.tray_icon_add_animated(3, &a, String()));
+  ASSERT_TRUE(WindowTestAccess::tray_icon_add_animated(&w, 3, &a, String()));
   ASSERT_TRUE(wait([&] { return tray_->docked() == 1; }));
   int cx = 0, cy = 0;
   ASSERT_TRUE(tray_->icon_centre(0, &cx, &cy));
@@ -214,9 +215,9 @@ TEST_F(TrayIconTest, AnAnimatedIconStepsItsFramesOnTheTimer) {
   EXPECT_TRUE(wait([&] { return x.pixel(cx, cy) == 0xFF0000u; }));
   EXPECT_TRUE(w.caption_state().icon_picture == &red || w.caption_state().icon_picture == &green);
   // The last animated icon out: the timer stops.
-  EXPECT_TRUE(w.tray_icon_remove_animated(3));
+  EXPECT_TRUE(WindowTestAccess::tray_icon_remove_animated(&w, 3));
   EXPECT_TRUE(wait([&] { return tray_->docked() == 0; }));
-  EXPECT_TRUE(w.tray_state().animated.empty());
+  EXPECT_TRUE(WindowTestAccess::tray_state(&w).animated.empty());
   w.close(CloseFlag::None);
 }
 
@@ -226,11 +227,11 @@ TEST_F(TrayIconTest, WithoutATrayTheWindowMinimizesNormally) {
   TrayWindow w;
   w.title_set("No tray");
   ASSERT_TRUE(w.create(kFramedStyle));
-  w.tray_state().icon = &red;
+  WindowTestAccess::tray_state(&w).icon = &red;
   w.window_switches().minimize_to_tray = true;
-  EXPECT_FALSE(w.minimize_to_tray_guarded(0));
-  EXPECT_EQ(w.tray_state().icon_state, 0);
-  EXPECT_TRUE(w.minimized_flag_get());
+  EXPECT_FALSE(WindowTestAccess::minimize_to_tray_guarded(&w, 0));
+  EXPECT_EQ(WindowTestAccess::tray_state(&w).icon_state, 0);
+  EXPECT_TRUE(WindowTestAccess::minimized_flag_get(&w));
   EXPECT_TRUE(IsIconic(w.hwnd()));
   w.close(CloseFlag::None);
 }
@@ -244,15 +245,15 @@ TEST_F(TrayIconTest, AModalWindowTakesItsOwnersTraySettingsAndSendsItToTheTray) 
   TrayWindow owner;
   owner.title_set("Tray owner");
   ASSERT_TRUE(owner.create(kFramedStyle));
-  owner.tray_state().icon = &red;
-  owner.tray_state().animation = &spinner;
+  WindowTestAccess::tray_state(&owner).icon = &red;
+  WindowTestAccess::tray_state(&owner).animation = &spinner;
   owner.window_switches().minimize_to_tray = true;
   TrayWindow modal;
   modal.title_set("Modal");
   modal.owner_link_set(&owner);
   ASSERT_TRUE(modal.create(kFramedStyle | WindowStyle::Modal));
-  EXPECT_EQ(modal.tray_state().icon, &red);
-  EXPECT_EQ(modal.tray_state().animation, &spinner);
+  EXPECT_EQ(WindowTestAccess::tray_state(&modal).icon, &red);
+  EXPECT_EQ(WindowTestAccess::tray_state(&modal).animation, &spinner);
   EXPECT_TRUE(modal.window_switches().minimize_to_tray);
   x11_messages_pump();
 
@@ -265,7 +266,7 @@ TEST_F(TrayIconTest, AModalWindowTakesItsOwnersTraySettingsAndSendsItToTheTray) 
   ASSERT_TRUE(tray_->icon_centre(0, &cx, &cy));
   EXPECT_TRUE(wait([&] { return x.pixel(cx, cy) == 0xFF0000u; })) << std::hex << x.pixel(cx, cy);
   shot("tray_modal_owner_docked", x);
-  EXPECT_EQ(owner.tray_state().icon_state, kTrayIconOwnStatic);
+  EXPECT_EQ(WindowTestAccess::tray_state(&owner).icon_state, kTrayIconOwnStatic);
   EXPECT_FALSE(IsWindowVisible(owner.hwnd()));
   EXPECT_FALSE(IsWindowVisible(modal.hwnd()));
   ASSERT_TRUE(click_icon(0, 1));
@@ -275,7 +276,7 @@ TEST_F(TrayIconTest, AModalWindowTakesItsOwnersTraySettingsAndSendsItToTheTray) 
   TrayWindow plain;
   plain.owner_link_set(&modal);
   ASSERT_TRUE(plain.create(kFramedStyle));
-  EXPECT_EQ(plain.tray_state().icon, nullptr);
+  EXPECT_EQ(WindowTestAccess::tray_state(&plain).icon, nullptr);
   EXPECT_FALSE(plain.window_switches().minimize_to_tray);
   plain.close(CloseFlag::None);
   modal.close(CloseFlag::None);

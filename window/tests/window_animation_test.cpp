@@ -7,6 +7,7 @@
 
 #include "platform/presenter.h"
 #include "platform/user_test.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_window_animation.h"
 
@@ -67,8 +68,8 @@ TEST_F(WindowAnimationTest, OneTimerStepsEachAnimationAtItsOwnInterval) {
   still.start(&w);
   EXPECT_EQ(slow.id(), 1);
   EXPECT_EQ(fast.id(), 2);
-  EXPECT_EQ(w.animation_get(2), &fast);
-  EXPECT_EQ(w.animation_registry().stepping, 2);
+  EXPECT_EQ(WindowTestAccess::animation_get(&w, 2), &fast);
+  EXPECT_EQ(WindowTestAccess::animation_registry(&w).stepping, 2);
 
   // The timer runs at min(120, 50): the second registration left it so.
   advance(49);
@@ -92,8 +93,8 @@ TEST_F(WindowAnimationTest, OneTimerStepsEachAnimationAtItsOwnInterval) {
   slow.stop();
   fast.stop();
   EXPECT_EQ(slow.id(), 0);
-  EXPECT_EQ(w.animation_get(2), nullptr);
-  EXPECT_EQ(w.animation_registry().stepping, 0);
+  EXPECT_EQ(WindowTestAccess::animation_get(&w, 2), nullptr);
+  EXPECT_EQ(WindowTestAccess::animation_registry(&w).stepping, 0);
   int still_ticks = still.ticks;
   advance(200);
   EXPECT_EQ(still.ticks, still_ticks);
@@ -122,8 +123,8 @@ TEST_F(WindowAnimationTest, AClickOnAnAnimationSendsItsCommand) {
   plain.rect_set(Rect(50, 10, 80, 30));
   button.start(&w);
   plain.start(&w);
-  EXPECT_EQ(w.animation_at(Point{20, 20}), &button);
-  EXPECT_EQ(w.animation_at(Point{45, 20}), nullptr);
+  EXPECT_EQ(WindowTestAccess::animation_at(&w, Point{20, 20}), &button);
+  EXPECT_EQ(WindowTestAccess::animation_at(&w, Point{45, 20}), nullptr);
   POINT origin{0, 0};
   ClientToScreen(w.hwnd(), &origin);
   struct Case {

@@ -6,6 +6,7 @@
 #include "platform/threads.h"
 #include "storage/tw_settings.h"
 #include "system/tw_user.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_window_commands.h"
 #include "window/tw_window_private.h"
@@ -44,7 +45,7 @@ class CommandWindow : public WindowBase {
   bool window_menu_popup(Menu* menu, int x, int y) override {
     shown.clear();
     for (int i = 0; i < menu->count(); ++i) shown.push_back(menu->at(i)->text_get());
-    if (reenter_menu) reentry_answer = window_menu_open(x, y, true);
+    if (reenter_menu) reentry_answer = WindowTestAccess::window_menu_open(this, x, y, true);
     return true;
   }
   // The window menu's texts as a right click would show them (the client
@@ -56,7 +57,7 @@ class CommandWindow : public WindowBase {
     uint32_t saved = state_words().flags2;
     state_words().flags2 |= kState2ClientRightClickMenu;
     shown.clear();
-    window_menu_open(r.left + 2, r.top + 1, false);
+    WindowTestAccess::window_menu_open(this, r.left + 2, r.top + 1, false);
     state_words().flags2 = saved;
     return shown;
   }
@@ -85,20 +86,20 @@ TEST_F(WindowTest, CommandSendSkipsNoCommandAndUnfilteredSendsAnything) {
   EXPECT_TRUE(w.commands.empty());
   w.command_send(12001, 5);
   EXPECT_EQ(w.command_state().argument, 5);
-  w.command_send_unfiltered(0, 0);
-  w.command_send_unfiltered(kCommandNone, 0);
+  WindowTestAccess::command_send_unfiltered(&w, 0, 0);
+  WindowTestAccess::command_send_unfiltered(&w, kCommandNone, 0);
   EXPECT_EQ(w.commands, (std::vector<int>{12001, 0, kCommandNone}));
 
   ProbeWindow detached;
-  EXPECT_EQ(detached.command_send_unfiltered(12001, 0), 0);
-  EXPECT_FALSE(detached.parent_command_post(12001, 0));
+  EXPECT_EQ(WindowTestAccess::command_send_unfiltered(&detached, 12001, 0), 0);
+  EXPECT_FALSE(WindowTestAccess::parent_command_post(&detached, 12001, 0));
   EXPECT_TRUE(detached.commands.empty());
 
   // A posted command runs later, in the parent.
   ProbeWindow child;
   child.owner_link_set(&w);
   ASSERT_TRUE(child.create(kCommandsPlain));
-  EXPECT_TRUE(child.parent_command_post(12002, 9));
+  EXPECT_TRUE(WindowTestAccess::parent_command_post(&child, 12002, 9));
   EXPECT_EQ(w.commands.size(), 3u);
   message_queue_pump();
   EXPECT_EQ(w.commands.back(), 12002);
@@ -441,9 +442,9 @@ TEST_F(WindowTest, OptionItemsAreSortedWithTheWindowsOwnUnlessAskedNotTo) {
 TEST_F(WindowTest, OpeningLeavesTheWindowsOwnMenuAsItWasAndRefusesReentry) {
   CommandWindow w;
   ASSERT_TRUE(w.create(kCommandsPlain));
-  EXPECT_EQ(w.window_menu_item_add("", 12000, nullptr, MenuOptionFlag::None), nullptr);
-  EXPECT_EQ(w.window_menu_item_add("Bad", 18026, nullptr, MenuOptionFlag::None), nullptr);
-  ASSERT_NE(w.window_menu_item_add("Own item", 12000, nullptr, MenuOptionFlag::None), nullptr);
+  EXPECT_EQ(WindowTestAccess::window_menu_item_add(&w, "", 12000, nullptr, MenuOptionFlag::None), nullptr);
+  EXPECT_EQ(WindowTestAccess::window_menu_item_add(&w, "Bad", 18026, nullptr, MenuOptionFlag::None), nullptr);
+  ASSERT_NE(WindowTestAccess::window_menu_item_add(&w, "Own item", 12000, nullptr, MenuOptionFlag::None), nullptr);
   w.reenter_menu = true;
   std::vector<std::string> texts = w.menu_texts();
   EXPECT_EQ(texts.front(), "Own item");
@@ -459,7 +460,7 @@ TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {
   ASSERT_TRUE(w.create(kCommandsPlain | WindowStyle::Show));
   POINT p{5, 5};
   ClientToScreen(w.hwnd(), &p);
-  EXPECT_FALSE(w.window_menu_open(p.x, p.y, false));
+  EXPECT_FALSE(WindowTestAccess::window_menu_open(&w, p.x, p.y, false));
   EXPECT_TRUE(w.shown.empty());
   // A right click on the caption opens it.
   Rect frame;
@@ -470,7 +471,7 @@ TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {
   EXPECT_FALSE(w.shown.empty());
   w.shown.clear();
   w.state_words().flags2 |= kState2ClientRightClickMenu;
-  EXPECT_TRUE(w.window_menu_open(p.x, p.y, false));
+  EXPECT_TRUE(WindowTestAccess::window_menu_open(&w, p.x, p.y, false));
   EXPECT_FALSE(w.shown.empty());
   // A right click in the client area: the same rule, and no menu while a
   // modifier key is held.
@@ -494,9 +495,12 @@ TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {
   ProbeWindow child;
   w.window_links().modal_child = &child;
   w.shown.clear();
-  EXPECT_FALSE(w.window_menu_open(p.x, p.y, false));
+  EXPECT_FALSE(WindowTestAccess::window_menu_open(&w, p.x, p.y, false));
   w.window_links().modal_child = nullptr;
-  EXPECT_FALSE(CommandWindow().window_menu_open(0, 0, true));
+  {
+    CommandWindow fresh;
+    EXPECT_FALSE(WindowTestAccess::window_menu_open(&fresh, 0, 0, true));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "window/tests/caption_test_support.h"
+#include "window/tests/window_test_access.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(MaximizeTest, HalvesKeepTheRestoreRectangleAndGiveItBack) {
     w.events.clear();
     ASSERT_TRUE(w.maximize(true, c.mode | kMaximizeSilent));
     EXPECT_TRUE(w.is_maximized());
-    EXPECT_FALSE(w.is_fully_maximized());
+    EXPECT_FALSE(WindowTestAccess::is_fully_maximized(&w));
     EXPECT_EQ(w.screen_rect(), c.expected);
     EXPECT_EQ(w.current_rect_get(), before);
     EXPECT_EQ(std::string(w.position_text_get().c_str()),
@@ -161,11 +162,11 @@ TEST_F(MaximizeTest, FullMaximizeIsNativeAndRestoresTheRectangle) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
   Rect before = w.screen_rect();
-  ASSERT_TRUE(w.maximize_toggle(kMaximizeByUser | kMaximizeSilent));
-  EXPECT_TRUE(w.is_fully_maximized());
+  ASSERT_TRUE(WindowTestAccess::maximize_toggle(&w, kMaximizeByUser | kMaximizeSilent));
+  EXPECT_TRUE(WindowTestAccess::is_fully_maximized(&w));
   EXPECT_TRUE(IsZoomed(w.hwnd()));
   EXPECT_EQ(std::string(w.position_text_get().c_str()), std::string("max ") + position_text_format(before, 0).c_str());
-  ASSERT_TRUE(w.maximize_toggle(kMaximizeByUser | kMaximizeSilent));
+  ASSERT_TRUE(WindowTestAccess::maximize_toggle(&w, kMaximizeByUser | kMaximizeSilent));
   EXPECT_FALSE(IsZoomed(w.hwnd()));
   EXPECT_EQ(w.screen_rect(), before);
 }
@@ -173,7 +174,7 @@ TEST_F(MaximizeTest, FullMaximizeIsNativeAndRestoresTheRectangle) {
 TEST_F(MaximizeTest, FixedOrNotSizableWindowsAreNotMaximized) {
   FramedWindow fixed;
   ASSERT_TRUE(fixed.create(kFramedStyle));
-  fixed.fixed_rect_set(Rect{10, 10, 409, 309});
+  WindowTestAccess::fixed_rect_set(&fixed, Rect{10, 10, 409, 309});
   EXPECT_EQ(fixed.screen_rect(), (Rect{10, 10, 409, 309}));
   EXPECT_FALSE(fixed.maximize(true, kMaximizeSilent));
   EXPECT_FALSE(fixed.minimize(true, kMaximizeSilent));
@@ -221,14 +222,14 @@ TEST_F(MaximizeTest, MinimizeFollowsTheOwnerChainAndRestores) {
   // Minimize to the tray is on but there is no tray icon data: the window
   // minimizes normally.
   owned.window_switches().minimize_to_tray = true;
-  EXPECT_FALSE(owned.tray_minimize_allowed());
+  EXPECT_FALSE(WindowTestAccess::tray_minimize_allowed(&owned));
   EXPECT_TRUE(owned.minimize(true, kMaximizeSilent));
   EXPECT_TRUE(IsIconic(owner.hwnd()));
-  EXPECT_TRUE(owner.minimized_flag_get());
+  EXPECT_TRUE(WindowTestAccess::minimized_flag_get(&owner));
   EXPECT_EQ(owner.events, (std::vector<std::string>{"minimized"}));
   EXPECT_TRUE(owned.minimize(false, kMaximizeSilent));  // restores the owner
   EXPECT_FALSE(IsIconic(owner.hwnd()));
-  EXPECT_FALSE(owner.minimized_flag_get());
+  EXPECT_FALSE(WindowTestAccess::minimized_flag_get(&owner));
   EXPECT_EQ(owner.events, (std::vector<std::string>{"minimized", "restored"}));
 }
 
@@ -238,9 +239,9 @@ TEST_F(MaximizeTest, AMaximizeWhileAMinimizeRunsIsRefused) {
   w.during_minimize = &w;
   EXPECT_TRUE(w.minimize(true, kMaximizeSilent));
   EXPECT_FALSE(w.maximize_answer);
-  EXPECT_FALSE(w.is_framework_maximized());
+  EXPECT_FALSE(WindowTestAccess::is_framework_maximized(&w));
   EXPECT_EQ(w.window_guards().min_max, 0);
-  EXPECT_TRUE(w.no_min_max_running());
+  EXPECT_TRUE(WindowTestAccess::no_min_max_running(&w));
 }
 
 TEST_F(MaximizeTest, DefaultPositionIsHalfTheWorkAreaAndKnownAsSuch) {
@@ -248,9 +249,9 @@ TEST_F(MaximizeTest, DefaultPositionIsHalfTheWorkAreaAndKnownAsSuch) {
   ASSERT_TRUE(w.create(kFramedStyle));
   Rect work = w.work_area_get();
   EXPECT_EQ(w.screen_rect(), size_fraction_rect(work, 0.5, 0.5, Size{0, 0}, Size{INT_MAX, INT_MAX}));
-  EXPECT_TRUE(w.is_at_default_position());
-  w.scale_by(0.05);
-  EXPECT_FALSE(w.is_at_default_position());
+  EXPECT_TRUE(WindowTestAccess::is_at_default_position(&w));
+  WindowTestAccess::scale_by(&w, 0.05);
+  EXPECT_FALSE(WindowTestAccess::is_at_default_position(&w));
   Rect scaled = w.screen_rect();
   EXPECT_GT(scaled.width(), work.width() / 2);
   w.center_current();
@@ -271,7 +272,7 @@ TEST_F(MaximizeTest, MinimumSizeGrowsASmallerWindowAndCenteringKeepsIt) {
   Rect work = w.work_area_get();
   w.window_placement().fixed_rect = Rect{0, 0, -1, -1};
   MoveWindow(w.hwnd(), 100, 100, 200, 100, TRUE);
-  w.min_size_set(Size{300, INT_MIN});
+  WindowTestAccess::min_size_set(&w, Size{300, INT_MIN});
   EXPECT_EQ(w.screen_rect(), (Rect{100, 100, 399, 199}));
   w.center(Size{10, 5});  // clamped to the minimum width and 10 pixels high
   Rect r = w.screen_rect();
@@ -329,27 +330,27 @@ TEST_F(MaximizeTest, PositionsAreStoredAndLoadedThroughASettingsStore) {
 
   // Under another name; a missing or unusable value restores nothing.
   store.writing = true;
-  EXPECT_TRUE(again.position_store(store, "Editor"));
+  EXPECT_TRUE(WindowTestAccess::position_store(&again, store, "Editor"));
   EXPECT_TRUE(store.writing);
-  EXPECT_FALSE(again.position_load(store, "Absent"));
+  EXPECT_FALSE(WindowTestAccess::position_load(&again, store, "Absent"));
   EXPECT_FALSE(store.writing) << "loading switches the store to reading";
   EXPECT_FALSE(again.window_placement().position_restored);
   Var bad;
   bad.set_cstr("10,20,5,620");
   store.writing = true;
   store.exchange("Bad", bad);
-  EXPECT_FALSE(again.position_load(store, "Bad"));
+  EXPECT_FALSE(WindowTestAccess::position_load(&again, store, "Bad"));
 
   // A closed window stores the text it kept when it closed, and loads
   // nothing; without such a text it writes nothing.
   w.close(CloseFlag::Forced);
   NameValueList closed;
-  EXPECT_TRUE(w.position_store(closed, nullptr));
+  EXPECT_TRUE(WindowTestAccess::position_store(&w, closed, nullptr));
   EXPECT_EQ(std::string(closed.get(String("WindowPosition"))->text.c_str()),
             std::string(w.window_placement().saved_position_text.c_str()));
-  EXPECT_FALSE(w.position_load(closed, nullptr));
+  EXPECT_FALSE(WindowTestAccess::position_load(&w, closed, nullptr));
   StateWindow never;
   NameValueList empty;
-  EXPECT_FALSE(never.position_store(empty, nullptr));
+  EXPECT_FALSE(WindowTestAccess::position_store(&never, empty, nullptr));
   EXPECT_EQ(empty.get(String("WindowPosition")), nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include "core/tw_varstore.h"
 #include "platform/threads.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_file_history.h"
 #include "window/tw_menu.h"
@@ -49,8 +50,8 @@ TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparen
   w.window_switches().minimize_to_tray = true;
   w.window_switches().edge_gap_applicable = true;
   w.window_switches().edge_gap_disabled = true;
-  w.fade_state().transparency_allowed = true;
-  w.fade_state().transparency_percent = 30;
+  WindowTestAccess::fade_state(&w).transparency_allowed = true;
+  WindowTestAccess::fade_state(&w).transparency_percent = 30;
 
   NameValueList store;
   store.writing = true;
@@ -64,14 +65,14 @@ TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparen
 
   WindowBase back;
   back.window_switches().edge_gap_applicable = true;
-  back.fade_state().transparency_allowed = true;
+  WindowTestAccess::fade_state(&back).transparency_allowed = true;
   store.writing = false;
   ASSERT_TRUE(WindowRoutes::options_exchange(&back, store));
   EXPECT_TRUE(back.window_switches().above_all);
   EXPECT_TRUE(back.window_switches().balloon_help_disabled);
   EXPECT_TRUE(back.window_switches().edge_gap_disabled);
-  EXPECT_EQ(back.fade_state().transparency_percent, 30);
-  EXPECT_DOUBLE_EQ(back.fade_state().transparency_shown, 0.3);
+  EXPECT_EQ(WindowTestAccess::fade_state(&back).transparency_percent, 30);
+  EXPECT_DOUBLE_EQ(WindowTestAccess::fade_state(&back).transparency_shown, 0.3);
 
   // Read: the tray option is taken even where it could not be written; a
   // transparency out of 0..99 becomes 0.
@@ -79,14 +80,14 @@ TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparen
   stored.set_value("MinimizeToTray", options_bool(true));
   stored.set_value("Transparency", options_int(150));
   WindowBase read;
-  read.fade_state().transparency_allowed = true;
-  read.fade_state().transparency_percent = 20;
+  WindowTestAccess::fade_state(&read).transparency_allowed = true;
+  WindowTestAccess::fade_state(&read).transparency_percent = 20;
   ASSERT_TRUE(WindowRoutes::options_exchange(&read, stored));
   EXPECT_TRUE(read.window_switches().minimize_to_tray);
-  EXPECT_EQ(read.fade_state().transparency_percent, 0);
+  EXPECT_EQ(WindowTestAccess::fade_state(&read).transparency_percent, 0);
   stored.set_value("Transparency", options_int(-5));
   ASSERT_TRUE(WindowRoutes::options_exchange(&read, stored));
-  EXPECT_EQ(read.fade_state().transparency_percent, 0);
+  EXPECT_EQ(WindowTestAccess::fade_state(&read).transparency_percent, 0);
 
   // A window without the options leaves their keys alone both ways.
   WindowBase bare;
@@ -103,7 +104,7 @@ TEST_F(WindowOptionsTest, OptionsRoundTripThroughTheStoreAndRepairABadTransparen
   EXPECT_FALSE(bare.window_switches().above_all);
   EXPECT_FALSE(bare.window_switches().balloon_help_disabled);
   EXPECT_FALSE(bare.window_switches().edge_gap_disabled);
-  EXPECT_EQ(bare.fade_state().transparency_percent, 0);
+  EXPECT_EQ(WindowTestAccess::fade_state(&bare).transparency_percent, 0);
 }
 
 TEST(WindowFade, TheFadeFollowsTSquared) {
@@ -136,34 +137,34 @@ TEST_F(WindowOptionsTest, AFadeKeepsItsStateHeadlessAndEndsAtTheWindowsOwnTransp
   tick_count_source_set(options_test_ticks);
   FadingWindow w;
   ASSERT_TRUE(w.create(kOptionsPlain));
-  w.fade_state().transparency_percent = 20;
+  WindowTestAccess::fade_state(&w).transparency_percent = 20;
 
   EXPECT_FALSE(WindowRoutes::fade_in_start(&w));
-  EXPECT_EQ(w.fade_state().kind, 1);
-  EXPECT_DOUBLE_EQ(w.fade_state().transparency_shown, 1.0);
+  EXPECT_EQ(WindowTestAccess::fade_state(&w).kind, 1);
+  EXPECT_DOUBLE_EQ(WindowTestAccess::fade_state(&w).transparency_shown, 1.0);
   g_options_ticks += 200;  // half of 400 ms: a quarter of the change
-  w.fade_step();
-  EXPECT_NEAR(w.fade_state().transparency_shown, 1.0 + (0.2 - 1.0) * 0.25, 1e-9);
+  WindowTestAccess::fade_step(&w);
+  EXPECT_NEAR(WindowTestAccess::fade_state(&w).transparency_shown, 1.0 + (0.2 - 1.0) * 0.25, 1e-9);
   g_options_ticks += 200;
-  w.fade_step();
-  EXPECT_EQ(w.fade_state().kind, 0);
-  EXPECT_DOUBLE_EQ(w.fade_state().transparency_shown, 0.2);
+  WindowTestAccess::fade_step(&w);
+  EXPECT_EQ(WindowTestAccess::fade_state(&w).kind, 0);
+  EXPECT_DOUBLE_EQ(WindowTestAccess::fade_state(&w).transparency_shown, 0.2);
 
   // Fading out ends without coming back.
   EXPECT_FALSE(WindowRoutes::fade_out_start(&w));
-  EXPECT_EQ(w.fade_state().kind, 2);
+  EXPECT_EQ(WindowTestAccess::fade_state(&w).kind, 2);
   g_options_ticks += 100;
-  w.fade_step();
-  EXPECT_NEAR(w.fade_state().transparency_shown, 1.0 + (0.2 - 1.0) * 0.75, 1e-9);
+  WindowTestAccess::fade_step(&w);
+  EXPECT_NEAR(WindowTestAccess::fade_state(&w).transparency_shown, 1.0 + (0.2 - 1.0) * 0.75, 1e-9);
   g_options_ticks += 150;
-  w.fade_step();
-  EXPECT_EQ(w.fade_state().kind, 0);
-  EXPECT_GT(w.fade_state().transparency_shown, 0.2);
+  WindowTestAccess::fade_step(&w);
+  EXPECT_EQ(WindowTestAccess::fade_state(&w).kind, 0);
+  EXPECT_GT(WindowTestAccess::fade_state(&w).transparency_shown, 0.2);
 
   // No duration: no fade at all.
   w.in_ms = 0;
   EXPECT_TRUE(WindowRoutes::fade_in_start(&w));
-  EXPECT_EQ(w.fade_state().kind, 0);
+  EXPECT_EQ(WindowTestAccess::fade_state(&w).kind, 0);
   tick_count_source_set(nullptr);
   w.close(CloseFlag::Forced);
 }
@@ -182,9 +183,9 @@ TEST(WindowRecentFiles, OrderLimitAndExactComparison) {
   // Names that differ only in case are two files here.
   EXPECT_TRUE(w.recent_file_add(options_wide(u"C:\\A.txt"), RecentFileFlag::None));
   EXPECT_EQ(w.command_state().recent_entries.size(), 4u);
-  EXPECT_TRUE(w.recent_file_remove(options_wide(u"C:\\A.txt")));
+  EXPECT_TRUE(WindowTestAccess::recent_file_remove(&w, options_wide(u"C:\\A.txt")));
   EXPECT_EQ(options_u16(w.command_state().recent_entries[2]), u"C:\\a.txt");
-  EXPECT_FALSE(w.recent_file_remove(options_wide(u"C:\\B.TXT")));
+  EXPECT_FALSE(WindowTestAccess::recent_file_remove(&w, options_wide(u"C:\\B.TXT")));
 
   // Appending, and blanks refused; the empty-menu mark is cleared by an add.
   w.state_words().flags |= kStateRecentFilesEmpty;
@@ -206,8 +207,8 @@ TEST(WindowRecentFiles, OrderLimitAndExactComparison) {
   EXPECT_EQ(options_u16(w.command_state().recent_entries[0]),
             std::u16string(u"C:\\f") + static_cast<char16_t>(u'A' + 30));
   EXPECT_EQ(options_u16(w.command_state().recent_entries[29]), u"C:\\fB");
-  EXPECT_TRUE(w.recent_file_remove_at(29));
-  EXPECT_FALSE(w.recent_file_remove_at(29));
+  EXPECT_TRUE(WindowTestAccess::recent_file_remove_at(&w, 29));
+  EXPECT_FALSE(WindowTestAccess::recent_file_remove_at(&w, 29));
 }
 
 // The labels show the paths as a person reads them: Linux paths.
@@ -278,7 +279,7 @@ TEST(WindowRecentFiles, FileHistoryRoundTripsAndADamagedCountIsBounded) {
   w.recent_file_add(options_wide(u"C:\\home\\ann\\first.dulm"), RecentFileFlag::None);
   NameValueList store;
   store.writing = true;
-  ASSERT_TRUE(w.recent_files_exchange(store));
+  ASSERT_TRUE(WindowTestAccess::recent_files_exchange(&w, store));
   int count = 0;
   EXPECT_TRUE(store.get_int("FileHistoryCount", &count));
   EXPECT_EQ(count, 2);
@@ -287,7 +288,7 @@ TEST(WindowRecentFiles, FileHistoryRoundTripsAndADamagedCountIsBounded) {
   back.recent_file_add(options_wide(u"C:\\stale"), RecentFileFlag::None);
   back.state_words().flags |= kStateRecentFilesEmpty;
   store.writing = false;
-  ASSERT_TRUE(back.recent_files_exchange(store));
+  ASSERT_TRUE(WindowTestAccess::recent_files_exchange(&back, store));
   ASSERT_EQ(back.command_state().recent_entries.size(), 2u);
   EXPECT_EQ(options_u16(back.command_state().recent_entries[0]), u"C:\\home\\ann\\first.dulm");
   EXPECT_EQ(options_u16(back.command_state().recent_entries[1]), u"C:\\home\\ann\\r\u00e9sum\u00e9.dulm");
@@ -300,7 +301,7 @@ TEST(WindowRecentFiles, FileHistoryRoundTripsAndADamagedCountIsBounded) {
     key.append_int(i);
     damaged.set_cstr(key.c_str(), "C:\\x");
   }
-  ASSERT_TRUE(back.recent_files_exchange(damaged));
+  ASSERT_TRUE(WindowTestAccess::recent_files_exchange(&back, damaged));
   EXPECT_EQ(back.command_state().recent_entries.size(), 30u);
 }
 

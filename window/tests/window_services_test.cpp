@@ -17,6 +17,7 @@
 
 #include "platform/threads.h"
 #include "system/tw_ticks.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_window_services.h"
 
@@ -94,11 +95,11 @@ TEST_F(WindowServicesTest, TheFeedbackMailOpensOneEncodedLinkAndRefusesAddedFiel
   // Opened by the desktop's opener with the link as its one argument.
   WindowBase w;
   ASSERT_TRUE(w.create(kServicesPlain));
-  ASSERT_TRUE(w.feedback_mail(String("me@example.org")));
+  ASSERT_TRUE(WindowTestAccess::feedback_mail(&w, String("me@example.org")));
   const std::string got = opened();
   ASSERT_EQ(got.rfind("1\nmailto:me%40example.org?subject=Feedback%20-%20", 0), 0u) << got;
   EXPECT_EQ(got.find('\n', 3), got.size() - 1) << got;  // one line: one argument
-  EXPECT_FALSE(w.feedback_mail(String("x@example.org?cc=y@example.org")));
+  EXPECT_FALSE(WindowTestAccess::feedback_mail(&w, String("x@example.org?cc=y@example.org")));
   w.close(CloseFlag::Forced);
 }
 
@@ -119,7 +120,7 @@ TEST_F(WindowServicesTest, TheRenderSpeedReportShowsAFiniteRateForARunTooFastToM
     g_services_now += 60;
   });
   boxes_seen().clear();
-  w.render_speed_test();
+  WindowTestAccess::render_speed_test(&w);
   clock.join();
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].caption, u"Render Speed");

@@ -1,6 +1,7 @@
 // Framework windows on an X server (Xvfb, started here), bare and under a
 // real window manager (openbox): the caption's minimize button, a
-// maximized window's frame, a size set by code right after creation. Input
+// maximized window's frame, a size set by code right after creation, the
+// rounded corners cut out of the X window. Input
 // comes from the X server (xdotool), pixels are read back from the screen.
 // Skipped (with the reason) only when Xvfb cannot start here.
 #include "window/tests/caption_test_support.h"
@@ -9,6 +10,7 @@
 #include "window/tests/x11_window_test_support.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -181,6 +183,46 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
   EXPECT_TRUE(x.geometry(xid, &gx, &gy, &gw, &gh) && gw == 760 && gh == 560) << gw << "x" << gh;
   EXPECT_LE(w.size_changes, 4);
   w.close(CloseFlag::None);
+}
+
+// A framed window's rounded corners are cut out of its X window: the
+// desktop shows through them, bare and under openbox; maximized, the window
+// is a whole rectangle again.
+TEST_F(X11FrameTest, RoundedCornersShowTheDesktopThroughThem) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  for (bool with_manager : {false, true}) {
+    SCOPED_TRACE(with_manager ? "under openbox" : "bare");
+    if (with_manager) {
+      ASSERT_TRUE(managed()) << "openbox did not start";
+    }
+    XObserver x(xvfb_.display);
+    const uint32_t kDesktop = 0x3366AA;
+    x.root_fill(kDesktop);
+    CountingWindow w;
+    w.title_set("Rounded");
+    ASSERT_TRUE(w.create(kFramedStyle));
+    ASSERT_TRUE(SetWindowPos(w.hwnd(), nullptr, 100, 100, 300, 200, SWP_NOZORDER));
+    XObserver::Id xid = x.find("Rounded", x11_messages_pump);
+    ASSERT_NE(xid, 0u);
+    EXPECT_TRUE(x11_wait_until([&] { return x.shape_rects(xid).size() > 1; }, kX11WaitMs, x11_messages_pump))
+        << x.shape_rects(xid).size() << " rectangles";
+    // The very corner pixel is the desktop's; inside, the window's. A window
+    // manager maps the window a little later, so all three are awaited
+    // together: the corners alone are the desktop's before the window shows.
+    EXPECT_TRUE(x11_wait_until(
+        [&] { return x.pixel(250, 250) == 0x996633 && x.pixel(100, 100) == kDesktop && x.pixel(399, 299) == kDesktop; },
+        kX11WaitMs, x11_messages_pump))
+        << std::hex << x.pixel(250, 250) << " " << x.pixel(100, 100) << " " << x.pixel(399, 299);
+    std::filesystem::create_directories(std::string(PRAVIX_WINDOW_BINARY_DIR) + "/test/frame");
+    x.png_write(
+        std::string(PRAVIX_WINDOW_BINARY_DIR) + "/test/frame/rounded-" + (with_manager ? "managed" : "bare") + ".png",
+        80, 80, 340, 240);
+    ASSERT_TRUE(w.maximize(true, kMaximizeByUser));
+    EXPECT_TRUE(x11_wait_until([&] { return x.shape_rects(xid).size() == 1; }, kX11WaitMs, x11_messages_pump))
+        << x.shape_rects(xid).size() << " rectangles";
+    w.close(CloseFlag::None);
+    x11_messages_pump();
+  }
 }
 
 }  // namespace

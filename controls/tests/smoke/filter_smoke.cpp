@@ -72,12 +72,7 @@ class FilterSmokeWindow : public Window {
     Window::paint(canvas, rect);
     if (reported) return;
     reported = true;
-    Rect client;
-    client_rect_get(&client);
-    Point origin = client_origin_screen_get();
-    const char* display = std::getenv("DISPLAY");
-    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
-                display && *display ? "x11" : "headless");
+    smoke_ready_print(*this);
     // The focus goes to the date field once the paint is over: a field
     // invalidated while its window paints would stay unpainted.
     SetTimer(hwnd(), kFilterFocusTimer, 10, nullptr);

@@ -79,12 +79,7 @@ class InputSmokeWindow : public Window {
     Window::paint(canvas, rect);
     if (reported) return;
     reported = true;
-    Rect client;
-    client_rect_get(&client);
-    Point origin = client_origin_screen_get();
-    const char* display = std::getenv("DISPLAY");
-    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
-                display && *display ? "x11" : "headless");
+    smoke_ready_print(*this);
     input_folder.focus_request();
     Rect r = input_folder.rect_screen_get();
     input_say("edit %d %d", (r.left + r.right) / 2, (r.top + r.bottom) / 2);

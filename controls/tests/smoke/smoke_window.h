@@ -9,11 +9,54 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "controls/services/tw_control_services.h"
 #include "window/tw_framework.h"
+#include "window/tw_keys.h"
 #include "window/tw_window.h"
 
 // How long the window stays before its timer closes it.
 inline int g_smoke_hold_ms = 10000;
+
+// The command of a smoke window's own close key. F12 (like F11, Ctrl+F11
+// and Ctrl+F12) is one of the framework's keys for every window (it
+// shrinks the interface), which the window's key handler never hears; a
+// key the window binds as its own hotkey comes before those, so a window
+// closed by F12 binds it to this command.
+constexpr int kSmokeCloseCommand = 17990;
+
+// Binds F12 to kSmokeCloseCommand in the window.
+template <class SmokeWindow>
+void smoke_close_key_bind(SmokeWindow& window) {
+  window.hotkey_add(static_cast<uint32_t>(kKeyF12), KeyModifier::None, kSmokeCloseCommand);
+}
+
+// Prints "ready <left> <top> <width> <height> x11|headless": where the
+// window's client area stands on the screen, and whether an X server shows
+// it.
+inline void smoke_ready_print(WindowBase& window) {
+  Rect client;
+  window.client_rect_get(&client);
+  Point origin = window.client_origin_screen_get();
+  const char* display = std::getenv("DISPLAY");
+  std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
+              display && *display ? "x11" : "headless");
+}
+
+// The controls' services with a text prompt that answers at once, as a
+// person typing the answer and pressing OK.
+class SmokePromptAnswer : public ControlServices {
+ public:
+  explicit SmokePromptAnswer(const char16_t* answer) : answer_(answer) {}
+  ServiceResult text_prompt(WindowBase*, const char16_t*, const char16_t*, String& value, int,
+                            bool& accepted) override {
+    value.assign_wide(answer_);
+    accepted = true;
+    return ServiceResult::Done;
+  }
+
+ private:
+  const char16_t* answer_;
+};
 
 template <class SmokeWindow>
 int smoke_window_main() {

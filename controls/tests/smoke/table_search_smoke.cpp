@@ -2,7 +2,7 @@
 // of fruit names (one cell red, one bold) whose prompt for the search text
 // answers "mma" by itself (this program has no tool windows). Once painted
 // it reports "ready x y width height presenter" and "cell x y" (the middle
-// of the first row's name cell on the screen). F12 or the time given as its
+// of the first row's name cell on the screen). F12 (then "closed by key") or the time given as its
 // argument, in milliseconds, close it, after "found <focused row>
 // <selection start> <selection end>" (-1 -1 -1 without an open editor) and
 // "done <exit code>".
@@ -21,21 +21,11 @@ namespace {
 
 constexpr uint32_t kSearchCloseTimer = 1;
 
-class AnsweringServices : public ControlServices {
- public:
-  ServiceResult text_prompt(WindowBase*, const char16_t*, const char16_t*, String& value, int,
-                            bool& accepted) override {
-    value.assign_wide(u"mma");
-    accepted = true;
-    return ServiceResult::Done;
-  }
-};
-
 class TableSearchSmokeWindow : public Window {
  public:
   static constexpr const char* kTitle = "Pravix table search test";
   TableControl table;
-  AnsweringServices services;
+  SmokePromptAnswer services{u"mma"};
   bool reported = false;
 
   TableSearchSmokeWindow() {
@@ -48,6 +38,7 @@ class TableSearchSmokeWindow : public Window {
 
   void after_create_complete() override {
     Window::after_create_complete();
+    smoke_close_key_bind(*this);
     table.window_set(this);
     table.rect_set(Rect(20, 20, 320, 220));
     table.column_add("Name", ColumnFlag::NoChoices, ColumnLayoutFlag::None, 1.0);
@@ -63,12 +54,7 @@ class TableSearchSmokeWindow : public Window {
     Window::paint(canvas, rect);
     if (reported) return;
     reported = true;
-    Rect client;
-    client_rect_get(&client);
-    Point origin = client_origin_screen_get();
-    const char* display = std::getenv("DISPLAY");
-    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
-                display && *display ? "x11" : "headless");
+    smoke_ready_print(*this);
     const Rect screen = table.rect_screen_get();
     const Rect& own = table.rect_get();
     const Rect cell = table.cell_rect_get(0, 0);
@@ -78,10 +64,13 @@ class TableSearchSmokeWindow : public Window {
     SetTimer(hwnd(), kSearchCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
-  bool window_key(const KeyEvent& event) override {
-    if (event.key != kKeyF12) return false;
+  void command(int id) override {
+    if (id != kSmokeCloseCommand) {
+      Window::command(id);
+      return;
+    }
+    std::printf("closed by key\n");
     finish();
-    return true;
   }
 
   void timer(uint32_t id) override {

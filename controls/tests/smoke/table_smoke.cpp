@@ -4,7 +4,7 @@
 // reports "ready x y width height presenter", "cell x y" (the middle of
 // Beta's name cell on the screen) and "divider x y" (the heading divider
 // after Name). Every committed change prints "changed <row> <column>
-// <text>"; F12 or the time given as its argument, in milliseconds, close
+// <text>"; F12 (then "closed by key") or the time given as its argument, in milliseconds, close
 // it, after "width <Name's width>", "name <Beta's name>" and "done <exit
 // code>".
 #include <cstdio>
@@ -35,6 +35,7 @@ class TableSmokeWindow : public Window {
 
   void after_create_complete() override {
     Window::after_create_complete();
+    smoke_close_key_bind(*this);
     table.window_set(this);
     table.rect_set(Rect(20, 20, 320, 220));
     table.column_add("Name", ColumnFlag::NoChoices, ColumnLayoutFlag::None, 1.0);
@@ -55,12 +56,7 @@ class TableSmokeWindow : public Window {
     Window::paint(canvas, rect);
     if (reported) return;
     reported = true;
-    Rect client;
-    client_rect_get(&client);
-    Point origin = client_origin_screen_get();
-    const char* display = std::getenv("DISPLAY");
-    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
-                display && *display ? "x11" : "headless");
+    smoke_ready_print(*this);
     const Rect screen = table.rect_screen_get();
     const Rect& own = table.rect_get();
     const Rect cell = table.cell_rect_get(1, 0);
@@ -79,10 +75,13 @@ class TableSmokeWindow : public Window {
     std::fflush(stdout);
   }
 
-  bool window_key(const KeyEvent& event) override {
-    if (event.key != kKeyF12) return false;
+  void command(int id) override {
+    if (id != kSmokeCloseCommand) {
+      Window::command(id);
+      return;
+    }
+    std::printf("closed by key\n");
     finish();
-    return true;
   }
 
   void timer(uint32_t id) override {

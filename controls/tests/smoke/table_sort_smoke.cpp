@@ -53,12 +53,7 @@ class TableSmokeWindow : public Window {
     Window::paint(canvas, rect);
     if (reported) return;
     reported = true;
-    Rect client;
-    client_rect_get(&client);
-    Point origin = client_origin_screen_get();
-    const char* display = std::getenv("DISPLAY");
-    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
-                display && *display ? "x11" : "headless");
+    smoke_ready_print(*this);
     const Rect on_screen = table.column_header_get(1)->rect_screen_get();
     std::printf("heading %d %d\n", (on_screen.left + on_screen.right) / 2, (on_screen.top + on_screen.bottom) / 2);
     std::fflush(stdout);
@@ -69,7 +64,7 @@ class TableSmokeWindow : public Window {
     std::string names;
     for (int32_t line = 0; line < changed->row_count(); ++line) {
       if (!names.empty()) names += ",";
-      names += changed->cell_text_get(changed->row_at_line(line), 0).c_str();
+      names += changed->cell_text_get(changed->row_at_position(line), 0).c_str();
     }
     std::printf("sort %d %s\n", changed->sort_state_get(), names.c_str());
     std::fflush(stdout);

@@ -64,12 +64,7 @@ class TreeSmokeWindow : public Window {
     Window::paint(canvas, rect);
     if (reported) return;
     reported = true;
-    Rect client;
-    client_rect_get(&client);
-    Point origin = client_origin_screen_get();
-    const char* display = std::getenv("DISPLAY");
-    std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
-                display && *display ? "x11" : "headless");
+    smoke_ready_print(*this);
     const Rect box = tree.furl_box_rect_get(tree.path_find(u"Docs", TreePathFlag::None));
     const Rect on_screen = tree.rect_screen_get();
     const Rect& own = tree.rect_get();

@@ -83,7 +83,7 @@ int element_smoke_main() {
     if (!list || list->entries.size() < 3) return;
     String red_wide;
     red_wide.assign_wide(u"255,0,0");
-    w.host_clipboard_text_set(red_wide);
+    static_cast<ControlHost&>(w).host_clipboard_text_set(red_wide);
     g_element = list->entries[2].data;
     const Rect row = list->entry_rect(2);
     const Rect client = list->rect_get();

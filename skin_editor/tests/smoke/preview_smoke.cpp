@@ -73,7 +73,7 @@ int preview_smoke_main() {
     if (!preview || !preview->regular_button()) return;
     String red_wide;
     red_wide.assign_wide(u"255,0,0");
-    w.host_clipboard_text_set(red_wide);
+    static_cast<ControlHost&>(w).host_clipboard_text_set(red_wide);
     // Away from the button's element, so that the click selects it.
     w.element_select(0);
     const Rect button = preview->regular_button()->rect_screen_get();

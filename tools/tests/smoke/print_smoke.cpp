@@ -10,6 +10,11 @@
 // "item <command> x y" and its frame "preview left top right bottom"; the
 // user clicks them; after the print the zoom kept in the preview's section
 // follows "scale ".
+// With PRINT_SMOKE_TYPED=1 the print options are left to the user: they
+// report the mark of the "Print Preview" box and the middles of the PDF file
+// field and the Print button ("preview x y", "pdf x y", "go x y") before
+// their frame; the
+// user types the path (the first argument) and prints.
 // With PRINT_SMOKE_FORM=text in the environment a text window with a Print button opens
 // over the window instead and reports the button's centre "button x y"; the
 // user clicks it and prints; the OK button ("close x y") closes it.
@@ -17,6 +22,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/messages/tw_text_window.h"
@@ -27,6 +33,7 @@
 #include "tools/print/tw_print_preview.h"
 #include "tools/tw_tools.h"
 #include "window/tw_framework.h"
+#include "window/tw_window_commands.h"
 
 namespace {
 
@@ -37,6 +44,14 @@ constexpr int g_hold_ms = 60000;
 std::string g_pdf;
 bool g_text_window = false;
 bool g_preview = false;
+bool g_typed = false;
+
+// The middle of a control on the screen, as "<name> x y".
+void control_report(const char* name, Control* control) {
+  if (!control) return;
+  const Rect r = control->rect_screen_get();
+  std::printf("%s %d %d\n", name, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 // The preview's toolbar items and frame, on the screen.
 void preview_report(PrintPreview& preview) {
@@ -104,6 +119,7 @@ class PrintSmokeWindow : public Window {
         text_window_show(this, "Log", text.c_str(), nullptr, TextWindowFlag::ReturnOpen | TextWindowFlag::PrintButton);
     if (!shown) return;
     for (ButtonControl* b : shown->buttons) {
+      if (b->commands.main != 11467 && b->commands.main != kCommandOk) continue;
       Rect r = b->rect_screen_get();
       std::printf("%s %d %d\n", b->commands.main == 11467 ? "button" : "close", (r.left + r.right) / 2,
                   (r.top + r.bottom) / 2);
@@ -146,8 +162,22 @@ int print_smoke_main() {
   if (!framework_startup(0)) return 2;
   tools_install();
   print_options_hook_set([](PrintOptionsWindow& w) {
-    w.pdf_path->text_set(g_pdf.c_str());
-    if (w.preview) w.preview->checked_set(g_preview);
+    if (g_typed) {
+      // The box is clicked on its mark, at its left.
+      if (w.preview) {
+        const Rect r = w.preview->rect_screen_get();
+        std::printf("preview %d %d\n", r.left + 6, (r.top + r.bottom) / 2);
+      }
+      control_report("pdf", w.pdf_path);
+      for (Control* c : w.form.controls) {
+        auto* b = dynamic_cast<ButtonControl*>(c);
+        if (b && b->commands.main == 11021) control_report("go", b);
+        if (b && b->commands.main == 11022) control_report("stop", b);
+      }
+    } else {
+      w.pdf_path->text_set(g_pdf.c_str());
+      if (w.preview) w.preview->checked_set(g_preview);
+    }
     RECT r;
     GetWindowRect(w.hwnd(), &r);
     std::printf("print %d %d %d %d\n", static_cast<int>(r.left), static_cast<int>(r.top),
@@ -172,6 +202,8 @@ int main(int argc, char** argv) {
   const char* form = std::getenv("PRINT_SMOKE_FORM");
   g_text_window = form && std::string(form) == "text";
   g_preview = form && std::string(form) == "preview";
+  const char* typed = std::getenv("PRINT_SMOKE_TYPED");
+  g_typed = typed && std::string(typed) == "1";
   int code = framework_program_run(print_smoke_main, SW_SHOWNORMAL);
   std::printf("done %d\n", code);
   return code == 5 ? 0 : 1;

@@ -8,10 +8,11 @@
 // (opened by its command after the calendar, on an evaluated example)
 // "regex ... <Exit>", Search and Replace "search ... <Cancel>" and the Copy
 // Files dialog "copy ... <Cancel>", then a Copy Files report with its
-// banner "report ... <OK>". After each tool closed it
-// reports "text <editbox text>"; after the Copy Files report it closes, as it does
-// after the time given as its argument, in milliseconds. "done <exit
-// code>" comes last.
+// banner "report ... <OK>", then the Macro Manager "macro ... <Add>"
+// (after "macro_ok x y", its OK button). After each tool closed it
+// reports "text <editbox text>"; after the Macro Manager it reports
+// "macros <number of macros>" and closes, as it does after the time given
+// as its argument, in milliseconds. "done <exit code>" comes last.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,18 +20,22 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_combobox.h"
+#include "controls/editbox/macros.h"
 #include "controls/editbox/tw_editbox.h"
+#include "controls/table/tw_table.h"
 #include "controls/window/tw_window.h"
 #include "tools/calculator/tw_calculator.h"
 #include "tools/calculator/tw_unit_converter.h"
 #include "tools/calendar/tw_calendar.h"
 #include "tools/copy/tw_copy_files_dialog.h"
 #include "tools/copy/tw_copy_files_report.h"
+#include "tools/macros/tw_macro_manager.h"
 #include "tools/regex/tw_regex_tester.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/tw_tools.h"
 #include "window/tw_framework.h"
 #include "window/tw_framework_commands.h"
+#include "window/tw_window_flags.h"
 
 namespace {
 
@@ -100,6 +105,9 @@ class ToolSmokeWindow : public Window {
     String report;
     report.assign_wide(u"/etc/hostname: COPY FAILED! (Permission denied)\r\n\r\nTotal files copied: 2\r\n");
     copy_files_report_show(this, nullptr, report, 2, 1);
+    macro_manager_run(this);
+    std::printf("macros %d\n", static_cast<int>(macro_count()));
+    std::fflush(stdout);
     close(CloseFlag::None);
   }
 
@@ -142,11 +150,7 @@ int tool_smoke_main() {
     w.expression->text_set_wide(u"(\\w+)@(\\w+)");
     w.subject->text_set_wide(u"mail x@example or zz@host");
     w.command_message(kCommandRegexEvaluate, 0);
-    Control* exit_button = w.help_button;
-    for (Control* control : w.form.controls) {
-      if (auto* b = dynamic_cast<ButtonControl*>(control); b && b->commands.main == 11022) exit_button = b;
-    }
-    frame_report("regex", w, exit_button);
+    frame_report("regex", w, w.exit_button);
   });
   auto cancel_of = [](Dialog& d) -> Control* {
     for (Control* control : d.form.controls) {
@@ -161,6 +165,17 @@ int tool_smoke_main() {
   });
   copy_files_dialog_hook_set([](CopyFilesDialog& d) { frame_report("copy", d, cancel_find(d)); });
   copy_files_report_test_hook_set([](CopyFilesReportWindow& w) { frame_report("report", w, w.buttons.front()); });
+  macro_manager_hook_set([](MacroManager& m) {
+    for (Control* control : m.form.controls) {
+      auto* b = dynamic_cast<ButtonControl*>(control);
+      if (!b || b->commands.main != kCommandOk) continue;
+      const Rect r = b->rect_screen_get();
+      std::printf("macro_ok %d %d\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // The table's first feature button: Add.
+    const std::vector<ButtonControl*>& features = m.table->feature_buttons_get();
+    if (!features.empty()) frame_report("macro", m, features.front());
+  });
   ToolSmokeWindow window;
   window.field_file.assign_wide(u"C:\\etc\\hostname");
   window.window_identity().exit_code = 5;

@@ -1,0 +1,111 @@
+// The end of the desktop session as a person meets it: the real `pravix`
+// under Xvfb and openbox, with a session manager of the test's own (libSM's
+// manager side in a second process of this test program, named to the
+// program in SESSION_MANAGER), and a project with a change not saved (a
+// server typed in). A
+// logout asks "Save changes?" as Windows' shutdown does; Cancel keeps the
+// session (the session manager hears the shutdown cancelled) and Pravix
+// goes on; at the next logout No lets the session end, and Pravix closes
+// without touching the project. Screenshots go to test/journey/.
+#include <sstream>
+#include <string>
+
+#include "app/tests/journey_x11_support.h"
+#include "platform/tests/peer_process.h"
+#include "platform/tests/test_session_manager.h"
+
+namespace {
+
+[[maybe_unused]] const bool g_session_manager =
+    peer_play_if_asked(kTestSessionManagerVariable, test_session_manager_run);
+
+class SessionJourney : public JourneyDesktopTest {
+ protected:
+  // The manager's output, once it holds the line (30 s at most).
+  bool manager_said(const std::string& line, int times = 1) {
+    for (int i = 0; i < 120; ++i) {
+      const std::string said = manager_.output();
+      int seen = 0;
+      for (size_t at = said.find(line + "\n"); at != std::string::npos; at = said.find(line + "\n", at + 1)) ++seen;
+      if (seen >= times) return true;
+      settle(250);
+    }
+    return false;
+  }
+
+  PeerProcess manager_;
+};
+
+TEST_F(SessionJourney, ALogoutAsksAboutTheChangedProjectCancelKeepsTheSessionNoEndsIt) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(display_start(1600, 1000, 96)) << "Xvfb or openbox did not start";
+  program_ = program_here();
+  shot_prefix_ = "session-";
+  site_make();
+  const std::string project = path("session.dulm");
+  ASSERT_EQ(peer("write", project, dulm_settings())["saved"], "1");
+  const std::string saved = get("session.dulm");
+
+  const std::string out = path("manager.out");
+  ASSERT_TRUE(manager_.start(out, {std::string(kTestSessionManagerVariable) + "=" + out})) << manager_.output();
+  std::string address;
+  {
+    std::istringstream lines(manager_.output());
+    std::string line;
+    while (std::getline(lines, line))
+      if (line.rfind("address=", 0) == 0) address = line.substr(8);
+  }
+  ASSERT_FALSE(address.empty()) << manager_.output();
+
+  RunOptions options;
+  options.program = "/usr/bin/timeout";
+  options.environment = {"DISPLAY=" + server_.display, "PATH=/usr/bin:/bin", "SESSION_MANAGER=" + address};
+  options.home = home_;
+  runs_.emplace_back([this, options, project] { last_run_ = run({"240", program_, project}, options); });
+  XObserver::Id main = window_wait("Pravix - .*session.dulm");
+  ASSERT_NE(main, 0u) << "the project did not open: " << last_run_.err;
+  ASSERT_TRUE(manager_said("registered")) << "Pravix did not join the session: " << manager_.output();
+
+  // A change not saved: a server typed into its field.
+  pointer_away();
+  std::vector<JourneyRect> boxes = field_boxes_when(main, 8);
+  ASSERT_EQ(boxes.size(), 8u) << "the fields: Input, Output, Server, Port, Encryption, User, Password, Remote path";
+  ASSERT_TRUE(field_click(main, boxes[2])) << "a click did not focus the Server field";
+  type("ftp.example.org");
+  settle();
+
+  // The first logout: Pravix asks, Cancel keeps the session.
+  test_session_manager_logout(out);
+  ASSERT_TRUE(manager_said("interact-request")) << manager_.output();
+  XObserver::Id question = window_wait("Save changes.");
+  ASSERT_NE(question, 0u) << "no question about the changed project: " << manager_.output();
+  settle();
+  shot("01-save-changes");
+  expect_painted(question, "the question");
+  keys("Escape");
+  EXPECT_TRUE(window_gone(question));
+  EXPECT_TRUE(manager_said("interact-done cancel=1")) << manager_.output();
+  EXPECT_TRUE(manager_said("shutdown-cancelled")) << manager_.output();
+  settle();
+  shot("02-cancelled");
+  EXPECT_TRUE(observer_->viewable(main)) << "Pravix went although the logout was cancelled";
+
+  // The second logout: No lets it go; Pravix ends and the project is as it
+  // was saved.
+  test_session_manager_logout(out);
+  question = window_wait("Save changes.");
+  ASSERT_NE(question, 0u) << "no question at the second logout";
+  settle();
+  keys("n");
+  EXPECT_TRUE(manager_said("interact-done cancel=0")) << manager_.output();
+  EXPECT_TRUE(manager_said("die")) << manager_.output();
+  EXPECT_TRUE(manager_said("closed")) << manager_.output();
+  EXPECT_TRUE(window_gone(main)) << "Pravix stayed after the session ended";
+  runs_join();
+  shot("03-ended");
+  EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+  EXPECT_EQ(get("session.dulm"), saved) << "the project changed although No was answered";
+  EXPECT_EQ(manager_.wait(), 0) << manager_.output();
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// A column dragged by its heading to another place in its table: a press
+// on a heading arms the window's drag start (in a table whose drag options
+// let columns move); once the pointer leaves the heading the drag runs with
+// the registered format "Tarnwick Table Drag Column" and the heading's
+// picture under the pointer. Over its own table the divider where the
+// column would land runs down the rows (column_drop_target); the rows
+// scroll sideways near the table's edges; the drop moves the column there
+// (the secondary button's drop menu, or Shift, asks first). No other
+// control takes the format.
+// Tests: controls/tests/table_column_drag_test.cpp, controls/tests/table_column_drag_x11_test.cpp
+#include <algorithm>
+
+#include "controls/control/tw_control_live.h"
+#include "controls/host/tw_control_host.h"
+#include "controls/table/tw_table.h"
+#include "draw/tw_bitmap.h"
+#include "draw/tw_picture_globals.h"
+#include "draw/tw_surface.h"
+#include "system/tw_clipboard.h"
+#include "window/tw_drag_drop.h"
+#include "window/tw_keys.h"
+#include "window/tw_window_flags.h"
+
+namespace {
+
+// The tick reason of a running column drag: the columns scroll sideways
+// while the pointer is near the left or the right edge.
+constexpr uint32_t kTableTickColumnDrag = 0x8;
+
+// The column drag running in the program: the table it comes from and
+// the column.
+struct ColumnDragState {
+  ControlRef table;
+  int32_t column = -1;
+};
+
+ColumnDragState& column_drag_state() {
+  static ColumnDragState* state = new ColumnDragState();
+  return *state;
+}
+
+Point column_drag_point(const TableControl& table, const DropEvent& event) {
+  Point point(event.x, event.y);
+  if (ControlHost* host = table.window()) host->host_point_from_screen(point);
+  return point;
+}
+
+}  // namespace
+
+uint32_t column_drag_format() {
+  static const uint32_t format = clipboard_format_register("Tarnwick Table Drag Column");
+  return format;
+}
+
+int32_t TableControl::column_dragged() const {
+  const ColumnDragState& state = column_drag_state();
+  return state.table.get() == this ? state.column : -1;
+}
+
+bool TableControl::column_drag_arm(Point press, int32_t button) {
+  const int32_t column = heading_at_point(press);
+  ControlHost* host = window();
+  if (column < 0 || !host || !drag_options.has(TableDragOption::ColumnsMovable)) return false;
+  // No row drag is armed any more: the drag start is the column's.
+  row_drag_.armed_row_take();
+  host->host_drag_arm(button, column_get(column)->header.rect_get(), this);
+  return true;
+}
+
+int32_t TableControl::column_drop_at(Point point) const {
+  const Rect& inner = inner_rect_get();
+  int32_t left = inner.left - horizontal_scroll;
+  const int32_t divider = divider_width_get();
+  int32_t last_shown = -1;
+  for (int32_t c = 0; c < column_count(); ++c) {
+    const TableColumn& col = *columns_[c];
+    if (!col.is_shown()) continue;
+    const int32_t right = left + col.width + divider;
+    if (point.x < left && last_shown < 0) return c;
+    if (point.x >= left && point.x < right) return point.x > (left + right) / 2 ? c + 1 : c;
+    left = right;
+    last_shown = c;
+  }
+  return last_shown < 0 ? -1 : column_count();
+}
+
+void TableControl::column_drag_image_make(DragData& data, int32_t column, Point press) {
+  const ButtonControl& header = column_get(column)->header;
+  const Rect& r = header.rect_get();
+  const Rect screen = header.rect_screen_get();
+  ControlHost* host = window();
+  // The heading as the window shows it, drawn from the window (no message
+  // is pumped: the drag starts from within the pointer's move).
+  BitmapCanvas canvas;
+  if (host && host->host_is_window() && !screen.is_empty() &&
+      canvas.bitmap_create_dib(Size(screen.width(), screen.height()), 24, nullptr) &&
+      host->host_render_screen_rect(&canvas, screen, RenderFlag::None) &&
+      data.image.from_hbitmap(canvas.bitmap, canvas.hdc_get(), 24) && data.image.width > 0) {
+    data.picture = nullptr;
+    data.offset = Point(std::clamp(press.x - r.left, 0, data.image.width - 1),
+                        std::clamp(press.y - r.top, 0, data.image.height - 1));
+    return;
+  }
+  // No window to take the heading's picture from: the program's own.
+  data.default_image_set(row_height);
+}
+
+void TableControl::row_drag_image_make(DragData& data) {
+  data.image = Bitmap();
+  data.picture = &g_picture_table;
+  const int32_t side = std::max(16, 2 * row_height);
+  data.picture_size = Size(side, side);
+  data.offset = Point(INT_MIN, INT_MIN);
+  data.fraction_x = 0.9f;
+  data.fraction_y = 0.1f;
+}
+
+bool TableControl::column_drag_start(Point press, int32_t button) {
+  const int32_t column = heading_at_point(press);
+  if (column < 0 || !drag_options.has(TableDragOption::ColumnsMovable)) return false;
+  ControlRef self(this);
+  TableColumn* col = column_get(column);
+  // The heading's press becomes the drag: it is no click any more.
+  col->header.pressed_set(false, 0);
+  if (!self.alive()) return true;
+  DragData data;
+  data.part_add(column_drag_format(), column_name_get(column));
+  if (drag_veto(data) || !self.alive()) return true;
+  ColumnDragState& state = column_drag_state();
+  state.table = ControlRef(this);
+  state.column = column;
+  column_drop_target = -1;
+  tick_reasons_add(kTableTickColumnDrag);
+  column_drag_image_make(data, column, press);
+  if (!self.alive()) {
+    state = ColumnDragState();
+    return true;
+  }
+  data.allowed = DROPEFFECT_MOVE;
+  const bool dropped = drag_run(data, this);
+  state = ColumnDragState();
+  if (!self.alive()) return true;
+  tick_reasons_remove(kTableTickColumnDrag);
+  if (dropped) drag_finished(data);
+  if (!self.alive()) return true;
+  column_drop_target = -1;
+  invalidate();
+  return true;
+}
+
+bool TableControl::column_drag_over(DropEvent& event) {
+  if (column_dragged() < 0) {
+    if (column_drop_target >= 0) {
+      column_drop_target = -1;
+      invalidate();
+    }
+    return false;
+  }
+  const int32_t target = column_drop_at(column_drag_point(*this, event));
+  if (target != column_drop_target) {
+    column_drop_target = target;
+    invalidate();
+  }
+  if (target < 0 || target > column_count()) return false;
+  event.effect_set(DROPEFFECT_MOVE);
+  return true;
+}
+
+bool TableControl::column_drop(DropEvent& event) {
+  const int32_t from = column_dragged();
+  if (from < 0) return false;
+  const int32_t target = column_drop_at(column_drag_point(*this, event));
+  ControlRef self(this);
+  auto end = [&] {
+    if (!self.alive()) return;
+    column_drop_target = -1;
+    invalidate();
+  };
+  if (target < 0 || target > column_count()) {
+    event.effect_set(DROPEFFECT_NONE);
+    end();
+    return true;
+  }
+  if (event.button == 1 || (key_flags_now() & kKeyFlagShift)) {
+    // The drop menu: Cancel (or nothing chosen) leaves the column where it
+    // is; Copy and Move both move it, a column having no copy.
+    ControlHost* host = window();
+    if (host && host->host_drop_menu_run(event)) {
+      end();
+      return true;
+    }
+    if (!self.alive()) return true;
+  }
+  event.effect_set(DROPEFFECT_MOVE);
+  // Its own place and the place right of it leave the column where it is.
+  if (target != from && target != from + 1) column_move(from, target > from ? target - 1 : target, ColumnMoveFlag::None);
+  end();
+  return true;
+}
+
+void TableControl::column_drag_tick() {
+  if (!(tick_reasons_get() & kTableTickColumnDrag)) return;
+  MouseEvent pointer;
+  ControlHost* host = window();
+  if (!host || !host->host_cursor_get(&pointer)) return;
+  const Rect& inner = inner_rect_get();
+  const int32_t edge = std::max(row_height, 8);
+  if (pointer.point.y < rect_get().top || pointer.point.y > inner.bottom) return;
+  int32_t step = 0;
+  if (pointer.point.x < inner.left + edge) {
+    step = -edge;
+  } else if (pointer.point.x > inner.right - edge) {
+    step = edge;
+  }
+  if (step != 0) horizontal_offset_set(std::clamp(horizontal_scroll + step, 0, horizontal_max()));
+}

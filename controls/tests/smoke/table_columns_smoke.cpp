@@ -1,0 +1,118 @@
+// A framework program for a table's headings under X: a window with a
+// table of three text columns ("Fruit", "Colour", "Taste") whose headings
+// may be dragged to move their columns, and whose search prompt answers
+// "err" by itself (this program has no tool windows). Once painted it
+// reports "ready x y width height presenter", "cell x y" (the middle of
+// the first row's first cell on the screen) and "heading <n> x y" for each
+// heading's middle. Each column move prints "moved <from> <to>"; F12 (then "closed by
+// key") or the time given as its argument, in milliseconds, close it, after
+// "columns <names in order>", "focus <row> <column>" and "done <exit
+// code>".
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "controls/services/tw_control_services.h"
+#include "controls/table/tw_table.h"
+#include "controls/tests/smoke/smoke_window.h"
+#include "controls/window/tw_window.h"
+#include "window/tw_framework.h"
+#include "window/tw_keys.h"
+
+namespace {
+
+constexpr uint32_t kColumnsCloseTimer = 1;
+
+class TableColumnsSmokeWindow : public Window {
+ public:
+  static constexpr const char* kTitle = "Pravix table columns test";
+  TableControl table;
+  SmokePromptAnswer services{u"err"};
+  bool reported = false;
+
+  TableColumnsSmokeWindow() {
+    background().set_solid_color(Color::from_word(0x00336699));
+    table.name_set("Fruit");
+    table.drag_options.add(TableDragOption::ColumnsMovable);
+    table.selection_mode_set(TableSelection::SingleRow);
+    control_services_set(&services);
+  }
+  ~TableColumnsSmokeWindow() override { control_services_set(nullptr); }
+
+  void after_create_complete() override {
+    Window::after_create_complete();
+    smoke_close_key_bind(*this);
+    table.window_set(this);
+    table.rect_set(Rect(20, 20, 420, 220));
+    for (const char* name : {"Fruit", "Colour", "Taste"}) {
+      table.column_add(name, ColumnFlag::NoChoices | ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 1.0);
+    }
+    for (int32_t c = 0; c < 3; ++c) table.column_width_set(c, 120);
+    const char* rows[][3] = {{"Apple", "red", "sweet"},
+                             {"Banana", "yellow", "mild"},
+                             {"Cherry", "dark red", "tart"},
+                             {"Lemon", "yellow", "sour"}};
+    for (const auto& r : rows) {
+      const int32_t row = table.row_add();
+      for (int32_t c = 0; c < 3; ++c) table.cell_text_set(row, c, r[c]);
+    }
+    table.display_set(true);
+    table.relayout();
+  }
+
+  void table_column_moved(TableControl*, int32_t from, int32_t to) override {
+    std::printf("moved %d %d\n", from, to);
+    std::fflush(stdout);
+  }
+
+  void paint(Canvas* canvas, const Rect& rect) override {
+    Window::paint(canvas, rect);
+    if (reported) return;
+    reported = true;
+    smoke_ready_print(*this);
+    const Rect& own = table.rect_get();
+    const Rect screen = table.rect_screen_get();
+    const Rect cell = table.cell_rect_get(0, 0);
+    std::printf("cell %d %d\n", screen.left + (cell.left + cell.right) / 2 - own.left,
+                screen.top + (cell.top + cell.bottom) / 2 - own.top);
+    for (int32_t c = 0; c < table.column_count(); ++c) {
+      const Rect h = table.column_header_get(c)->rect_get();
+      std::printf("heading %d %d %d\n", c, screen.left + (h.left + h.right) / 2 - own.left,
+                  screen.top + (h.top + h.bottom) / 2 - own.top);
+    }
+    std::fflush(stdout);
+    SetTimer(hwnd(), kColumnsCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+  }
+
+  void command(int id) override {
+    if (id != kSmokeCloseCommand) {
+      Window::command(id);
+      return;
+    }
+    std::printf("closed by key\n");
+    finish();
+  }
+
+  void timer(uint32_t id) override {
+    if (id == kColumnsCloseTimer) {
+      finish();
+      return;
+    }
+    Window::timer(id);
+  }
+
+  void finish() {
+    std::string names;
+    for (int32_t c = 0; c < table.column_count(); ++c) {
+      if (c > 0) names += ",";
+      names += table.column_name_get(c).c_str();
+    }
+    std::printf("columns %s\nfocus %d %d\n", names.c_str(), table.focus_row(), table.focus_column());
+    std::fflush(stdout);
+    close(CloseFlag::None);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) { return smoke_window_program<TableColumnsSmokeWindow>(argc, argv); }

@@ -1,0 +1,406 @@
+// The file picker, the folder chooser behind Browse and the macro manager
+// under an X server (Xvfb), driven by xdotool as a person drives them: the
+// Size heading clicked sorts the sizes by their numbers; a click on a row
+// and on a heading leaves every heading divider in one colour (no column
+// marked as the focused one); a heading dragged onto another moves its
+// column there; a row's menu offers no "Duplicate row"; a folder made
+// while the picker is open shows once its parent is focused again; the
+// band right of the tree's "Network" button shows the window's background;
+// Browse from a blank folder box opens the chooser at the home folder, and
+// the Browse button's balloon goes when the desktop's chooser opens; the
+// macro manager's columns open at their default widths. The picker and the
+// macro manager are photographed (file_picker_driven_under_x.png,
+// macro_manager_under_x.png in the build tree).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/balloon/tw_balloon_help.h"
+#include "controls/editbox/tw_editbox.h"
+#include "controls/table/tw_table.h"
+#include "controls/window/tw_window.h"
+#include "platform/tests/program_lines.h"
+#include "platform/tests/xwd_image.h"
+#include "system/tw_known_folders.h"
+#include "system/tw_message_pump.h"
+#include "system/tw_person_paths.h"
+#include "tools/macros/tw_macro_manager.h"
+#include "tools/paths/tw_folder_browse_editbox.h"
+#include "tools/pickers/tw_directory_picker.h"
+#include "tools/pickers/tw_file_picker.h"
+#include "tools/tw_tools.h"
+#include "window/tests/x11_window_test_support.h"
+#include "window/tw_menu.h"
+#include "window/tw_menu_window.h"
+#include "window/tw_window_commands.h"
+
+namespace {
+
+// What the drive needs while a window's hook runs on the GUI thread: the
+// tools' commands and the screen's photograph.
+struct Drive {
+  std::string xdotool;
+  std::string xwd;
+  std::string shot;
+  std::string image;
+};
+
+Drive& drive() {
+  static Drive d;
+  return d;
+}
+
+// xdotool run while the window takes the events it makes (its messages
+// pumped meanwhile, a drag's loop included), then a while for painting.
+void xdo(const std::string& args, uint32_t settle_ms = 500) {
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    std::system((drive().xdotool + args + " >/dev/null 2>&1").c_str());
+    done = true;
+  });
+  while (!done) message_queue_pump_for(30);
+  user.join();
+  message_queue_pump_for(settle_ms);
+}
+
+std::string photo_take() {
+  message_queue_pump_for(300);
+  drive().image.clear();
+  if (std::system(drive().xwd.c_str()) == 0) {
+    std::ifstream in(drive().shot, std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    drive().image = data.str();
+  }
+  return drive().image;
+}
+
+std::string at(Point p) { return std::to_string(p.x) + " " + std::to_string(p.y); }
+
+Point middle(const Rect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+// A point of a control's canvas on the screen.
+Point on_screen(const Control& c, Point canvas) {
+  const Rect screen = c.rect_screen_get();
+  return Point(screen.left + canvas.x - c.rect_get().left, screen.top + canvas.y - c.rect_get().top);
+}
+
+std::string narrow(const String& wide) {
+  std::string out;
+  for (int i = 0; i < wide.length_wide(); ++i) out.push_back(static_cast<char>(wide.w_str()[i]));
+  return out;
+}
+
+String wide(const std::string& text) {
+  String out;
+  out.assign_wide(std::u16string(text.begin(), text.end()).c_str());
+  return out;
+}
+
+// What the menu test door saw of the last popup's options.
+std::vector<std::string>& menu_seen() {
+  static std::vector<std::string> seen;
+  return seen;
+}
+
+void menu_look_and_close(MenuWindow* window) {
+  menu_seen().clear();
+  if (window && window->menu) {
+    for (int i = 0; i < window->menu->count(); ++i) menu_seen().push_back(window->menu->at(i)->text_get());
+  }
+  menu_popup_close_current();
+}
+
+// What the picker's drive found, checked after the picker closed.
+struct PickerFindings {
+  std::vector<std::string> sizes_after_click;
+  std::vector<int64_t> heading_divider_pixels;
+  std::vector<std::string> columns_after_drag;
+  std::vector<std::string> sizes_after_refill;
+  std::vector<std::string> row_menu;
+  bool folder_made_later_shown = false;
+  int64_t right_of_network = -1;
+  int64_t window_background = -1;
+};
+
+PickerFindings& found() {
+  static PickerFindings f;
+  return f;
+}
+
+std::string& made_later_path() {
+  static std::string path;
+  return path;
+}
+
+void picker_drive(FilePicker& p) {
+  PickerFindings& f = found();
+  message_queue_pump_for(800);
+  TableControl& table = *p.table;
+  // The Size heading clicked: ascending by number.
+  xdo("mousemove " + at(middle(table.column_header_get(kFileColumnSize)->rect_screen_get())) + " click 1");
+  for (int32_t line = 0; line < table.row_count(); ++line) {
+    f.sizes_after_click.push_back(narrow(table.cell_display_text_get(table.row_at_position(line), kFileColumnSize)));
+  }
+  // A row clicked, then a heading: no divider stands out.
+  xdo("mousemove " + at(on_screen(table, middle(table.cell_rect_get(table.row_at_position(1), 0)))) + " click 1");
+  xdo("mousemove " + at(middle(table.column_header_get(kFileColumnName)->rect_screen_get())) + " click 1 mousemove " +
+      at(on_screen(table, Point(table.rect_get().left + 5, table.rect_get().bottom - 5))));
+  const std::string image = photo_take();
+  // The dividers between the headings shown whole.
+  for (int32_t c = 0; c + 1 < table.column_count(); ++c) {
+    const Rect d = table.column_get(c)->divider_rect;
+    if (d.right >= table.inner_rect_get().right) break;
+    const Point p_at = on_screen(table, Point((d.left + d.right) / 2, table.rows_top_get() - 3));
+    f.heading_divider_pixels.push_back(xwd_pixel(image, p_at.x, p_at.y));
+  }
+  // The Size heading dragged onto the left half of the Type heading (away
+  // from the edges, where the columns would scroll under the pointer).
+  const Rect type = table.column_header_get(kFileColumnType)->rect_screen_get();
+  const Rect size = table.column_header_get(kFileColumnSize)->rect_screen_get();
+  const int drop_x = type.left + 15;
+  std::string moves;
+  for (int x = middle(size).x - 10; x > drop_x; x -= 25) moves += " sleep 0.05 mousemove " + at(Point(x, size.bottom + 30));
+  xdo("mousemove " + at(middle(size)) + " mousedown 1 sleep 0.4" + moves + " sleep 0.1 mousemove " +
+          at(Point(drop_x, size.bottom + 30)) + " sleep 0.4 mouseup 1",
+      1000);
+  for (int32_t c = 0; c < table.column_count(); ++c) f.columns_after_drag.push_back(table.column_name_get(c).c_str());
+  // A row's menu.
+  menu_popup_test_hook_set(menu_look_and_close);
+  xdo("mousemove " + at(on_screen(table, middle(table.cell_rect_get(table.row_at_position(0), 0)))) + " click 3");
+  menu_popup_test_hook_set(nullptr);
+  f.row_menu = menu_seen();
+  // A folder made now shows once its parent is focused again (away and
+  // back with the keys).
+  std::filesystem::create_directories(made_later_path());
+  TreeControlBranch* parent = p.tree->focus_get();
+  const Rect tree_inner = p.tree->inner_rect_get();
+  xdo("mousemove " + at(on_screen(*p.tree, Point(tree_inner.left + 20, tree_inner.bottom - 10))) + " click 1");
+  if (p.tree->focus_get() != parent) p.tree->focus_branch_set(parent, TreeFocusFlags(), kTreeReasonKey);
+  xdo("key Up");
+  xdo("key Down");
+  f.folder_made_later_shown =
+      p.tree->focus_get() == parent && p.tree->child_find(wide("made later"), p.tree->focus_get()) != nullptr;
+  // Focused again, the folder's files were listed anew: each text went
+  // into its column where the column is now.
+  const int32_t size_column = table.column_find("Size", true);
+  for (int32_t line = 0; line < table.row_count(); ++line) {
+    f.sizes_after_refill.push_back(narrow(table.cell_display_text_get(table.row_at_position(line), size_column)));
+  }
+  std::sort(f.sizes_after_refill.begin(), f.sizes_after_refill.end());
+  // The band of the Network button.
+  const std::string band = photo_take();
+  if (!p.tree->feature_buttons().empty()) {
+    const Rect button = p.tree->feature_buttons().front()->rect_screen_get();
+    f.right_of_network = xwd_pixel(band, button.right + 20, (button.top + button.bottom) / 2);
+    const Rect frame = p.tree->rect_screen_get();
+    f.window_background = xwd_pixel(band, frame.left + 3, frame.bottom + 3);
+  }
+  RECT wr;
+  GetWindowRect(p.hwnd(), &wr);
+  if (!band.empty()) {
+    xwd_png_write(band, wr.left, wr.top, wr.right - 1, wr.bottom - 1,
+                  std::string(PRAVIX_TOOLS_BINARY_DIR) + "/file_picker_driven_under_x.png");
+  }
+  p.command_message(kCommandCancel, 0);
+}
+
+class FilePickerUnderX : public X11WindowTest {
+ protected:
+  void SetUp() override {
+    X11WindowTest::SetUp();
+    folder_ = root_ + "/site";
+    std::filesystem::create_directories(folder_ + "/sub folder");
+    const struct {
+      const char* name;
+      size_t size;
+    } files[] = {{"a.dulm", 1000}, {"b.dulm", 3000}, {"c.dulm", 500}, {"d.dulm", 10}, {"e.dulm", 123456}};
+    for (const auto& f : files) std::ofstream(folder_ + "/" + f.name) << std::string(f.size, 'x');
+    drive() = Drive();
+    drive().shot = root_ + "/shot.xwd";
+    drive().xdotool = "DISPLAY=" + xvfb_.display + " timeout 30 xdotool ";
+    drive().xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + drive().shot + "'";
+    found() = PickerFindings();
+    made_later_path() = folder_ + "/made later";
+  }
+  void TearDown() override {
+    file_picker_window_hook_set(nullptr);
+    directory_picker_window_hook_set(nullptr);
+    macro_manager_hook_set(nullptr);
+    menu_popup_test_hook_set(nullptr);
+    X11WindowTest::TearDown();
+  }
+  bool can_drive() { return started_ && program_on_path("xdotool") && program_on_path("xwd"); }
+  String person_path(const std::string& linux_path) { return path_from_person(wide(linux_path)); }
+  std::string folder_;
+};
+
+TEST_F(FilePickerUnderX, HeadingsRowsTheTreeAndItsBandAsAPersonMeetsThem) {
+  if (!can_drive()) GTEST_SKIP() << "no Xvfb, xdotool or xwd here";
+  CairoDisplayCacheLeakPass cairo_display_cache;
+  file_picker_window_hook_set(picker_drive);
+  String start = person_path(folder_ + "/");
+  EXPECT_FALSE(file_picker_run_wide(nullptr, &start, nullptr, FilePickerFlag::Wide));
+  const PickerFindings& f = found();
+  EXPECT_EQ(f.sizes_after_click, (std::vector<std::string>{"10", "500", "1000", "3000", "123,456"}));
+  ASSERT_GE(f.heading_divider_pixels.size(), 2u);
+  EXPECT_GE(f.heading_divider_pixels[0], 0);
+  for (int64_t pixel : f.heading_divider_pixels) EXPECT_EQ(pixel, f.heading_divider_pixels[0]);
+  EXPECT_EQ(f.columns_after_drag, (std::vector<std::string>{"Filename", "Size", "Type", "Date"}));
+  EXPECT_EQ(f.sizes_after_refill, (std::vector<std::string>{"10", "1000", "123,456", "3000", "500"}));
+  ASSERT_FALSE(f.row_menu.empty()) << "the row's menu did not show";
+  for (const std::string& item : f.row_menu) EXPECT_EQ(item.find("Duplicate"), std::string::npos) << item;
+  EXPECT_TRUE(f.folder_made_later_shown);
+  EXPECT_NE(f.right_of_network, 0) << "black right of the Network button";
+  EXPECT_EQ(f.right_of_network, f.window_background);
+}
+
+TEST_F(FilePickerUnderX, BrowseFromABlankFolderBoxOpensTheChooserAtHome) {
+  if (!can_drive()) GTEST_SKIP() << "no Xvfb, xdotool or xwd here";
+  CairoDisplayCacheLeakPass cairo_display_cache;
+  Window owner;
+  owner.title_set("Pravix");
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  FolderBrowseEditbox box;
+  box.browse_mode = 3;
+  box.window_set(&owner);
+  box.rect_set(Rect(10, 10, 400, 34));
+  box.display_set(true);
+  box.relayout();
+  message_queue_pump_for(500);
+  static String opened_at;
+  opened_at.free();
+  directory_picker_window_hook_set([](DirectoryPicker& p) {
+    message_queue_pump_for(300);
+    opened_at = p.tree->path_get();
+    p.command_message(kCommandCancel, 0);
+  });
+  xdo("mousemove " + at(middle(box.browse_button.rect_screen_get())) + " click 1", 1500);
+  String home;
+  user_profile_folder_get_w(&home);
+  EXPECT_EQ(narrow(opened_at), narrow(home));
+  box.window_set(nullptr);
+  owner.close(CloseFlag::None);
+}
+
+TEST_F(FilePickerUnderX, TheMacroManagerOpensWithItsColumnsAtTheirDefaultWidths) {
+  if (!can_drive()) GTEST_SKIP() << "no Xvfb, xdotool or xwd here";
+  CairoDisplayCacheLeakPass cairo_display_cache;
+  tools_install();
+  Window owner;
+  owner.title_set("Macro owner");
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  Editbox field;
+  field.window_set(&owner);
+  field.rect_set(Rect(10, 10, 300, 30));
+  field.display_set(true);
+  message_queue_pump_for(500);
+  static std::vector<int32_t> widths, defaults;
+  widths.clear();
+  defaults.clear();
+  macro_manager_hook_set([](MacroManager& m) {
+    const std::string image = photo_take();
+    for (int32_t c = 0; c < m.table->column_count(); ++c) {
+      widths.push_back(m.table->column_width_get(c));
+      defaults.push_back(m.table->column_default_width(c));
+    }
+    RECT wr;
+    GetWindowRect(m.hwnd(), &wr);
+    if (!image.empty()) {
+      xwd_png_write(image, wr.left, wr.top, wr.right - 1, wr.bottom - 1,
+                    std::string(PRAVIX_TOOLS_BINARY_DIR) + "/macro_manager_under_x.png");
+    }
+    m.command_message(kCommandCancel, 0);
+  });
+  // Ctrl+Shift+M in the editbox opens the macro manager.
+  xdo("search --name '^Macro owner$' windowfocus mousemove " + at(middle(field.rect_screen_get())) +
+          " click 1 sleep 0.3 key ctrl+shift+m",
+      1500);
+  ASSERT_EQ(widths.size(), 5u) << "the macro manager did not open";
+  EXPECT_EQ(widths, defaults);
+  // The slot number and the hotkeys have room for their headings.
+  for (int32_t w : widths) EXPECT_GT(w, 40);
+  field.window_set(nullptr);
+  owner.close(CloseFlag::None);
+  tools_uninstall();
+}
+
+// The desktop's chooser (here a stand-in "zenity" on PATH that keeps the
+// chooser up a moment and cancels) leaves the folder box's window active:
+// the Browse button's balloon must not stay drawn over the chooser.
+TEST_F(FilePickerUnderX, TheBrowseButtonsBalloonGoesWhenTheChooserOpens) {
+  if (!can_drive()) GTEST_SKIP() << "no Xvfb, xdotool or xwd here";
+  CairoDisplayCacheLeakPass cairo_display_cache;
+  const std::string bin = root_ + "/bin";
+  const std::string shown = root_ + "/chooser-shown";
+  std::filesystem::create_directories(bin);
+  {
+    std::ofstream script(bin + "/zenity");
+    script << "#!/bin/sh\ntouch '" << shown << "'\nsleep 3\nexit 1\n";
+  }
+  std::filesystem::permissions(bin + "/zenity", std::filesystem::perms::owner_all);
+  const char* old_path = std::getenv("PATH");
+  const std::string saved_path = old_path ? old_path : "";
+  setenv("PATH", (bin + ":" + saved_path).c_str(), 1);
+  const char* old_bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  const std::string saved_bus = old_bus ? old_bus : "";
+  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+
+  Window owner;
+  owner.title_set("Balloon owner");
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  FolderBrowseEditbox box;
+  box.window_set(&owner);
+  box.rect_set(Rect(10, 10, 400, 34));
+  box.display_set(true);
+  box.relayout();
+  message_queue_pump_for(500);
+  // The pointer rests on Browse until its balloon shows.
+  const Point browse = middle(box.browse_button.rect_screen_get());
+  xdo("search --name '^Balloon owner$' windowfocus mousemove " + at(Point(browse.x - 40, browse.y)) +
+          " click 1 sleep 0.3 mousemove " + at(Point(browse.x - 4, browse.y)) + " sleep 0.2 mousemove " + at(browse),
+      3500);
+  BalloonWindow* balloon = balloon_window_get();
+  ASSERT_TRUE(balloon && balloon->hwnd() && IsWindowVisible(balloon->hwnd())) << "no balloon over Browse";
+  RECT br;
+  GetWindowRect(balloon->hwnd(), &br);
+  const Point inside((br.left + br.right) / 2, br.top + (br.bottom - br.top) * 3 / 4);
+  const int64_t balloon_pixel = xwd_pixel(photo_take(), inside.x, inside.y);
+  // Browse clicked: while the chooser is up, the screen where the balloon
+  // was is photographed.
+  static std::string during;
+  during.clear();
+  std::atomic<bool> looked{false};
+  std::thread eye([&] {
+    for (int i = 0; i < 400 && !std::filesystem::exists(shown); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    if (std::system(drive().xwd.c_str()) == 0) {
+      std::ifstream in(drive().shot, std::ios::binary);
+      std::stringstream data;
+      data << in.rdbuf();
+      during = data.str();
+    }
+    looked = true;
+  });
+  xdo("click 1", 500);
+  while (!looked) message_queue_pump_for(50);
+  eye.join();
+  setenv("PATH", saved_path.c_str(), 1);
+  if (!saved_bus.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", saved_bus.c_str(), 1);
+  ASSERT_TRUE(std::filesystem::exists(shown)) << "the chooser did not run";
+  ASSERT_FALSE(during.empty());
+  EXPECT_NE(xwd_pixel(during, inside.x, inside.y), balloon_pixel) << "the balloon stayed over the chooser";
+  box.window_set(nullptr);
+  owner.close(CloseFlag::None);
+}
+
+}  // namespace
