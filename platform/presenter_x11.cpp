@@ -79,6 +79,8 @@ X11Presenter::X11Presenter(Display* display) : display_(display) {
   XGCValues invert{};
   invert.function = GXinvert;
   invert_gc_ = XCreateGC(display_, root_, GCFunction, &invert);
+  // The monitors, and their changes.
+  monitors_watch();
   reader_ = std::thread([this] { read_events(); });
   // The clipboard and drops from other programs.
   services_ = X11Services::start(DisplayString(display_));
@@ -133,38 +135,17 @@ bool X11Presenter::screen_pixel(int x, int y, uint32_t* color) {
   return ok;
 }
 
-std::vector<PresenterMonitor> X11Presenter::monitors() {
-  XLockDisplay(display_);
-  int width = DisplayWidth(display_, screen_), height = DisplayHeight(display_, screen_);
-  RECT work{0, 0, width, height};
-  // The desktop's work area, when a window manager publishes one.
-  Atom type;
-  int format;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  Atom workarea = XInternAtom(display_, "_NET_WORKAREA", True);
-  if (workarea != None &&
-      XGetWindowProperty(display_, root_, workarea, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                         &data) == Success &&
-      data && count >= 4 && format == 32) {
-    auto* v = reinterpret_cast<long*>(data);
-    work = RECT{static_cast<LONG>(v[0]), static_cast<LONG>(v[1]), static_cast<LONG>(v[0] + v[2]),
-                static_cast<LONG>(v[1] + v[3])};
-  }
-  if (data) XFree(data);
-  XUnlockDisplay(display_);
-  PresenterMonitor m{RECT{0, 0, width, height}, work, true, "\\\\.\\DISPLAY1"};
-  return {m};
-}
-
 void X11Presenter::window_created(HWND window, const RECT& rect, DWORD style, DWORD ex_style) {
   std::lock_guard<std::mutex> hold(lock_);
   XLockDisplay(display_);
   int w = std::max<int>(1, rect.right - rect.left), h = std::max<int>(1, rect.bottom - rect.top);
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;
-  attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                          PointerMotionMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | PropertyChangeMask;
+  // LeaveWindowMask: where the pointer went when it left (a jump onto the
+  // desktop, or through a corner the window's shape cuts away) brings no
+  // motion of ours.
+  attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          LeaveWindowMask | KeyPressMask | KeyReleaseMask | FocusChangeMask | PropertyChangeMask;
   // A window that never activates (a tooltip) is left alone by the
   // window manager: no frame, no placement, no focus.
   const bool tooltip = (ex_style & WS_EX_NOACTIVATE) != 0 && !(style & WS_CHILD);
@@ -177,15 +158,7 @@ void X11Presenter::window_created(HWND window, const RECT& rect, DWORD style, DW
                              0, CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
   XSetWMProtocols(display_, xid, &wm_delete_, 1);
   // Taskbars and window lists name the program by the class hint.
-  std::string instance = x11_instance_name(), cls;
-  {
-    std::lock_guard<std::mutex> hold_class(x11_class_lock);
-    cls = x11_class_name;
-  }
-  if (cls.empty()) {
-    cls = instance;
-    if (!cls.empty() && cls[0] >= 'a' && cls[0] <= 'z') cls[0] = static_cast<char>(cls[0] - 'a' + 'A');
-  }
+  std::string instance = x11_instance_name(), cls = user_program_class_get();
   XClassHint class_hint{instance.data(), cls.data()};
   XSetClassHint(display_, xid, &class_hint);
   // Who made the window, so that the desktop (and `xdotool search --pid`)
@@ -288,7 +261,8 @@ void X11Presenter::window_shown(HWND window, bool shown, bool) {
       XSetWMHints(display_, r.xid, &hints);
       if (r.popup || r.tooltip) {
         XMapRaised(display_, r.xid);
-      } else {
+      } else if (!r.iconic || window_manager_runs()) {
+        // A minimized window stays off a bare X server's screen.
         XMapWindow(display_, r.xid);
       }
     } else {
@@ -394,9 +368,24 @@ void X11Presenter::window_state_set(HWND window, bool minimized, bool maximized)
     }
     if (minimized == r.iconic) return;
     r.iconic = minimized;
-    if (!r.mapped || !window_manager_runs()) {
-      // Nobody iconifies the window: its state says it is hidden.
+    if (!r.mapped) {
+      // Not on the screen yet: its state says it is hidden, and it is
+      // shown iconic.
       net_state_change(r, minimized, net_wm_state_hidden_, None);
+      return;
+    }
+    if (!window_manager_runs()) {
+      // Nobody iconifies the window on a bare X server: it leaves the
+      // screen (its state says it is hidden) and comes back when restored.
+      net_state_change(r, minimized, net_wm_state_hidden_, None);
+      if (minimized) {
+        if (*focus_wanted_ == r.xid) *focus_wanted_ = 0;
+        XUnmapWindow(display_, r.xid);
+      } else {
+        // Restoring activates it: it takes the keyboard once it is back.
+        *focus_wanted_ = r.xid;
+        XMapWindow(display_, r.xid);
+      }
       return;
     }
     if (minimized)
@@ -409,7 +398,6 @@ void X11Presenter::window_state_set(HWND window, bool minimized, bool maximized)
 void X11Presenter::window_shape_set(HWND window, const std::vector<RECT>& rects) {
   if (!shape_) return;
   with_window(window, [&](XWindowRecord& r) {
-    if (!r.tooltip) return;
     if (rects.empty()) {
       XShapeCombineMask(display_, r.xid, ShapeBounding, 0, 0, None, ShapeSet);
       return;
@@ -476,7 +464,7 @@ void X11Presenter::window_activated(HWND window) {
     if (!r.tooltip && !r.popup && !window_manager_runs()) {
       // Nobody gives the keyboard focus on a bare X server: the window
       // takes it, now and, when it is not on the screen yet, once it is.
-      focus_wanted_ = r.xid;
+      *focus_wanted_ = r.xid;
       XSetInputFocus(display_, r.xid, RevertToParent, CurrentTime);
       return;
     }
@@ -489,6 +477,14 @@ void X11Presenter::window_activated(HWND window) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   });
+}
+
+void X11Presenter::window_activated_by_desktop(HWND window) {
+  bool bare = false;
+  with_window(window, [&](XWindowRecord&) { bare = !window_manager_runs(); });
+  // On a bare X server the program hands the keyboard out: the window it
+  // now takes as active is the one that must keep it.
+  if (bare) window_activated(window);
 }
 
 void X11Presenter::window_icon_set(HWND window, cairo_surface_t* icon) {
@@ -527,7 +523,7 @@ unsigned long X11Presenter::window_desktop_id(HWND window) {
   return it == windows_.end() ? 0 : it->second.xid;
 }
 
-void X11Presenter::window_move_start(HWND window, int hit, int x, int y) {
+bool X11Presenter::window_move_start(HWND window, int hit, int x, int y) {
   // _NET_WM_MOVERESIZE directions: 0 top left, clockwise to 7 left; 8 move.
   static const std::pair<int, long> kDirections[] = {{HTTOPLEFT, 0},    {HTTOP, 1},         {HTTOPRIGHT, 2},
                                                      {HTRIGHT, 3},      {HTBOTTOMRIGHT, 4}, {HTBOTTOM, 5},
@@ -535,7 +531,15 @@ void X11Presenter::window_move_start(HWND window, int hit, int x, int y) {
   long direction = -1;
   for (auto& d : kDirections)
     if (d.first == hit) direction = d.second;
-  if (direction < 0) return;
+  if (direction < 0) return true;
+  // On a bare X server nobody would: the program moves the window itself.
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    XLockDisplay(display_);
+    bool managed = window_manager_runs();
+    XUnlockDisplay(display_);
+    if (!managed) return false;
+  }
   Atom moveresize = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);
   with_window(window, [&](XWindowRecord& r) {
     XUngrabPointer(display_, CurrentTime);
@@ -551,6 +555,7 @@ void X11Presenter::window_move_start(HWND window, int hit, int x, int y) {
     e.xclient.data.l[4] = 1;
     XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   });
+  return true;
 }
 
 void X11Presenter::cursor_shape_set(int cursor) {
@@ -741,6 +746,16 @@ int presenter_xft_dpi_parse(const char* resources) {
 void user_program_class_set(const char* name) {
   std::lock_guard<std::mutex> hold(x11_class_lock);
   x11_class_name = name ? name : "";
+}
+
+std::string user_program_class_get() {
+  {
+    std::lock_guard<std::mutex> hold(x11_class_lock);
+    if (!x11_class_name.empty()) return x11_class_name;
+  }
+  std::string cls = x11_instance_name();
+  if (!cls.empty() && cls[0] >= 'a' && cls[0] <= 'z') cls[0] = static_cast<char>(cls[0] - 'a' + 'A');
+  return cls;
 }
 
 Presenter* presenter_x11_create() {

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -17,6 +18,20 @@
 #include "platform/presenter_x11_internal.h"
 #include "platform/presenter_x11_services.h"
 #include "platform/user_private.h"
+
+namespace {
+
+// The modifiers and buttons an event's state says are held (Button1 the
+// left, 2 the middle, 3 the right): one recorded as down that is not is let
+// go. Its release may have gone elsewhere: to the window manager's grab, or
+// to the desktop while our window was away (Ctrl of Ctrl+F6 let go while the
+// window was minimized).
+void x11_held_from_state(unsigned state) {
+  user_input_modifiers_held((state & ShiftMask) != 0, (state & ControlMask) != 0, (state & Mod1Mask) != 0);
+  user_input_buttons_held((state & Button1Mask) != 0, (state & Button3Mask) != 0, (state & Button2Mask) != 0);
+}
+
+}  // namespace
 
 // The desktop iconified one of our windows (it unmapped it and set its
 // WM_STATE to iconic) or deiconified it (mapped it while we hold it
@@ -70,6 +85,11 @@ HWND X11Presenter::hwnd_of_configured(Window xid, unsigned long serial) {
   return it->second;
 }
 
+bool X11Presenter::focus_news_current(const std::atomic<Window>& wanted, Window xid) {
+  Window now = wanted.load();
+  return !now || now == xid;
+}
+
 // Whether a configure event is the desktop's own move or size of the
 // window (rather than the news of ours): not before our last request,
 // not while our last request waits for its answer; the answer itself ends
@@ -92,6 +112,29 @@ HWND X11Presenter::desktop_configured(Window xid, unsigned long serial, const RE
   return window;
 }
 
+void X11Presenter::window_lost(Window xid) {
+  HWND window = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto at = by_xid_.find(xid);
+    if (at == by_xid_.end()) return;
+    window = at->second;
+    auto it = windows_.find(window);
+    XLockDisplay(display_);
+    if (it != windows_.end()) {
+      if (it->second.surface) cairo_surface_destroy(it->second.surface);
+      windows_.erase(it);
+    }
+    by_xid_.erase(at);
+    if (caret_.window == window) caret_.window = nullptr;
+    if (*focus_wanted_ == xid) *focus_wanted_ = 0;
+    if (popups_shown_remove(window)) popup_grab_apply();
+    XFlush(display_);
+    XUnlockDisplay(display_);
+  }
+  user_input_window_lost(window);
+}
+
 HWND X11Presenter::hwnd_of(Window xid) {
   std::lock_guard<std::mutex> hold(lock_);
   auto it = by_xid_.find(xid);
@@ -101,6 +144,12 @@ HWND X11Presenter::hwnd_of(Window xid) {
 // Turns one X event into the manager's input (display lock held; the
 // work is done after the lock is let go).
 void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out) {
+  if (monitors_event(e)) {
+    // Xlib's idea of the screen's size follows RandR's notice.
+    if (randr_event_base_ >= 0 && e.type == randr_event_base_ + RRScreenChangeNotify) XRRUpdateConfiguration(&e);
+    out->push_back([] { user_input_display_changed(); });
+    return;
+  }
   switch (e.type) {
     case Expose: {
       Window xid = e.xexpose.window;
@@ -118,7 +167,24 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
       // framed meanwhile, in a frame not yet placed, would seem at 0,0.
       Window xid = e.xconfigure.window;
       bool synthetic = e.xconfigure.send_event;
-      if (!synthetic && framed_.count(xid)) break;
+      if (!synthetic && framed_.count(xid)) {
+        // Inside a frame only the size tells: a window manager that sizes
+        // the window (its border dragged) says so this way. The place is
+        // the window's own, as the program knows it.
+        int width = e.xconfigure.width, height = e.xconfigure.height;
+        unsigned long serial = e.xconfigure.serial;
+        out->push_back([this, xid, width, height, serial] {
+          HWND h = hwnd_of(xid);
+          RECT now;
+          if (!h || !GetWindowRect(h, &now) || (now.right - now.left == width && now.bottom - now.top == height))
+            return;
+          RECT r{now.left, now.top, now.left + width, now.top + height};
+          if (desktop_configured(xid, serial, r))
+            user_internal::window_moved_by_desktop(
+                h, r, [this, xid, serial] { return hwnd_of_configured(xid, serial) != nullptr; });
+        });
+        break;
+      }
       int x = e.xconfigure.x, y = e.xconfigure.y;
       RECT r{x, y, x + e.xconfigure.width, y + e.xconfigure.height};
       unsigned long serial = e.xconfigure.serial;
@@ -132,7 +198,14 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
       });
       break;
     }
-    case DestroyNotify: framed_.erase(e.xdestroywindow.window); break;
+    case DestroyNotify: {
+      framed_.erase(e.xdestroywindow.window);
+      // Our own are out of the table before they go: one still in it was
+      // destroyed by another program (xdotool windowclose).
+      Window xid = e.xdestroywindow.window;
+      if (e.xdestroywindow.event == xid) out->push_back([this, xid] { window_lost(xid); });
+      break;
+    }
     case ReparentNotify:
       if (e.xreparent.parent == root_) {
         framed_.erase(e.xreparent.window);
@@ -143,7 +216,7 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
     case MapNotify:
     case UnmapNotify: {
       Window xid = e.type == MapNotify ? e.xmap.window : e.xunmap.window;
-      if (e.type == MapNotify && xid == focus_wanted_) XSetInputFocus(display_, xid, RevertToParent, CurrentTime);
+      if (e.type == MapNotify && xid == *focus_wanted_) XSetInputFocus(display_, xid, RevertToParent, CurrentTime);
       bool mapped = e.type == MapNotify;
       out->push_back([this, xid, mapped] { desktop_state_follow(xid, mapped); });
       break;
@@ -152,8 +225,10 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
     case ButtonRelease: {
       int x = e.xbutton.x_root, y = e.xbutton.y_root;
       bool down = e.type == ButtonPress;
-      unsigned b = e.xbutton.button;
-      out->push_back([x, y, down, b] {
+      unsigned b = e.xbutton.button, held = e.xbutton.state;
+      out->push_back([x, y, down, b, held] {
+        // A click reads the modifiers as they are (Ctrl+click).
+        x11_held_from_state(held);
         if (b == 1) user_input_mouse_button(0, down, x, y);
         if (b == 2) user_input_mouse_button(2, down, x, y);
         if (b == 3) user_input_mouse_button(1, down, x, y);
@@ -164,7 +239,19 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
     }
     case MotionNotify: {
       int x = e.xmotion.x_root, y = e.xmotion.y_root;
-      out->push_back([x, y] { user_input_mouse_move(x, y); });
+      unsigned held = e.xmotion.state;
+      out->push_back([x, y, held] {
+        x11_held_from_state(held);
+        user_input_mouse_move(x, y);
+      });
+      break;
+    }
+    case LeaveNotify: {
+      // The pointer left for a place outside our windows: no motion event
+      // tells where, so the pointer's position is taken from this one (a
+      // balloon then sees the pointer has left what it describes).
+      int x = e.xcrossing.x_root, y = e.xcrossing.y_root;
+      out->push_back([x, y] { user_input_pointer_at(x, y); });
       break;
     }
     case KeyPress:
@@ -182,11 +269,12 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
       // The modifiers held as the key went down, as the server saw them:
       // a release taken by the window manager's grab (Alt of Alt+F4) must
       // not leave Alt held for the keys that follow.
+      // So with the buttons: a release the window manager took at the end
+      // of a move it carried would leave the button held for every key
+      // (Alt+F4 then is Alt+F4 with the button, bound to nothing).
       if (e.type == KeyPress) {
         unsigned held = e.xkey.state;
-        out->push_back([held] {
-          user_input_modifiers_held((held & ShiftMask) != 0, (held & ControlMask) != 0, (held & Mod1Mask) != 0);
-        });
+        out->push_back([held] { x11_held_from_state(held); });
       }
       for (int i = 0; i < count; ++i) {
         KeyInput k = keys[i];
@@ -231,10 +319,15 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
       // asked: the news of an earlier request, arriving late, must not
       // undo a later one. Only another program taking the focus from the
       // window we gave it counts.
-      if (focus_wanted_ && xid != focus_wanted_) break;
+      if (*focus_wanted_ && xid != *focus_wanted_) break;
       bool in = e.type == FocusIn;
       out->push_back([this, xid, in] {
-        if (HWND h = hwnd_of(xid)) user_input_window_activated(h, in);
+        // Asked again on the window's thread: the program may have sent
+        // the focus elsewhere since this event was read.
+        if (HWND h = hwnd_of(xid))
+          user_internal::window_activation_heard(h, in, [wanted = focus_wanted_, xid] {
+            return focus_news_current(*wanted, xid);
+          });
       });
       break;
     }

@@ -6,9 +6,11 @@
 #include <X11/Xlib.h>
 #include <cairo-xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -54,6 +56,8 @@ class X11Presenter : public Presenter {
   int dpi() override { return dpi_; }
   bool screen_pixel(int x, int y, uint32_t* color) override;
 
+  // RandR's monitors, else Xinerama's screens, else the screen
+  // (presenter_x11_monitors.cpp).
   std::vector<PresenterMonitor> monitors() override;
 
   void window_created(HWND window, const RECT& rect, DWORD style, DWORD ex_style) override;
@@ -86,14 +90,28 @@ class X11Presenter : public Presenter {
   void window_caret_set(HWND window, const RECT& rect, bool shown, unsigned blink_ms) override;
 
   void window_activated(HWND window) override;
+  void window_activated_by_desktop(HWND window) override;
 
   void window_icon_set(HWND window, cairo_surface_t* icon) override;
 
   unsigned long window_desktop_id(HWND window) override;
 
-  void window_move_start(HWND window, int hit, int x, int y) override;
+  // Lending the keyboard to a chooser and the attention state
+  // (platform/presenter_x11_desktop.cpp).
+  bool window_focus_lend(HWND owner, int pid) override;
+  void window_focus_return(HWND owner) override;
+  void window_attention_set(HWND window, bool on) override;
+  bool task_bar_shown() const override { return true; }
+
+  // Hands the move to the window manager (_NET_WM_MOVERESIZE); false
+  // without one.
+  bool window_move_start(HWND window, int hit, int x, int y) override;
 
   void cursor_shape_set(int cursor) override;
+
+  // DPMS where the server has it (standby, off; on again), else the
+  // screen saver's blanking (presenter_x11_monitors.cpp).
+  bool monitor_power_set(int state) override;
 
   int message_box(HWND owner, const std::u16string& text, const std::u16string& caption, UINT type) override;
 
@@ -163,7 +181,28 @@ class X11Presenter : public Presenter {
   // wait.
   HWND desktop_configured(Window xid, unsigned long serial, const RECT& rect);
 
+  // Whether news that our window xid gained or lost the keyboard still
+  // holds: not once the focus is wanted on another window (on a bare X
+  // server it goes only where the program sends it, and the news of an
+  // earlier request arriving late must not undo a later one). The news
+  // waits on the window's thread, which may hear it after this presenter
+  // is gone: it asks the shared focus_wanted_, never the presenter.
+  static bool focus_news_current(const std::atomic<Window>& wanted, Window xid);
+
   HWND hwnd_of(Window xid);
+
+  // The viewable top-level window of another program nearest the top that
+  // is process pid's (pid above 0) or transient for the owner; 0 for none
+  // (lock and display lock held).
+  Window foreign_window_find(Window owner, int pid);
+  // Another program destroyed one of our X windows: the record goes and the
+  // window hears it as a close (user_input_window_lost).
+  void window_lost(Window xid);
+
+  // Asks to hear of changes of the monitors and the work area (at start).
+  void monitors_watch();
+  // Whether an event tells of such a change.
+  bool monitors_event(const XEvent& e);
 
   // Turns one X event into the manager's input (display lock held; the
   // work is done after the lock is let go).
@@ -177,6 +216,10 @@ class X11Presenter : public Presenter {
   Atom wm_protocols_, wm_delete_, net_wm_name_, utf8_, net_wm_state_, net_wm_state_above_, net_active_;
   Atom net_wm_state_maximized_[2], net_wm_state_hidden_;
   bool shape_ = false;  // the server has the shape extension
+  bool randr_monitors_ = false;  // the server lists monitors (RandR 1.5)
+  int randr_event_base_ = -1;    // RandR's first event, -1 without RandR
+  bool xinerama_ = false;        // the server has Xinerama
+  Atom net_workarea_ = 0;
   std::mutex lock_;
   std::map<HWND, XWindowRecord> windows_;
   int dpi_ = 96;
@@ -186,8 +229,9 @@ class X11Presenter : public Presenter {
   int stop_[2] = {-1, -1};
   int wake_[2] = {-1, -1};  // wakes the reader thread to time the caret anew
   // The window that takes the keyboard focus when it is mapped, without a
-  // window manager (read and written with the display lock held).
-  Window focus_wanted_ = 0;
+  // window manager (written with the display lock held). Shared with the
+  // focus news that waits on a window's thread (see focus_news_current).
+  std::shared_ptr<std::atomic<Window>> focus_wanted_ = std::make_shared<std::atomic<Window>>(0);
   // Our windows inside a window manager's frame, as the event stream has
   // told so far (the reader thread's alone). A real configure event's
   // position is relative to the parent the window had when the server sent
