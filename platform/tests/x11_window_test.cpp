@@ -357,6 +357,30 @@ TEST_F(X11Window, LateNewsOfTheFocusUndoesNoLaterActivation) {
   DestroyWindow(first);
 }
 
+// The news that a window got the keyboard waits in its thread's queue;
+// when the display is let go before the thread reads it (a program
+// closing down, a test ending), the news is still heard safely: it must
+// not ask the presenter that is gone (ASan and UBSan see that call).
+TEST_F(X11Window, FocusNewsHeardAfterThePresenterIsGoneIsHarmless) {
+  if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  XObserver x(display_);
+  HWND w = CreateWindowExW(0, kRecordingClass, u"Leaving", WS_POPUP | WS_VISIBLE, 20, 20, 120, 80, nullptr, nullptr,
+                           nullptr, nullptr);
+  XObserver::Id xid = x.find("Leaving", pump);
+  ASSERT_NE(xid, 0u);
+  pump();
+  SetActiveWindow(w);
+  // The X server gives the keyboard; its news reaches this thread's queue,
+  // which does not look at it yet.
+  ASSERT_TRUE(x11_wait_until([&] { return x.focus() == xid; }, kX11WaitMs));
+  x11_wait_until([] { return false; }, 300);
+  user_presenter_set(presenter_headless_create());
+  presenter_ = nullptr;
+  pump();
+  EXPECT_EQ(GetActiveWindow(), w);
+  DestroyWindow(w);
+}
+
 // A window manager that answers slowly: it applies the program's move,
 // puts the window in a frame it has not placed yet (at 0,0), and holds the
 // server past the time the program waits for an answer to its move. The
