@@ -144,9 +144,7 @@ CharmapSeen& charmap_seen() {
 TEST_F(CharacterMapUnderX, TheButtonsStandInEvenRowsTheBackslashShowsAndTheFontListTakesNoTyping) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
-#ifdef CHARMAP_X11_HAS_LSAN
-  __lsan::ScopedDisabler cairo_display_cache;
-#endif
+  CairoDisplayCacheLeakPass cairo_display_cache;
   CharmapSeen& seen = charmap_seen();
   seen = CharmapSeen();
   seen.root = root_;
