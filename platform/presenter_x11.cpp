@@ -89,6 +89,8 @@ X11Presenter::X11Presenter(Display* display) : display_(display) {
 }
 
 X11Presenter::~X11Presenter() {
+  // News still waiting on a window's thread finds the presenter gone.
+  life_->end();
   (void)!write(stop_[1], "x", 1);
   reader_.join();
   delete tray_;
@@ -379,11 +381,11 @@ void X11Presenter::window_state_set(HWND window, bool minimized, bool maximized)
       // screen (its state says it is hidden) and comes back when restored.
       net_state_change(r, minimized, net_wm_state_hidden_, None);
       if (minimized) {
-        if (*focus_wanted_ == r.xid) *focus_wanted_ = 0;
+        if (focus_wanted_ == r.xid) focus_wanted_ = 0;
         XUnmapWindow(display_, r.xid);
       } else {
         // Restoring activates it: it takes the keyboard once it is back.
-        *focus_wanted_ = r.xid;
+        focus_wanted_ = r.xid;
         XMapWindow(display_, r.xid);
       }
       return;
@@ -464,7 +466,7 @@ void X11Presenter::window_activated(HWND window) {
     if (!r.tooltip && !r.popup && !window_manager_runs()) {
       // Nobody gives the keyboard focus on a bare X server: the window
       // takes it, now and, when it is not on the screen yet, once it is.
-      *focus_wanted_ = r.xid;
+      focus_wanted_ = r.xid;
       XSetInputFocus(display_, r.xid, RevertToParent, CurrentTime);
       return;
     }

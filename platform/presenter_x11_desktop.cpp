@@ -80,7 +80,7 @@ bool X11Presenter::window_focus_lend(HWND owner, int pid) {
       XRaiseWindow(display_, found);
       XSetInputFocus(display_, found, RevertToParent, CurrentTime);
     }
-    *focus_wanted_ = found;
+    focus_wanted_ = found;
   }
   XFlush(display_);
   XUnlockDisplay(display_);
@@ -91,8 +91,8 @@ void X11Presenter::window_focus_return(HWND owner) {
   with_window(owner, [&](XWindowRecord& r) {
     // Only a focus we lent comes back: one we never gave away stays where
     // the program put it.
-    if (!*focus_wanted_ || by_xid_.count(*focus_wanted_) || window_manager_runs()) return;
-    *focus_wanted_ = r.xid;
+    if (!focus_wanted_ || by_xid_.count(focus_wanted_) || window_manager_runs()) return;
+    focus_wanted_ = r.xid;
     if (r.mapped && !r.iconic) XSetInputFocus(display_, r.xid, RevertToParent, CurrentTime);
   });
 }

@@ -85,9 +85,9 @@ HWND X11Presenter::hwnd_of_configured(Window xid, unsigned long serial) {
   return it->second;
 }
 
-bool X11Presenter::focus_news_current(const std::atomic<Window>& wanted, Window xid) {
-  Window now = wanted.load();
-  return !now || now == xid;
+bool X11Presenter::focus_news_current(Window xid) {
+  std::lock_guard<std::mutex> hold(lock_);
+  return !focus_wanted_ || focus_wanted_ == xid;
 }
 
 // Whether a configure event is the desktop's own move or size of the
@@ -127,7 +127,7 @@ void X11Presenter::window_lost(Window xid) {
     }
     by_xid_.erase(at);
     if (caret_.window == window) caret_.window = nullptr;
-    if (*focus_wanted_ == xid) *focus_wanted_ = 0;
+    if (focus_wanted_ == xid) focus_wanted_ = 0;
     if (popups_shown_remove(window)) popup_grab_apply();
     XFlush(display_);
     XUnlockDisplay(display_);
@@ -181,7 +181,9 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
           RECT r{now.left, now.top, now.left + width, now.top + height};
           if (desktop_configured(xid, serial, r))
             user_internal::window_moved_by_desktop(
-                h, r, [this, xid, serial] { return hwnd_of_configured(xid, serial) != nullptr; });
+                h, r, [life = life_, xid, serial] {
+                return life->ask([&](X11Presenter& p) { return p.hwnd_of_configured(xid, serial) != nullptr; });
+              });
         });
         break;
       }
@@ -194,7 +196,9 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
         // have moved it meanwhile.
         if (HWND h = desktop_configured(xid, serial, r))
           user_internal::window_moved_by_desktop(
-              h, r, [this, xid, serial] { return hwnd_of_configured(xid, serial) != nullptr; });
+              h, r, [life = life_, xid, serial] {
+                return life->ask([&](X11Presenter& p) { return p.hwnd_of_configured(xid, serial) != nullptr; });
+              });
       });
       break;
     }
@@ -216,7 +220,7 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
     case MapNotify:
     case UnmapNotify: {
       Window xid = e.type == MapNotify ? e.xmap.window : e.xunmap.window;
-      if (e.type == MapNotify && xid == *focus_wanted_) XSetInputFocus(display_, xid, RevertToParent, CurrentTime);
+      if (e.type == MapNotify && xid == focus_wanted_) XSetInputFocus(display_, xid, RevertToParent, CurrentTime);
       bool mapped = e.type == MapNotify;
       out->push_back([this, xid, mapped] { desktop_state_follow(xid, mapped); });
       break;
@@ -319,14 +323,14 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
       // asked: the news of an earlier request, arriving late, must not
       // undo a later one. Only another program taking the focus from the
       // window we gave it counts.
-      if (*focus_wanted_ && xid != *focus_wanted_) break;
+      if (focus_wanted_ && xid != focus_wanted_) break;
       bool in = e.type == FocusIn;
       out->push_back([this, xid, in] {
         // Asked again on the window's thread: the program may have sent
         // the focus elsewhere since this event was read.
         if (HWND h = hwnd_of(xid))
-          user_internal::window_activation_heard(h, in, [wanted = focus_wanted_, xid] {
-            return focus_news_current(*wanted, xid);
+          user_internal::window_activation_heard(h, in, [life = life_, xid] {
+            return life->ask([xid](X11Presenter& p) { return p.focus_news_current(xid); });
           });
       });
       break;

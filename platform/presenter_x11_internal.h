@@ -6,7 +6,6 @@
 #include <X11/Xlib.h>
 #include <cairo-xlib.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -45,6 +44,34 @@ struct XWindowRecord {
 };
 
 constexpr std::chrono::milliseconds kConfigureAnswerTime{1500};
+
+class X11Presenter;
+
+// News of the X server that waits on a window's thread (a move by the
+// desktop, the keyboard's coming and going) is asked again there whether it
+// still holds. That thread may hear it after the presenter is gone (a
+// program closing its display, a test ending): the news holds the
+// presenter's life, which answers for the presenter while it lives and
+// says the news is stale once it has ended.
+class X11PresenterLife {
+ public:
+  explicit X11PresenterLife(X11Presenter* presenter) : presenter_(presenter) {}
+  // ask's answer with the presenter, or false once it is gone; the
+  // presenter's end waits for a question being answered.
+  template <class Ask>
+  bool ask(Ask&& question) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return presenter_ && question(*presenter_);
+  }
+  void end() {
+    std::lock_guard<std::mutex> hold(lock_);
+    presenter_ = nullptr;
+  }
+
+ private:
+  std::mutex lock_;
+  X11Presenter* presenter_;
+};
 
 class X11Presenter : public Presenter {
  public:
@@ -184,10 +211,9 @@ class X11Presenter : public Presenter {
   // Whether news that our window xid gained or lost the keyboard still
   // holds: not once the focus is wanted on another window (on a bare X
   // server it goes only where the program sends it, and the news of an
-  // earlier request arriving late must not undo a later one). The news
-  // waits on the window's thread, which may hear it after this presenter
-  // is gone: it asks the shared focus_wanted_, never the presenter.
-  static bool focus_news_current(const std::atomic<Window>& wanted, Window xid);
+  // earlier request arriving late must not undo a later one). Takes the
+  // lock: the reader, holding the display lock, reads focus_wanted_ itself.
+  bool focus_news_current(Window xid);
 
   HWND hwnd_of(Window xid);
 
@@ -229,9 +255,11 @@ class X11Presenter : public Presenter {
   int stop_[2] = {-1, -1};
   int wake_[2] = {-1, -1};  // wakes the reader thread to time the caret anew
   // The window that takes the keyboard focus when it is mapped, without a
-  // window manager (written with the display lock held). Shared with the
-  // focus news that waits on a window's thread (see focus_news_current).
-  std::shared_ptr<std::atomic<Window>> focus_wanted_ = std::make_shared<std::atomic<Window>>(0);
+  // window manager (read and written with the display lock held).
+  Window focus_wanted_ = 0;
+  // What news waiting on a window's thread asks of this presenter; ended
+  // first when the presenter goes.
+  std::shared_ptr<X11PresenterLife> life_ = std::make_shared<X11PresenterLife>(this);
   // Our windows inside a window manager's frame, as the event stream has
   // told so far (the reader thread's alone). A real configure event's
   // position is relative to the parent the window had when the server sent
