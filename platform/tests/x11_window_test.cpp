@@ -357,11 +357,12 @@ TEST_F(X11Window, LateNewsOfTheFocusUndoesNoLaterActivation) {
   DestroyWindow(first);
 }
 
-// The news that a window got the keyboard waits in its thread's queue;
-// when the display is let go before the thread reads it (a program
-// closing down, a test ending), the news is still heard safely: it must
-// not ask the presenter that is gone (ASan and UBSan see that call).
-TEST_F(X11Window, FocusNewsHeardAfterThePresenterIsGoneIsHarmless) {
+// The news that a window got the keyboard, or that another program moved
+// it, waits in its thread's queue; when the display is let go before the
+// thread reads it (a program closing down, a test ending), the news is
+// still heard safely: it must not ask the presenter that is gone (ASan and
+// UBSan see that call), and a move that came too late is not taken.
+TEST_F(X11Window, NewsHeardAfterThePresenterIsGoneIsHarmless) {
   if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   XObserver x(display_);
   HWND w = CreateWindowExW(0, kRecordingClass, u"Leaving", WS_POPUP | WS_VISIBLE, 20, 20, 120, 80, nullptr, nullptr,
@@ -373,11 +374,24 @@ TEST_F(X11Window, FocusNewsHeardAfterThePresenterIsGoneIsHarmless) {
   // The X server gives the keyboard; its news reaches this thread's queue,
   // which does not look at it yet.
   ASSERT_TRUE(x11_wait_until([&] { return x.focus() == xid; }, kX11WaitMs));
+  RECT before{};
+  GetWindowRect(w, &before);
+  // Another program moves the window (no window manager runs to frame it).
+  ASSERT_TRUE(program_on_path("xdotool"));
+  const std::string move =
+      "DISPLAY=" + display_ + " xdotool windowmove " + std::to_string(xid) + " 150 130 >/dev/null 2>&1";
+  ASSERT_EQ(std::system(move.c_str()), 0);
+  int left = 0, top = 0, width = 0, height = 0;
+  ASSERT_TRUE(x11_wait_until([&] { return x.geometry(xid, &left, &top, &width, &height) && left == 150; },
+                             kX11WaitMs));
   x11_wait_until([] { return false; }, 300);
   user_presenter_set(presenter_headless_create());
   presenter_ = nullptr;
   pump();
   EXPECT_EQ(GetActiveWindow(), w);
+  RECT after{};
+  GetWindowRect(w, &after);
+  EXPECT_EQ(after.left, before.left) << "a move heard after the display was gone was taken";
   DestroyWindow(w);
 }
 
