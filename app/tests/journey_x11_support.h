@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/tests/main_window_test_support.h"
@@ -488,11 +489,28 @@ class JourneyDesktopTest : public MainWindowProgramTest {
       }
       return pixels;
     };
-    std::vector<uint32_t> before = outside_field();
+    // The window must be still before the keys: one still repainting what
+    // a closed window covered would look like a menu that opened, and the
+    // keys meant for the menu would go to the window.
+    auto still = [&]() {
+      std::vector<uint32_t> last = outside_field();
+      for (int i = 0; i < 60; ++i) {
+        settle(250);
+        std::vector<uint32_t> now = outside_field();
+        if (now == last) return now;
+        last = std::move(now);
+      }
+      return last;
+    };
+    std::vector<uint32_t> before = still();
     keys(open_keys);
     for (int i = 0; i < 120; ++i) {
       settle(250);
-      if (outside_field() != before) return true;
+      if (outside_field() != before) {
+        // Drawn whole before the keys that choose in it.
+        still();
+        return true;
+      }
     }
     return false;
   }
