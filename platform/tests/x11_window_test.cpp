@@ -116,6 +116,7 @@ TEST_F(X11WindowManaged, MinimizingAsksTheWindowManagerToIconify) {
 // WM_CHAR.
 TEST_F(X11Window, LettersOfOtherLayoutsArriveAsCharacters) {
   if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   HWND w = CreateWindowExW(0, kRecordingClass, u"Typing", WS_POPUP | WS_VISIBLE, 10, 10, 200, 150, nullptr, nullptr,
                            nullptr, nullptr);
   ASSERT_NE(w, nullptr);
@@ -364,6 +365,7 @@ TEST_F(X11Window, LateNewsOfTheFocusUndoesNoLaterActivation) {
 // UBSan see that call), and a move that came too late is not taken.
 TEST_F(X11Window, NewsHeardAfterThePresenterIsGoneIsHarmless) {
   if (!presenter_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   XObserver x(display_);
   HWND w = CreateWindowExW(0, kRecordingClass, u"Leaving", WS_POPUP | WS_VISIBLE, 20, 20, 120, 80, nullptr, nullptr,
                            nullptr, nullptr);
@@ -377,7 +379,6 @@ TEST_F(X11Window, NewsHeardAfterThePresenterIsGoneIsHarmless) {
   RECT before{};
   GetWindowRect(w, &before);
   // Another program moves the window (no window manager runs to frame it).
-  ASSERT_TRUE(program_on_path("xdotool"));
   const std::string move =
       "DISPLAY=" + display_ + " xdotool windowmove " + std::to_string(xid) + " 150 130 >/dev/null 2>&1";
   ASSERT_EQ(std::system(move.c_str()), 0);
