@@ -4,11 +4,13 @@
 // and by a plain user; a backups folder that cannot be used is told once;
 // a project whose stored password another home's key wrote opens without
 // counting as changed and says once that the password cannot be read, and
-// only a real change asks "Save changes?". The steps are photographed into
-// test/journey/ of the build tree.
+// only a real change asks "Save changes?"; Save As on a saved project
+// proposes its own file, in the framework's file picker and to zenity. The
+// steps are photographed into test/journey/ of the build tree.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -215,6 +217,61 @@ TEST_F(ProjectFilesUnderX, APasswordFromAnotherHomeChangesNothingUntilOneIsTyped
     } else {
       EXPECT_TRUE(closes_without_asking(main)) << "closing a project nobody touched asked to save it";
     }
+    EXPECT_EQ(file_bytes(project), written) << "the project file changed";
+  }
+}
+
+// Save As on a project that has a file opens the chooser at that file,
+// its name proposed: in the framework's file picker (no chooser on the
+// desktop) the path field holds the project's whole path; zenity is asked
+// with --filename naming the project's file. Either is cancelled, and the
+// project stays as it was.
+TEST_F(ProjectFilesUnderX, SaveAsProposesTheProjectsOwnFile) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(display_start(1600, 1000, 96)) << "Xvfb or openbox did not start";
+  program_ = program_here();
+  std::filesystem::create_directories(path("kept here"));
+  const std::string project = path("kept here/named.dulm");
+  ASSERT_EQ(peer("write", project, dulm_settings())["saved"], "1");
+  const std::string written = file_bytes(project);
+  // A stand-in zenity that writes down its arguments, a line each, and
+  // cancels.
+  const std::string bin = path("chooser-bin"), asked = path("zenity-asked");
+  std::filesystem::create_directories(bin);
+  std::ofstream(bin + "/zenity") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << asked << "'\nexit 1\n";
+  std::filesystem::permissions(bin + "/zenity", std::filesystem::perms::owner_all);
+  struct Case {
+    const char* name;
+    std::string path;  // the program's PATH
+  };
+  const Case cases[] = {{"picker", "/nonexistent"}, {"zenity", bin + ":/usr/bin:/bin"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shot_prefix_ = std::string("save-as-") + c.name + "-";
+    home_new(std::string("home-save-as-") + c.name);
+    launch({project}, c.path);
+    XObserver::Id main = window_wait("Pravix - " + project);
+    ASSERT_NE(main, 0u) << "the project did not open: " << last_run_.err;
+    ASSERT_TRUE(menu_open(main, "alt+f")) << "the File menu did not open";
+    keys("a");
+    if (std::string(c.name) == "picker") {
+      XObserver::Id picker = window_wait("Save Project");
+      ASSERT_NE(picker, 0u) << "the file picker did not show";
+      settle();
+      shot("opened");
+      EXPECT_EQ(field_text(), project) << "the picker does not propose the project's file";
+      keys("Escape");
+      EXPECT_TRUE(window_gone(picker));
+    } else {
+      for (int i = 0; i < 80 && !std::filesystem::exists(asked); ++i) settle(250);
+      std::ifstream in(asked);
+      std::vector<std::string> arguments;
+      for (std::string line; std::getline(in, line);) arguments.push_back(line);
+      EXPECT_NE(std::find(arguments.begin(), arguments.end(), "--filename=" + project), arguments.end())
+          << "zenity was not asked with the project's file";
+    }
+    settle();
+    EXPECT_TRUE(closes_without_asking(main));
     EXPECT_EQ(file_bytes(project), written) << "the project file changed";
   }
 }

@@ -220,7 +220,9 @@ TypedPrint typed_print_run(XDriver& driver, const std::string& root, const std::
         } else if (line.rfind("print ", 0) == 0) {
           // On a bare X server a click gives the window the focus.
           run("search --sync --onlyvisible --name '^Print$' windowfocus --sync sleep 0.5");
-          // The pointer rests on the box a moment, as a person's does.
+          // The pointer rests on the box a moment, as a person's does: long
+          // enough for the box's balloon to show, which the press in the
+          // PDF field must take away before the field takes the keyboard.
           run("mousemove --sync " + std::to_string(preview.x) + " " + std::to_string(preview.y) + " click 1 sleep 1.5");
           run("mousemove --sync " + std::to_string(pdf.x) + " " + std::to_string(pdf.y) + " click 1 sleep 0.3");
           run("key ctrl+a sleep 0.2 type --delay 30 '" + typed + "'");
