@@ -50,6 +50,12 @@ struct FileTreeEntry {
 // set when root itself cannot be read.
 bool file_tree_list(LPCWSTR root, LPCWSTR avoid, std::vector<FileTreeEntry>* out);
 
+// The same walk, each entry handed to take as it is met instead of gathered
+// (take may move from it): a caller that keeps entries of its own never
+// holds the whole tree twice.
+typedef void (*FileTreeTake)(void* user, FileTreeEntry& entry);
+bool file_tree_each(LPCWSTR root, LPCWSTR avoid, FileTreeTake take, void* user);
+
 // Where a file's content goes while it is read: grow(user, used, size)
 // gives a buffer of at least size bytes that holds the first `used` bytes
 // read so far.
