@@ -211,7 +211,9 @@ int workers_for(size_t pages) {
 // A plan only reads (the page, its resources, its output); the run carries
 // the plans out in list order on its own thread, so the log, the outputs
 // and the dates are those of one thread. Workers run at most `window` pages
-// ahead of the page being carried out.
+// ahead of the page being carried out, so the plans live in a ring of that
+// many slots (page k in slot k % window), not in a slot per page of the
+// site.
 //
 // Waking a thread costs more than planning a small page, so threads are
 // woken in batches: the run, once it has to wait, waits for a few plans in
@@ -222,7 +224,7 @@ class PagePool {
            const std::vector<bool>& ordered, int workers, const DulmIndex* inputs, const DulmIndex* outputs,
            DulmKept* kept, const DulmRecord* record)
       : pages_(pages), ordered_(ordered), word_(word), window_(static_cast<size_t>(workers) * 4 + 4),
-        refill_(window_ / 2), slots_(pages.size()), inputs_(inputs), outputs_(outputs), kept_(kept),
+        refill_(window_ / 2), slots_(window_), inputs_(inputs), outputs_(outputs), kept_(kept),
         record_(record) {
     for (int w = 0; w < workers; ++w)
       threads_.emplace_back([this, input, output] { work(input, output); });
@@ -234,13 +236,13 @@ class PagePool {
   // The plan of page k, once made.
   PagePlan& take(size_t k) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!slots_[k].ready) {
+    if (!slot(k).ready) {
       awaited_ = k;
       ++taker_waiting_;
       ready_.wait(lock, [&] { return batch_ready(k); });
       --taker_waiting_;
     }
-    return slots_[k].plan;
+    return slot(k).plan;
   }
   // Page k is carried out: its plan goes and the workers may go further.
   // (Threads are woken only when one waits: a run of unchanged pages
@@ -250,7 +252,8 @@ class PagePool {
     bool wake;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      std::swap(old, slots_[k].plan);
+      std::swap(old, slot(k).plan);
+      slot(k).ready = false;  // free for page k + window
       done_ = k + 1;
       wake = workers_waiting_ > 0 && room_for_batch();
     }
@@ -271,13 +274,18 @@ class PagePool {
     PagePlan plan;
     bool ready = false;
   };
+  // The slot of page k. A page takes its slot only once the page a window
+  // before it is released (see may_go in work), and its plan is taken
+  // before it is released, so no two live plans share one.
+  Slot& slot(size_t k) { return slots_[k % window_]; }
+  const Slot& slot(size_t k) const { return slots_[k % window_]; }
   // The plans the run waits for once it waits for page k: k and the few
   // after it (fewer than the window holds, so the workers can make them).
   bool batch_ready(size_t k) const {
     constexpr size_t kTakeBatch = 4;
-    size_t end = std::min(slots_.size(), k + kTakeBatch);
+    size_t end = std::min(pages_.size(), k + kTakeBatch);
     for (size_t j = k; j < end; ++j)
-      if (!slots_[j].ready) return false;
+      if (!slot(j).ready) return false;
     return true;
   }
   // Whether a waiting worker finds room for a batch of pages.
@@ -293,16 +301,16 @@ class PagePool {
       size_t k;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        auto may_go = [&] { return stopping_ || next_ >= slots_.size() || next_ < done_ + window_; };
+        auto may_go = [&] { return stopping_ || next_ >= pages_.size() || next_ < done_ + window_; };
         if (!may_go()) {
           ++workers_waiting_;
-          room_.wait(lock, [&] { return stopping_ || next_ >= slots_.size() || room_for_batch(); });
+          room_.wait(lock, [&] { return stopping_ || next_ >= pages_.size() || room_for_batch(); });
           --workers_waiting_;
         }
-        if (stopping_ || next_ >= slots_.size()) return;
+        if (stopping_ || next_ >= pages_.size()) return;
         k = next_++;
       }
-      PagePlan& plan = slots_[k].plan;
+      PagePlan& plan = slot(k).plan;
       const FileInfo& file = *pages_[k];
       if (ordered_[k]) {
         plan.ordered = true;
@@ -314,7 +322,7 @@ class PagePool {
       bool wake;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        slots_[k].ready = true;
+        slot(k).ready = true;
         wake = taker_waiting_ > 0 && batch_ready(awaited_);
       }
       if (wake) ready_.notify_all();
