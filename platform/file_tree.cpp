@@ -345,13 +345,6 @@ bool exact_path(LPCWSTR path, std::string* out) { return windows_path_to_linux(p
 
 }  // namespace
 
-bool file_tree_list(LPCWSTR root, LPCWSTR avoid, std::vector<FileTreeEntry>* out) {
-  auto gather = [](void* user, FileTreeEntry& entry) {
-    static_cast<std::vector<FileTreeEntry>*>(user)->push_back(std::move(entry));
-  };
-  return file_tree_each(root, avoid, gather, out);
-}
-
 bool file_tree_each(LPCWSTR root, LPCWSTR avoid, FileTreeTake take, void* user) {
   TreeLister lister;
   lister.take = take;
