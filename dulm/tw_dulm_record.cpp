@@ -101,6 +101,13 @@ const DulmRecordPage* DulmRecord::find(std::u16string_view page) const {
   return at != pages.end() && at->key == key ? &*at : nullptr;
 }
 
+void DulmRecord::adding_end() {
+  std::unordered_map<std::u16string, uint32_t>().swap(name_ids_);
+  std::map<std::vector<uint32_t>, uint32_t>().swap(list_ids_);
+  std::vector<int64_t>().swap(copied_lists_);
+  std::vector<uint32_t>().swap(scratch_);
+}
+
 void DulmRecord::clear() {
   word = 0;
   names.clear();
@@ -154,8 +161,14 @@ void DulmRecord::page_copy(const DulmRecordPage& from_entry, const DulmRecord& f
 }
 
 std::string DulmRecord::serialize(const String& input, const String& output) const {
+  // The exact size, so that the bytes are one block (a record of a large
+  // site doubling its way up would hold the last block and the next at once).
+  size_t size = sizeof kRecordMagic + 4 + 4 + 4 + 2 * static_cast<size_t>(input.length_wide()) + 4 +
+                2 * static_cast<size_t>(output.length_wide()) + 4 + 4 + 4 + pages.size() * 21 + 8;
+  for (const std::u16string& name : names) size += 4 + 2 * name.size();
+  for (const std::vector<uint32_t>& list : lists) size += 4 + 4 * list.size();
   RecordWriter w;
-  w.out.reserve(64 + pages.size() * 21);
+  w.out.reserve(size);
   w.out.append(kRecordMagic, sizeof kRecordMagic);
   w.u32(kRecordVersion);
   w.u32(static_cast<uint32_t>(word));

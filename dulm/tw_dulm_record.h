@@ -62,6 +62,10 @@ class DulmRecord {
   // it are added.
   void page_copy(const DulmRecordPage& entry, const DulmRecord& from);
 
+  // Frees what adding pages takes (the lookups that hold each list and name
+  // once), once every page is added: a record about to be saved needs none.
+  void adding_end();
+
   void clear();
 
  private:

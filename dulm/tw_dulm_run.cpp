@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "dulm/tw_dulm_record.h"
 #include "dulm/tw_page_dulmer.h"
@@ -211,7 +211,9 @@ int workers_for(size_t pages) {
 // A plan only reads (the page, its resources, its output); the run carries
 // the plans out in list order on its own thread, so the log, the outputs
 // and the dates are those of one thread. Workers run at most `window` pages
-// ahead of the page being carried out.
+// ahead of the page being carried out, so the plans live in a ring of that
+// many slots (page k in slot k % window), not in a slot per page of the
+// site.
 //
 // Waking a thread costs more than planning a small page, so threads are
 // woken in batches: the run, once it has to wait, waits for a few plans in
@@ -222,7 +224,7 @@ class PagePool {
            const std::vector<bool>& ordered, int workers, const DulmIndex* inputs, const DulmIndex* outputs,
            DulmKept* kept, const DulmRecord* record)
       : pages_(pages), ordered_(ordered), word_(word), window_(static_cast<size_t>(workers) * 4 + 4),
-        refill_(window_ / 2), slots_(pages.size()), inputs_(inputs), outputs_(outputs), kept_(kept),
+        refill_(window_ / 2), slots_(window_), inputs_(inputs), outputs_(outputs), kept_(kept),
         record_(record) {
     for (int w = 0; w < workers; ++w)
       threads_.emplace_back([this, input, output] { work(input, output); });
@@ -234,13 +236,13 @@ class PagePool {
   // The plan of page k, once made.
   PagePlan& take(size_t k) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!slots_[k].ready) {
+    if (!slot(k).ready) {
       awaited_ = k;
       ++taker_waiting_;
       ready_.wait(lock, [&] { return batch_ready(k); });
       --taker_waiting_;
     }
-    return slots_[k].plan;
+    return slot(k).plan;
   }
   // Page k is carried out: its plan goes and the workers may go further.
   // (Threads are woken only when one waits: a run of unchanged pages
@@ -250,7 +252,8 @@ class PagePool {
     bool wake;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      std::swap(old, slots_[k].plan);
+      std::swap(old, slot(k).plan);
+      slot(k).ready = false;  // free for page k + window
       done_ = k + 1;
       wake = workers_waiting_ > 0 && room_for_batch();
     }
@@ -271,13 +274,18 @@ class PagePool {
     PagePlan plan;
     bool ready = false;
   };
+  // The slot of page k. A page takes its slot only once the page a window
+  // before it is released (see may_go in work), and its plan is taken
+  // before it is released, so no two live plans share one.
+  Slot& slot(size_t k) { return slots_[k % window_]; }
+  const Slot& slot(size_t k) const { return slots_[k % window_]; }
   // The plans the run waits for once it waits for page k: k and the few
   // after it (fewer than the window holds, so the workers can make them).
   bool batch_ready(size_t k) const {
     constexpr size_t kTakeBatch = 4;
-    size_t end = std::min(slots_.size(), k + kTakeBatch);
+    size_t end = std::min(pages_.size(), k + kTakeBatch);
     for (size_t j = k; j < end; ++j)
-      if (!slots_[j].ready) return false;
+      if (!slot(j).ready) return false;
     return true;
   }
   // Whether a waiting worker finds room for a batch of pages.
@@ -293,16 +301,16 @@ class PagePool {
       size_t k;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        auto may_go = [&] { return stopping_ || next_ >= slots_.size() || next_ < done_ + window_; };
+        auto may_go = [&] { return stopping_ || next_ >= pages_.size() || next_ < done_ + window_; };
         if (!may_go()) {
           ++workers_waiting_;
-          room_.wait(lock, [&] { return stopping_ || next_ >= slots_.size() || room_for_batch(); });
+          room_.wait(lock, [&] { return stopping_ || next_ >= pages_.size() || room_for_batch(); });
           --workers_waiting_;
         }
-        if (stopping_ || next_ >= slots_.size()) return;
+        if (stopping_ || next_ >= pages_.size()) return;
         k = next_++;
       }
-      PagePlan& plan = slots_[k].plan;
+      PagePlan& plan = slot(k).plan;
       const FileInfo& file = *pages_[k];
       if (ordered_[k]) {
         plan.ordered = true;
@@ -314,7 +322,7 @@ class PagePool {
       bool wake;
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        slots_[k].ready = true;
+        slot(k).ready = true;
         wake = taker_waiting_ > 0 && batch_ready(awaited_);
       }
       if (wake) ready_.notify_all();
@@ -344,16 +352,24 @@ class PagePool {
 
 // Pages whose outputs are one file where names differ only in case, or
 // that could be, are done in their turn: a plan made ahead would look at
-// an output that an earlier page is still to write.
+// an output that an earlier page is still to write. The pages are compared
+// by a hash of their folded paths (16 bytes a page, no copy of a name):
+// two paths that only share a hash are done in their turn too, which costs
+// them their plan ahead, never a byte of their output.
 std::vector<bool> pages_sharing_outputs(const std::vector<const FileInfo*>& pages) {
   std::vector<bool> ordered(pages.size(), false);
-  std::unordered_map<std::u16string, size_t> first;
+  std::vector<std::pair<uint64_t, size_t>> keys;
+  keys.reserve(pages.size());
   for (size_t k = 0; k < pages.size(); ++k) {
-    std::u16string key(pages[k]->name.w_str(), static_cast<size_t>(pages[k]->name.length_wide()));
-    for (char16_t& ch : key) ch = file_name_char_upper(ch);
-    auto [at, added] = first.emplace(std::move(key), k);
-    if (!added) ordered[k] = ordered[at->second] = true;
+    const char16_t* p = pages[k]->name.w_str();
+    uint64_t h = 14695981039346656037ull;
+    for (int i = 0, n = pages[k]->name.length_wide(); i < n; ++i)
+      h = (h ^ static_cast<uint16_t>(file_name_char_upper(p[i]))) * 1099511628211ull;
+    keys.emplace_back(h, k);
   }
+  std::sort(keys.begin(), keys.end());
+  for (size_t j = 1; j < keys.size(); ++j)
+    if (keys[j].first == keys[j - 1].first) ordered[keys[j].second] = ordered[keys[j - 1].second] = true;
   return ordered;
 }
 
@@ -390,25 +406,27 @@ void dulm_workers_set(int count) { g_workers = count; }
 
 void dulm_files_list(DulmFileList& files, const String& folder, const String& avoid) {
   files.clear();
-  std::vector<FileTreeEntry> entries;
-  if (!file_tree_list(folder.w_str(), avoid.length ? avoid.w_str() : nullptr, &entries)) return;
-  String prefix = folder;
+  // Each entry becomes an item as the walk meets it: the walk's own entries
+  // are never held beside the items.
+  struct Gather {
+    String prefix;
+    std::vector<FileInfo>* items;
+  } gather{folder, &files.items};
+  String& prefix = gather.prefix;
   if (prefix.length_wide() == 0 || prefix.w_str()[prefix.length_wide() - 1] != u'\\') prefix.append_wchar(u'\\');
-  files.items.reserve(entries.size());
-  for (FileTreeEntry& entry : entries) {
+  auto take = [](void* user, FileTreeEntry& entry) {
+    Gather& g = *static_cast<Gather*>(user);
     if (!entry.error) {
       // "thumbs.db" and "desktop.ini" belong to the desktop, not the site.
       size_t cut = entry.path.rfind(u'\\');
       const char16_t* name = entry.path.data() + (cut == std::u16string::npos ? 0 : cut + 1);
-      String leaf;
-      leaf.assign_wide(name);
-      if (path_compare_w(leaf.w_str(), u"thumbs.db") == 0 || path_compare_w(leaf.w_str(), u"desktop.ini") == 0) continue;
+      if (path_compare_w(name, u"thumbs.db") == 0 || path_compare_w(name, u"desktop.ini") == 0) return;
     }
-    FileInfo info;
+    FileInfo& info = g.items->emplace_back();
     info.attributes = entry.attributes;
     info.size = static_cast<int64_t>(entry.size);
-    info.name.reserve((prefix.length_wide() + static_cast<int>(entry.path.size())) * 2 + 4);
-    info.name.assign_string(prefix);
+    info.name.reserve((g.prefix.length_wide() + static_cast<int>(entry.path.size())) * 2 + 4);
+    info.name.assign_string(g.prefix);
     info.name.append_wide(entry.path.data(), static_cast<int>(entry.path.size()));
     info.user = (entry.error & kDulmEntryErrorMask) | (entry.outside ? kDulmEntryOutside : 0);
     info.identity = entry.identity;
@@ -417,12 +435,11 @@ void dulm_files_list(DulmFileList& files, const String& folder, const String& av
       file_date_from_filetime(&info.modified, entry.written);
       file_date_from_filetime(&info.created, entry.created);
     }
-    files.items.push_back(std::move(info));
-    // The entry's path is in the item now: its copy goes at once, so that
-    // the listing is not held twice.
-    std::u16string().swap(entry.path);
+  };
+  if (!file_tree_each(folder.w_str(), avoid.length ? avoid.w_str() : nullptr, take, &gather)) {
+    files.clear();
+    return;
   }
-  std::vector<FileTreeEntry>().swap(entries);
   dulm_files_sort(files.items);
 }
 
@@ -452,18 +469,20 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   dulm_files_list(output_files, output, input);
   outputs.build(output_files.items, output, false);
   // One store of images, sheets and minified style blocks for all the
-  // run's threads.
-  DulmKept kept;
+  // run's threads. It, the last record and the dulmer go once the files are
+  // done, before the record is saved and the Output Folder's listing made.
+  auto kept = std::make_unique<DulmKept>();
   // What the last run over this folder pair remembers of its pages, and
   // what this run will remember.
-  DulmRecord last_record, record;
-  dulm_record_load(input, output, &last_record);
+  auto last_record = std::make_unique<DulmRecord>();
+  DulmRecord record;
+  dulm_record_load(input, output, last_record.get());
   record.word = word & (kDulmAllFeaturesOff | kDulmTestMode);
-  bool record_changed = last_record.word != record.word;
-  PageDulmer dulmer(input, output);
-  dulmer.listings_set(&inputs, &outputs);
-  dulmer.kept_set(&kept);
-  dulmer.record_set(&last_record);
+  bool record_changed = last_record->word != record.word;
+  auto dulmer = std::make_unique<PageDulmer>(input, output);
+  dulmer->listings_set(&inputs, &outputs);
+  dulmer->kept_set(kept.get());
+  dulmer->record_set(last_record.get());
   // The output folders known to exist, by their path below the Output
   // Folder.
   std::unordered_set<std::u16string> folders_made;
@@ -482,20 +501,27 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   const int total = static_cast<int>(files.items.size());
   String relative, target, shown;
 
-  // The pages of pass 0, in list order, and the pool that plans them.
-  std::vector<const FileInfo*> pages;
+  // The pages of pass 0, in list order, and the pool that plans them (a
+  // run without workers keeps no list of them).
+  size_t page_count = 0;
   for (const FileInfo& file : files.items)
-    if (is_page(file) && relative_get(file.name, root, &relative)) pages.push_back(&file);
-  record.pages.reserve(pages.size());
+    if (is_page(file) && relative_get(file.name, root, &relative)) ++page_count;
+  record.pages.reserve(page_count);
+  std::vector<const FileInfo*> pages;
   std::vector<bool> ordered;
   std::unique_ptr<PagePool> pool;
-  if (int workers = workers_for(pages.size())) {
+  if (int workers = workers_for(page_count)) {
+    pages.reserve(page_count);
+    for (const FileInfo& file : files.items)
+      if (is_page(file) && relative_get(file.name, root, &relative)) pages.push_back(&file);
     ordered = pages_sharing_outputs(pages);
-    pool = std::make_unique<PagePool>(input, output, word, pages, ordered, workers, &inputs, &outputs, &kept,
-                                      &last_record);
+    pool = std::make_unique<PagePool>(input, output, word, pages, ordered, workers, &inputs, &outputs, kept.get(),
+                                      last_record.get());
   }
   size_t page_index = 0;
-  std::vector<size_t> written;  // the files of the list that the run wrote
+  // The files of the list that the run wrote, a bit each (workers read the
+  // listing's entries meanwhile, so the entries themselves are not marked).
+  std::vector<bool> written(files.items.size(), false);
 
   bool stopped = false;
   for (int pass = 0; pass < 2 && !stopped; ++pass) {
@@ -530,29 +556,29 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
         if (file.attributes & FILE_ATTRIBUTE_SYSTEM) {
           result = kFileAccessDenied;  // a pipe or a device is no page
         } else if (plan && !plan->ordered) {
-          result = dulmer.page_commit(file.name.w_str(), &file, *plan);
+          result = dulmer->page_commit(file.name.w_str(), &file, *plan);
           error = plan->error;
           counts = {plan->images, plan->stylesheets, plan->scripts};
           done = plan;
         } else {
-          dulmer.counters_clear();
-          dulmer.page_plan(file.name.w_str(), word, &file, &own);
-          result = dulmer.page_commit(file.name.w_str(), &file, own);
+          dulmer->counters_clear();
+          dulmer->page_plan(file.name.w_str(), word, &file, &own);
+          result = dulmer->page_commit(file.name.w_str(), &file, own);
           error = own.error;
-          counts = {dulmer.images, dulmer.stylesheets, dulmer.scripts};
+          counts = {dulmer->images, dulmer->stylesheets, dulmer->scripts};
           done = &own;
         }
-        record_changed |= page_remember(record, last_record, relative, file, done, result);
+        record_changed |= page_remember(record, *last_record, relative, file, done, result);
         if (pool) pool->release(page_index);
         ++page_index;
         line = page_result_write(log, result, error, word, counts, c);
-        if (result == kFileSuccess || result == kPageCopiedByMeta) written.push_back(static_cast<size_t>(i));
+        if (result == kFileSuccess || result == kPageCopiedByMeta) written[static_cast<size_t>(i)] = true;
       } else {
         const FileInfo* existing =
             outputs.find_exact(std::u16string_view(relative.w_str(), static_cast<size_t>(relative.length_wide())));
         int updated = c.updated;
         line = file_update(log, file, existing, target, c);
-        if (c.updated != updated) written.push_back(static_cast<size_t>(i));
+        if (c.updated != updated) written[static_cast<size_t>(i)] = true;
       }
       // A log nobody reads keeps no line per file: its size would grow
       // with the site.
@@ -561,19 +587,26 @@ int dulm_folders(int32_t word, const String& input, const String& output, DulmFi
   }
 
   pool.reset();  // a stopped run leaves plans that nobody carries out
+  dulmer.reset();
+  kept.reset();
+  std::unordered_set<std::u16string>().swap(folders_made);
+  std::vector<const FileInfo*>().swap(pages);
+  record_changed |= record.pages.size() != last_record->pages.size();
+  last_record.reset();
+  record.adding_end();
   // A stopped run leaves the last record, which the next run checks page by
   // page all the same. Pages the run no longer lists are forgotten.
-  if (!stopped && (record_changed || record.pages.size() != last_record.pages.size()))
-    dulm_record_save(input, output, record);
+  if (!stopped && record_changed) dulm_record_save(input, output, record);
+  record = DulmRecord();
   // The Output Folder as the run leaves it: what the run wrote that was not
   // there, and what its listing held (no second listing). The input's
   // entries are not needed any more: those of files the run added become
   // the output's, in place (no second array of the site's entries).
-  // (Pages were written first: the moves go in list order, so none lands
-  // on an entry still to be moved.)
-  std::sort(written.begin(), written.end());
+  // (The moves go in list order, so none lands on an entry still to be
+  // moved.)
   size_t added = 0;
-  for (size_t k : written) {
+  for (size_t k = 0; k < written.size(); ++k) {
+    if (!written[k]) continue;
     FileInfo& file = files.items[k];
     if (!relative_get(file.name, root, &relative)) continue;
     if (outputs.find_exact(std::u16string_view(relative.w_str(), static_cast<size_t>(relative.length_wide())))) continue;

@@ -36,7 +36,8 @@ struct TreeLister {
   std::string root_real;  // the root with its links resolved, ending in "/"
   bool avoid_known = false;
   uint64_t avoid_device = 0, avoid_inode = 0;
-  std::vector<FileTreeEntry>* out = nullptr;
+  FileTreeTake take = nullptr;
+  void* take_user = nullptr;
   // Files whose status changed at or after this time (nanoseconds since
   // 1970) get no identity.
   int64_t recent_ns = 0;
@@ -115,10 +116,10 @@ struct TreeLister {
     entry.path = relative;
     entry.attributes = attributes;
     entry.error = err == ENAMETOOLONG ? static_cast<DWORD>(ERROR_FILENAME_EXCED_RANGE) : file_error_from_errno(err);
-    out->push_back(std::move(entry));
+    take(take_user, entry);
   }
 
-  // Reads one folder: its files go to out, its folders to pending.
+  // Reads one folder: its files go to take, its folders to pending.
   void read(TreeFolder& folder, std::vector<TreeFolder>* pending) {
     int fd = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
@@ -193,7 +194,7 @@ struct TreeLister {
       entry.created = status.created;
       entry.identity = identity_of(status);
       entry.outside = outside;
-      out->push_back(std::move(entry));
+      take(take_user, entry);
     }
     closedir(dir);
   }
@@ -344,9 +345,10 @@ bool exact_path(LPCWSTR path, std::string* out) { return windows_path_to_linux(p
 
 }  // namespace
 
-bool file_tree_list(LPCWSTR root, LPCWSTR avoid, std::vector<FileTreeEntry>* out) {
+bool file_tree_each(LPCWSTR root, LPCWSTR avoid, FileTreeTake take, void* user) {
   TreeLister lister;
-  lister.out = out;
+  lister.take = take;
+  lister.take_user = user;
   // A few seconds cover the coarsest clock a file system stamps with.
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);

@@ -41,14 +41,18 @@ struct FileTreeEntry {
   DWORD error = 0;
 };
 
-// Lists every file below root (a folder), recursively, following symbolic
-// links to files and folders as they are placed. A folder is never entered
-// twice on one branch (a link back into a folder it is already in), and the
-// folder `avoid` (null or empty: none), however it is reached, is never
-// entered. Folders that cannot be read and names whose path is longer than
-// the system takes are entries with their error. False with the last error
-// set when root itself cannot be read.
-bool file_tree_list(LPCWSTR root, LPCWSTR avoid, std::vector<FileTreeEntry>* out);
+// Walks every file below root (a folder), recursively, following symbolic
+// links to files and folders as they are placed, and hands each entry to
+// take(user, entry) as it is met (take may move from it; nothing is
+// gathered, so a caller that keeps entries of its own never holds the tree
+// twice). A folder is never entered twice on one branch (a link back into a
+// folder it is already in), and the folder `avoid` (null or empty: none),
+// however it is reached, is never entered. Folders that cannot be read and
+// names whose path is longer than the system takes are entries with their
+// error. False with the last error set when root itself cannot be read
+// (then no entry was handed over).
+typedef void (*FileTreeTake)(void* user, FileTreeEntry& entry);
+bool file_tree_each(LPCWSTR root, LPCWSTR avoid, FileTreeTake take, void* user);
 
 // Where a file's content goes while it is read: grow(user, used, size)
 // gives a buffer of at least size bytes that holds the first `used` bytes

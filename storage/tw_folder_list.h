@@ -28,7 +28,7 @@ struct FileInfo {
   FileDate modified;
   FileDate created;
   // What the content is known by without reading it (the run's listings
-  // fill it; see file_tree_list); 0: not known.
+  // fill it; see file_tree_each); 0: not known.
   uint64_t identity = 0;
 
   bool is_folder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
