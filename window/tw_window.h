@@ -1,8 +1,18 @@
 // The framework's windows: WindowBase (a Canvas with a native window, the
 // root of every window class; Window, the window that holds controls, is
-// built on it in controls/host/), the one window procedure with its message
-// and timer tables, native creation, the message loop, closing, and the
-// framework-wide window globals.
+// built on it in controls/window/), the one window procedure with its
+// message and timer tables, native creation, the message loop, closing, and
+// the framework-wide window globals.
+//
+// WindowBase's faces: public, the services a caller outside the window needs
+// (life, showing, geometry, message boxes, menus, timers, the state records
+// and the relays); protected, the hooks a window class overrides (by concern
+// in the hook classes it inherits, window/tw_window_*_hooks.h, and those
+// below whose default does the window's own work) and the services a window
+// class takes on itself; private, the steps only the window system takes:
+// its free functions reach them through WindowRoutes
+// (window/tw_window_private.h), tests through WindowTestAccess
+// (window/tests/window_test_access.h).
 //
 // A window object is an object first and a native window second: it is
 // constructed empty, gets its native window from create(), may be closed and
@@ -230,11 +240,6 @@ class WindowBase : public Canvas,
   void rect_screen_to_client(Rect& rect) const;
   void point_to_screen(Point& point) const;
   void rect_client_to_screen(Rect& rect) const;
-  void point_screen_to_window(Point& point) const;
-
-  bool screen_contains(const Point& point) const;
-  // A point in window coordinates on the menu bar strip.
-  bool menu_bar_contains(const Point& window_point) const;
 
   // ---- Links, showing and activation ----
   void parent_set(WindowBase* new_owner);
@@ -299,12 +304,6 @@ class WindowBase : public Canvas,
 
   // The window takes the bar (null removes it); the frame is laid out again.
   void menu_bar_set(MenuBar* bar);
-  // The title with that hotkey opens (or closes when its menu is open).
-  bool menu_bar_open_hotkey(int character);
-  bool menu_bar_step(int delta) { return menu_bar_open_relative(delta); }
-  // The pointer moved over the frame (screen point, hit code): the bar's
-  // hover and the switch of an open title's menu.
-  void menu_bar_hover(int x, int y, int code);
 
   // ---- Relays ----
   // A hook run on behalf of code outside the window system that has no
@@ -593,6 +592,17 @@ class WindowBase : public Canvas,
   bool menu_bar_open(int index);
   // The program's menu bar height for a window with a menu bar, else 0.
   int menu_bar_height();
+  // The title with that hotkey opens (or closes when its menu is open).
+  bool menu_bar_open_hotkey(int character);
+  bool menu_bar_step(int delta) { return menu_bar_open_relative(delta); }
+  // The pointer moved over the frame (screen point, hit code): the bar's
+  // hover and the switch of an open title's menu.
+  void menu_bar_hover(int x, int y, int code);
+  // A point in window coordinates on the menu bar strip.
+  bool menu_bar_contains(const Point& window_point) const;
+  void point_screen_to_window(Point& point) const;
+  // The screen point is on the window (false while hidden or minimized).
+  bool screen_contains(const Point& point) const;
 
   // -- Life and messages --
   void fade_stop();

@@ -104,7 +104,7 @@ TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
       {"screen to client", [](const WindowBase* x, Point& p) { x->point_screen_to_client(p); }, {110, 70}, {10, 20}},
       {"to screen", [](const WindowBase* x, Point& p) { x->point_to_screen(p); }, {10, 20}, {110, 70}},
       {"from screen", WindowTestAccess::point_from_screen, {110, 70}, {10, 20}},
-      {"screen to window", [](const WindowBase* x, Point& p) { x->point_screen_to_window(p); }, {101, 52}, {1, 2}},
+      {"screen to window", WindowTestAccess::point_screen_to_window, {101, 52}, {1, 2}},
       {"window to screen", WindowTestAccess::point_window_to_screen, {1, 2}, {101, 52}},
   };
   for (const Case& c : cases) {
@@ -331,21 +331,21 @@ TEST_F(GeometryTest, RestoreAndActivateBringsAMinimizedWindowBack) {
   // Minimized: containment queries answer false.
   Rect r;
   w.screen_rect_get(&r);
-  EXPECT_FALSE(w.screen_contains(Point(r.left + 1, r.top + 1)));
+  EXPECT_FALSE(WindowTestAccess::screen_contains(&w, Point(r.left + 1, r.top + 1)));
   EXPECT_TRUE(w.restore_and_activate());
   EXPECT_FALSE(IsIconic(w.hwnd()));
   EXPECT_EQ(GetActiveWindow(), w.hwnd());
   w.screen_rect_get(&r);
-  EXPECT_TRUE(w.screen_contains(Point(r.left + 1, r.top + 1)));
-  EXPECT_FALSE(w.screen_contains(Point(r.right + 1, r.top)));
+  EXPECT_TRUE(WindowTestAccess::screen_contains(&w, Point(r.left + 1, r.top + 1)));
+  EXPECT_FALSE(WindowTestAccess::screen_contains(&w, Point(r.right + 1, r.top)));
   EXPECT_TRUE(WindowTestAccess::client_contains(&w, Point(0, 0)));
   EXPECT_TRUE(WindowTestAccess::under_point(&w, Point(r.left + 1, r.top + 1)));
   // The menu bar strip only when the window has one.
   w.menu_strip().rect = Rect(4, 30, 100, 49);
-  EXPECT_FALSE(w.menu_bar_contains(Point(10, 40)));
+  EXPECT_FALSE(WindowTestAccess::menu_bar_contains(&w, Point(10, 40)));
   w.menu_strip().shown = true;
-  EXPECT_TRUE(w.menu_bar_contains(Point(10, 40)));
-  EXPECT_FALSE(w.menu_bar_contains(Point(10, 50)));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_contains(&w, Point(10, 40)));
+  EXPECT_FALSE(WindowTestAccess::menu_bar_contains(&w, Point(10, 50)));
   w.menu_strip().shown = false;
 }
 

@@ -461,8 +461,8 @@ TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
             1);
 
   // Left from the first title opens the last; right from the last the first.
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(-1); });
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(+1); });
+  menu_window_steps().push_back([](MenuWindow* m) { WindowTestAccess::menu_bar_step(m->owner(), -1); });
+  menu_window_steps().push_back([](MenuWindow* m) { WindowTestAccess::menu_bar_step(m->owner(), +1); });
   menu_window_steps().push_back([](MenuWindow* m) { m->choose(menu_window_option_named(m, "&Open")); });
   EXPECT_TRUE(WindowTestAccess::menu_bar_open(&w, 0));
   EXPECT_EQ(menu_window_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
@@ -474,13 +474,13 @@ TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
   menu_window_seen().clear();
   bool closed = false;
   menu_window_steps().push_back([&](MenuWindow* m) {
-    EXPECT_TRUE(m->owner()->menu_bar_open_hotkey('e'));
+    EXPECT_TRUE(WindowTestAccess::menu_bar_open_hotkey(m->owner(), 'e'));
     closed = !menu_popup_is_open();
   });
-  EXPECT_TRUE(w.menu_bar_open_hotkey('E'));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_open_hotkey(&w, 'E'));
   EXPECT_TRUE(closed);
   EXPECT_EQ(menu_window_seen(), std::vector<std::string>{"&Edit"});
-  EXPECT_FALSE(w.menu_bar_open_hotkey('Q'));
+  EXPECT_FALSE(WindowTestAccess::menu_bar_open_hotkey(&w, 'Q'));
 }
 
 // A menu whose items are all disabled does not open; the keyboard passes
@@ -494,14 +494,14 @@ TEST_F(MenuWindowTest, TheKeyboardPassesAMenuWhoseItemsAreAllDisabled) {
   edit->enable(17201, false);
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
   WindowTestAccess::nc_paint(&w);
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(+1); });
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(-1); });
+  menu_window_steps().push_back([](MenuWindow* m) { WindowTestAccess::menu_bar_step(m->owner(), +1); });
+  menu_window_steps().push_back([](MenuWindow* m) { WindowTestAccess::menu_bar_step(m->owner(), -1); });
   menu_window_steps().push_back([](MenuWindow* m) { m->menu_close(); });
   EXPECT_TRUE(WindowTestAccess::menu_bar_open(&w, 0));
   EXPECT_EQ(menu_window_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
 
   menu_window_seen().clear();
-  EXPECT_TRUE(w.menu_bar_open_hotkey('E'));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_open_hotkey(&w, 'E'));
   EXPECT_TRUE(menu_window_seen().empty());
   EXPECT_TRUE(WindowTestAccess::menu_bar_keyboard_mode_get(&w));
   EXPECT_EQ(w.menu_strip().selected, 1);

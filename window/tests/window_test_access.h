@@ -296,6 +296,17 @@ class WindowTestAccess {
   static decltype(auto) menu_bar_menu_find(WindowBase* window, int id) { return window->menu_bar_menu_find(id); }
   static decltype(auto) menu_bar_open(WindowBase* window, int index) { return window->menu_bar_open(index); }
   static decltype(auto) menu_bar_height(WindowBase* window) { return window->menu_bar_height(); }
+  static decltype(auto) menu_bar_open_hotkey(WindowBase* window, int character) {
+    return window->menu_bar_open_hotkey(character);
+  }
+  static decltype(auto) menu_bar_step(WindowBase* window, int delta) { return window->menu_bar_step(delta); }
+  static decltype(auto) menu_bar_contains(const WindowBase* window, const Point& window_point) {
+    return window->menu_bar_contains(window_point);
+  }
+  static void point_screen_to_window(const WindowBase* window, Point& point) { window->point_screen_to_window(point); }
+  static decltype(auto) screen_contains(const WindowBase* window, const Point& point) {
+    return window->screen_contains(point);
+  }
   // The window's paint hook over a rectangle of its canvas.
   static void paint(WindowBase* window, Canvas* canvas, const Rect& rect) { window->paint(canvas, rect); }
 };
