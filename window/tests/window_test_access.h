@@ -177,49 +177,31 @@ class WindowTestAccess {
   static decltype(auto) window_guards(const WindowBase* window) { return window->window_guards(); }
   static decltype(auto) input_state(WindowBase* window) { return window->input_state(); }
   static decltype(auto) input_state(const WindowBase* window) { return window->input_state(); }
-  static decltype(auto) broadcast_post(WindowBase* window, uint32_t code, int32_t argument) {
-    return window->broadcast_post(code, argument);
-  }
-  static decltype(auto) settings_broadcast(WindowBase* window) { return window->settings_broadcast(); }
   static decltype(auto) caption_height_get(const WindowBase* window) { return window->caption_height_get(); }
   static decltype(auto) caption_refresh(WindowBase* window) { return window->caption_refresh(); }
   static decltype(auto) nc_paint(WindowBase* window) { return window->nc_paint(); }
-  static decltype(auto) nc_paint_if_needed(WindowBase* window) { return window->nc_paint_if_needed(); }
   static decltype(auto) caption_paint(WindowBase* window, Canvas& canvas) { return window->caption_paint(canvas); }
   static decltype(auto) close_disabled_get(const WindowBase* window) { return window->close_disabled_get(); }
   static decltype(auto) close_disabled_set(WindowBase* window, bool on) { return window->close_disabled_set(on); }
   static decltype(auto) escape_closes_get(const WindowBase* window) { return window->escape_closes_get(); }
   static decltype(auto) maximizable_set(WindowBase* window, bool on) { return window->maximizable_set(on); }
-  static decltype(auto) caption_min_width_get(WindowBase* window) { return window->caption_min_width_get(); }
-  static decltype(auto) border_hit(WindowBase* window, int x, int y) { return window->border_hit(x, y); }
   static decltype(auto) current_rect_get(const WindowBase* window) { return window->current_rect_get(); }
   static decltype(auto) position_text_get(WindowBase* window) { return window->position_text_get(); }
   static decltype(auto) center_current(WindowBase* window) { return window->center_current(); }
-  static decltype(auto) is_fixed(const WindowBase* window) { return window->is_fixed(); }
   static decltype(auto) is_top_level(const WindowBase* window) { return window->is_top_level(); }
   static decltype(auto) is_foreground_chain(const WindowBase* window) { return window->is_foreground_chain(); }
   static decltype(auto) activate_native(WindowBase* window) { return window->activate_native(); }
-  static decltype(auto) insert_after(WindowBase* window, WindowBase* other) { return window->insert_after(other); }
-  static decltype(auto) create_native(WindowBase* window) { return window->create_native(); }
-  static decltype(auto) unicode_set(WindowBase* window) { return window->unicode_set(); }
   static decltype(auto) caption_native_set(WindowBase* window, const char* text) {
     return window->caption_native_set(text);
   }
   static decltype(auto) native_text_get(const WindowBase* window) { return window->native_text_get(); }
-  static decltype(auto) region_set(WindowBase* window, HRGN region, bool redraw) {
-    return window->region_set(region, redraw);
-  }
-  static decltype(auto) clipboard_listener_add(WindowBase* window) { return window->clipboard_listener_add(); }
-  static decltype(auto) opacity_set(WindowBase* window, double opacity) { return window->opacity_set(opacity); }
   static decltype(auto) erase_skip_set(WindowBase* window, bool on) { return window->erase_skip_set(on); }
   static decltype(auto) client_rect_screen_get(const WindowBase* window, Rect* out) {
     return window->client_rect_screen_get(out);
   }
   static decltype(auto) client_height_set(WindowBase* window, int height) { return window->client_height_set(height); }
-  static decltype(auto) client_area_dirty_set(WindowBase* window) { return window->client_area_dirty_set(); }
   static decltype(auto) owner_work_area_get(WindowBase* window) { return window->owner_work_area_get(); }
   static decltype(auto) control_margin_get(const WindowBase* window) { return window->control_margin_get(); }
-  static decltype(auto) border_thickness_get(const WindowBase* window) { return window->border_thickness_get(); }
   static decltype(auto) frame_horizontal_get(const WindowBase* window) { return window->frame_horizontal_get(); }
   static decltype(auto) frame_vertical_get(const WindowBase* window) { return window->frame_vertical_get(); }
   static decltype(auto) origin_get(const WindowBase* window) { return window->origin_get(); }
@@ -231,15 +213,8 @@ class WindowTestAccess {
   static decltype(auto) rect_window_to_screen(const WindowBase* window, Rect& rect) {
     return window->rect_window_to_screen(rect);
   }
-  static decltype(auto) client_screen_contains(const WindowBase* window, const Point& point) {
-    return window->client_screen_contains(point);
-  }
   static decltype(auto) tray_icon_add(WindowBase* window, int id, HICON icon, const String& tip) {
     return window->tray_icon_add(id, icon, tip);
-  }
-  static decltype(auto) tray_icon_remove(WindowBase* window, int id) { return window->tray_icon_remove(id); }
-  static decltype(auto) tray_icon_change(WindowBase* window, int id, HICON icon) {
-    return window->tray_icon_change(id, icon);
   }
   static decltype(auto) key_down_message(WindowBase* window, WPARAM virtual_key) {
     return window->key_down_message(virtual_key);
@@ -250,18 +225,8 @@ class WindowTestAccess {
   static decltype(auto) mouse_move_dispatch(WindowBase* window, Point point, int32_t flags) {
     return window->mouse_move_dispatch(point, flags);
   }
-  static decltype(auto) mouse_move_recheck(WindowBase* window, int32_t flags) {
-    return window->mouse_move_recheck(flags);
-  }
   static decltype(auto) capture_set(WindowBase* window) { return window->capture_set(); }
   static decltype(auto) capture_release(WindowBase* window) { return window->capture_release(); }
-  static decltype(auto) is_under_cursor(const WindowBase* window) { return window->is_under_cursor(); }
-  static decltype(auto) cursor_client_get(const WindowBase* window, Point* out) {
-    return window->cursor_client_get(out);
-  }
-  static decltype(auto) cursor_client_scaled_get(const WindowBase* window, Point* out) {
-    return window->cursor_client_scaled_get(out);
-  }
   static decltype(auto) caret_create(WindowBase* window, int width, int height) {
     return window->caret_create(width, height);
   }
@@ -289,13 +254,9 @@ class WindowTestAccess {
   static decltype(auto) menu_client_set(WindowBase* window, MenuClient* client) {
     return window->menu_client_set(client);
   }
-  static decltype(auto) menu_command_enable(WindowBase* window, int command, bool state) {
-    return window->menu_command_enable(command, state);
-  }
   static decltype(auto) menu_bar_menu_get(WindowBase* window, int index) { return window->menu_bar_menu_get(index); }
   static decltype(auto) menu_bar_menu_find(WindowBase* window, int id) { return window->menu_bar_menu_find(id); }
   static decltype(auto) menu_bar_open(WindowBase* window, int index) { return window->menu_bar_open(index); }
-  static decltype(auto) menu_bar_height(WindowBase* window) { return window->menu_bar_height(); }
   static decltype(auto) menu_bar_open_hotkey(WindowBase* window, int character) {
     return window->menu_bar_open_hotkey(character);
   }
