@@ -781,7 +781,7 @@ void caption_pulse_timer(WindowBase* w) {
       w->caption_state().pulse_rising = true;
     }
   }
-  if (WindowRoutes::custom_frame_get(w)) w->caption_refresh();
+  if (WindowRoutes::custom_frame_get(w)) WindowRoutes::caption_refresh(w);
 }
 
 void WindowBase::menu_bar_paint(Canvas& canvas) {
@@ -839,12 +839,12 @@ int WindowBase::hit_cursor_set(int code) {
 // ---- Message handlers ----
 
 LRESULT caption_on_ncpaint(WindowBase* window, WPARAM, LPARAM) {
-  window->nc_paint();
+  WindowRoutes::nc_paint(window);
   return 0;
 }
 
 LRESULT caption_on_ncactivate(WindowBase* window, WPARAM wparam, LPARAM lparam) {
-  window->caption_refresh();
+  WindowRoutes::caption_refresh(window);
   if (!WindowBase::is_alive(window)) return TRUE;
   return WindowRoutes::default_process(window, WM_NCACTIVATE, wparam, lparam);
 }

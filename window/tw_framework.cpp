@@ -328,7 +328,7 @@ bool run_at_exit() {
 namespace window_detail {
 
 void position_text_take(WindowBase* window) {
-  if (window->hwnd()) window->window_placement().saved_position_text = window->position_text_get();
+  if (window->hwnd()) window->window_placement().saved_position_text = WindowRoutes::position_text_get(window);
 }
 
 bool own_dc_acquire(WindowBase* window) {

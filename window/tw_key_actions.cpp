@@ -10,7 +10,7 @@
 #include "window/tw_window_private.h"
 
 int key_routing_hotkey_find(WindowBase* window, int32_t key, int32_t flags) {
-  return window->hotkey_lookup(static_cast<uint32_t>(key), static_cast<uint32_t>(flags));
+  return WindowRoutes::hotkey_lookup(window, static_cast<uint32_t>(key), static_cast<uint32_t>(flags));
 }
 
 bool key_routing_global_send(WindowBase* window, int32_t key, int32_t flags) {

@@ -184,13 +184,13 @@ LRESULT key_message(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lpara
   KeyRepeatScope repeat(message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? lparam : 0);
   switch (message) {
     case WM_KEYDOWN:
-      if (w->key_down_message(wparam)) return 0;
+      if (WindowRoutes::key_down_message(w, wparam)) return 0;
       break;
     case WM_KEYUP:
       if (WindowRoutes::key_up_message(w, wparam)) return 0;
       break;
     case WM_SYSKEYDOWN:
-      if (w->key_down_message(wparam)) return 0;
+      if (WindowRoutes::key_down_message(w, wparam)) return 0;
       break;
     case WM_SYSKEYUP:
       if (WindowRoutes::sys_key_up_message(w, wparam)) return 0;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/tw_geometry.h"
+#include "window/tw_caption.h"
 #include "window/tw_menu.h"
 #include "window/tw_window.h"
 
@@ -168,6 +169,30 @@ class MenuWindow : public WindowBase {
   virtual void option_edit_end(bool cancel) {}
 
  protected:
+  // ---- The owner's menu bar and the chain's windows ----
+  // For the menu windows built on this one: WindowBase keeps these steps to
+  // the window system, whose part a menu window plays.
+  // The owner's bar opens the title delta places from the selected one.
+  static bool owner_bar_step(WindowBase* owner, int delta) { return owner->menu_bar_step(delta); }
+  // The owner's bar title with that hotkey opens (or closes when its menu
+  // is open).
+  static bool owner_bar_open_hotkey(WindowBase* owner, int character) { return owner->menu_bar_open_hotkey(character); }
+  // A screen point over the owner's menu bar strip: the bar's hover runs
+  // there as for a move over the owner's frame; false (nothing done) when
+  // the point is off the strip.
+  static bool owner_bar_hover(WindowBase* owner, Point screen) {
+    Point window_point = screen;
+    owner->point_screen_to_window(window_point);
+    if (!owner->menu_bar_contains(window_point)) return false;
+    owner->menu_bar_hover(screen.x, screen.y, kHitMenuBar);
+    return true;
+  }
+  // The screen point is on the window (false while it is hidden or
+  // minimized).
+  static bool window_screen_contains(const WindowBase* window, const Point& screen) {
+    return window->screen_contains(screen);
+  }
+
   // ---- WindowBase ----
   void command(int id) override;
   void timer(uint32_t id) override;

@@ -212,7 +212,7 @@ LRESULT button(WindowBase* w, uint32_t message, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT move(WindowBase* w, WPARAM wparam, LPARAM lparam) {
-  w->mouse_move_message(wparam, lparam, static_cast<uint32_t>(GetMessageTime()));
+  WindowRoutes::mouse_move_message(w, wparam, lparam, static_cast<uint32_t>(GetMessageTime()));
   return 0;
 }
 

@@ -1,8 +1,18 @@
 // The framework's windows: WindowBase (a Canvas with a native window, the
 // root of every window class; Window, the window that holds controls, is
-// built on it in controls/host/), the one window procedure with its message
-// and timer tables, native creation, the message loop, closing, and the
-// framework-wide window globals.
+// built on it in controls/window/), the one window procedure with its
+// message and timer tables, native creation, the message loop, closing, and
+// the framework-wide window globals.
+//
+// WindowBase's faces: public, the services a caller outside the window needs
+// (life, showing, geometry, message boxes, menus, timers, the state records
+// and the relays); protected, the hooks a window class overrides (by concern
+// in the hook classes it inherits, window/tw_window_*_hooks.h, and those
+// below whose default does the window's own work) and the services a window
+// class takes on itself; private, the steps only the window system takes:
+// its free functions reach them through WindowRoutes
+// (window/tw_window_private.h), tests through WindowTestAccess
+// (window/tests/window_test_access.h).
 //
 // A window object is an object first and a native window second: it is
 // constructed empty, gets its native window from create(), may be closed and
@@ -101,11 +111,8 @@ class WindowBase : public Canvas,
   TW_WINDOW_RECORD(WindowLinks, window_links)
   TW_WINDOW_RECORD(CaptionState, caption_state)
   TW_WINDOW_RECORD(MenuBarStrip, menu_strip)
-  TW_WINDOW_RECORD(DragPending, drag_pending)
   TW_WINDOW_RECORD(WindowPlacement, window_placement)
-  TW_WINDOW_RECORD(WindowGuards, window_guards)
   TW_WINDOW_RECORD(FrameLayout, frame_layout)
-  TW_WINDOW_RECORD(InputState, input_state)
   TW_WINDOW_RECORD(WindowCommandState, command_state)
   TW_WINDOW_RECORD(WindowSwitches, window_switches)
 #undef TW_WINDOW_RECORD
@@ -119,7 +126,6 @@ class WindowBase : public Canvas,
 
   // ---- Creation, closing, loop ----
   bool create(FlagWord<WindowStyle> style);
-  bool create_native();
   // True when the window is closed (or was not open, or the close became
   // the Exit command); false on a veto or while a close of it runs.
   bool close(FlagWord<CloseFlag> flags);
@@ -130,12 +136,10 @@ class WindowBase : public Canvas,
   // ---- Helpers ----
   LRESULT command_message(WPARAM wparam, LPARAM lparam);
   void timer_dispatch(uint32_t id);
-  void broadcast_post(uint32_t code, int32_t argument);
   bool is_disabled() const;
   bool disable(bool disabled);
   bool show(bool on);
   bool bring_to_front();
-  void close_disabled_set(bool on);
   // The root of the owner chain (this window when it has no owner).
   WindowBase* root_owner();
   void title_set(const char* text);
@@ -162,45 +166,17 @@ class WindowBase : public Canvas,
   // standard antialiasing otherwise).
   int font_quality_get() override;
 
-  // Caption, frame and hit testing
-
-  int caption_height_get() const;
-  int caption_min_width_get();
+  // ---- Caption, frame and hit testing ----
   bool frame_changed(bool force);
-  bool caption_refresh();
-  bool nc_paint();
-  bool nc_paint_if_needed();
-  void caption_paint(Canvas& canvas);
   void icon_set(Picture* picture);
-  bool close_disabled_get() const { return (state_words().flags & kStateCloseDisabled) != 0; }
-  bool escape_closes_get() const { return (state_words().flags2 & kState2EscCloses) != 0; }
-  void maximizable_set(bool on);
   int hit_test_screen(int x, int y);
-  bool border_hit(int x, int y);
 
-  // Maximize, minimize and positions
-
+  // ---- Maximize, minimize and positions ----
   bool is_maximized() const;
   bool is_iconic() const;
-  bool is_fixed() const { return (state_words().flags & kStateFixed) != 0; }
-  Rect current_rect_get() const;
   bool maximize(bool on, int mode);
   bool minimize(bool on, int flags);
-
-  // ---- Tray icon (window/tw_tray_icon.cpp) ----
-  // The window's own icon is the static tray icon (id -1) when one is set,
-  // else the animation (id -2); other ids are extra icons. Icons and
-  // animations are not owned. The tip is UTF-16.
-  // False without a native window or when no tray takes the icon (asked
-  // twice, 500 ms apart).
-  bool tray_icon_add(int id, HICON icon, const String& tip);
-  bool tray_icon_remove(int id);
-  bool tray_icon_change(int id, HICON icon);
-
-  // ---- Animations (window/tw_window_animation.cpp) ----
   void center(Size size);
-  void center_current();
-  String position_text_get();
   String position_text_or_saved_get();
   bool position_text_apply(const char* text);
   // Loads or stores (by the store's direction) the position text under the
@@ -211,10 +187,8 @@ class WindowBase : public Canvas,
   void state_exchange(VarStore& store);
   void size_fraction_set(double fraction);
   void size_set(double width_units, double height_units);
+
   // ---- Keyboard input ----
-  // The halves of the key messages: true when handled (the procedure
-  // answers 0), false to let the default processing run.
-  bool key_down_message(WPARAM virtual_key);
   // Routes one keystroke: the window's key hook, its hotkeys, the global
   // hotkeys, the built-in window keys, then key(). True when handled.
   bool key_route(int32_t key, int32_t flags);
@@ -223,35 +197,11 @@ class WindowBase : public Canvas,
   // A press or release of button 0 (primary), 1 (secondary) or 2 (middle)
   // with the message's MK flags, client point and time.
   void button_message(int button, bool pressed, WPARAM mk_flags, LPARAM lparam, uint32_t time);
-  void mouse_move_message(WPARAM mk_flags, LPARAM lparam, uint32_t time);
-  void mouse_move_dispatch(Point point, int32_t flags);
-  // The move dispatch again at the resting cursor (when it is over the
-  // client area), after the content under it changed.
-  void mouse_move_recheck(int32_t flags);
-  void capture_set();
-  void capture_release();
-  bool is_under_cursor() const;
-  // The cursor relative to the client origin in canvas coordinates; false
-  // when it is outside the window.
-  bool cursor_client_get(Point* out) const;
-  bool cursor_client_scaled_get(Point* out) const;
   // The window's cursor (the wait cursor while a wait runs); false when
   // there is neither.
   bool cursor_apply();
 
-  // ---- Drag and drop (window/tw_drag_drop.cpp; the loop and its data in
-  // window/tw_drag_drop.h) ----
-  // Remembers a drag that may start from a press of the button inside the
-  // rectangle (canvas coordinates) of a control; an empty rectangle forgets
-  // it.
-  void drag_arm(int32_t button, const Rect& rect, Control* control);
-  void drag_disarm();
-  // ---- Small services (window/tw_window_services.cpp) ----
-  // The same at the event's (screen) point, writing the effect back.
-  bool drop_menu_run_event(DropEvent& event, bool shortcut_allowed);
-
   // ---- Painting ----
-  void erase_skip_set(bool on);
   // Renders the window and its visible owned windows into the canvas with
   // the window's top-left at (x, y); flag 0x4: print quality. False while
   // another rendering runs, for a closing window or one without a native
@@ -270,29 +220,19 @@ class WindowBase : public Canvas,
   Size window_size_get() const;
   bool client_rect_get(Rect* out) const;
   void client_rect_canvas_get(Rect* out) const;
-  void client_rect_screen_get(Rect* out) const;
   Size client_size_get() const;
   int client_width_get() const;
-  void client_height_set(int height);
   void client_size_set(Size size);
   void client_area_get(Rect* out);
   void client_area_canvas_get(Rect* out);
   void client_area_reserve(const void* key, const Rect& rect);
   void client_area_release(const void* key);
-  void client_area_dirty_set() { frame_layout().reservations.dirty = true; }
   Rect work_area_get();
-  Rect owner_work_area_get();
   Rect anchor_work_area_get(const Rect& rect);
-  int control_margin_get() const;
   void border_thickness_update();
-  int border_thickness_get() const;
   double text_units_to_pixels(double value);
 
-  int frame_horizontal_get() const { return 2 * frame_left_get(); }
-  int frame_vertical_get() const { return frame_top_get() + frame_bottom_get(); }
-
   // Coordinate conversions, in place.
-  Point origin_get() const;
   Point client_origin_screen_get() const;
   void point_client_to_screen(Point& point) const;
   void rect_client_to_screen_plain(Rect& rect) const;
@@ -300,64 +240,28 @@ class WindowBase : public Canvas,
   void rect_screen_to_client(Rect& rect) const;
   void point_to_screen(Point& point) const;
   void rect_client_to_screen(Rect& rect) const;
-  void point_from_screen(Point& point) const;
-  void point_screen_to_window(Point& point) const;
-  void point_window_to_screen(Point& point) const;
-  void rect_window_to_screen(Rect& rect) const;
 
-  bool client_screen_contains(const Point& point) const;
-  bool screen_contains(const Point& point) const;
-  // A point in window coordinates on the menu bar strip.
-  bool menu_bar_contains(const Point& window_point) const;
-
-  // Links.
+  // ---- Links, showing and activation ----
   void parent_set(WindowBase* new_owner);
-  static WindowBase* root_owner_get(WindowBase* window);
   bool is_minimized() const;
   bool is_minimized_or_owner_minimized() const;
-  bool is_foreground_chain() const;
   bool has_focus() const;
 
   bool restore_and_activate();
   // Shows, raises and focuses the window (activate(bool) is the WM_ACTIVATE
   // notice).
   bool activate_window();
-  void insert_after(WindowBase* other);
-  void activate_native();
   void update();
 
-  // The caret, in client pixels.
-  bool caret_create(int width, int height);
-  void caret_destroy();
-  bool caret_move(int x, int y);
-  bool caret_show(bool on);
-  bool caret_place(const Rect& rect);
+  // Makes the caret again as it was when the window last had one (after a
+  // popup menu took the focus).
   bool caret_restore();
-
   bool has_caption() const;
-  bool is_top_level() const;
   bool is_active_native() const;
+
+  // ---- Timers ----
   UINT_PTR timer_set(uint32_t period, uint32_t id);
   bool timer_kill(uint32_t id);
-  void caption_native_set(const char* text);
-  String native_text_get() const;
-  void region_set(HRGN region, bool redraw);
-  bool clipboard_listener_add();
-  void unicode_set() { state_words().style.add(WindowStyle::Unicode); }
-
-  // Transparency. The window's opacity (0 to 1) where the desktop's compositor shows it
-  // (a top-level window); false where none runs.
-  bool opacity_set(double opacity);
-
-  // ---- Options, fading and recent files (window/tw_window_options.cpp,
-  // The window's recent files: UTF-16 paths in command_state().recent_entries, most recent
-  // first, at most 30. Flags of recent_file_add: RecentFileFlag::Append,
-  // RecentFileFlag::IfExists. Paths compare exactly.
-  bool recent_file_add(const String& path, FlagWord<RecentFileFlag> flags);
-  void recent_files_clear();
-  // The first nine recent files as numbered items "&1  path" (commands
-  // 11023 upward) after a separator at the end of the menu.
-  void recent_files_menu_build(Menu* menu);
 
   // ---- Invalidation, relayout and window shape ----
   void invalidate();
@@ -366,18 +270,14 @@ class WindowBase : public Canvas,
   // 0, or what the window's answer to the relayout command was.
   int32_t relayout_request();
   void relayout_now();
-  void paint_relay(Canvas* canvas, const Rect& rect) { paint(canvas, rect); }
 
-  // Window commands and the window menu
+  // ---- Window commands ----
   // SendMessage WM_COMMAND(id, argument); ids 0 and 11000 send nothing (0).
   LRESULT command_send(int id, LPARAM argument);
   // Maps a key (framework key code and its modifier keys) to a command; false for an invalid command.
   bool hotkey_add(uint32_t key, FlagWord<KeyModifier> modifiers, int command);
   // F1 -> Help (11377).
   bool help_hotkey_add();
-  // The command of a key and its key flags as routed, 0 when the table has none.
-  int hotkey_lookup(uint32_t key, uint32_t key_flags) const;
-  void settings_broadcast();
 
   // ---- Menu bar and popup menus (window/tw_menu_bar.cpp, window/tw_menu_popup.cpp) ----
   // The menu bar strip shows the titles of the bar; a popup menu opens in a
@@ -388,7 +288,6 @@ class WindowBase : public Canvas,
   // client was installed. Installing null puts the default back; a client
   // that goes away while installed does the same.
   MenuClient* menu_client() const { return menu_client_; }
-  void menu_client_set(MenuClient* client) { menu_client_ = client ? client : &default_menu_client_; }
   // The default client's answers use the window's own hooks (building the
   // window menu) and records.
   friend class MenuClient;
@@ -402,24 +301,9 @@ class WindowBase : public Canvas,
   MenuOption* menu_popup_beside(const Rect& screen_rect, Menu* menu, FlagWord<PopupFlag> popup_flags,
                                 Control* control = nullptr);
   bool popup_running() const { return (state_words().flags & kStatePopupRunning) != 0; }
-  // Enables or disables the option of the command in the menu bar, else in
-  // the current popup's menu; true when one was found.
-  bool menu_command_enable(int command, bool state);
 
   // The window takes the bar (null removes it); the frame is laid out again.
   void menu_bar_set(MenuBar* bar);
-  Menu* menu_bar_menu_get(int index);
-  // A title's menu with the id, else a submenu with it anywhere in the bar.
-  Menu* menu_bar_menu_find(int id);
-  bool menu_bar_open(int index);
-  // The title with that hotkey opens (or closes when its menu is open).
-  bool menu_bar_open_hotkey(int character);
-  bool menu_bar_step(int delta) { return menu_bar_open_relative(delta); }
-  // The program's menu bar height for a window with a menu bar, else 0.
-  int menu_bar_height();
-  // The pointer moved over the frame (screen point, hit code): the bar's
-  // hover and the switch of an open title's menu.
-  void menu_bar_hover(int x, int y, int code);
 
   // ---- Relays ----
   // A hook run on behalf of code outside the window system that has no
@@ -553,6 +437,88 @@ class WindowBase : public Canvas,
   // Paints the strip (the default paints the titles).
   virtual void menu_bar_paint(Canvas& canvas);
 
+  // ---- Services for the window classes built on WindowBase ----
+  // Steps a window class takes on itself (its own creation, caption, input,
+  // caret, layout and menus); code outside reaches them through the class's
+  // own services or, for controls, through ControlHost.
+#define TW_WINDOW_RECORD(Type, name) \
+  Type& name() { return name##_; }   \
+  const Type& name() const { return name##_; }
+  TW_WINDOW_RECORD(WindowGuards, window_guards)
+  TW_WINDOW_RECORD(InputState, input_state)
+#undef TW_WINDOW_RECORD
+  // Creation and the native window's own text, style and shape.
+  bool create_native();
+  void unicode_set() { state_words().style.add(WindowStyle::Unicode); }
+  void caption_native_set(const char* text);
+  String native_text_get() const;
+  void region_set(HRGN region, bool redraw);
+  bool clipboard_listener_add();
+  // The window's opacity (0 to 1) where the desktop's compositor shows it
+  // (a top-level window); false where none runs.
+  bool opacity_set(double opacity);
+  void erase_skip_set(bool on);
+  // Caption and frame.
+  void close_disabled_set(bool on);
+  bool escape_closes_get() const { return (state_words().flags2 & kState2EscCloses) != 0; }
+  void maximizable_set(bool on);
+  int caption_min_width_get();
+  bool nc_paint_if_needed();
+  bool border_hit(int x, int y);
+  int frame_horizontal_get() const { return 2 * frame_left_get(); }
+  int frame_vertical_get() const { return frame_top_get() + frame_bottom_get(); }
+  int border_thickness_get() const;
+  int control_margin_get() const;
+  // Showing, sizes and links.
+  bool is_top_level() const;
+  bool is_fixed() const { return (state_words().flags & kStateFixed) != 0; }
+  void activate_native();
+  void center_current();
+  void client_height_set(int height);
+  void client_area_dirty_set() { frame_layout().reservations.dirty = true; }
+  Rect owner_work_area_get();
+  static WindowBase* root_owner_get(WindowBase* window);
+  Point origin_get() const;
+  void point_from_screen(Point& point) const;
+  bool client_screen_contains(const Point& point) const;
+  // Mouse and caret. The move dispatch again at the resting cursor (when it
+  // is over the client area), after the content under it changed.
+  void mouse_move_recheck(int32_t flags);
+  void capture_set();
+  void capture_release();
+  bool is_under_cursor() const;
+  // The cursor relative to the client origin in canvas coordinates; false
+  // when it is outside the window.
+  bool cursor_client_get(Point* out) const;
+  bool cursor_client_scaled_get(Point* out) const;
+  // The caret, in client pixels.
+  bool caret_create(int width, int height);
+  void caret_destroy();
+  bool caret_move(int x, int y);
+  bool caret_show(bool on);
+  // Drag and drop: remembers a drag that may start from a press of the
+  // button inside the rectangle (canvas coordinates) of a control (an empty
+  // rectangle forgets it); the drop menu at the event's (screen) point,
+  // writing the effect back.
+  void drag_arm(int32_t button, const Rect& rect, Control* control);
+  bool drop_menu_run_event(DropEvent& event, bool shortcut_allowed);
+  // Menus and recent files. The window's recent files: UTF-16 paths in
+  // command_state().recent_entries, most recent first, at most 30. Flags of
+  // recent_file_add: RecentFileFlag::Append, RecentFileFlag::IfExists. Paths
+  // compare exactly.
+  bool recent_file_add(const String& path, FlagWord<RecentFileFlag> flags);
+  void recent_files_clear();
+  // The first nine recent files as numbered items "&1  path" (commands
+  // 11023 upward) after a separator at the end of the menu.
+  void recent_files_menu_build(Menu* menu);
+  // Installs the window's menu client (menu_client()); null puts the
+  // default back.
+  void menu_client_set(MenuClient* client) { menu_client_ = client ? client : &default_menu_client_; }
+  // Enables or disables the option of the command in the menu bar, else in
+  // the current popup's menu; true when one was found.
+  bool menu_command_enable(int command, bool state);
+
+
   // Puts every field at its default and sets the live cookie.
   void fields_reset();
 
@@ -576,6 +542,67 @@ class WindowBase : public Canvas,
   TW_WINDOW_RECORD(AnimationRegistry, animation_registry)
   TW_WINDOW_RECORD(WindowUnread, window_unread)
 #undef TW_WINDOW_RECORD
+
+  // ---- Steps of the window system and its tests ----
+  // The window's own members and the window procedure take them; the window
+  // system's free functions through WindowRoutes, tests through
+  // WindowTestAccess.
+#define TW_WINDOW_RECORD(Type, name) \
+  Type& name() { return name##_; }   \
+  const Type& name() const { return name##_; }
+  TW_WINDOW_RECORD(DragPending, drag_pending)
+#undef TW_WINDOW_RECORD
+  void broadcast_post(uint32_t code, int32_t argument);
+  void settings_broadcast();
+  // Caption and frame.
+  int caption_height_get() const;
+  bool caption_refresh();
+  bool nc_paint();
+  void caption_paint(Canvas& canvas);
+  bool close_disabled_get() const { return (state_words().flags & kStateCloseDisabled) != 0; }
+  // Positions and geometry.
+  Rect current_rect_get() const;
+  String position_text_get();
+  void client_rect_screen_get(Rect* out) const;
+  void point_window_to_screen(Point& point) const;
+  void rect_window_to_screen(Rect& rect) const;
+  bool is_foreground_chain() const;
+  void insert_after(WindowBase* other);
+  bool caret_place(const Rect& rect);
+  // The tray: the window's own icon is the static tray icon (id -1) when
+  // one is set, else the animation (id -2); other ids are extra icons.
+  // Icons and animations are not owned. The tip is UTF-16. False without a
+  // native window or when no tray takes the icon (asked twice, 500 ms
+  // apart).
+  bool tray_icon_add(int id, HICON icon, const String& tip);
+  bool tray_icon_remove(int id);
+  bool tray_icon_change(int id, HICON icon);
+  // Input. The halves of the key messages: true when handled (the
+  // procedure answers 0), false to let the default processing run.
+  bool key_down_message(WPARAM virtual_key);
+  void mouse_move_message(WPARAM mk_flags, LPARAM lparam, uint32_t time);
+  void mouse_move_dispatch(Point point, int32_t flags);
+  void drag_disarm();
+  // The command of a key and its key flags as routed, 0 when the table has none.
+  int hotkey_lookup(uint32_t key, uint32_t key_flags) const;
+  // The menu bar's menus.
+  Menu* menu_bar_menu_get(int index);
+  // A title's menu with the id, else a submenu with it anywhere in the bar.
+  Menu* menu_bar_menu_find(int id);
+  bool menu_bar_open(int index);
+  // The program's menu bar height for a window with a menu bar, else 0.
+  int menu_bar_height();
+  // The title with that hotkey opens (or closes when its menu is open).
+  bool menu_bar_open_hotkey(int character);
+  bool menu_bar_step(int delta) { return menu_bar_open_relative(delta); }
+  // The pointer moved over the frame (screen point, hit code): the bar's
+  // hover and the switch of an open title's menu.
+  void menu_bar_hover(int x, int y, int code);
+  // A point in window coordinates on the menu bar strip.
+  bool menu_bar_contains(const Point& window_point) const;
+  void point_screen_to_window(Point& point) const;
+  // The screen point is on the window (false while hidden or minimized).
+  bool screen_contains(const Point& point) const;
 
   // -- Life and messages --
   void fade_stop();

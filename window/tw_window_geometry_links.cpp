@@ -22,7 +22,7 @@ bool maximized_rect_get(WindowBase* window, Rect* out) {
   return true;
 }
 
-Rect current_rect(WindowBase* window) { return window->current_rect_get(); }
+Rect current_rect(WindowBase* window) { return WindowRoutes::current_rect_get(window); }
 
 bool restore_rect_take(WindowBase* window, const Rect& rect) {
   if (!WindowRoutes::is_framework_maximized(window)) return false;
@@ -55,10 +55,10 @@ void minimized_flags_clear(WindowBase* window) {
 }
 
 int caption_strip_height(const WindowBase* window) {
-  return window->caption_height_get() + (window->menu_strip().shown ? menubar_height_get() : 0);
+  return WindowRoutes::caption_height_get(window) + (window->menu_strip().shown ? menubar_height_get() : 0);
 }
 
-void caption_refresh(WindowBase* window) { window->caption_refresh(); }
+void caption_refresh(WindowBase* window) { WindowRoutes::caption_refresh(window); }
 
 bool is_shown_active(WindowBase* window) { return WindowRoutes::is_shown_active(window); }
 
@@ -69,12 +69,12 @@ void frame_change_apply(WindowBase* window) {
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
-bool is_frozen(const WindowBase* window) { return window->window_guards().freeze_count > 0; }
+bool is_frozen(const WindowBase* window) { return WindowRoutes::window_guards(window).freeze_count > 0; }
 
 void frame_refresh(WindowBase* window) { WindowRoutes::caption_refresh_if_custom(window); }
 
 bool fixed_rect_get(WindowBase* window, Rect* out) {
-  if (!window->is_fixed()) return false;
+  if (!WindowRoutes::is_fixed(window)) return false;
   *out = window->window_placement().fixed_rect;
   return true;
 }

@@ -208,9 +208,9 @@ void sound_unless_silent(int mode, const char* alias) {
 // the window still lives.
 class MinMaxGuard {
  public:
-  MinMaxGuard(WindowBase* w, int32_t value) : w_(w) { w_->window_guards().min_max = value; }
+  MinMaxGuard(WindowBase* w, int32_t value) : w_(w) { WindowRoutes::window_guards(w_).min_max = value; }
   ~MinMaxGuard() {
-    if (WindowBase::is_alive(w_)) w_->window_guards().min_max = 0;
+    if (WindowBase::is_alive(w_)) WindowRoutes::window_guards(w_).min_max = 0;
   }
   MinMaxGuard(const MinMaxGuard&) = delete;
   MinMaxGuard& operator=(const MinMaxGuard&) = delete;
@@ -771,7 +771,7 @@ void SizeSpec::apply(WindowBase* window) {
     if (kind == 1 || kind == 2 || kind == 6) {
       WindowRoutes::arrange_before_sizing(window);
       if (!WindowBase::is_alive(window)) return;
-      window->center_current();
+      WindowRoutes::center_current(window);
     } else if (kind == 4) {
       WindowRoutes::arrange_before_sizing(window);
       if (!WindowBase::is_alive(window)) return;

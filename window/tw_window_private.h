@@ -154,6 +154,24 @@ class WindowRoutes {
     return window->menu_bar_keyboard_mode_get();
   }
   static decltype(auto) menu_bar_scroll(WindowBase* window, int delta) { return window->menu_bar_scroll(delta); }
+  static decltype(auto) window_guards(WindowBase* window) { return window->window_guards(); }
+  static decltype(auto) window_guards(const WindowBase* window) { return window->window_guards(); }
+  static decltype(auto) is_fixed(const WindowBase* window) { return window->is_fixed(); }
+  static decltype(auto) center_current(WindowBase* window) { return window->center_current(); }
+  static decltype(auto) current_rect_get(const WindowBase* window) { return window->current_rect_get(); }
+  static decltype(auto) position_text_get(WindowBase* window) { return window->position_text_get(); }
+  static decltype(auto) caption_height_get(const WindowBase* window) { return window->caption_height_get(); }
+  static decltype(auto) caption_refresh(WindowBase* window) { return window->caption_refresh(); }
+  static decltype(auto) nc_paint(WindowBase* window) { return window->nc_paint(); }
+  static decltype(auto) key_down_message(WindowBase* window, WPARAM virtual_key) {
+    return window->key_down_message(virtual_key);
+  }
+  static decltype(auto) mouse_move_message(WindowBase* window, WPARAM mk_flags, LPARAM lparam, uint32_t time) {
+    return window->mouse_move_message(mk_flags, lparam, time);
+  }
+  static decltype(auto) hotkey_lookup(const WindowBase* window, uint32_t key, uint32_t key_flags) {
+    return window->hotkey_lookup(key, key_flags);
+  }
 };
 
 namespace window_detail {

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "app/identity/identity.h"
-#include "controls/services/tw_control_services.h"
 #include "controls/button/tw_button.h"
 #include "controls/forms/tw_dialog.h"
+#include "controls/services/tw_control_services.h"
 #include "controls/tests/controls_test_support.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"
 #include "tools/about/tw_about.h"
 #include "tools/project/tw_stored_project_window.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_window_commands.h"
 
@@ -121,7 +122,7 @@ TEST_F(IdentityTest, OnlyTheWelcomeWindowsTutorialButtonOpensTheTutorial) {
       {"Tutorial", [](Dialog& d) { d.button_press(identity_button(d, kCommandOk)); }, Dialog::kExitOk, 1},
       {"picture-only button", [](Dialog& d) { d.button_press(identity_button(d, kCommandCancel)); },
        Dialog::kExitCancel, 0},
-      {"Escape", [](Dialog& d) { d.key_down_message(VK_ESCAPE); }, Dialog::kExitEscape, 0},
+      {"Escape", [](Dialog& d) { WindowTestAccess::key_down_message(&d, VK_ESCAPE); }, Dialog::kExitEscape, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,7 +156,7 @@ TEST_F(IdentityTest, TheWelcomeWindowGreetsOnlyAFirstInteractiveStart) {
       {"ran before", true, false, false},
       {"batch window", false, true, false},
   };
-  g_identity_script = [](Dialog& d) { d.key_down_message(VK_ESCAPE); };
+  g_identity_script = [](Dialog& d) { WindowTestAccess::key_down_message(&d, VK_ESCAPE); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g_identity_dialogs = 0;
@@ -175,7 +176,7 @@ TEST_F(IdentityTest, TheAboutBoxShowsTheProductAndClosesWithEscape) {
   g_identity_script = [&](Dialog& d) {
     texts = identity_texts(d);
     title = identity_title(d);
-    d.key_down_message(VK_ESCAPE);
+    WindowTestAccess::key_down_message(&d, VK_ESCAPE);
     escape_closed = d.hwnd() == nullptr || d.is_closing();
   };
   EXPECT_EQ(about_show(owner_), Dialog::kExitEscape);

@@ -11,9 +11,10 @@
 #include "skin_editor/tw_skin_editor.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "window/tests/window_test_access.h"
+#include "window/tests/window_test_support.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_menu.h"
-#include "window/tests/window_test_support.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(MainWindowInterfaceMenuTest, EntriesAndEnabledStates) {
   MainWindow w;
   ASSERT_TRUE(w.window_show(true));
   ASSERT_TRUE(w.project_new());
-  Menu* menu = w.menu_bar_menu_get(3);
+  Menu* menu = WindowTestAccess::menu_bar_menu_get(&w, 3);
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(std::string(menu->title.c_str()), "&Interface");
   struct Row {

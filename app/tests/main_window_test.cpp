@@ -21,9 +21,10 @@
 #include "platform/tests/stand_in_logind.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "window/tests/window_test_access.h"
+#include "window/tests/window_test_support.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_keys.h"
-#include "window/tests/window_test_support.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
   EXPECT_TRUE(boxes().empty());
   w.command_send(kCommandRemoteFolderBrowse, 0);
   // The Interface menu's one entry says what is missing.
-  Menu* interface_menu = w.menu_bar_menu_get(3);
+  Menu* interface_menu = WindowTestAccess::menu_bar_menu_get(&w, 3);
   ASSERT_NE(interface_menu, nullptr);
   ASSERT_EQ(interface_menu->count(), 1);
   EXPECT_FALSE(interface_menu->is_unselectable(0));

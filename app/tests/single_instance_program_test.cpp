@@ -24,6 +24,7 @@
 #include "platform/tests/peer_process.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_single_instance.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_framework.h"
 #include "window/tw_window.h"
 
@@ -49,7 +50,7 @@ int program_instance_peer_run(const std::string& out) {
   while (window.is_iconic() && std::chrono::steady_clock::now() < deadline) message_queue_pump_for(20);
   message_queue_pump_for(20);
   program_instance_write(out, std::string("restored=") + (window.is_iconic() ? "0" : "1") +
-                                  " front=" + (window.is_foreground_chain() ? "1" : "0"));
+                                  " front=" + (WindowTestAccess::is_foreground_chain(&window) ? "1" : "0"));
   framework_shutdown();
   return 0;
 }

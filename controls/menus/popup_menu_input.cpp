@@ -118,7 +118,7 @@ bool PopupMenuWindow::key_left() {
     return true;
   }
   if (menu_flags.has(MenuWindowFlag::FromMenuBar) && is_alive(owner())) {
-    owner()->menu_bar_step(-1);
+    owner_bar_step(owner(), -1);
     return true;
   }
   return false;
@@ -140,7 +140,7 @@ bool PopupMenuWindow::key_right() {
     return true;
   }
   if (menu_flags.has(MenuWindowFlag::FromMenuBar) && is_alive(owner())) {
-    owner()->menu_bar_step(+1);
+    owner_bar_step(owner(), +1);
     return true;
   }
   return false;
@@ -362,7 +362,7 @@ bool PopupMenuWindow::key_down_hook(int32_t key, int32_t flags) {
   if ((modifiers == kKeyFlagCtrl || modifiers == kKeyFlagAlt) && key == kKeyF4) key = kKeyEsc, modifiers = 0;
   if (modifiers == kKeyFlagAlt) {
     if (key >= 33 && key <= 255 && is_alive(owner()) && owner()->menu_strip().bar)
-      return owner()->menu_bar_open_hotkey(key);
+      return owner_bar_open_hotkey(owner(), key);
     return false;
   }
   if (modifiers != 0 && modifiers != kKeyFlagShift) return false;
@@ -428,7 +428,7 @@ void PopupMenuWindow::left_down(int x, int y, int32_t flags) {
   Point screen = p;
   point_client_to_screen(screen);
   for (MenuWindow* up = parent_menu; is_alive(up); up = up->parent_menu) {
-    if (up->screen_contains(screen)) {
+    if (window_screen_contains(up, screen)) {
       // Back to the menu under the pointer.
       up->submenu_close();
       return;
@@ -518,21 +518,14 @@ void PopupMenuWindow::mouse_move(int x, int y, int32_t flags) {
   Point screen = p;
   point_client_to_screen(screen);
   for (MenuWindow* up = parent_menu; is_alive(up); up = up->parent_menu) {
-    if (!up->screen_contains(screen)) continue;
+    if (!window_screen_contains(up, screen)) continue;
     Point there = screen;
     up->point_screen_to_client(there);
     static_cast<PopupMenuWindow*>(up)->mouse_move(there.x, there.y, flags);
     return;
   }
   WindowBase* bar_owner = is_alive(owner()) ? owner() : nullptr;
-  if (bar_owner && bar_owner->menu_strip().bar) {
-    Point window_point = screen;
-    bar_owner->point_screen_to_window(window_point);
-    if (bar_owner->menu_bar_contains(window_point)) {
-      bar_owner->menu_bar_hover(screen.x, screen.y, kHitMenuBar);
-      return;
-    }
-  }
+  if (bar_owner && bar_owner->menu_strip().bar && owner_bar_hover(bar_owner, screen)) return;
   popup_input_cursor(StandardCursor::kArrow);
 }
 

@@ -11,6 +11,7 @@
 #include "controls/list/tw_listbox.h"
 #include "controls/plain/tw_plain.h"
 #include "controls/tests/controls_test_support.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
 
@@ -346,7 +347,7 @@ TEST_F(DialogTest, TheButtonRowDisablesClosingAndArrangesTheForm) {
   ScriptedDialog d;
   ASSERT_TRUE(d.layout_parse("edit { focus }", nullptr, nullptr));
   d.button_row_add(ButtonRowFlag::OkFocused);
-  EXPECT_TRUE(d.close_disabled_get());
+  EXPECT_TRUE(WindowTestAccess::close_disabled_get(&d));
   EXPECT_EQ(d.focus_default_get(), d.form.control_at(1));
   d.script = [](ScriptedDialog& dialog) {
     // Shown and arranged: the edit above the row of buttons.
@@ -410,7 +411,7 @@ TEST_F(DialogTest, InfoDialogEndsOnEscape) {
   d.message_set("All done.");
   ASSERT_NE(d.message, nullptr);
   EXPECT_EQ(d.form.arrange.size(), 1u);
-  EXPECT_TRUE(d.escape_closes_get());
+  EXPECT_TRUE(WindowTestAccess::escape_closes_get(&d));
   ASSERT_TRUE(d.create(d.state_words().style.with(WindowStyle::KeepSize)));
   PostMessageW(d.hwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(d.modal_loop(), Dialog::kExitEscape);

@@ -25,6 +25,7 @@
 #include "platform/tests/x11_test_dnd_target.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_drag_drop.h"
 
@@ -57,8 +58,8 @@ class DragOutX11Test : public X11WindowTest {
     auto run = [xdotool](const std::string& args) { return std::system((xdotool + args + " >/dev/null 2>&1").c_str()); };
     ASSERT_EQ(run("mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) + " mousedown " + b), 0);
     // Buttons 1 and 3 are the window's 0 and 1.
-    ASSERT_TRUE(x11_wait_until([&] { return w.drag_pending().button == (button == 3 ? 1 : 0); }, kX11WaitMs,
-                               x11_messages_pump))
+    ASSERT_TRUE(x11_wait_until([&] { return WindowTestAccess::drag_pending(&w).button == (button == 3 ? 1 : 0); },
+                               kX11WaitMs, x11_messages_pump))
         << "the press armed no drag";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const int answers = target_->positions();

@@ -16,6 +16,7 @@
 #include "platform/tests/x11_desktop.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_drag_drop.h"
 #include "window/tw_menu_window.h"
@@ -77,7 +78,8 @@ TEST_F(DragX11Test, EditboxTextDraggedWithXdotoolShowsItsImageAndDrops) {
   const Point drop = screen_of(target, 6);
   auto run = [&](const std::string& args) { return std::system((xdotool + args).c_str()); };
   ASSERT_EQ(run("mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) + " mousedown 3"), 0);
-  ASSERT_TRUE(x11_wait_until([&] { return w.drag_pending().button == 1; }, kX11WaitMs, x11_messages_pump))
+  ASSERT_TRUE(
+      x11_wait_until([&] { return WindowTestAccess::drag_pending(&w).button == 1; }, kX11WaitMs, x11_messages_pump))
       << "the press on the selection armed no drag";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 

@@ -12,6 +12,7 @@
 #include "controls/tests/input_test_support.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "window/tests/window_test_access.h"
 
 namespace {
 
@@ -73,9 +74,10 @@ TEST_F(EditboxCaretPlaceTest, CaretWidthFollowsTheSettingAndCoversAnOvertypedCha
     caret_width_setting(c.units);
     e.caret_refresh();
     EXPECT_TRUE(e.state_has(ControlState::ShowsCaret)) << c.name;
-    EXPECT_EQ(w.input_state().caret_size.width, c.width) << c.name;
+    EXPECT_EQ(WindowTestAccess::input_state(&w).caret_size.width, c.width) << c.name;
     // As tall as a line, within the text area.
-    EXPECT_EQ(w.input_state().caret_size.height, std::min(e.text_box.line_height_get(), e.text_area_get().height()))
+    EXPECT_EQ(WindowTestAccess::input_state(&w).caret_size.height,
+              std::min(e.text_box.line_height_get(), e.text_area_get().height()))
         << c.name;
   }
   // Overtyping (Insert flips the mode) over the 'W': the caret is as wide
@@ -85,13 +87,13 @@ TEST_F(EditboxCaretPlaceTest, CaretWidthFollowsTheSettingAndCoversAnOvertypedCha
   ASSERT_FALSE(Editbox::insert_mode_get());
   int w_width = e.text_box.index_x_get(2, 0) - e.text_box.index_x_get(1, 0);
   ASSERT_GT(w_width, 1);
-  EXPECT_EQ(w.input_state().caret_size.width, w_width);
+  EXPECT_EQ(WindowTestAccess::input_state(&w).caret_size.width, w_width);
   // It stands at the character's x in the window.
   Point at(e.text_box.index_x_get(1, 0), 0);
   e.text_to_client(at);
-  EXPECT_EQ(w.input_state().caret_position.x, at.x);
+  EXPECT_EQ(WindowTestAccess::input_state(&w).caret_position.x, at.x);
   keys({{kKeyInsert, 0}});
-  EXPECT_EQ(w.input_state().caret_size.width, 1);
+  EXPECT_EQ(WindowTestAccess::input_state(&w).caret_size.width, 1);
 }
 
 TEST_F(EditboxCaretPlaceTest, NoCaretWithoutTheFocusAndDimmedSelectionColours) {

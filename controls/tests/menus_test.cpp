@@ -15,6 +15,7 @@
 #include "platform/tests/user_test_support.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_file_history.h"
 
 namespace {
@@ -120,11 +121,11 @@ class MenusCommandWatchWindow : public MenusBarWindow {
 TEST_F(PopupMenuTest, KeysStepIntoASubmenuAndTheChosenCommandRunsAfterTheChainClosed) {
   MenusCommandWatchWindow w;
   ASSERT_TRUE(w.create(kControlsTestStyle));
-  w.nc_paint();
+  WindowTestAccess::nc_paint(&w);
   int windows = user_window_count();
   menus_steps().push_back([](MenuWindow*) { menus_keys_type({VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}); });
   w.commands.clear();
-  EXPECT_TRUE(w.menu_bar_open(0));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_open(&w, 0));
   ASSERT_FALSE(w.commands.empty());
   EXPECT_EQ(w.commands.back(), 17112);
   EXPECT_EQ(menus_seen(), std::vector<std::string>{"&File"});
@@ -154,12 +155,12 @@ class MenusExitingWindow : public MenusBarWindow {
 TEST_F(PopupMenuTest, AWindowItsMenuCommandDestroysLeavesNoMenuWindowBehind) {
   auto* w = new MenusExitingWindow();
   ASSERT_TRUE(w->create(kControlsTestStyle));
-  w->nc_paint();
+  WindowTestAccess::nc_paint(w);
   int windows = user_window_count();
   MenusExitingWindow::deleted() = false;
   // File: Open, Recent (its submenu opens as it is passed), -, Exit.
   menus_steps().push_back([](MenuWindow*) { menus_keys_type({VK_DOWN, VK_DOWN, VK_RETURN}); });
-  w->menu_bar_open(0);
+  WindowTestAccess::menu_bar_open(w, 0);
   EXPECT_TRUE(MenusExitingWindow::deleted());
   EXPECT_FALSE(menu_popup_is_open());
   EXPECT_EQ(user_window_count(), windows - 1);
@@ -168,13 +169,13 @@ TEST_F(PopupMenuTest, AWindowItsMenuCommandDestroysLeavesNoMenuWindowBehind) {
 TEST_F(PopupMenuTest, LeftAndRightMoveThroughTheMenusOfTheBar) {
   MenusBarWindow w;
   ASSERT_TRUE(w.create(kControlsTestStyle));
-  w.nc_paint();
+  WindowTestAccess::nc_paint(&w);
   // Left in the first menu opens the last; Right on an option without a
   // submenu in the last opens the first; Escape closes.
   menus_steps().push_back([](MenuWindow*) { menus_keys_type({VK_LEFT}); });
   menus_steps().push_back([](MenuWindow*) { menus_keys_type({VK_RIGHT}); });
   menus_steps().push_back([](MenuWindow*) { menus_keys_type({VK_ESCAPE}); });
-  EXPECT_TRUE(w.menu_bar_open(0));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_open(&w, 0));
   EXPECT_EQ(menus_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
   EXPECT_FALSE(menu_popup_is_open());
   EXPECT_TRUE(std::find(w.commands.begin(), w.commands.end(), 17101) == w.commands.end());
@@ -183,7 +184,7 @@ TEST_F(PopupMenuTest, LeftAndRightMoveThroughTheMenusOfTheBar) {
 TEST_F(PopupMenuTest, ASubmenuOpenedAndClosedTwentyTimesLeavesNothingBehind) {
   MenusBarWindow w;
   ASSERT_TRUE(w.create(kControlsTestStyle));
-  w.nc_paint();
+  WindowTestAccess::nc_paint(&w);
   int windows = user_window_count();
   std::vector<MenuWindow*> submenus;
   int windows_with_submenu = 0;
@@ -201,7 +202,7 @@ TEST_F(PopupMenuTest, ASubmenuOpenedAndClosedTwentyTimesLeavesNothingBehind) {
     }
     menu_popup_close_current();
   });
-  EXPECT_TRUE(w.menu_bar_open(0));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_open(&w, 0));
   EXPECT_EQ(windows_with_submenu, windows + 2);  // the menu and one submenu
   for (MenuWindow* s : submenus) EXPECT_FALSE(WindowBase::is_alive(s));
   EXPECT_EQ(user_window_count(), windows);

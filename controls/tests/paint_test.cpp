@@ -16,18 +16,19 @@
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
+#include "controls/paint/tw_control_paint.h"
 #include "controls/plain/tw_plain.h"
 #include "controls/scrollbar/tw_scrollbar.h"
-#include "controls/paint/tw_control_paint.h"
 #include "controls/tests/controls_test_support.h"
 #include "controls/tree/tw_tree.h"
 #include "draw/tw_skin_table.h"
-#include "storage/tw_settings.h"
-#include "storage/tw_settings_index.h"
 #include "storage/tw_known_folder_paths.h"
+#include "storage/tw_settings.h"
 #include "storage/tw_settings_access.h"
+#include "storage/tw_settings_index.h"
 #include "storage/tw_skin_file.h"
 #include "system/tw_ticks.h"
+#include "window/tests/window_test_access.h"
 
 namespace {
 
@@ -458,7 +459,7 @@ COLORREF paint_caption_pixel(Window& w) {
   GetWindowRect(w.hwnd(), &r);
   HBITMAP bitmap = CreateCompatibleBitmap(canvas.hdc, r.right - r.left, r.bottom - r.top);
   HGDIOBJ old = SelectObject(canvas.hdc, bitmap);
-  w.caption_paint(canvas);
+  WindowTestAccess::caption_paint(&w, canvas);
   // Just left of the caption buttons the bar is bare.
   const Rect& bar = w.caption_state().rect;
   int leftmost = bar.right;

@@ -23,6 +23,7 @@
 #include "platform/tests/temp_tree.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_drag.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_drag_drop.h"
 
 namespace {
@@ -210,12 +211,12 @@ TEST_F(TableDragTest, OnlyPressesThatDoNotOpenAnEditorArmADrag) {
     table_fill(table, Rect(10, 10, 400, 300), {"r0", "r1", "r2"});
     if (c.row_move) table.drag_format = static_cast<int32_t>(row_move_format());
     table.drag_column = c.drag_column;
-    w.drag_disarm();
+    WindowTestAccess::drag_disarm(&w);
     const Point s = screen_of(middle_of(table.cell_rect_get(1, c.column)));
     user_input_mouse_move(s.x, s.y);
     user_input_mouse_button(0, true, s.x, s.y);
     controls_pump();
-    EXPECT_EQ(w.drag_pending().button == 0, c.armed);
+    EXPECT_EQ(WindowTestAccess::drag_pending(&w).button == 0, c.armed);
     EXPECT_EQ(table.cell_editor != nullptr, c.column == 1);
     user_input_mouse_button(0, false, s.x, s.y);
     controls_pump();

@@ -15,6 +15,7 @@
 #include "controls/tests/controls_test_support.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_drag_drop.h"
 
@@ -58,7 +59,8 @@ TEST_F(TableDragX11Test, ARowDraggedWithXdotoolShowsTheDropMarkerAndMoves) {
   const Point onto = screen_of(3);
   auto run = [&](const std::string& args) { return std::system((xdotool + args).c_str()); };
   ASSERT_EQ(run("mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) + " mousedown 1"), 0);
-  ASSERT_TRUE(x11_wait_until([&] { return w.drag_pending().button == 0; }, kX11WaitMs, x11_messages_pump))
+  ASSERT_TRUE(
+      x11_wait_until([&] { return WindowTestAccess::drag_pending(&w).button == 0; }, kX11WaitMs, x11_messages_pump))
       << "the press on the row armed no drag";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "controls/tests/table_test_support.h"
+#include "window/tests/window_test_access.h"
 
 namespace {
 
@@ -162,10 +163,10 @@ TEST_F(TableRows, TheWindowsRedrawsAreLetGoOnEveryWayOut) {
   refusing.subcontrol_add(&t);
   refusing.refuse = "rows removing";
   EXPECT_FALSE(t.rows_remove(0, 1, RowRemoveFlag::None, 0));
-  EXPECT_EQ(window->window_guards().freeze_count, 0);
+  EXPECT_EQ(WindowTestAccess::window_guards(window.get()).freeze_count, 0);
   refusing.refuse.clear();
   EXPECT_TRUE(t.rows_remove(0, 1, RowRemoveFlag::None, 0));
-  EXPECT_EQ(window->window_guards().freeze_count, 0);
+  EXPECT_EQ(WindowTestAccess::window_guards(window.get()).freeze_count, 0);
   t.window_set(nullptr);
   refusing.window_set(nullptr);
 }

@@ -17,6 +17,7 @@
 #include "core/tw_stream.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
 
@@ -191,7 +192,7 @@ TEST_F(WiringWindowTest, TheWindowsTextsLeaveOutPasswordsAndHiddenControls) {
   EXPECT_FALSE(w.help_with_texts());  // no help document
   w.help_set("/opt/pravix/help.kpx", "Start");
   EXPECT_STREQ(w.help_topic().c_str(), "Start");
-  EXPECT_EQ(w.hotkey_lookup(kKeyF1, 0), kCommandHelp);
+  EXPECT_EQ(WindowTestAccess::hotkey_lookup(&w, kKeyF1, 0), kCommandHelp);
   EXPECT_TRUE(w.help_with_texts());
   EXPECT_STREQ(services.file.c_str(), "/opt/pravix/help.kpx");
   EXPECT_EQ(services.texts, "Ann\r\nKeep\r\n");

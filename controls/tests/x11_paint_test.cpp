@@ -14,6 +14,7 @@
 #include "draw/tw_skin_table.h"
 #include "platform/tests/user_test_support.h"
 #include "platform/tests/x11_desktop.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/x11_window_test_support.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST_F(X11PaintTest, WindowsWithoutABackgroundOfTheirOwnShowTheSkins) {
     ASSERT_NE(xid, 0u);
     ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, 3000, x11_messages_pump));
     Rect client;
-    w->client_rect_screen_get(&client);
+    WindowTestAccess::client_rect_screen_get(w, &client);
     ASSERT_GT(client.width(), 20);
     ASSERT_GT(client.height(), 20);
     auto painted = [&] {

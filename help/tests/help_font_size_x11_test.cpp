@@ -22,6 +22,7 @@
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"
 #include "system/tw_person_paths.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_menu_window.h"
 
@@ -97,7 +98,7 @@ TEST_F(HelpFontSizeUnderX, TheOptionsFontSizeZoomsTheTopicAndStaysWithTheDocumen
 
     // Options > Font size > Large, as the menu window chooses it: the
     // radio group takes the step, then the option runs.
-    Menu* sizes = w.menu_bar_menu_find(kHelpCommandFontSize);
+    Menu* sizes = WindowTestAccess::menu_bar_menu_find(&w, kHelpCommandFontSize);
     ASSERT_NE(sizes, nullptr);
     std::vector<std::string> labels;
     MenuOption* large = nullptr;

@@ -26,6 +26,7 @@
 #include "platform/tests/temp_tree.h"
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_menu_window.h"
 
 namespace {
@@ -340,7 +341,7 @@ TEST_F(HelpFrameUnderX, TheSelectionModeFromTheOptionsMenuStaysWithTheDocument) 
     ASSERT_GT(n.companion_path().length_wide(), 0);
     SendMessageW(w.hwnd(), WM_COMMAND, command_value(CommandId::SelectAll), 0);
     ASSERT_EQ(w.viewer().selecting(), DocumentSelecting::Finished);
-    Menu* modes = w.menu_bar_menu_find(command_value(CommandId::SelectionMode));
+    Menu* modes = WindowTestAccess::menu_bar_menu_find(&w, command_value(CommandId::SelectionMode));
     ASSERT_NE(modes, nullptr);
     MenuOption* block = nullptr;
     for (int i = 0; i < modes->count(); ++i)
@@ -355,7 +356,7 @@ TEST_F(HelpFrameUnderX, TheSelectionModeFromTheOptionsMenuStaysWithTheDocument) 
     // The window placed elsewhere; its place is kept with the document.
     ASSERT_TRUE(w.position_text_apply("30,40,529,439"));
     x11_messages_pump();
-    position = w.position_text_get().c_str();
+    position = WindowTestAccess::position_text_get(&w).c_str();
     ASSERT_TRUE(n.settings_save());
     w.close(CloseFlag::Forced);
     x11_messages_pump();
@@ -363,11 +364,12 @@ TEST_F(HelpFrameUnderX, TheSelectionModeFromTheOptionsMenuStaysWithTheDocument) 
   {
     HelpWindow again;
     ASSERT_TRUE(open(again, folder));
-    ASSERT_NE(std::string(again.position_text_get().c_str()), position) << "a new window opens elsewhere";
+    ASSERT_NE(std::string(WindowTestAccess::position_text_get(&again).c_str()), position)
+        << "a new window opens elsewhere";
     again.viewer().navigator().settings_load();
     x11_messages_pump();
     EXPECT_EQ(again.viewer().selection_mode(), DocumentSelectionMode::Block);
-    EXPECT_EQ(std::string(again.position_text_get().c_str()), position);
+    EXPECT_EQ(std::string(WindowTestAccess::position_text_get(&again).c_str()), position);
     again.close(CloseFlag::Forced);
     x11_messages_pump();
   }

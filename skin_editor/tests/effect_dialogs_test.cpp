@@ -10,6 +10,7 @@
 #include "controls/tests/input_test_support.h"
 #include "skin_editor/effects/tw_effect_dialogs.h"
 #include "tools/color/tw_color_control.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_window_commands.h"
 
 namespace {
@@ -41,7 +42,7 @@ void answer_effect(Dialog& d) {
   auto& e = dynamic_cast<LightingEffectDialog&>(d);
   script().titles.push_back(std::string(d.window_identity().title.c_str()));
   script().start_colors.push_back(e.color_control()->color());
-  script().close_disabled.push_back(d.close_disabled_get());
+  script().close_disabled.push_back(WindowTestAccess::close_disabled_get(&d));
   std::vector<std::string> texts;
   for (int32_t i = 0; i < e.amount_box_count(); ++i) texts.push_back(box_text(e.amount_box(i)));
   script().box_texts.push_back(texts);

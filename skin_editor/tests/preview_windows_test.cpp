@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/balloon/tw_balloon_help.h"
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
@@ -24,8 +25,8 @@
 #include "tools/drawers/tw_drawer.h"
 #include "tools/pickers/tw_path_bar.h"
 #include "tools/small/tw_small_controls.h"
-#include "controls/balloon/tw_balloon_help.h"
 #include "tools/toolbar/tw_toolbar.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_caption.h"
 #include "window/tw_menu.h"
 #include "window/tw_window_commands.h"
@@ -90,7 +91,7 @@ TEST_F(PreviewWindowsTest, TheSystemMenusCloseNeverClosesAHostedWindow) {
     ASSERT_NE(host->hwnd(), nullptr);
     for (bool close_disabled : {false, true}) {
       SCOPED_TRACE(close_disabled);
-      host->close_disabled_set(close_disabled);
+      WindowTestAccess::close_disabled_set(host, close_disabled);
       SendMessageW(host->hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
       pump();
       EXPECT_NE(host->hwnd(), nullptr);

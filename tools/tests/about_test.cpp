@@ -14,6 +14,7 @@
 #include "controls/forms/tw_dialog.h"
 #include "controls/tests/controls_test_support.h"
 #include "tools/about/tw_about.h"
+#include "window/tests/window_test_access.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ TEST_F(AboutTest, TheButtonsFollowTheAddressesAndHandTheirCommandToTheOwner) {
       if (pressed)
         d.button_press(pressed);
       else
-        d.key_down_message(VK_ESCAPE);
+        WindowTestAccess::key_down_message(&d, VK_ESCAPE);
     };
     int result = about_buttons_add(&owner, &about, nullptr, nullptr);
     EXPECT_EQ(buttons, c.buttons);

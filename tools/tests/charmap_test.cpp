@@ -32,6 +32,7 @@
 #include "tools/charmap/tw_unicode_character_map.h"
 #include "tools/small/tw_small_controls.h"
 #include "tools/tw_tools.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_commands.h"
@@ -448,7 +449,7 @@ TEST_F(CharacterMapWindowTest, ACharactersBalloonShowsItInTheChosenCharacterSet)
     map_act() = [&](CharacterMap& m) {
       button = m.characters[c.code - 32];
       const Rect r = button->rect_get();
-      m.mouse_move_dispatch(Point((r.left + r.right) / 2, (r.top + r.bottom) / 2), 0);
+      WindowTestAccess::mouse_move_dispatch(&m, Point((r.left + r.right) / 2, (r.top + r.bottom) / 2), 0);
       asked = static_cast<ButtonControl*>(balloon_control_get());
       if (BalloonWindow* balloon = balloon_window_get(); balloon && balloon->title_part) {
         title_charset = balloon->title_part->font_choice().charset_override;

@@ -22,6 +22,7 @@
 #include "system/tw_user.h"
 #include "tools/clipboard/tw_clipboard_inspector.h"
 #include "tools/tw_tools.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_keys.h"
 #include "window/tw_tool_window_door.h"
@@ -326,7 +327,7 @@ TEST_F(ClipboardInspectorTest, SizeTableSelectionAndTheWheelZoomOverThePicturePa
     // Most of the screen.
     Rect area;
     primary_work_area_get(&area);
-    const Rect frame = i.current_rect_get();
+    const Rect frame = WindowTestAccess::current_rect_get(&i);
     EXPECT_GT(frame.width(), area.width() * 7 / 10);
     EXPECT_LE(frame.width(), area.width());
     EXPECT_EQ(i.caption_state().icon_picture, &g_picture_clipboard_inspect);

@@ -32,6 +32,7 @@
 #include "tools/drawers/tw_drawer.h"
 #include "tools/tests/clock_test_support.h"
 #include "tools/tw_tools.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
 
@@ -388,7 +389,7 @@ TEST_F(DrawerTest, HotTrackingATipADragOverATabAndTheFocusIntoAnotherPage) {
   place(900);
   const Rect second = drawer_.folder_at(1)->tab_rect;
   const Point middle((second.left + second.right) / 2, (second.top + second.bottom) / 2);
-  window_.mouse_move_dispatch(middle, 0);
+  WindowTestAccess::mouse_move_dispatch(&window_, middle, 0);
   EXPECT_EQ(drawer_.hot_folder(), 1);
   EXPECT_EQ(drawer_.cursor_get(), ControlCursor::Hand) << "the hand over a tab that is not current";
   EXPECT_EQ(balloon_control_get(), &drawer_) << "the folder's tip is asked for";
@@ -397,7 +398,7 @@ TEST_F(DrawerTest, HotTrackingATipADragOverATabAndTheFocusIntoAnotherPage) {
   Streng dump;
   drawer_.text_write(dump);
   EXPECT_EQ(std::string(dump.buffer.c_str(), static_cast<size_t>(dump.buffer.length)), "\r\nThe second folder's settings.\r\n\r\n");
-  window_.mouse_move_dispatch(Point(middle.x, second.bottom + 40), 0);
+  WindowTestAccess::mouse_move_dispatch(&window_, Point(middle.x, second.bottom + 40), 0);
   EXPECT_EQ(drawer_.hot_folder(), -1);
 
   // Something dragged over the second tab opens its folder, and is not taken.

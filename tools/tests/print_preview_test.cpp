@@ -18,6 +18,7 @@
 #include "tools/print/tw_control_print.h"
 #include "tools/print/tw_preview_view.h"
 #include "tools/tests/print_test_support.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_menu.h"
 
 namespace {
@@ -232,7 +233,7 @@ TEST_F(PrintPreviewTest, TheViewScrollsAndOutlinesThePrintableArea) {
         const Point start((page_area.left + page_area.right) / 2, (page_area.top + page_area.bottom) / 2);
         const Point end(start.x - 40, start.y - 30);
         preview.button_message(0, true, MK_LBUTTON, lparam_at(start), 7000);
-        preview.mouse_move_message(MK_LBUTTON, lparam_at(end), 7050);
+        WindowTestAccess::mouse_move_message(&preview, MK_LBUTTON, lparam_at(end), 7050);
         preview.button_message(0, false, 0, lparam_at(end), 7100);
         after = preview.scroll();
         bar_x = view->horizontal_bar().position;

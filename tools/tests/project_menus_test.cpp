@@ -30,6 +30,7 @@
 #include "tools/project/tw_project_properties.h"
 #include "tools/project/tw_stored_project_window.h"
 #include "tools/waiting/tw_button_message.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_caption.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu.h"
@@ -203,8 +204,9 @@ TEST_F(ProjectMenusTest, TheFileMenuFollowsItsFlagsAndTheSaveModifiers) {
     // The hot keys come with the long texts only.
     const bool keys = !FlagWord<ProjectFileMenuFlag>(c.flags).has(ProjectFileMenuFlag::ShortTexts);
     int32_t save_flags = c.save_modifiers >= 1 && c.save_modifiers <= 7 ? c.save_modifiers : 3;
-    EXPECT_EQ(w.hotkey_lookup('O', kKeyFlagCtrl | kKeyFlagShift), keys ? kCommandProjectOpen : 0);
-    EXPECT_EQ(w.hotkey_lookup('S', static_cast<uint32_t>(save_flags)), keys ? kCommandProjectSave : 0);
+    EXPECT_EQ(WindowTestAccess::hotkey_lookup(&w, 'O', kKeyFlagCtrl | kKeyFlagShift), keys ? kCommandProjectOpen : 0);
+    EXPECT_EQ(WindowTestAccess::hotkey_lookup(&w, 'S', static_cast<uint32_t>(save_flags)),
+              keys ? kCommandProjectSave : 0);
   }
 }
 
@@ -358,7 +360,7 @@ TEST_F(ProjectMenusTest, EscapeClosesAtOnceWithoutChangesAndAsksWithThem) {
     g_menus_properties_script = [&](ProjectPropertiesDialog& d) {
       if (c.edit) d.title->text_set_wide(u"After");
       // Escape is the dialog's hot key for its close command.
-      d.key_down_message(VK_ESCAPE);
+      WindowTestAccess::key_down_message(&d, VK_ESCAPE);
       still_open_after_escape = WindowBase::is_alive(&d) && d.hwnd() && !d.is_closing();
       if (still_open_after_escape) d.command_message(kCommandCancel, 0);
     };
@@ -400,7 +402,7 @@ TEST_F(ProjectMenusTest, ThePropertiesDialogComesBackWhereItWasLeft) {
 TEST_F(ProjectMenusTest, EscapeIsTheDialogsHotKeyAndPropertiesNeedAProject) {
   MenusProjectWindow w;
   ProjectPropertiesDialog dialog(&w);
-  EXPECT_EQ(dialog.hotkey_lookup(kKeyEsc, 0), kCommandExit);
+  EXPECT_EQ(WindowTestAccess::hotkey_lookup(&dialog, kKeyEsc, 0), kCommandExit);
   EXPECT_FALSE(dialog.no_upgrade);  // no developer flag
   // Without a project nothing opens.
   static int opened;

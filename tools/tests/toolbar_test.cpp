@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "system/tests/fake_ticks.h"
-#include "tools/tests/clock_test_support.h"
-#include "core/tw_var.h"
-#include "draw/tw_picture_globals.h"
-#include "storage/tw_ini.h"
 #include "controls/button/tw_button.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/table/tw_table.h"
+#include "core/tw_var.h"
+#include "draw/tw_picture_globals.h"
+#include "storage/tw_ini.h"
+#include "system/tests/fake_ticks.h"
+#include "tools/tests/clock_test_support.h"
 #include "tools/toolbar/tw_customize_toolbar.h"
 #include "tools/toolbar/tw_toolbar.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_menu.h"
 #include "window/tw_window_commands.h"
@@ -351,18 +352,18 @@ TEST_F(ToolbarWindowTest, TheFirstPaintOnlyPlacesTheToolbar) {
   ASSERT_TRUE(o.toolbar.create(&o, 0));
   core().glyph_button_add(10, 101, kToolGroupToggle, "", "", ToolItemFlag::None);
   // Not shown yet: painting does nothing and asks nothing of the owner.
-  o.toolbar.paint_relay(&o.toolbar, Rect(0, 0, 100, 100));
+  WindowTestAccess::paint(&o.toolbar, &o.toolbar, Rect(0, 0, 100, 100));
   auto hooks = [&] { return std::count(o.commands.begin(), o.commands.end(), kCommandClientSizeHook); };
   EXPECT_EQ(core().paint_state_get(), 0);
   EXPECT_EQ(hooks(), 0);
   o.toolbar.show();
-  o.toolbar.paint_relay(&o.toolbar, Rect(0, 0, 100, 100));
+  WindowTestAccess::paint(&o.toolbar, &o.toolbar, Rect(0, 0, 100, 100));
   EXPECT_EQ(core().paint_state_get(), 2);
   EXPECT_EQ(hooks(), 1);
   Rect area;
   o.client_area_get(&area);
   EXPECT_EQ(area.top, core().toolbar_height()) << "the owner's area starts below the strip";
-  o.toolbar.paint_relay(&o.toolbar, Rect(0, 0, 100, 100));
+  WindowTestAccess::paint(&o.toolbar, &o.toolbar, Rect(0, 0, 100, 100));
   EXPECT_EQ(hooks(), 1) << "later paints ask nothing more";
 }
 

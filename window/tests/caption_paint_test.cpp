@@ -56,7 +56,7 @@ struct CaptionPicture {
     EXPECT_TRUE(canvas.memory_dc_create_screen());
     bitmap = CreateCompatibleBitmap(canvas.hdc, r.width(), r.height());
     old = SelectObject(canvas.hdc, bitmap);
-    w.caption_paint(canvas);
+    WindowTestAccess::caption_paint(&w, canvas);
   }
   ~CaptionPicture() {
     SelectObject(canvas.hdc, old);
@@ -183,7 +183,7 @@ TEST_F(CaptionIconTest, TheFrameIsCopiedFromOffScreenAroundTheClientArea) {
   FramedWindow w;
   ASSERT_TRUE(w.create(kFramedStyle));
   w.caption_state().active_mode = 2;
-  ASSERT_TRUE(w.nc_paint());
+  ASSERT_TRUE(WindowTestAccess::nc_paint(&w));
   // The client area painted blue; the frame painted again over it.
   HDC client = GetDC(w.hwnd());
   HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
@@ -206,10 +206,10 @@ TEST_F(CaptionIconTest, TheFrameIsCopiedFromOffScreenAroundTheClientArea) {
     bool painted;
   } cases[] = {{"frozen", 1, false, false}, {"frameless", 0, true, false}, {"painted", 0, false, true}};
   for (const Case& c : cases) {
-    w.window_guards().freeze_count = c.freeze;
+    WindowTestAccess::window_guards(&w).freeze_count = c.freeze;
     w.frame_layout().frameless = c.frameless;
     w.caption_state().look = 0;
-    EXPECT_EQ(w.nc_paint(), c.painted) << c.name;
+    EXPECT_EQ(WindowTestAccess::nc_paint(&w), c.painted) << c.name;
     COLORREF title = GetPixel(whole, caption.left + 2, caption.top + 1);
     EXPECT_EQ(title != RGB(0, 0, 0), c.painted) << c.name;
     EXPECT_EQ(w.caption_state().look, c.painted ? 1 : 0) << c.name;
@@ -220,10 +220,10 @@ TEST_F(CaptionIconTest, TheFrameIsCopiedFromOffScreenAroundTheClientArea) {
   // A frameless window's caption is never refreshed.
   ShowWindow(w.hwnd(), SW_SHOW);
   w.frame_layout().frameless = true;
-  EXPECT_FALSE(w.caption_refresh());
+  EXPECT_FALSE(WindowTestAccess::caption_refresh(&w));
   EXPECT_EQ(w.caption_state().look, 1);
   w.frame_layout().frameless = false;
-  EXPECT_TRUE(w.caption_refresh());
+  EXPECT_TRUE(WindowTestAccess::caption_refresh(&w));
   ReleaseDC(w.hwnd(), whole);
 }
 

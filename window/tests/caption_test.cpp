@@ -239,7 +239,7 @@ TEST_F(CaptionTest, HitTestOfAWindowFollowsItsFrameAndCaption) {
   EXPECT_EQ(WindowRoutes::hit_test(&w, close.x, close.y), kHitClose);
   EXPECT_EQ(WindowRoutes::hit_test(&w, 100, 4 + caption_height_program_get() / 2), kHitCaption);
   // Without a close button its place belongs to the maximize button.
-  w.close_disabled_set(true);
+  WindowTestAccess::close_disabled_set(&w, true);
   EXPECT_EQ(WindowRoutes::hit_test(&w, close.x, close.y), kHitMaximize);
   w.state_words().flags |= kStateMovedByAnyPoint;
   EXPECT_EQ(WindowRoutes::hit_test(&w, close.x, close.y), kHitWholeWindow);
@@ -322,20 +322,20 @@ TEST_F(CaptionTest, ButtonsOfferedFollowTheWindowsFlagsAndTitleAndIconAreKept) {
     int buttons;  // ShowSizeButtons is off: close, maximize, minimize at most
   } cases[] = {
       {"all", [](FramedWindow&) {}, 3},
-      {"close disabled", [](FramedWindow& w) { w.close_disabled_set(true); }, 2},
-      {"not maximizable", [](FramedWindow& w) { w.maximizable_set(false); }, 2},
+      {"close disabled", [](FramedWindow& w) { WindowTestAccess::close_disabled_set(&w, true); }, 2},
+      {"not maximizable", [](FramedWindow& w) { WindowTestAccess::maximizable_set(&w, false); }, 2},
       {"minimize disabled", [](FramedWindow& w) { WindowTestAccess::minimize_disabled_set(&w, true); }, 2},
       {"fixed", [](FramedWindow& w) { w.state_words().flags |= kStateFixed; }, 1},
   };
   for (const Case& c : cases) {
-    w.close_disabled_set(false);
-    w.maximizable_set(true);
+    WindowTestAccess::close_disabled_set(&w, false);
+    WindowTestAccess::maximizable_set(&w, true);
     WindowTestAccess::minimize_disabled_set(&w, false);
     w.state_words().flags &= ~kStateFixed;
     c.change(w);
     EXPECT_EQ(WindowTestAccess::caption_button_count(&w), c.buttons) << c.name;
   }
-  w.maximizable_set(false);
+  WindowTestAccess::maximizable_set(&w, false);
   EXPECT_TRUE(w.state_words().flags2 & kState2NotMaximizable);
   EXPECT_FALSE(w.maximize(true, kMaximizeSilent));
 
@@ -454,7 +454,7 @@ TEST_F(CaptionTest, PaintingDrawsTheHoveredCloseButtonAndRefreshRepaints) {
   ASSERT_TRUE(canvas.memory_dc_create_screen());
   HBITMAP bitmap = CreateCompatibleBitmap(canvas.hdc, r.width(), r.height());
   HGDIOBJ old = SelectObject(canvas.hdc, bitmap);
-  w.caption_paint(canvas);
+  WindowTestAccess::caption_paint(&w, canvas);
   EXPECT_EQ(w.caption_state().look, 1);
   Rect close = w.caption_state().buttons[kCaptionButtonClose];
   ASSERT_FALSE(close.is_empty());
@@ -465,7 +465,7 @@ TEST_F(CaptionTest, PaintingDrawsTheHoveredCloseButtonAndRefreshRepaints) {
   COLORREF caption = GetPixel(canvas.hdc, w.caption_state().rect.left + 2, y);
   EXPECT_EQ(idle, caption);
   w.caption_state().hover_kind = kHitClose;
-  w.caption_paint(canvas);
+  WindowTestAccess::caption_paint(&w, canvas);
   COLORREF hot = GetPixel(canvas.hdc, x, y);
   EXPECT_NE(hot, idle);
   // The close button's red (the skin's ExitBackground).
@@ -477,7 +477,7 @@ TEST_F(CaptionTest, PaintingDrawsTheHoveredCloseButtonAndRefreshRepaints) {
   // A refresh asks for the caption again and the command repaints it.
   w.caption_state().look = 1;
   ShowWindow(w.hwnd(), SW_SHOW);
-  EXPECT_TRUE(w.caption_refresh());
+  EXPECT_TRUE(WindowTestAccess::caption_refresh(&w));
   EXPECT_EQ(w.caption_state().look, 1);
 }
 

@@ -126,7 +126,7 @@ TEST_F(DragDropTest, APressBecomesADragOutsideItsRectangleAfter200Ms) {
     user_input_mouse_move(o.x + 10, o.y + 12);
     user_input_mouse_button(0, true, o.x + 10, o.y + 12);
     drag_pump();
-    w.drag_arm(0, c.armed, nullptr);
+    WindowTestAccess::drag_arm(&w, 0, c.armed, nullptr);
     if (c.release_first) {
       user_input_mouse_button(0, false, o.x + 10, o.y + 12);
       drag_pump();
@@ -137,7 +137,8 @@ TEST_F(DragDropTest, APressBecomesADragOutsideItsRectangleAfter200Ms) {
       drag_pump();
     }
     EXPECT_EQ(w.begun, c.begun);
-    EXPECT_EQ(w.drag_pending().button, -1 + (c.begun.empty() && !c.release_first && !c.armed.is_empty()));
+    EXPECT_EQ(WindowTestAccess::drag_pending(&w).button,
+              -1 + (c.begun.empty() && !c.release_first && !c.armed.is_empty()));
     user_input_mouse_button(0, false, o.x, o.y);
     drag_pump();
     g_drag_now += 5000;
@@ -304,7 +305,7 @@ TEST_F(DragDropTest, TheDropMenuSetsTheChosenEffect) {
   Point s = origin_of(w);
   event.x = s.x + 5;
   event.y = s.y + 5;
-  EXPECT_FALSE(w.drop_menu_run_event(event, false));
+  EXPECT_FALSE(WindowTestAccess::drop_menu_run_event(&w, event, false));
   EXPECT_EQ(word, static_cast<DWORD>(DROPEFFECT_COPY));
 }
 

@@ -55,7 +55,7 @@ TEST_F(GeometryTest, RectanglesIncludeTheirRightAndBottomEdges) {
     EXPECT_EQ(w.client_size_get(), c.size);
     EXPECT_EQ(w.client_width_get(), c.size.width);
     EXPECT_EQ(WindowTestAccess::client_height_get(&w), c.size.height);
-    w.client_rect_screen_get(&r);
+    WindowTestAccess::client_rect_screen_get(&w, &r);
     EXPECT_EQ(r, c.frame);
   }
   // Without a native window every rectangle is all zero.
@@ -81,11 +81,11 @@ TEST_F(GeometryTest, ClientSizeAndHeightMoveTheFrameByTheDifference) {
   Rect r;
   w.screen_rect_get(&r);
   EXPECT_EQ(r, Rect(100, 50, 100 + 250 + nonclient.width - 1, 50 + 120 + nonclient.height - 1));
-  w.client_height_set(100);
+  WindowTestAccess::client_height_set(&w, 100);
   EXPECT_EQ(w.client_size_get(), Size(250, 100));
   // A fixed window keeps its height.
   w.state_words().flags |= kStateFixed;
-  w.client_height_set(300);
+  WindowTestAccess::client_height_set(&w, 300);
   EXPECT_EQ(WindowTestAccess::client_height_get(&w), 100);
 }
 
@@ -95,22 +95,22 @@ TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
   place(w, Rect(100, 50, 399, 249));
   struct Case {
     const char* name;
-    void (WindowBase::*convert)(Point&) const;
+    void (*convert)(const WindowBase*, Point&);
     Point in;
     Point out;
   };
   const Case cases[] = {
-      {"client to screen", &WindowBase::point_client_to_screen, {10, 20}, {110, 70}},
-      {"screen to client", &WindowBase::point_screen_to_client, {110, 70}, {10, 20}},
-      {"to screen", &WindowBase::point_to_screen, {10, 20}, {110, 70}},
-      {"from screen", &WindowBase::point_from_screen, {110, 70}, {10, 20}},
-      {"screen to window", &WindowBase::point_screen_to_window, {101, 52}, {1, 2}},
-      {"window to screen", &WindowBase::point_window_to_screen, {1, 2}, {101, 52}},
+      {"client to screen", [](const WindowBase* x, Point& p) { x->point_client_to_screen(p); }, {10, 20}, {110, 70}},
+      {"screen to client", [](const WindowBase* x, Point& p) { x->point_screen_to_client(p); }, {110, 70}, {10, 20}},
+      {"to screen", [](const WindowBase* x, Point& p) { x->point_to_screen(p); }, {10, 20}, {110, 70}},
+      {"from screen", WindowTestAccess::point_from_screen, {110, 70}, {10, 20}},
+      {"screen to window", WindowTestAccess::point_screen_to_window, {101, 52}, {1, 2}},
+      {"window to screen", WindowTestAccess::point_window_to_screen, {1, 2}, {101, 52}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Point p = c.in;
-    (w.*c.convert)(p);
+    c.convert(&w, p);
     EXPECT_EQ(p, c.out);
   }
   Rect r(0, 0, 9, 9);
@@ -122,11 +122,11 @@ TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
   // The device context's window origin moves canvas coordinates.
   ASSERT_NE(w.hdc_get(), nullptr);
   EXPECT_EQ(w.origin_set(Point(5, 7)), Point(0, 0));
-  EXPECT_EQ(w.origin_get(), Point(5, 7));
+  EXPECT_EQ(WindowTestAccess::origin_get(&w), Point(5, 7));
   Point p(10, 20);
   w.point_to_screen(p);  // canvas (10, 20) is client (5, 13)
   EXPECT_EQ(p, Point(105, 63));
-  w.point_from_screen(p);
+  WindowTestAccess::point_from_screen(&w, p);
   EXPECT_EQ(p, Point(10, 20));
   w.client_rect_canvas_get(&r);
   EXPECT_EQ(r, Rect(5, 7, 304, 206));
@@ -138,7 +138,7 @@ TEST_F(GeometryTest, ConversionsBetweenScreenWindowClientAndCanvas) {
   w.extents_set(Size(1, 1), Size(2, 2));
   ASSERT_TRUE(w.mapping_anisotropic_get());
   p = Point(110, 70);
-  w.point_from_screen(p);
+  WindowTestAccess::point_from_screen(&w, p);
   EXPECT_EQ(p, Point(20, 40));
   WindowTestAccess::point_unscaled_to_screen(&w, p);
   EXPECT_EQ(p, Point(110, 70));
@@ -225,13 +225,13 @@ TEST_F(GeometryTest, OwnerLinks) {
   EXPECT_TRUE(a.window_links().owned_windows.empty());
   EXPECT_EQ(b.window_links().owned_windows, std::vector<WindowBase*>{&child});
   EXPECT_EQ(WindowTestAccess::root_get(&child), &b);
-  EXPECT_EQ(WindowBase::root_owner_get(&child), &b);
+  EXPECT_EQ(WindowTestAccess::root_owner_get(&child), &b);
   EXPECT_EQ(WindowTestAccess::root_owner_handle_get(&child), b.hwnd());
-  EXPECT_EQ(WindowBase::root_owner_get(nullptr), nullptr);
+  EXPECT_EQ(WindowTestAccess::root_owner_get(nullptr), nullptr);
   EXPECT_EQ(WindowTestAccess::root_owner_handle_get(nullptr), nullptr);
   // A dead owner met on the way up is unlinked.
   b.owner_link_set(dead);
-  EXPECT_EQ(WindowBase::root_owner_get(&child), &b);
+  EXPECT_EQ(WindowTestAccess::root_owner_get(&child), &b);
   EXPECT_EQ(b.owner(), nullptr);
   // owned_remove clears the modal-child and related-window links.
   b.window_links().modal_child = &child;
@@ -306,10 +306,10 @@ TEST_F(GeometryTest, ShowingHidingAndBringingToFront) {
   WindowTestAccess::window_locks(&owner).z_order = 0;
   // The activation lock only asks.
   modal.close(CloseFlag::Forced);
-  other.activate_native();
+  WindowTestAccess::activate_native(&other);
   ASSERT_EQ(GetActiveWindow(), other.hwnd());
   WindowTestAccess::window_locks(&owner).activate = 1;
-  owner.activate_native();
+  WindowTestAccess::activate_native(&owner);
   EXPECT_EQ(GetActiveWindow(), other.hwnd());
   WindowTestAccess::window_locks(&owner).activate = 0;
   EXPECT_TRUE(WindowTestAccess::activate_by_kind(&owner, 1));
@@ -331,21 +331,21 @@ TEST_F(GeometryTest, RestoreAndActivateBringsAMinimizedWindowBack) {
   // Minimized: containment queries answer false.
   Rect r;
   w.screen_rect_get(&r);
-  EXPECT_FALSE(w.screen_contains(Point(r.left + 1, r.top + 1)));
+  EXPECT_FALSE(WindowTestAccess::screen_contains(&w, Point(r.left + 1, r.top + 1)));
   EXPECT_TRUE(w.restore_and_activate());
   EXPECT_FALSE(IsIconic(w.hwnd()));
   EXPECT_EQ(GetActiveWindow(), w.hwnd());
   w.screen_rect_get(&r);
-  EXPECT_TRUE(w.screen_contains(Point(r.left + 1, r.top + 1)));
-  EXPECT_FALSE(w.screen_contains(Point(r.right + 1, r.top)));
+  EXPECT_TRUE(WindowTestAccess::screen_contains(&w, Point(r.left + 1, r.top + 1)));
+  EXPECT_FALSE(WindowTestAccess::screen_contains(&w, Point(r.right + 1, r.top)));
   EXPECT_TRUE(WindowTestAccess::client_contains(&w, Point(0, 0)));
   EXPECT_TRUE(WindowTestAccess::under_point(&w, Point(r.left + 1, r.top + 1)));
   // The menu bar strip only when the window has one.
   w.menu_strip().rect = Rect(4, 30, 100, 49);
-  EXPECT_FALSE(w.menu_bar_contains(Point(10, 40)));
+  EXPECT_FALSE(WindowTestAccess::menu_bar_contains(&w, Point(10, 40)));
   w.menu_strip().shown = true;
-  EXPECT_TRUE(w.menu_bar_contains(Point(10, 40)));
-  EXPECT_FALSE(w.menu_bar_contains(Point(10, 50)));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_contains(&w, Point(10, 40)));
+  EXPECT_FALSE(WindowTestAccess::menu_bar_contains(&w, Point(10, 50)));
   w.menu_strip().shown = false;
 }
 
@@ -353,31 +353,31 @@ TEST_F(GeometryTest, CaretNeedsTheFocusAndFollowsItsBits) {
   GeometryWindow w;
   ASSERT_TRUE(w.create(kGeometryPlain | WindowStyle::Show));
   SetFocus(nullptr);
-  EXPECT_FALSE(w.caret_create(2, 14));
-  EXPECT_FALSE(w.caret_show(true));  // no caret
+  EXPECT_FALSE(WindowTestAccess::caret_create(&w, 2, 14));
+  EXPECT_FALSE(WindowTestAccess::caret_show(&w, true));  // no caret
   EXPECT_EQ(w.state_words().flags & (kStateCaretCreated | kStateCaretShown), 0u);
   SetFocus(w.hwnd());
   ASSERT_TRUE(w.has_focus());
-  EXPECT_FALSE(w.caret_create(-1, 14));
-  EXPECT_TRUE(w.caret_place(Rect(10, 20, 11, 33)));
+  EXPECT_FALSE(WindowTestAccess::caret_create(&w, -1, 14));
+  EXPECT_TRUE(WindowTestAccess::caret_place(&w, Rect(10, 20, 11, 33)));
   EXPECT_EQ(w.state_words().flags & (kStateCaretCreated | kStateCaretShown), kStateCaretCreated | kStateCaretShown);
-  EXPECT_EQ(w.input_state().caret_size, Size(2, 14));
+  EXPECT_EQ(WindowTestAccess::input_state(&w).caret_size, Size(2, 14));
   POINT p{};
   ASSERT_TRUE(GetCaretPos(&p));
   EXPECT_EQ(p.x, 10);
   EXPECT_EQ(p.y, 20);
-  EXPECT_FALSE(w.caret_show(true));  // already shown
-  EXPECT_TRUE(w.caret_show(false));
+  EXPECT_FALSE(WindowTestAccess::caret_show(&w, true));  // already shown
+  EXPECT_TRUE(WindowTestAccess::caret_show(&w, false));
   EXPECT_EQ(w.state_words().flags & kStateCaretShown, 0u);
   // Forgotten and restored at the same place.
-  w.caret_move(30, 5);
+  WindowTestAccess::caret_move(&w, 30, 5);
   WindowTestAccess::caret_forget(&w);
-  EXPECT_EQ(w.input_state().caret_position, Point(30, 5));
+  EXPECT_EQ(WindowTestAccess::input_state(&w).caret_position, Point(30, 5));
   EXPECT_TRUE(w.caret_restore());
   ASSERT_TRUE(GetCaretPos(&p));
   EXPECT_EQ(p.x, 30);
   EXPECT_EQ(p.y, 5);
-  w.caret_destroy();
+  WindowTestAccess::caret_destroy(&w);
   EXPECT_EQ(w.state_words().flags & (kStateCaretCreated | kStateCaretShown), 0u);
   EXPECT_FALSE(w.caret_restore());
 }
@@ -387,24 +387,24 @@ TEST_F(GeometryTest, StyleWrappersAndNativeText) {
   ASSERT_TRUE(w.create(kGeometryPlain | WindowStyle::Sizable));
   EXPECT_TRUE(WindowTestAccess::is_sizable(&w));
   EXPECT_TRUE(w.has_caption());
-  EXPECT_TRUE(w.is_top_level());
+  EXPECT_TRUE(WindowTestAccess::is_top_level(&w));
   EXPECT_TRUE(WindowTestAccess::is_main_window(&w));
   WindowTestAccess::style_set(&w, WindowTestAccess::style_get(&w) & ~static_cast<uint32_t>(WS_THICKFRAME));
   EXPECT_FALSE(WindowTestAccess::is_sizable(&w));
   w.title_set("Caption");
-  EXPECT_EQ(std::string(w.native_text_get().c_str()), "Caption");
+  EXPECT_EQ(std::string(WindowTestAccess::native_text_get(&w).c_str()), "Caption");
   // The native caption follows only while the framework draws the frame.
   w.frame_layout().custom = false;
-  w.caption_native_set("Other");
-  EXPECT_EQ(std::string(w.native_text_get().c_str()), "Caption");
+  WindowTestAccess::caption_native_set(&w, "Other");
+  EXPECT_EQ(std::string(WindowTestAccess::native_text_get(&w).c_str()), "Caption");
   w.frame_layout().custom = true;
-  w.caption_native_set("Other");
-  EXPECT_EQ(std::string(w.native_text_get().c_str()), "Other");
+  WindowTestAccess::caption_native_set(&w, "Other");
+  EXPECT_EQ(std::string(WindowTestAccess::native_text_get(&w).c_str()), "Other");
   EXPECT_NE(w.timer_set(50, 7), 0u);
   EXPECT_TRUE(w.timer_kill(7));
   GeometryWindow none;
   EXPECT_EQ(none.timer_set(50, 7), 0u);
-  EXPECT_TRUE(none.native_text_get().length == 0);
+  EXPECT_TRUE(WindowTestAccess::native_text_get(&none).length == 0);
   // Disabling answers whether the window was enabled before.
   EXPECT_TRUE(w.disable(true));
   EXPECT_TRUE(w.is_disabled());
@@ -454,10 +454,10 @@ TEST_F(GeometryTest, WorkAreaComesFromTheWindowsMonitorOrItsOwner) {
   EXPECT_EQ(owner.work_area_get(), primary);
   owned.owner_link_set(&owner);
   EXPECT_EQ(owned.work_area_get(), primary);  // no native window: the owner's
-  EXPECT_EQ(owned.owner_work_area_get(), primary);
+  EXPECT_EQ(WindowTestAccess::owner_work_area_get(&owned), primary);
   GeometryWindow alone;
   EXPECT_EQ(alone.work_area_get(), primary);
-  EXPECT_GT(owner.control_margin_get(), 0);
+  EXPECT_GT(WindowTestAccess::control_margin_get(&owner), 0);
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST_F(InvalidateTest, InvalidationOnlyWhenPaintingCanHappen) {
        [](LayoutWindow& x) { ShowWindow(x.hwnd(), SW_SHOWNA); }},
       {"minimized", [](LayoutWindow& x) { ShowWindow(x.hwnd(), SW_MINIMIZE); },
        [](LayoutWindow& x) { ShowWindow(x.hwnd(), SW_RESTORE); }},
-      {"painting", [](LayoutWindow& x) { x.window_guards().paint = true; },
-       [](LayoutWindow& x) { x.window_guards().paint = false; }},
+      {"painting", [](LayoutWindow& x) { WindowTestAccess::window_guards(&x).paint = true; },
+       [](LayoutWindow& x) { WindowTestAccess::window_guards(&x).paint = false; }},
   };
   for (const Case& c : refusing) {
     SCOPED_TRACE(c.name);
@@ -243,13 +243,14 @@ TEST_F(InvalidateTest, CustomFrameLeavesTheClientAreaInsideItsFrame) {
   w.frame_rect_set(Rect(100, 100, 499, 399), 1);
   Rect client;
   w.client_rect_get(&client);
-  EXPECT_EQ(client.width(), 400 - w.frame_horizontal_get());
-  EXPECT_EQ(client.height(), 300 - w.frame_vertical_get());
+  EXPECT_EQ(client.width(), 400 - WindowTestAccess::frame_horizontal_get(&w));
+  EXPECT_EQ(client.height(), 300 - WindowTestAccess::frame_vertical_get(&w));
   EXPECT_EQ(w.frame_layout().client_rect_window,
             Rect(WindowTestAccess::frame_left_get(&w), WindowTestAccess::frame_top_get(&w),
                  399 - WindowTestAccess::frame_left_get(&w), 299 - WindowTestAccess::frame_bottom_get(&w)));
   EXPECT_GT(WindowTestAccess::frame_top_get(&w), WindowTestAccess::frame_bottom_get(&w));  // the caption
-  EXPECT_EQ(WindowTestAccess::nonclient_size_get(&w), Size(w.frame_horizontal_get(), w.frame_vertical_get()));
+  EXPECT_EQ(WindowTestAccess::nonclient_size_get(&w),
+            Size(WindowTestAccess::frame_horizontal_get(&w), WindowTestAccess::frame_vertical_get(&w)));
   EXPECT_NE(std::find(w.commands.begin(), w.commands.end(), kCommandRelayout), w.commands.end());
 }
 

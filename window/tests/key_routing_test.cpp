@@ -219,7 +219,7 @@ TEST_F(KeyRoutingTest, ClosingWindowsAndTheInputLockTakeNoKeys) {
   EXPECT_NE(last_activity_tick_get(), 0u);
   w.state_words().flags |= kStateClosing;
   EXPECT_FALSE(w.key_route('a', 0));
-  EXPECT_TRUE(w.key_down_message(VK_HOME));
+  EXPECT_TRUE(WindowTestAccess::key_down_message(&w, VK_HOME));
   EXPECT_TRUE(WindowTestAccess::key_up_message(&w, VK_HOME));
   EXPECT_TRUE(WindowTestAccess::sys_key_up_message(&w, VK_MENU));
   w.state_words().flags &= ~kStateClosing;

@@ -272,8 +272,8 @@ TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
     MenuWindowOwner owner;
     ASSERT_TRUE(owner.create(kMenuWindowPlain | WindowStyle::Show)) << c.name;
     WindowRoutes::focus_take(&owner);
-    ASSERT_TRUE(owner.caret_create(2, 12)) << c.name;
-    owner.caret_move(5, 6);
+    ASSERT_TRUE(WindowTestAccess::caret_create(&owner, 2, 12)) << c.name;
+    WindowTestAccess::caret_move(&owner, 5, 6);
     if (c.minimized) owner.state_words().flags |= kStateMinimized;
     Menu menu;
     menu.option_add("Only", 17001);
@@ -291,7 +291,7 @@ TEST_F(MenuWindowTest, APopupTakesTheCaretAwayUnlessToldOrMinimized) {
     POINT after{};
     EXPECT_TRUE(GetCaretPos(&after)) << c.name;
     EXPECT_EQ(after.x, 5) << c.name;
-    owner.caret_destroy();
+    WindowTestAccess::caret_destroy(&owner);
   }
 }
 
@@ -333,7 +333,7 @@ TEST_F(MenuWindowTest, EachPopupFlagGivesTheMenuWindowItsFlags) {
   ProbeWindow owner;
   ASSERT_TRUE(owner.create(kMenuWindowPlain));
   MenuWindowFlagsClient client(&owner);
-  owner.menu_client_set(&client);
+  WindowTestAccess::menu_client_set(&owner, &client);
   Menu menu;
   menu.option_add("Only", 17001);
   struct Case {
@@ -363,7 +363,7 @@ TEST_F(MenuWindowTest, EachPopupFlagGivesTheMenuWindowItsFlags) {
   client.flags_seen.clear();
   owner.menu_popup_beside(Rect(40, 40, 80, 60), &menu, {});
   EXPECT_EQ(client.flags_seen, std::vector<uint32_t>{flag_bits(MenuWindowFlag::NoShownHook)});
-  owner.menu_client_set(nullptr);
+  WindowTestAccess::menu_client_set(&owner, nullptr);
 }
 
 TEST_F(MenuWindowTest, AClientThatGoesAwayHandsTheWindowBackItsDefault) {
@@ -376,7 +376,7 @@ TEST_F(MenuWindowTest, AClientThatGoesAwayHandsTheWindowBackItsDefault) {
   int heard = 0;
   {
     MenuWindowFlagsClient client(&owner);
-    owner.menu_client_set(&client);
+    WindowTestAccess::menu_client_set(&owner, &client);
     EXPECT_EQ(owner.menu_client(), &client);
     menu_window_steps().push_back(choose_first);
     owner.menu_popup_at(Point(40, 40), &menu, PopupFlag::RunChoice);
@@ -454,17 +454,17 @@ class MenuWindowBar : public MenuWindowOwner {
 TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
   MenuWindowBar w;
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
-  w.nc_paint();  // lays the titles out
-  EXPECT_GT(w.menu_bar_menu_get(0)->rectangle.width(), 1);
+  WindowTestAccess::nc_paint(&w);  // lays the titles out
+  EXPECT_GT(WindowTestAccess::menu_bar_menu_get(&w, 0)->rectangle.width(), 1);
   EXPECT_EQ(WindowTestAccess::menu_bar_hit_test(
-                &w, Point(w.menu_bar_menu_get(1)->rectangle.left + 1, w.menu_strip().rect.top + 1)),
+                &w, Point(WindowTestAccess::menu_bar_menu_get(&w, 1)->rectangle.left + 1, w.menu_strip().rect.top + 1)),
             1);
 
   // Left from the first title opens the last; right from the last the first.
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(-1); });
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(+1); });
+  menu_window_steps().push_back([](MenuWindow* m) { WindowTestAccess::menu_bar_step(m->owner(), -1); });
+  menu_window_steps().push_back([](MenuWindow* m) { WindowTestAccess::menu_bar_step(m->owner(), +1); });
   menu_window_steps().push_back([](MenuWindow* m) { m->choose(menu_window_option_named(m, "&Open")); });
-  EXPECT_TRUE(w.menu_bar_open(0));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_open(&w, 0));
   EXPECT_EQ(menu_window_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
   // Bar menus run their choice as a window command.
   EXPECT_EQ(w.commands, std::vector<int>{17101});
@@ -474,13 +474,13 @@ TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
   menu_window_seen().clear();
   bool closed = false;
   menu_window_steps().push_back([&](MenuWindow* m) {
-    EXPECT_TRUE(m->owner()->menu_bar_open_hotkey('e'));
+    EXPECT_TRUE(WindowTestAccess::menu_bar_open_hotkey(m->owner(), 'e'));
     closed = !menu_popup_is_open();
   });
-  EXPECT_TRUE(w.menu_bar_open_hotkey('E'));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_open_hotkey(&w, 'E'));
   EXPECT_TRUE(closed);
   EXPECT_EQ(menu_window_seen(), std::vector<std::string>{"&Edit"});
-  EXPECT_FALSE(w.menu_bar_open_hotkey('Q'));
+  EXPECT_FALSE(WindowTestAccess::menu_bar_open_hotkey(&w, 'Q'));
 }
 
 // A menu whose items are all disabled does not open; the keyboard passes
@@ -489,19 +489,19 @@ TEST_F(MenuWindowTest, BarTitlesOpenWrapAroundAndTheirHotkeyClosesAnOpenMenu) {
 // arrows go on.
 TEST_F(MenuWindowTest, TheKeyboardPassesAMenuWhoseItemsAreAllDisabled) {
   MenuWindowBar w;
-  Menu* edit = w.menu_bar_menu_get(1);
+  Menu* edit = WindowTestAccess::menu_bar_menu_get(&w, 1);
   ASSERT_NE(edit, nullptr);
   edit->enable(17201, false);
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
-  w.nc_paint();
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(+1); });
-  menu_window_steps().push_back([](MenuWindow* m) { m->owner()->menu_bar_step(-1); });
+  WindowTestAccess::nc_paint(&w);
+  menu_window_steps().push_back([](MenuWindow* m) { WindowTestAccess::menu_bar_step(m->owner(), +1); });
+  menu_window_steps().push_back([](MenuWindow* m) { WindowTestAccess::menu_bar_step(m->owner(), -1); });
   menu_window_steps().push_back([](MenuWindow* m) { m->menu_close(); });
-  EXPECT_TRUE(w.menu_bar_open(0));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_open(&w, 0));
   EXPECT_EQ(menu_window_seen(), (std::vector<std::string>{"&File", "&View", "&File"}));
 
   menu_window_seen().clear();
-  EXPECT_TRUE(w.menu_bar_open_hotkey('E'));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_open_hotkey(&w, 'E'));
   EXPECT_TRUE(menu_window_seen().empty());
   EXPECT_TRUE(WindowTestAccess::menu_bar_keyboard_mode_get(&w));
   EXPECT_EQ(w.menu_strip().selected, 1);
@@ -515,7 +515,7 @@ TEST_F(MenuWindowTest, TheKeyboardPassesAMenuWhoseItemsAreAllDisabled) {
 TEST_F(MenuWindowTest, KeyboardModeSelectsTheFirstTitleAndDownOpensIt) {
   MenuWindowBar w;
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
-  w.nc_paint();
+  WindowTestAccess::nc_paint(&w);
   WindowTestAccess::menu_bar_keyboard_mode_toggle(&w);
   EXPECT_TRUE(WindowTestAccess::menu_bar_keyboard_mode_get(&w));
   EXPECT_EQ(w.menu_strip().selected, 0);
@@ -553,13 +553,13 @@ TEST_F(MenuWindowTest, TheWindowMenuOfTheBarIsBuiltWhenItOpens) {
   MenuWindowBar w;
   w.menu_strip().bar->window_menu_add();
   ASSERT_TRUE(w.create(kMenuWindowPlain | WindowStyle::Show));
-  w.nc_paint();
+  WindowTestAccess::nc_paint(&w);
   std::vector<std::string> shown;
   menu_window_steps().push_back([&](MenuWindow* m) {
     shown = menu_window_texts(*m->menu);
     menu_popup_close_current();
   });
-  EXPECT_TRUE(w.menu_bar_open(3));
+  EXPECT_TRUE(WindowTestAccess::menu_bar_open(&w, 3));
   ASSERT_FALSE(shown.empty());
   EXPECT_NE(std::find(shown.begin(), shown.end(), "&Center window"), shown.end());
 }

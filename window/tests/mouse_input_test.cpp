@@ -154,7 +154,7 @@ TEST_F(MouseInputTest, MovesAreDeduplicatedRecordedAndStartHoverTracking) {
   mouse_pump();
   EXPECT_EQ(w.calls, (std::vector<std::string>{"move 20,30 0", "move 60,30 0"}));
   EXPECT_TRUE(w.state_words().flags & kStateHoverTracking);
-  EXPECT_EQ(w.input_state().last_client_mouse, (Point{60, 30}));
+  EXPECT_EQ(WindowTestAccess::input_state(&w).last_client_mouse, (Point{60, 30}));
   EXPECT_EQ(last_mouse_move_time_get(), g_mouse_now);
 }
 
@@ -169,7 +169,7 @@ TEST_F(MouseInputTest, TheInputLockDropsButtonsAndMovesButKeepsTheHistory) {
   mouse_pump();
   input_lock_release();
   EXPECT_TRUE(w.calls.empty());
-  EXPECT_EQ(w.input_state().last_client_mouse, (Point{5, 5}));
+  EXPECT_EQ(WindowTestAccess::input_state(&w).last_client_mouse, (Point{5, 5}));
   EXPECT_EQ(last_mouse_move_time_get(), g_mouse_now);
 }
 
@@ -200,13 +200,13 @@ TEST_F(MouseInputTest, AWindowDeletedByItsButtonHandlerEndsTheDispatch) {
 TEST_F(MouseInputTest, MovesOutsideTheClientAreaCountOnlyWithTheCapture) {
   MouseWindow w;
   ASSERT_TRUE(w.create(kMousePlain));
-  w.mouse_move_dispatch(Point{-5, -5}, 0);
+  WindowTestAccess::mouse_move_dispatch(&w, Point{-5, -5}, 0);
   EXPECT_TRUE(w.calls.empty());
-  w.capture_set();
+  WindowTestAccess::capture_set(&w);
   EXPECT_TRUE(WindowTestAccess::has_capture(&w));
-  w.mouse_move_dispatch(Point{-5, -5}, 0);
+  WindowTestAccess::mouse_move_dispatch(&w, Point{-5, -5}, 0);
   EXPECT_EQ(w.calls, std::vector<std::string>{"move -5,-5 0"});
-  w.capture_release();
+  WindowTestAccess::capture_release(&w);
   EXPECT_FALSE(WindowTestAccess::has_capture(&w));
 }
 

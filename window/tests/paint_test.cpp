@@ -60,7 +60,7 @@ TEST_F(PaintTest, BackgroundThenContentThroughTheBackBuffer) {
   EXPECT_EQ(user_test_pixel(w.hwnd(), 8, 8), kMark);
   EXPECT_TRUE(w.state_words().flags2 & kState2Painted);
   EXPECT_FALSE(w.state_words().flags2 & kState2PaintPending);
-  EXPECT_FALSE(w.window_guards().paint);
+  EXPECT_FALSE(WindowTestAccess::window_guards(&w).paint);
   EXPECT_NE(back_buffer_get().hdc_get(), nullptr);
   EXPECT_NE(paint_pipeline::back_buffer_last_use_get(), 0u);
 }
@@ -71,11 +71,11 @@ TEST_F(PaintTest, WithEraseSkippedTheBackgroundStaysAsItWas) {
   paint_now(w);
   ASSERT_EQ(user_test_pixel(w.hwnd(), 2, 2), kBackground);
   w.background().set_solid_color(Color::from_word(0x00FFFFFF));
-  w.erase_skip_set(true);
+  WindowTestAccess::erase_skip_set(&w, true);
   EXPECT_TRUE(WindowTestAccess::erase_skip_get(&w));
   paint_now(w);
   EXPECT_EQ(user_test_pixel(w.hwnd(), 2, 2), kBackground);
-  w.erase_skip_set(false);
+  WindowTestAccess::erase_skip_set(&w, false);
   paint_now(w);
   EXPECT_EQ(user_test_pixel(w.hwnd(), 2, 2), 0x00FFFFFFu);
 }
@@ -98,11 +98,11 @@ TEST_F(PaintTest, AFrozenWindowAndAPendingLayoutPaintNothing) {
   ASSERT_TRUE(w.create(kPaintPlain));
   paint_now(w);
   int paints = w.paints;
-  w.window_guards().freeze_count = 1;
+  WindowTestAccess::window_guards(&w).freeze_count = 1;
   paint_now(w);
   EXPECT_EQ(w.paints, paints);
   EXPECT_GE(w.frozen_paints, 1);
-  w.window_guards().freeze_count = 0;
+  WindowTestAccess::window_guards(&w).freeze_count = 0;
 
   // A pending layout runs instead of the paint; the paint follows with the
   // next WM_PAINT.

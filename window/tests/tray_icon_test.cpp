@@ -182,7 +182,7 @@ TEST_F(TrayIconTest, AfterTheTrayRestartsTheIconComesBack) {
   HICON extra = picture_icon_get(red, in_tray, Size{16, 16}, 1.0);
   String tip;
   tip.assign_wide(u"extra");
-  ASSERT_TRUE(in_tray.tray_icon_add(7, extra, tip));
+  ASSERT_TRUE(WindowTestAccess::tray_icon_add(&in_tray, 7, extra, tip));
   ASSERT_TRUE(wait([&] { return tray_->docked() == 2; }));
   ASSERT_TRUE(click_icon(1, 1));
   EXPECT_TRUE(wait([&] { return !in_tray.extra_clicks.empty(); }));

@@ -118,19 +118,19 @@ TEST_F(WindowTest, HotkeysTakeValidCommandsOnlyAndKeepKeyAndFlagsApart) {
     SCOPED_TRACE(c.command);
     w.command_state().hotkeys.clear();
     EXPECT_EQ(w.hotkey_add('Q', KeyModifier::None, c.command), c.accepted);
-    EXPECT_EQ(w.hotkey_lookup('Q', 0), c.accepted ? c.command : 0);
+    EXPECT_EQ(WindowTestAccess::hotkey_lookup(&w, 'Q', 0), c.accepted ? c.command : 0);
   }
   w.command_state().hotkeys.clear();
   ASSERT_TRUE(w.hotkey_add('A', KeyModifier::Ctrl, 12000));
   ASSERT_TRUE(w.hotkey_add('A', KeyModifier::None, 12001));
-  EXPECT_EQ(w.hotkey_lookup('A', 2), 12000);
-  EXPECT_EQ(w.hotkey_lookup('A', 0), 12001);
-  EXPECT_EQ(w.hotkey_lookup('A', 4), 0);
-  EXPECT_EQ(w.hotkey_lookup(2, 'A'), 0);  // flags and key are not interchangeable
+  EXPECT_EQ(WindowTestAccess::hotkey_lookup(&w, 'A', 2), 12000);
+  EXPECT_EQ(WindowTestAccess::hotkey_lookup(&w, 'A', 0), 12001);
+  EXPECT_EQ(WindowTestAccess::hotkey_lookup(&w, 'A', 4), 0);
+  EXPECT_EQ(WindowTestAccess::hotkey_lookup(&w, 2, 'A'), 0);  // flags and key are not interchangeable
   ASSERT_TRUE(w.hotkey_add('A', KeyModifier::Ctrl, 12005));  // replaces
-  EXPECT_EQ(w.hotkey_lookup('A', 2), 12005);
+  EXPECT_EQ(WindowTestAccess::hotkey_lookup(&w, 'A', 2), 12005);
   EXPECT_TRUE(w.help_hotkey_add());
-  EXPECT_EQ(w.hotkey_lookup(kKeyF1, 0), 11377);
+  EXPECT_EQ(WindowTestAccess::hotkey_lookup(&w, kKeyF1, 0), 11377);
 }
 
 TEST_F(WindowTest, StartupBindsTheZoomAndSkinKeysAndASentBindingReachesTheWindow) {
@@ -312,8 +312,8 @@ TEST_F(WindowTest, WindowMenuOfANormalWindowInOrder) {
                                        "E&xit\tCtrl+F4"};
   EXPECT_EQ(w.menu_texts(), expected);
   // The key texts of the size items can be switched off.
-  w.input_state().minimize_key_off = 1;
-  w.input_state().resize_keys_off = 1;
+  WindowTestAccess::input_state(&w).minimize_key_off = 1;
+  WindowTestAccess::input_state(&w).resize_keys_off = 1;
   std::vector<std::string> texts = w.menu_texts();
   EXPECT_TRUE(contains(texts, "M&inimize window"));
   EXPECT_TRUE(contains(texts, "&Enlarge window"));
@@ -465,7 +465,7 @@ TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {
   // A right click on the caption opens it.
   Rect frame;
   ASSERT_TRUE(w.screen_rect_get(&frame));
-  ASSERT_GT(w.caption_height_get(), 0);
+  ASSERT_GT(WindowTestAccess::caption_height_get(&w), 0);
   SendMessageW(w.hwnd(), WM_NCRBUTTONUP, HTCAPTION,
                MAKELPARAM(frame.left + 40, frame.top + w.frame_layout().border + 2));
   EXPECT_FALSE(w.shown.empty());

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "core/tw_var.h"
-#include "platform/presenter.h"
 #include "draw/tw_surface.h"
+#include "platform/presenter.h"
 #include "storage/tw_config.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_paint.h"
 #include "window/tw_window_commands.h"
@@ -166,20 +167,20 @@ TEST_F(WindowDefaultsTest, TheUsersMoveSetsTheSizeMoveFlagUntilThePointerComesBa
   // The system's move of a caption drag: the window is told at its start,
   // and at its end when the next pointer input arrives.
   SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(r.left + 20, r.top + 5));
-  EXPECT_TRUE(w.window_guards().in_size_move);
+  EXPECT_TRUE(WindowTestAccess::window_guards(&w).in_size_move);
   user_input_mouse_button(0, false, r.left + 20, r.top + 5);
-  EXPECT_FALSE(w.window_guards().in_size_move);
+  EXPECT_FALSE(WindowTestAccess::window_guards(&w).in_size_move);
   message_queue_pump();
 
   // Sizing from an edge, ended by a pointer move.
   SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_SIZE | WMSZ_RIGHT, MAKELPARAM(r.right - 1, r.top + 40));
-  EXPECT_TRUE(w.window_guards().in_size_move);
+  EXPECT_TRUE(WindowTestAccess::window_guards(&w).in_size_move);
   user_input_mouse_move(r.right + 10, r.top + 40);
-  EXPECT_FALSE(w.window_guards().in_size_move);
+  EXPECT_FALSE(WindowTestAccess::window_guards(&w).in_size_move);
   message_queue_pump();
   // Input without a move in progress tells nobody anything.
   user_input_mouse_move(r.left + 5, r.top + 5);
-  EXPECT_FALSE(w.window_guards().in_size_move);
+  EXPECT_FALSE(WindowTestAccess::window_guards(&w).in_size_move);
   message_queue_pump();
 }
 
@@ -194,9 +195,9 @@ TEST_F(WindowDefaultsTest, TheEndOfAMoveReshapesOnlyALayeredWindow) {
     w.frame_layout().region_kind = c.region_kind;
     w.layered_shapes = 0;
     SendMessageW(w.hwnd(), WM_ENTERSIZEMOVE, 0, 0);
-    EXPECT_TRUE(w.window_guards().in_size_move);
+    EXPECT_TRUE(WindowTestAccess::window_guards(&w).in_size_move);
     SendMessageW(w.hwnd(), WM_EXITSIZEMOVE, 0, 0);
-    EXPECT_FALSE(w.window_guards().in_size_move);
+    EXPECT_FALSE(WindowTestAccess::window_guards(&w).in_size_move);
     EXPECT_EQ(w.layered_shapes, c.shapes) << c.region_kind;
   }
 }
@@ -245,7 +246,7 @@ TEST_F(WindowDefaultsTest, ChangedSystemSettingsRefreshTheWindowAndItsOwnedWindo
   EXPECT_EQ(first.settings_changes, 1);
   EXPECT_EQ(second.settings_changes, 1);
   EXPECT_EQ(first.taskbar_calls, 1);
-  EXPECT_FALSE(owner.window_guards().settings_change);
+  EXPECT_FALSE(WindowTestAccess::window_guards(&owner).settings_change);
   // The guard is free again for the next change.
   owner.reenter_settings = false;
   SendMessageW(owner.hwnd(), WM_DISPLAYCHANGE, 0, 0);

@@ -148,8 +148,8 @@ TEST_F(MaximizeTest, HalvesKeepTheRestoreRectangleAndGiveItBack) {
     EXPECT_TRUE(w.is_maximized());
     EXPECT_FALSE(WindowTestAccess::is_fully_maximized(&w));
     EXPECT_EQ(w.screen_rect(), c.expected);
-    EXPECT_EQ(w.current_rect_get(), before);
-    EXPECT_EQ(std::string(w.position_text_get().c_str()),
+    EXPECT_EQ(WindowTestAccess::current_rect_get(&w), before);
+    EXPECT_EQ(std::string(WindowTestAccess::position_text_get(&w).c_str()),
               std::string(c.text_word) + position_text_format(before, 0).c_str());
     ASSERT_TRUE(w.maximize(false, kMaximizeSilent));
     EXPECT_FALSE(w.is_maximized());
@@ -165,7 +165,8 @@ TEST_F(MaximizeTest, FullMaximizeIsNativeAndRestoresTheRectangle) {
   ASSERT_TRUE(WindowTestAccess::maximize_toggle(&w, kMaximizeByUser | kMaximizeSilent));
   EXPECT_TRUE(WindowTestAccess::is_fully_maximized(&w));
   EXPECT_TRUE(IsZoomed(w.hwnd()));
-  EXPECT_EQ(std::string(w.position_text_get().c_str()), std::string("max ") + position_text_format(before, 0).c_str());
+  EXPECT_EQ(std::string(WindowTestAccess::position_text_get(&w).c_str()),
+            std::string("max ") + position_text_format(before, 0).c_str());
   ASSERT_TRUE(WindowTestAccess::maximize_toggle(&w, kMaximizeByUser | kMaximizeSilent));
   EXPECT_FALSE(IsZoomed(w.hwnd()));
   EXPECT_EQ(w.screen_rect(), before);
@@ -205,7 +206,7 @@ TEST_F(MaximizeTest, PositionTextRestoresStateAndRectangle) {
       EXPECT_EQ(w.screen_rect(), before) << c.text;
       continue;
     }
-    EXPECT_EQ(w.current_rect_get(), (Rect{10, 20, 810, 620})) << c.text;
+    EXPECT_EQ(WindowTestAccess::current_rect_get(&w), (Rect{10, 20, 810, 620})) << c.text;
     EXPECT_EQ(w.is_maximized(), c.mode != 0) << c.text;
     if (c.mode) {
       EXPECT_EQ(w.window_placement().maximize_mode, c.mode) << c.text;
@@ -240,7 +241,7 @@ TEST_F(MaximizeTest, AMaximizeWhileAMinimizeRunsIsRefused) {
   EXPECT_TRUE(w.minimize(true, kMaximizeSilent));
   EXPECT_FALSE(w.maximize_answer);
   EXPECT_FALSE(WindowTestAccess::is_framework_maximized(&w));
-  EXPECT_EQ(w.window_guards().min_max, 0);
+  EXPECT_EQ(WindowTestAccess::window_guards(&w).min_max, 0);
   EXPECT_TRUE(WindowTestAccess::no_min_max_running(&w));
 }
 
@@ -254,11 +255,11 @@ TEST_F(MaximizeTest, DefaultPositionIsHalfTheWorkAreaAndKnownAsSuch) {
   EXPECT_FALSE(WindowTestAccess::is_at_default_position(&w));
   Rect scaled = w.screen_rect();
   EXPECT_GT(scaled.width(), work.width() / 2);
-  w.center_current();
+  WindowTestAccess::center_current(&w);
   EXPECT_EQ(center_of(w.screen_rect()).x, center_of(work).x);
   // The position taken when the window closes.
   w.maximize(true, kMaximizeSilent | kMaximizeRight);
-  Rect restore = w.current_rect_get();
+  Rect restore = WindowTestAccess::current_rect_get(&w);
   w.close(CloseFlag::Forced);
   EXPECT_EQ(std::string(w.window_placement().saved_position_text.c_str()),
             std::string("right ") + position_text_format(restore, 0).c_str());

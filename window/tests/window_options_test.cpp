@@ -174,14 +174,15 @@ TEST(WindowRecentFiles, OrderLimitAndExactComparison) {
   // Ten opens of three files: the last opened leads, no duplicates.
   const char16_t* opens[] = {u"C:\\a.txt", u"C:\\b.txt", u"C:\\c.txt", u"C:\\a.txt", u"C:\\b.txt",
                              u"C:\\b.txt", u"C:\\c.txt", u"C:\\a.txt", u"C:\\c.txt", u"C:\\b.txt"};
-  for (const char16_t* p : opens) EXPECT_TRUE(w.recent_file_add(options_wide(p), RecentFileFlag::None));
+  for (const char16_t* p : opens)
+    EXPECT_TRUE(WindowTestAccess::recent_file_add(&w, options_wide(p), RecentFileFlag::None));
   ASSERT_EQ(w.command_state().recent_entries.size(), 3u);
   EXPECT_EQ(options_u16(w.command_state().recent_entries[0]), u"C:\\b.txt");
   EXPECT_EQ(options_u16(w.command_state().recent_entries[1]), u"C:\\c.txt");
   EXPECT_EQ(options_u16(w.command_state().recent_entries[2]), u"C:\\a.txt");
 
   // Names that differ only in case are two files here.
-  EXPECT_TRUE(w.recent_file_add(options_wide(u"C:\\A.txt"), RecentFileFlag::None));
+  EXPECT_TRUE(WindowTestAccess::recent_file_add(&w, options_wide(u"C:\\A.txt"), RecentFileFlag::None));
   EXPECT_EQ(w.command_state().recent_entries.size(), 4u);
   EXPECT_TRUE(WindowTestAccess::recent_file_remove(&w, options_wide(u"C:\\A.txt")));
   EXPECT_EQ(options_u16(w.command_state().recent_entries[2]), u"C:\\a.txt");
@@ -189,19 +190,20 @@ TEST(WindowRecentFiles, OrderLimitAndExactComparison) {
 
   // Appending, and blanks refused; the empty-menu mark is cleared by an add.
   w.state_words().flags |= kStateRecentFilesEmpty;
-  EXPECT_TRUE(w.recent_file_add(options_wide(u"C:\\z.txt"), RecentFileFlag::Append));
+  EXPECT_TRUE(WindowTestAccess::recent_file_add(&w, options_wide(u"C:\\z.txt"), RecentFileFlag::Append));
   EXPECT_EQ(options_u16(w.command_state().recent_entries.back()), u"C:\\z.txt");
   EXPECT_EQ(w.state_words().flags & kStateRecentFilesEmpty, 0u);
-  EXPECT_FALSE(w.recent_file_add(options_wide(u"   "), RecentFileFlag::None));
-  EXPECT_FALSE(w.recent_file_add(String(), RecentFileFlag::None));
-  EXPECT_FALSE(w.recent_file_add(options_wide(u"C:\\no\\such\\file.txt"), RecentFileFlag::IfExists));
+  EXPECT_FALSE(WindowTestAccess::recent_file_add(&w, options_wide(u"   "), RecentFileFlag::None));
+  EXPECT_FALSE(WindowTestAccess::recent_file_add(&w, String(), RecentFileFlag::None));
+  EXPECT_FALSE(
+      WindowTestAccess::recent_file_add(&w, options_wide(u"C:\\no\\such\\file.txt"), RecentFileFlag::IfExists));
   EXPECT_EQ(w.command_state().recent_entries.size(), 4u);
 
   // 31 distinct paths keep the 30 most recent.
-  w.recent_files_clear();
+  WindowTestAccess::recent_files_clear(&w);
   for (int i = 0; i < 31; ++i) {
     std::u16string p = u"C:\\f" + std::u16string(1, static_cast<char16_t>(u'A' + i));
-    w.recent_file_add(options_wide(p), RecentFileFlag::None);
+    WindowTestAccess::recent_file_add(&w, options_wide(p), RecentFileFlag::None);
   }
   ASSERT_EQ(w.command_state().recent_entries.size(), 30u);
   EXPECT_EQ(options_u16(w.command_state().recent_entries[0]),
@@ -238,13 +240,14 @@ TEST(WindowRecentFiles, TheMenuGetsOneSeparatorAndNineItemsHoweverOftenBuilt) {
   WindowBase w;
   Menu menu;
   menu.option_add("&Open", 11374);
-  w.recent_files_menu_build(&menu);
+  WindowTestAccess::recent_files_menu_build(&w, &menu);
   EXPECT_EQ(menu.count(), 1);
   EXPECT_NE(w.state_words().flags & kStateRecentFilesEmpty, 0u);
 
-  for (int i = 0; i < 12; ++i) w.recent_file_add(options_wide(u"C:\\p" + std::u16string(1, u'a' + i)), RecentFileFlag::None);
-  w.recent_files_menu_build(&menu);
-  w.recent_files_menu_build(&menu);
+  for (int i = 0; i < 12; ++i)
+    WindowTestAccess::recent_file_add(&w, options_wide(u"C:\\p" + std::u16string(1, u'a' + i)), RecentFileFlag::None);
+  WindowTestAccess::recent_files_menu_build(&w, &menu);
+  WindowTestAccess::recent_files_menu_build(&w, &menu);
   EXPECT_EQ(w.state_words().flags & kStateRecentFilesEmpty, 0u);
   ASSERT_EQ(menu.count(), 1 + 1 + 9);
   EXPECT_TRUE(menu.is_separator(1));
@@ -267,16 +270,16 @@ TEST(WindowRecentFiles, TheMenuGetsOneSeparatorAndNineItemsHoweverOftenBuilt) {
   EXPECT_EQ(opener.opened[0], u"C:\\pk");
 
   // An emptied list takes the items out again.
-  w.recent_files_clear();
-  w.recent_files_menu_build(&menu);
+  WindowTestAccess::recent_files_clear(&w);
+  WindowTestAccess::recent_files_menu_build(&w, &menu);
   EXPECT_EQ(menu.index_of(kCommandRecentFirst), -1);
   EXPECT_NE(w.state_words().flags & kStateRecentFilesEmpty, 0u);
 }
 
 TEST(WindowRecentFiles, FileHistoryRoundTripsAndADamagedCountIsBounded) {
   WindowBase w;
-  w.recent_file_add(options_wide(u"C:\\home\\ann\\r\u00e9sum\u00e9.dulm"), RecentFileFlag::None);
-  w.recent_file_add(options_wide(u"C:\\home\\ann\\first.dulm"), RecentFileFlag::None);
+  WindowTestAccess::recent_file_add(&w, options_wide(u"C:\\home\\ann\\r\u00e9sum\u00e9.dulm"), RecentFileFlag::None);
+  WindowTestAccess::recent_file_add(&w, options_wide(u"C:\\home\\ann\\first.dulm"), RecentFileFlag::None);
   NameValueList store;
   store.writing = true;
   ASSERT_TRUE(WindowTestAccess::recent_files_exchange(&w, store));
@@ -285,7 +288,7 @@ TEST(WindowRecentFiles, FileHistoryRoundTripsAndADamagedCountIsBounded) {
   EXPECT_EQ(count, 2);
 
   WindowBase back;
-  back.recent_file_add(options_wide(u"C:\\stale"), RecentFileFlag::None);
+  WindowTestAccess::recent_file_add(&back, options_wide(u"C:\\stale"), RecentFileFlag::None);
   back.state_words().flags |= kStateRecentFilesEmpty;
   store.writing = false;
   ASSERT_TRUE(WindowTestAccess::recent_files_exchange(&back, store));

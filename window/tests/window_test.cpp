@@ -2,6 +2,7 @@
 
 #include "platform/threads.h"
 #include "storage/tw_config.h"
+#include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST_F(WindowTest, ATimerWhoseHandlerPumpsIsNotEnteredAgainOtherTimersStillRun) 
   };
   SendMessageW(w.hwnd(), WM_TIMER, 1, 0);
   EXPECT_EQ(w.timers, (std::vector<uint32_t>{1, 2}));
-  EXPECT_TRUE(w.window_guards().timers_running.empty());
+  EXPECT_TRUE(WindowTestAccess::window_guards(&w).timers_running.empty());
   SendMessageW(w.hwnd(), WM_TIMER, 1, 0);  // free again once its handler returned
   EXPECT_EQ(w.timers.size(), 4u);
 }
@@ -276,11 +277,11 @@ TEST_F(WindowTest, WmCloseAndSystemCloseGoThroughTheVetoes) {
   SendMessageW(w.hwnd(), WM_CLOSE, 0, 0);
   SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_NE(w.hwnd(), nullptr);
-  w.close_disabled_set(true);  // the system menu's close is refused outright
+  WindowTestAccess::close_disabled_set(&w, true);  // the system menu's close is refused outright
   w.veto = false;
   SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_NE(w.hwnd(), nullptr);
-  w.close_disabled_set(false);
+  WindowTestAccess::close_disabled_set(&w, false);
   SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_EQ(w.hwnd(), nullptr);
 }

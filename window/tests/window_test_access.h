@@ -1,7 +1,8 @@
 // The window system's tests' door to the window's own steps that have no
 // message or route: the tests of window/ check these steps one at a time.
-// Only window/tests use it; everything else reaches a window through its
-// services, its messages and its routes.
+// Only tests use it (window/tests and the tests of the layers built on the
+// window system); everything else reaches a window through its services,
+// its messages and its routes.
 #pragma once
 
 #include "window/tw_window.h"
@@ -168,4 +169,105 @@ class WindowTestAccess {
     return window->menu_bar_hit_test(window_point);
   }
   static decltype(auto) menu_bar_scroll(WindowBase* window, int delta) { return window->menu_bar_scroll(delta); }
+  // Records and steps of WindowBase that its services and routes reach
+  // only as parts of larger ones.
+  static decltype(auto) drag_pending(WindowBase* window) { return window->drag_pending(); }
+  static decltype(auto) drag_pending(const WindowBase* window) { return window->drag_pending(); }
+  static decltype(auto) window_guards(WindowBase* window) { return window->window_guards(); }
+  static decltype(auto) window_guards(const WindowBase* window) { return window->window_guards(); }
+  static decltype(auto) input_state(WindowBase* window) { return window->input_state(); }
+  static decltype(auto) input_state(const WindowBase* window) { return window->input_state(); }
+  static decltype(auto) caption_height_get(const WindowBase* window) { return window->caption_height_get(); }
+  static decltype(auto) caption_refresh(WindowBase* window) { return window->caption_refresh(); }
+  static decltype(auto) nc_paint(WindowBase* window) { return window->nc_paint(); }
+  static decltype(auto) caption_paint(WindowBase* window, Canvas& canvas) { return window->caption_paint(canvas); }
+  static decltype(auto) close_disabled_get(const WindowBase* window) { return window->close_disabled_get(); }
+  static decltype(auto) close_disabled_set(WindowBase* window, bool on) { return window->close_disabled_set(on); }
+  static decltype(auto) escape_closes_get(const WindowBase* window) { return window->escape_closes_get(); }
+  static decltype(auto) maximizable_set(WindowBase* window, bool on) { return window->maximizable_set(on); }
+  static decltype(auto) current_rect_get(const WindowBase* window) { return window->current_rect_get(); }
+  static decltype(auto) position_text_get(WindowBase* window) { return window->position_text_get(); }
+  static decltype(auto) center_current(WindowBase* window) { return window->center_current(); }
+  static decltype(auto) is_top_level(const WindowBase* window) { return window->is_top_level(); }
+  static decltype(auto) is_foreground_chain(const WindowBase* window) { return window->is_foreground_chain(); }
+  static decltype(auto) activate_native(WindowBase* window) { return window->activate_native(); }
+  static decltype(auto) caption_native_set(WindowBase* window, const char* text) {
+    return window->caption_native_set(text);
+  }
+  static decltype(auto) native_text_get(const WindowBase* window) { return window->native_text_get(); }
+  static decltype(auto) erase_skip_set(WindowBase* window, bool on) { return window->erase_skip_set(on); }
+  static decltype(auto) client_rect_screen_get(const WindowBase* window, Rect* out) {
+    return window->client_rect_screen_get(out);
+  }
+  static decltype(auto) client_height_set(WindowBase* window, int height) { return window->client_height_set(height); }
+  static decltype(auto) owner_work_area_get(WindowBase* window) { return window->owner_work_area_get(); }
+  static decltype(auto) control_margin_get(const WindowBase* window) { return window->control_margin_get(); }
+  static decltype(auto) frame_horizontal_get(const WindowBase* window) { return window->frame_horizontal_get(); }
+  static decltype(auto) frame_vertical_get(const WindowBase* window) { return window->frame_vertical_get(); }
+  static decltype(auto) origin_get(const WindowBase* window) { return window->origin_get(); }
+  static decltype(auto) root_owner_get(WindowBase* window) { return WindowBase::root_owner_get(window); }
+  static void point_from_screen(const WindowBase* window, Point& point) { return window->point_from_screen(point); }
+  static void point_window_to_screen(const WindowBase* window, Point& point) {
+    return window->point_window_to_screen(point);
+  }
+  static decltype(auto) rect_window_to_screen(const WindowBase* window, Rect& rect) {
+    return window->rect_window_to_screen(rect);
+  }
+  static decltype(auto) tray_icon_add(WindowBase* window, int id, HICON icon, const String& tip) {
+    return window->tray_icon_add(id, icon, tip);
+  }
+  static decltype(auto) key_down_message(WindowBase* window, WPARAM virtual_key) {
+    return window->key_down_message(virtual_key);
+  }
+  static decltype(auto) mouse_move_message(WindowBase* window, WPARAM mk_flags, LPARAM lparam, uint32_t time) {
+    return window->mouse_move_message(mk_flags, lparam, time);
+  }
+  static decltype(auto) mouse_move_dispatch(WindowBase* window, Point point, int32_t flags) {
+    return window->mouse_move_dispatch(point, flags);
+  }
+  static decltype(auto) capture_set(WindowBase* window) { return window->capture_set(); }
+  static decltype(auto) capture_release(WindowBase* window) { return window->capture_release(); }
+  static decltype(auto) caret_create(WindowBase* window, int width, int height) {
+    return window->caret_create(width, height);
+  }
+  static decltype(auto) caret_destroy(WindowBase* window) { return window->caret_destroy(); }
+  static decltype(auto) caret_move(WindowBase* window, int x, int y) { return window->caret_move(x, y); }
+  static decltype(auto) caret_show(WindowBase* window, bool on) { return window->caret_show(on); }
+  static decltype(auto) caret_place(WindowBase* window, const Rect& rect) { return window->caret_place(rect); }
+  static decltype(auto) drag_arm(WindowBase* window, int32_t button, const Rect& rect, Control* control) {
+    return window->drag_arm(button, rect, control);
+  }
+  static decltype(auto) drag_disarm(WindowBase* window) { return window->drag_disarm(); }
+  static decltype(auto) drop_menu_run_event(WindowBase* window, DropEvent& event, bool shortcut_allowed) {
+    return window->drop_menu_run_event(event, shortcut_allowed);
+  }
+  static decltype(auto) hotkey_lookup(const WindowBase* window, uint32_t key, uint32_t key_flags) {
+    return window->hotkey_lookup(key, key_flags);
+  }
+  static decltype(auto) recent_file_add(WindowBase* window, const String& path, FlagWord<RecentFileFlag> flags) {
+    return window->recent_file_add(path, flags);
+  }
+  static decltype(auto) recent_files_clear(WindowBase* window) { return window->recent_files_clear(); }
+  static decltype(auto) recent_files_menu_build(WindowBase* window, Menu* menu) {
+    return window->recent_files_menu_build(menu);
+  }
+  static decltype(auto) menu_client_set(WindowBase* window, MenuClient* client) {
+    return window->menu_client_set(client);
+  }
+  static decltype(auto) menu_bar_menu_get(WindowBase* window, int index) { return window->menu_bar_menu_get(index); }
+  static decltype(auto) menu_bar_menu_find(WindowBase* window, int id) { return window->menu_bar_menu_find(id); }
+  static decltype(auto) menu_bar_open(WindowBase* window, int index) { return window->menu_bar_open(index); }
+  static decltype(auto) menu_bar_open_hotkey(WindowBase* window, int character) {
+    return window->menu_bar_open_hotkey(character);
+  }
+  static decltype(auto) menu_bar_step(WindowBase* window, int delta) { return window->menu_bar_step(delta); }
+  static decltype(auto) menu_bar_contains(const WindowBase* window, const Point& window_point) {
+    return window->menu_bar_contains(window_point);
+  }
+  static void point_screen_to_window(const WindowBase* window, Point& point) { window->point_screen_to_window(point); }
+  static decltype(auto) screen_contains(const WindowBase* window, const Point& point) {
+    return window->screen_contains(point);
+  }
+  // The window's paint hook over a rectangle of its canvas.
+  static void paint(WindowBase* window, Canvas* canvas, const Rect& rect) { window->paint(canvas, rect); }
 };

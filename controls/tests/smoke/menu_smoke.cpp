@@ -14,6 +14,7 @@
 #include "controls/menus/tw_popup_menu_window.h"
 #include "controls/tests/smoke/smoke_window.h"
 #include "controls/window/tw_window.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_framework.h"
 
 namespace {
@@ -64,10 +65,10 @@ class MenuSmokeWindow : public Window {
     Point origin = client_origin_screen_get();
     std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
                 is_x11() ? "x11" : "headless");
-    nc_paint();  // the menu bar's titles are laid out as they are painted
-    Menu* file = menu_bar_menu_get(0);
+    WindowTestAccess::nc_paint(this);  // the menu bar's titles are laid out as they are painted
+    Menu* file = WindowTestAccess::menu_bar_menu_get(this, 0);
     Rect title = file ? file->rectangle : Rect();
-    rect_window_to_screen(title);
+    WindowTestAccess::rect_window_to_screen(this, title);
     say("file %d %d", (title.left + title.right) / 2, (title.top + title.bottom) / 2);
     Rect box = input_folder.rect_screen_get();
     say("box %d %d", (box.left + box.right) / 2, (box.top + box.bottom) / 2);
