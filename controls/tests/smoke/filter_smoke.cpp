@@ -15,28 +15,24 @@
 #include "controls/window/tw_window.h"
 #include "window/tw_edit_mask.h"
 #include "window/tw_framework.h"
-#include "window/tw_keys.h"
 
 namespace {
 
-constexpr uint32_t kFilterCloseTimer = 1;
 constexpr uint32_t kFilterFocusTimer = 2;
 
-class FilterSmokeWindow : public Window {
+class FilterSmokeWindow : public SmokeClosingWindow {
  public:
   static constexpr const char* kTitle = "Pravix filter test";
   Editbox date;
   Editbox amount;
-  bool reported = false;
 
-  FilterSmokeWindow() {
-    background().set_solid_color(Color::from_word(0x00336699));
+  FilterSmokeWindow() : SmokeClosingWindow(SmokeCloseKey::Escape) {
     date.name_set("Date");
     amount.name_set("Amount");
   }
 
   void after_create_complete() override {
-    Window::after_create_complete();
+    SmokeClosingWindow::after_create_complete();
     int top = 20;
     for (Editbox* e : {&date, &amount}) {
       e->window_set(this);
@@ -68,21 +64,10 @@ class FilterSmokeWindow : public Window {
     std::fflush(stdout);
   }
 
-  void paint(Canvas* canvas, const Rect& rect) override {
-    Window::paint(canvas, rect);
-    if (reported) return;
-    reported = true;
-    smoke_ready_print(*this);
+  void report() override {
     // The focus goes to the date field once the paint is over: a field
     // invalidated while its window paints would stay unpainted.
     SetTimer(hwnd(), kFilterFocusTimer, 10, nullptr);
-    SetTimer(hwnd(), kFilterCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
-  }
-
-  bool window_key(const KeyEvent& event) override {
-    if (event.key != kKeyEsc) return false;
-    finish();
-    return true;
   }
 
   void timer(uint32_t id) override {
@@ -93,14 +78,10 @@ class FilterSmokeWindow : public Window {
       say_point("amount", amount, false);
       return;
     }
-    if (id == kFilterCloseTimer) {
-      finish();
-      return;
-    }
-    Window::timer(id);
+    SmokeClosingWindow::timer(id);
   }
 
-  void finish() {
+  void finish_print() override {
     String text;
     date.text_get(text);
     std::printf("date %s\n", text.c_str());
@@ -110,8 +91,6 @@ class FilterSmokeWindow : public Window {
       if (*p != ' ') shown += *p;
     }
     std::printf("amount %s\n", shown.c_str());
-    std::fflush(stdout);
-    close(CloseFlag::None);
   }
 };
 

@@ -18,11 +18,8 @@
 #include "controls/tests/smoke/smoke_window.h"
 #include "controls/window/tw_window.h"
 #include "window/tw_framework.h"
-#include "window/tw_keys.h"
 
 namespace {
-
-constexpr uint32_t kInputCloseTimer = 1;
 
 void input_say(const char* format, int a = 0, int b = 0) {
   std::printf(format, a, b);
@@ -38,7 +35,7 @@ class SmokeCheckbox : public CheckboxControl {
   }
 };
 
-class InputSmokeWindow : public Window {
+class InputSmokeWindow : public SmokeClosingWindow {
  public:
   static constexpr const char* kTitle = "Pravix input test";
   Editbox input_folder;
@@ -46,10 +43,8 @@ class InputSmokeWindow : public Window {
   ButtonControl dulm;
   Editbox notes;
   Editbox password;
-  bool reported = false;
 
-  InputSmokeWindow() {
-    background().set_solid_color(Color::from_word(0x00336699));
+  InputSmokeWindow() : SmokeClosingWindow(SmokeCloseKey::Escape) {
     input_folder.name_set("Input Folder");
     minify.name_set("Minify HTML");
     minify.text_set("Minify HTML");
@@ -62,7 +57,7 @@ class InputSmokeWindow : public Window {
   }
 
   void after_create_complete() override {
-    Window::after_create_complete();
+    SmokeClosingWindow::after_create_complete();
     int top = 20;
     for (Control* c : {static_cast<Control*>(&input_folder), static_cast<Control*>(&minify), static_cast<Control*>(&dulm),
                        static_cast<Control*>(&notes), static_cast<Control*>(&password)}) {
@@ -75,11 +70,7 @@ class InputSmokeWindow : public Window {
     password.text_set("secret");
   }
 
-  void paint(Canvas* canvas, const Rect& rect) override {
-    Window::paint(canvas, rect);
-    if (reported) return;
-    reported = true;
-    smoke_ready_print(*this);
+  void report() override {
     input_folder.focus_request();
     Rect r = input_folder.rect_screen_get();
     input_say("edit %d %d", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -95,7 +86,6 @@ class InputSmokeWindow : public Window {
     input_say("word %d %d", word.x, word.y);
     r = password.rect_screen_get();
     input_say("password %d %d", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    SetTimer(hwnd(), kInputCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   void command(int id) override {
@@ -103,29 +93,13 @@ class InputSmokeWindow : public Window {
       input_say("command 100");
       return;
     }
-    Window::command(id);
+    SmokeClosingWindow::command(id);
   }
 
-  bool window_key(const KeyEvent& event) override {
-    if (event.key != kKeyEsc) return false;
-    finish();
-    return true;
-  }
-
-  void timer(uint32_t id) override {
-    if (id == kInputCloseTimer) {
-      finish();
-      return;
-    }
-    Window::timer(id);
-  }
-
-  void finish() {
+  void finish_print() override {
     String text;
     input_folder.text_get(text);
     std::printf("text %s\n", text.c_str());
-    std::fflush(stdout);
-    close(CloseFlag::None);
   }
 };
 

@@ -3,13 +3,17 @@
 // run. The program's first argument, when given, is how long the window
 // stays (milliseconds); the program exits 0 when the window ended with exit
 // code 5 (closed by its own timer or by what drove it) and prints
-// "done <code>" last.
+// "done <code>" last. Most of these windows are a SmokeClosingWindow: one
+// that reports once painted and ends by its close key or its hold timer.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "controls/control/tw_control.h"
 #include "controls/services/tw_control_services.h"
+#include "controls/window/tw_window.h"
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
 #include "window/tw_window.h"
@@ -41,6 +45,90 @@ inline void smoke_ready_print(WindowBase& window) {
   std::printf("ready %d %d %d %d %s\n", origin.x, origin.y, client.width(), client.height(),
               display && *display ? "x11" : "headless");
 }
+
+// Prints "<what> x y": the middle of a rectangle given in the control's own
+// coordinates (those of its rect_get()) as it stands on the screen.
+inline void smoke_middle_print(const char* what, const Control& control, const Rect& r) {
+  const Rect screen = control.rect_screen_get();
+  const Rect& own = control.rect_get();
+  std::printf("%s %d %d\n", what, screen.left + (r.left + r.right) / 2 - own.left,
+              screen.top + (r.top + r.bottom) / 2 - own.top);
+}
+
+// The key that closes a smoke window before its time is up.
+enum class SmokeCloseKey {
+  F12,     // bound as the window's hotkey; "closed by key" is printed first
+  Escape,  // the key its controls leave to the window
+};
+
+// A smoke window, on the smoke programs' blue background, that ends by its
+// close key or by its hold timer, both through finish(): what finish_print() says, then the window closes. Once
+// first painted it prints the "ready" line, then what report() says, then
+// starts the hold timer.
+class SmokeClosingWindow : public Window {
+ public:
+  explicit SmokeClosingWindow(SmokeCloseKey close_key) : close_key_(close_key) {
+    background().set_solid_color(Color::from_word(0x00336699));
+  }
+
+  void after_create_complete() override {
+    Window::after_create_complete();
+    if (close_key_ == SmokeCloseKey::F12) smoke_close_key_bind(*this);
+  }
+
+  void paint(Canvas* canvas, const Rect& rect) override {
+    Window::paint(canvas, rect);
+    if (reported_) return;
+    reported_ = true;
+    smoke_ready_print(*this);
+    report();
+    std::fflush(stdout);
+    SetTimer(hwnd(), kHoldTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+  }
+
+  void command(int id) override {
+    if (close_key_ != SmokeCloseKey::F12 || id != kSmokeCloseCommand) {
+      Window::command(id);
+      return;
+    }
+    std::printf("closed by key\n");
+    finish();
+  }
+
+  bool window_key(const KeyEvent& event) override {
+    if (close_key_ != SmokeCloseKey::Escape || event.key != kKeyEsc) return Window::window_key(event);
+    finish();
+    return true;
+  }
+
+  void timer(uint32_t id) override {
+    if (id == kHoldTimer) {
+      finish();
+      return;
+    }
+    Window::timer(id);
+  }
+
+ protected:
+  // The timer that ends the window's hold time; a window's other timers
+  // take other ids.
+  static constexpr uint32_t kHoldTimer = 1;
+
+  // What the window says once first painted, after the "ready" line.
+  virtual void report() {}
+  // What the window says as it closes.
+  virtual void finish_print() {}
+
+ private:
+  void finish() {
+    finish_print();
+    std::fflush(stdout);
+    close(CloseFlag::None);
+  }
+
+  SmokeCloseKey close_key_;
+  bool reported_ = false;
+};
 
 // The controls' services with a text prompt that answers at once, as a
 // person typing the answer and pressing OK.

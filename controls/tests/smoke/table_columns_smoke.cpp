@@ -17,21 +17,16 @@
 #include "controls/tests/smoke/smoke_window.h"
 #include "controls/window/tw_window.h"
 #include "window/tw_framework.h"
-#include "window/tw_keys.h"
 
 namespace {
 
-constexpr uint32_t kColumnsCloseTimer = 1;
-
-class TableColumnsSmokeWindow : public Window {
+class TableColumnsSmokeWindow : public SmokeClosingWindow {
  public:
   static constexpr const char* kTitle = "Pravix table columns test";
   TableControl table;
   SmokePromptAnswer services{u"err"};
-  bool reported = false;
 
-  TableColumnsSmokeWindow() {
-    background().set_solid_color(Color::from_word(0x00336699));
+  TableColumnsSmokeWindow() : SmokeClosingWindow(SmokeCloseKey::F12) {
     table.name_set("Fruit");
     table.drag_options.add(TableDragOption::ColumnsMovable);
     table.selection_mode_set(TableSelection::SingleRow);
@@ -40,8 +35,7 @@ class TableColumnsSmokeWindow : public Window {
   ~TableColumnsSmokeWindow() override { control_services_set(nullptr); }
 
   void after_create_complete() override {
-    Window::after_create_complete();
-    smoke_close_key_bind(*this);
+    SmokeClosingWindow::after_create_complete();
     table.window_set(this);
     table.rect_set(Rect(20, 20, 420, 220));
     for (const char* name : {"Fruit", "Colour", "Taste"}) {
@@ -65,51 +59,20 @@ class TableColumnsSmokeWindow : public Window {
     std::fflush(stdout);
   }
 
-  void paint(Canvas* canvas, const Rect& rect) override {
-    Window::paint(canvas, rect);
-    if (reported) return;
-    reported = true;
-    smoke_ready_print(*this);
-    const Rect& own = table.rect_get();
-    const Rect screen = table.rect_screen_get();
-    const Rect cell = table.cell_rect_get(0, 0);
-    std::printf("cell %d %d\n", screen.left + (cell.left + cell.right) / 2 - own.left,
-                screen.top + (cell.top + cell.bottom) / 2 - own.top);
+  void report() override {
+    smoke_middle_print("cell", table, table.cell_rect_get(0, 0));
     for (int32_t c = 0; c < table.column_count(); ++c) {
-      const Rect h = table.column_header_get(c)->rect_get();
-      std::printf("heading %d %d %d\n", c, screen.left + (h.left + h.right) / 2 - own.left,
-                  screen.top + (h.top + h.bottom) / 2 - own.top);
+      smoke_middle_print(("heading " + std::to_string(c)).c_str(), table, table.column_header_get(c)->rect_get());
     }
-    std::fflush(stdout);
-    SetTimer(hwnd(), kColumnsCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
-  void command(int id) override {
-    if (id != kSmokeCloseCommand) {
-      Window::command(id);
-      return;
-    }
-    std::printf("closed by key\n");
-    finish();
-  }
-
-  void timer(uint32_t id) override {
-    if (id == kColumnsCloseTimer) {
-      finish();
-      return;
-    }
-    Window::timer(id);
-  }
-
-  void finish() {
+  void finish_print() override {
     std::string names;
     for (int32_t c = 0; c < table.column_count(); ++c) {
       if (c > 0) names += ",";
       names += table.column_name_get(c).c_str();
     }
     std::printf("columns %s\nfocus %d %d\n", names.c_str(), table.focus_row(), table.focus_column());
-    std::fflush(stdout);
-    close(CloseFlag::None);
   }
 };
 

@@ -15,21 +15,16 @@
 #include "controls/tests/smoke/smoke_window.h"
 #include "controls/window/tw_window.h"
 #include "window/tw_framework.h"
-#include "window/tw_keys.h"
 
 namespace {
 
-constexpr uint32_t kSearchCloseTimer = 1;
-
-class TableSearchSmokeWindow : public Window {
+class TableSearchSmokeWindow : public SmokeClosingWindow {
  public:
   static constexpr const char* kTitle = "Pravix table search test";
   TableControl table;
   SmokePromptAnswer services{u"mma"};
-  bool reported = false;
 
-  TableSearchSmokeWindow() {
-    background().set_solid_color(Color::from_word(0x00336699));
+  TableSearchSmokeWindow() : SmokeClosingWindow(SmokeCloseKey::F12) {
     table.name_set("Fruit");
     table.table_options.add(TableOption::EnterEscapeCloseEditor);
     control_services_set(&services);
@@ -37,8 +32,7 @@ class TableSearchSmokeWindow : public Window {
   ~TableSearchSmokeWindow() override { control_services_set(nullptr); }
 
   void after_create_complete() override {
-    Window::after_create_complete();
-    smoke_close_key_bind(*this);
+    SmokeClosingWindow::after_create_complete();
     table.window_set(this);
     table.rect_set(Rect(20, 20, 320, 220));
     table.column_add("Name", ColumnFlag::NoChoices, ColumnLayoutFlag::None, 1.0);
@@ -50,46 +44,15 @@ class TableSearchSmokeWindow : public Window {
     table.relayout();
   }
 
-  void paint(Canvas* canvas, const Rect& rect) override {
-    Window::paint(canvas, rect);
-    if (reported) return;
-    reported = true;
-    smoke_ready_print(*this);
-    const Rect screen = table.rect_screen_get();
-    const Rect& own = table.rect_get();
-    const Rect cell = table.cell_rect_get(0, 0);
-    std::printf("cell %d %d\n", screen.left + (cell.left + cell.right) / 2 - own.left,
-                screen.top + (cell.top + cell.bottom) / 2 - own.top);
-    std::fflush(stdout);
-    SetTimer(hwnd(), kSearchCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
-  }
+  void report() override { smoke_middle_print("cell", table, table.cell_rect_get(0, 0)); }
 
-  void command(int id) override {
-    if (id != kSmokeCloseCommand) {
-      Window::command(id);
-      return;
-    }
-    std::printf("closed by key\n");
-    finish();
-  }
-
-  void timer(uint32_t id) override {
-    if (id == kSearchCloseTimer) {
-      finish();
-      return;
-    }
-    Window::timer(id);
-  }
-
-  void finish() {
+  void finish_print() override {
     if (table.cell_editor) {
       std::printf("found %d %d %d\n", table.focus_row(), table.cell_editor->selection_start(),
                   table.cell_editor->selection_end());
     } else {
       std::printf("found -1 -1 -1\n");
     }
-    std::fflush(stdout);
-    close(CloseFlag::None);
   }
 };
 

@@ -15,27 +15,21 @@
 #include "controls/tests/smoke/smoke_window.h"
 #include "controls/window/tw_window.h"
 #include "window/tw_framework.h"
-#include "window/tw_keys.h"
 
 namespace {
 
-constexpr uint32_t kTableCloseTimer = 1;
-
-class TableSmokeWindow : public Window {
+class TableSmokeWindow : public SmokeClosingWindow {
  public:
   static constexpr const char* kTitle = "Pravix table test";
   TableControl table;
-  bool reported = false;
 
-  TableSmokeWindow() {
-    background().set_solid_color(Color::from_word(0x00336699));
+  TableSmokeWindow() : SmokeClosingWindow(SmokeCloseKey::F12) {
     table.name_set("Files");
     table.table_options.add(TableOption::EnterEscapeCloseEditor | TableOption::EditorSelectsAll);
   }
 
   void after_create_complete() override {
-    Window::after_create_complete();
-    smoke_close_key_bind(*this);
+    SmokeClosingWindow::after_create_complete();
     table.window_set(this);
     table.rect_set(Rect(20, 20, 320, 220));
     table.column_add("Name", ColumnFlag::NoChoices, ColumnLayoutFlag::None, 1.0);
@@ -52,21 +46,13 @@ class TableSmokeWindow : public Window {
     table.relayout();
   }
 
-  void paint(Canvas* canvas, const Rect& rect) override {
-    Window::paint(canvas, rect);
-    if (reported) return;
-    reported = true;
-    smoke_ready_print(*this);
+  void report() override {
+    smoke_middle_print("cell", table, table.cell_rect_get(1, 0));
     const Rect screen = table.rect_screen_get();
     const Rect& own = table.rect_get();
-    const Rect cell = table.cell_rect_get(1, 0);
-    std::printf("cell %d %d\n", screen.left + (cell.left + cell.right) / 2 - own.left,
-                screen.top + (cell.top + cell.bottom) / 2 - own.top);
     const Rect header = table.column_header_get(0)->rect_get();
     std::printf("divider %d %d\n", screen.left + header.right + 1 - own.left,
                 screen.top + (header.top + header.bottom) / 2 - own.top);
-    std::fflush(stdout);
-    SetTimer(hwnd(), kTableCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   void table_cell_changed(TableControl* changed, int32_t row, int32_t column, const String&, uint32_t) override {
@@ -75,28 +61,9 @@ class TableSmokeWindow : public Window {
     std::fflush(stdout);
   }
 
-  void command(int id) override {
-    if (id != kSmokeCloseCommand) {
-      Window::command(id);
-      return;
-    }
-    std::printf("closed by key\n");
-    finish();
-  }
-
-  void timer(uint32_t id) override {
-    if (id == kTableCloseTimer) {
-      finish();
-      return;
-    }
-    Window::timer(id);
-  }
-
-  void finish() {
+  void finish_print() override {
     std::printf("width %d\n", table.column_width_get(0));
     std::printf("name %s\n", table.cell_text_get(1, 0).c_str());
-    std::fflush(stdout);
-    close(CloseFlag::None);
   }
 };
 

@@ -14,20 +14,15 @@
 #include "controls/tests/smoke/smoke_window.h"
 #include "controls/window/tw_window.h"
 #include "window/tw_framework.h"
-#include "window/tw_keys.h"
 
 namespace {
 
-constexpr uint32_t kTableCloseTimer = 1;
-
-class TableSmokeWindow : public Window {
+class TableSmokeWindow : public SmokeClosingWindow {
  public:
   static constexpr const char* kTitle = "Pravix table test";
   TableControl table;
-  bool reported = false;
 
-  TableSmokeWindow() {
-    background().set_solid_color(Color::from_word(0x00336699));
+  TableSmokeWindow() : SmokeClosingWindow(SmokeCloseKey::Escape) {
     table.name_set("Files");
     table.column_add("name", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
     table.column_add("size", ColumnFlag::SortNumeric, ColumnLayoutFlag::None, 1.0);
@@ -40,7 +35,7 @@ class TableSmokeWindow : public Window {
   }
 
   void after_create_complete() override {
-    Window::after_create_complete();
+    SmokeClosingWindow::after_create_complete();
     table.window_set(this);
     table.rect_set(Rect(20, 20, 300, 200));
     table.display_set(true);
@@ -49,15 +44,9 @@ class TableSmokeWindow : public Window {
     table.focus_request();
   }
 
-  void paint(Canvas* canvas, const Rect& rect) override {
-    Window::paint(canvas, rect);
-    if (reported) return;
-    reported = true;
-    smoke_ready_print(*this);
+  void report() override {
     const Rect on_screen = table.column_header_get(1)->rect_screen_get();
     std::printf("heading %d %d\n", (on_screen.left + on_screen.right) / 2, (on_screen.top + on_screen.bottom) / 2);
-    std::fflush(stdout);
-    SetTimer(hwnd(), kTableCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
   }
 
   void table_sort_changed(TableControl* changed) override {
@@ -68,20 +57,6 @@ class TableSmokeWindow : public Window {
     }
     std::printf("sort %d %s\n", changed->sort_state_get(), names.c_str());
     std::fflush(stdout);
-  }
-
-  bool window_key(const KeyEvent& event) override {
-    if (event.key != kKeyEsc) return false;
-    close(CloseFlag::None);
-    return true;
-  }
-
-  void timer(uint32_t id) override {
-    if (id == kTableCloseTimer) {
-      close(CloseFlag::None);
-      return;
-    }
-    Window::timer(id);
   }
 };
 

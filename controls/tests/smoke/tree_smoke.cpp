@@ -15,11 +15,8 @@
 #include "controls/tree/tw_tree.h"
 #include "controls/window/tw_window.h"
 #include "window/tw_framework.h"
-#include "window/tw_keys.h"
 
 namespace {
-
-constexpr uint32_t kTreeCloseTimer = 1;
 
 std::string tree_smoke_ascii(const String& wide) {
   std::string out;
@@ -33,14 +30,12 @@ String tree_smoke_wide(const char* ascii) {
   return out;
 }
 
-class TreeSmokeWindow : public Window {
+class TreeSmokeWindow : public SmokeClosingWindow {
  public:
   static constexpr const char* kTitle = "Pravix tree test";
   TreeControl tree;
-  bool reported = false;
 
-  TreeSmokeWindow() {
-    background().set_solid_color(Color::from_word(0x00336699));
+  TreeSmokeWindow() : SmokeClosingWindow(SmokeCloseKey::Escape) {
     tree.name_set("Folders");
     tree.collapsable_set(true);
     for (const char* path : {"Docs\\Notes\\Old", "Docs\\Plans", "Mail\\Inbox", "Zip"}) {
@@ -51,7 +46,7 @@ class TreeSmokeWindow : public Window {
   }
 
   void after_create_complete() override {
-    Window::after_create_complete();
+    SmokeClosingWindow::after_create_complete();
     tree.window_set(this);
     tree.rect_set(Rect(20, 20, 280, 220));
     tree.display_set(true);
@@ -60,18 +55,8 @@ class TreeSmokeWindow : public Window {
     tree.focus_request();
   }
 
-  void paint(Canvas* canvas, const Rect& rect) override {
-    Window::paint(canvas, rect);
-    if (reported) return;
-    reported = true;
-    smoke_ready_print(*this);
-    const Rect box = tree.furl_box_rect_get(tree.path_find(u"Docs", TreePathFlag::None));
-    const Rect on_screen = tree.rect_screen_get();
-    const Rect& own = tree.rect_get();
-    std::printf("furler %d %d\n", on_screen.left + (box.left + box.right) / 2 - own.left,
-                on_screen.top + (box.top + box.bottom) / 2 - own.top);
-    std::fflush(stdout);
-    SetTimer(hwnd(), kTreeCloseTimer, static_cast<UINT>(g_smoke_hold_ms), nullptr);
+  void report() override {
+    smoke_middle_print("furler", tree, tree.furl_box_rect_get(tree.path_find(u"Docs", TreePathFlag::None)));
   }
 
   void tree_focus_changed(TreeControl* changed, TreeControlBranch*, int32_t) override {
@@ -79,29 +64,13 @@ class TreeSmokeWindow : public Window {
     std::fflush(stdout);
   }
 
-  bool window_key(const KeyEvent& event) override {
-    if (event.key != kKeyEsc) return false;
-    finish();
-    return true;
-  }
-
-  void timer(uint32_t id) override {
-    if (id == kTreeCloseTimer) {
-      finish();
-      return;
-    }
-    Window::timer(id);
-  }
-
-  void finish() {
+  void finish_print() override {
     std::string lines;
     for (TreeControlBranch* b = tree.first_line(); b; b = b->next_line) {
       if (!lines.empty()) lines += ",";
       lines += std::string(static_cast<size_t>(2 * b->depth), ' ') + tree_smoke_ascii(b->name);
     }
     std::printf("lines %s\n", lines.c_str());
-    std::fflush(stdout);
-    close(CloseFlag::None);
   }
 };
 
