@@ -67,38 +67,30 @@ class StandInPortal {
     dbus_message_iter_get_basic(&args, &text);
     seen.title = text;
     dbus_message_iter_next(&args);
-    DBusMessageIter entries;
-    dbus_message_iter_recurse(&args, &entries);
-    for (; dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&entries)) {
-      DBusMessageIter entry, value;
-      dbus_message_iter_recurse(&entries, &entry);
-      const char* key = nullptr;
-      dbus_message_iter_get_basic(&entry, &key);
-      seen.option_keys.push_back(key);
-      dbus_message_iter_next(&entry);
-      dbus_message_iter_recurse(&entry, &value);
-      std::string name = key;
+    bus_dict_walk(&args, [&seen, &token](const std::string& name, DBusMessageIter* value) {
+      seen.option_keys.push_back(name);
       if (name == "handle_token" || name == "current_name") {
-        dbus_message_iter_get_basic(&value, &text);
-        (name == "handle_token" ? token : seen.current_name) = text;
+        const char* chars = nullptr;
+        dbus_message_iter_get_basic(value, &chars);
+        (name == "handle_token" ? token : seen.current_name) = chars;
       } else if (name == "current_folder") {
         DBusMessageIter bytes;
-        dbus_message_iter_recurse(&value, &bytes);
+        dbus_message_iter_recurse(value, &bytes);
         const unsigned char* data = nullptr;
         int n = 0;
         dbus_message_iter_get_fixed_array(&bytes, &data, &n);
         seen.current_folder.assign(reinterpret_cast<const char*>(data), static_cast<size_t>(n));
       } else if (name == "filters") {
         DBusMessageIter list;
-        dbus_message_iter_recurse(&value, &list);
+        dbus_message_iter_recurse(value, &list);
         for (; dbus_message_iter_get_arg_type(&list) == DBUS_TYPE_STRUCT; dbus_message_iter_next(&list))
           ++seen.filters;
       } else if (name == "directory") {
         dbus_bool_t on = FALSE;
-        dbus_message_iter_get_basic(&value, &on);
+        dbus_message_iter_get_basic(value, &on);
         seen.directory = on;
       }
-    }
+    });
     {
       std::lock_guard<std::mutex> hold(self->lock_);
       self->seen_ = seen;

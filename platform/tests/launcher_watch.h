@@ -48,31 +48,23 @@ class LauncherWatch {
     if (!dbus_message_is_signal(m, "com.canonical.Unity.LauncherEntry", "Update"))
       return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
     Update u;
-    DBusMessageIter args, entries;
+    DBusMessageIter args;
     if (!dbus_message_iter_init(m, &args) || dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_STRING)
       return DBUS_HANDLER_RESULT_HANDLED;
     const char* app = nullptr;
     dbus_message_iter_get_basic(&args, &app);
     u.app = app ? app : "";
     if (dbus_message_iter_next(&args) && dbus_message_iter_get_arg_type(&args) == DBUS_TYPE_ARRAY) {
-      dbus_message_iter_recurse(&args, &entries);
-      for (; dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&entries)) {
-        DBusMessageIter entry, value;
-        dbus_message_iter_recurse(&entries, &entry);
-        const char* key = nullptr;
-        dbus_message_iter_get_basic(&entry, &key);
-        dbus_message_iter_next(&entry);
-        dbus_message_iter_recurse(&entry, &value);
-        std::string name = key ? key : "";
-        if (name == "progress" && dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_DOUBLE) {
-          dbus_message_iter_get_basic(&value, &u.progress);
+      bus_dict_walk(&args, [&u](const std::string& name, DBusMessageIter* value) {
+        if (name == "progress" && dbus_message_iter_get_arg_type(value) == DBUS_TYPE_DOUBLE) {
+          dbus_message_iter_get_basic(value, &u.progress);
         } else if ((name == "progress-visible" || name == "urgent") &&
-                   dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_BOOLEAN) {
+                   dbus_message_iter_get_arg_type(value) == DBUS_TYPE_BOOLEAN) {
           dbus_bool_t on = FALSE;
-          dbus_message_iter_get_basic(&value, &on);
+          dbus_message_iter_get_basic(value, &on);
           (name == "urgent" ? u.urgent : u.progress_visible) = on ? 1 : 0;
         }
-      }
+      });
     }
     std::lock_guard<std::mutex> hold(self->lock_);
     self->updates_.push_back(u);

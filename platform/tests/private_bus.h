@@ -97,6 +97,24 @@ inline bool private_bus_unavailable(const PrivateBus& bus) {
   return true;
 }
 
+// Walks the dictionary of variants (a{sv}) the iterator stands on:
+// on_entry(name, value) for each entry in order, value the iterator inside
+// its variant (a null name is given as "").
+template <class OnEntry>
+void bus_dict_walk(DBusMessageIter* dict, OnEntry on_entry) {
+  DBusMessageIter entries;
+  dbus_message_iter_recurse(dict, &entries);
+  for (; dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&entries)) {
+    DBusMessageIter entry, value;
+    dbus_message_iter_recurse(&entries, &entry);
+    const char* key = nullptr;
+    dbus_message_iter_get_basic(&entry, &key);
+    dbus_message_iter_next(&entry);
+    dbus_message_iter_recurse(&entry, &value);
+    on_entry(std::string(key ? key : ""), &value);
+  }
+}
+
 // A connection of the test's own to a bus, served on a thread of its own: a
 // stand-in service (it owns a name) or a watcher (it listens for what a
 // match rule picks); every message goes to the handler, on that thread.
