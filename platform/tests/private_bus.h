@@ -44,31 +44,13 @@ class PrivateBus {
              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
              "</busconfig>\n";
     }
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::vector<std::string> args = {"dbus-daemon", "--config-file=" + config, "--nofork",
-                                     "--print-address=" + std::to_string(fds[1])};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    int rc = posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      daemon_ = -1;
-      close(fds[0]);
-      return;
-    }
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 10000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      address_ += c;
-    }
-    close(fds[0]);
+    address_ = server_ready_line(
+        daemon_,
+        [&config](int fd) {
+          return std::vector<std::string>{"dbus-daemon", "--config-file=" + config, "--nofork",
+                                          "--print-address=" + std::to_string(fd)};
+        },
+        false, 10000);
   }
   ~PrivateBus() {
     if (daemon_ > 0) {

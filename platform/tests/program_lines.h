@@ -2,7 +2,9 @@
 // standard output line by line as it arrives.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +49,47 @@ struct ProgramLines {
   std::vector<std::string> lines;  // without their line ends
   int exit_code = -1;              // -1 when it did not start or did not exit
 };
+
+// Starts a server (a program found on the PATH) that writes one line to a
+// pipe once it is ready, and reads that line: args_for(fd) gives the
+// server's command line, fd the pipe's number in the server. With quiet the
+// server's standard output and error go to /dev/null. Returns the line
+// without its end (empty when the server closed the pipe first or said
+// nothing for timeout_ms); pid is the server's, or -1 when it did not start.
+template <class ArgsFor>
+std::string server_ready_line(pid_t& pid, ArgsFor args_for, bool quiet, int timeout_ms) {
+  pid = -1;
+  int fds[2];
+  if (pipe(fds) != 0) return "";
+  std::vector<std::string> args = args_for(fds[1]);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  int rc = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    pid = -1;
+    close(fds[0]);
+    return "";
+  }
+  std::string line;
+  pollfd p{fds[0], POLLIN, 0};
+  while (poll(&p, 1, timeout_ms) > 0) {
+    char c;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    line += c;
+  }
+  close(fds[0]);
+  return line;
+}
 
 // Runs the program with one argument and this process's environment with
 // the changes given (a null value removes the variable); each line of its

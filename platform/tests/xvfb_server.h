@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/program_lines.h"
+
 struct XvfbServer {
   pid_t pid = -1;
   std::string display;  // ":N" once started
@@ -57,39 +59,17 @@ struct XvfbServer {
   }
 
   bool start_once(const char* screen) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::string fd_text = std::to_string(fds[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd_text, "-screen", "0", screen, "-nolisten", "tcp",
-                                     "-noreset"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    // Nothing of the test's own output: a test that dies must not leave the
-    // server holding the pipe its runner reads to the end.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    extern char** environ;
-    int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (rc != 0) {
-      pid = -1;
-      close(fds[0]);
-      return false;
-    }
-    // The display number, written once the server is ready.
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 30000) > 0) {
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
+    // The display number, written once the server is ready. Nothing of the
+    // test's own output: a test that dies must not leave the server holding
+    // the pipe its runner reads to the end.
+    std::string number = server_ready_line(
+        pid,
+        [screen](int fd) {
+          return std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fd), "-screen", "0", screen,
+                                          "-nolisten", "tcp", "-noreset"};
+        },
+        true, 30000);
+    if (pid < 0) return false;
     if (number.empty()) {
       stop();
       return false;
