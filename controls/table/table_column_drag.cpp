@@ -7,7 +7,7 @@
 // scroll sideways near the table's edges; the drop moves the column there
 // (the secondary button's drop menu, or Shift, asks first). No other
 // control takes the format.
-// Tests: controls/tests/table_columns_test.cpp, controls/tests/table_columns_x11_test.cpp
+// Tests: controls/tests/table_drag_test.cpp, controls/tests/table_columns_x11_test.cpp
 #include <algorithm>
 
 #include "controls/control/tw_control_live.h"
