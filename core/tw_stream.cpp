@@ -579,7 +579,7 @@ uint8_t Streng::previous_byte() {
 
 char16_t Streng::previous_wchar() {
   if (pos < 2 || pos > buffer.length) return 0;
-  char16_t u;
+  char16_t u = 0;
   memory_copy(&u, buffer.data + pos - 2, 2);
   return u;
 }

@@ -21,7 +21,6 @@ constexpr uint32_t kElementSelectQuietMs = 500;
 // move the balloon sample of the second preview.
 constexpr uint32_t kBroadcastSettingApplied = 0x46053175;
 constexpr uint32_t kSettingFlagsPreviewRefresh = 0xC004;
-constexpr uint32_t kBroadcastSkinElementChanged = 0x46053173;
 
 }  // namespace
 

@@ -42,6 +42,14 @@ inline constexpr char16_t kInterfaceEditorClassW[] = u"Tarnwick Configuration";
 inline constexpr char kInterfaceEditorTitle[] = "Tarnwick Configuration";
 // The string command another process sends to bring the editor forward.
 constexpr uint32_t kStringInterfaceEditorRaise = 11126;
+// The broadcast that tells every window an element of the live skin
+// changed (the windows repaint; nothing is read again): the element page
+// sends it, the editor's previews hear it.
+inline constexpr uint32_t kBroadcastSkinElementChanged = 0x46053173;
+// The font faces the editor offers and sets as defaults, in the order they
+// are tried: proportional ones for text, fixed ones for the fixed font.
+inline constexpr char kProportionalFaces[] = "Segoe UI,Calibri,Verdana,Tahoma,Georgia";
+inline constexpr char kFixedFaces[] = "Consolas,Lucida Sans Typewriter,Lucida Console,Courier New,Courier";
 
 // The commands of the editor's own menus.
 enum InterfaceEditorCommand : int32_t {

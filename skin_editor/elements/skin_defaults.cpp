@@ -38,8 +38,6 @@ enum DefaultsCommand : int32_t {
   kDefaultsScrollVees = 1919,
 };
 
-constexpr char kProportionalFaces[] = "Segoe UI,Calibri,Verdana,Tahoma,Georgia";
-constexpr char kFixedFaces[] = "Consolas,Lucida Sans Typewriter,Lucida Console,Courier New,Courier";
 constexpr int kProportionalFaceSettings[] = {kSettingControlFontFace, kSettingCaptionFontFace, kSettingMenuFontFace,
                                              kSettingMenubarFontFace};
 

@@ -22,9 +22,6 @@
 
 namespace {
 
-// The broadcast that tells every window an element of the live skin
-// changed (the windows repaint; nothing is read again).
-constexpr uint32_t kBroadcastSkinElementChanged = 0x46053173;
 // The header line of an element's clipboard text.
 constexpr char kSurfaceClipboardHeader[] = "Tarnwick Surface\r\n";
 

@@ -23,8 +23,6 @@ namespace {
 constexpr char kSpellWindowSection[] = "SpellCheckWindow";
 constexpr char kSpellWindowAutoPosition[] = "AutoPos";
 
-constexpr char kProportionalFaces[] = "Segoe UI,Calibri,Verdana,Tahoma,Georgia";
-constexpr char kFixedFaces[] = "Consolas,Lucida Sans Typewriter,Lucida Console,Courier New,Courier";
 
 // Labels, dividers, spacers and groups never edit a setting.
 bool control_edits_values(const Control* c) {

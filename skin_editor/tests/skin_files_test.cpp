@@ -163,7 +163,7 @@ TEST_F(SkinFilesTest, SaveSkinWritesTheUsersCopyAndAsksBeforeOverwritingIt) {
   EXPECT_EQ(file_text(global_file("Ocean.skin")), installed);
 }
 
-String& picked() {
+String& skin_files_picked() {
   static String path;
   return path;
 }
@@ -178,12 +178,12 @@ TEST_F(SkinFilesTest, SaveAsAndExportThroughThePicker) {
   static String offered;
   file_pick_answer_hook_set([](WindowBase*, String& path, FlagWord<FilePickerFlag>) {
     offered = path;
-    path = picked();
+    path = skin_files_picked();
     return true;
   });
   auto pick = [](const std::string& linux_path) {
-    picked().free();
-    path_to_wide(path_string(linux_path), &picked());
+    skin_files_picked().free();
+    path_to_wide(path_string(linux_path), &skin_files_picked());
   };
   std::filesystem::create_directories(root_ + "/other");
   skin_name_set("Ocean.skin");

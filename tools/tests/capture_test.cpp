@@ -48,7 +48,7 @@ std::pair<int, int> png_size(const std::string& path) {
 }
 
 // A Linux path in the program's form.
-String wide_of(const std::string& text) {
+String capture_path_of(const std::string& text) {
   String out;
   multibyte_to_wide(text.c_str(), static_cast<int>(text.size()), &out, 65001);
   return path_from_person(out);
@@ -127,14 +127,14 @@ TEST_F(CaptureTest, AWindowSavedToPngHasItsSizeTimesTheFactor) {
   for (double factor : {1.0, 0.5}) {
     SCOPED_TRACE(factor);
     std::string path = dir_ + "/window-" + std::to_string(static_cast<int>(factor * 10)) + ".png";
-    ASSERT_TRUE(window_image_save(w, wide_of(path), CaptureFlag::None, 100, factor));
+    ASSERT_TRUE(window_image_save(w, capture_path_of(path), CaptureFlag::None, 100, factor));
     std::pair<int, int> png = png_size(path);
     EXPECT_EQ(png.first, static_cast<int>(std::lround(size.width * factor)));
     EXPECT_EQ(png.second, static_cast<int>(std::lround(size.height * factor)));
   }
   // An unwritable place is reported, and nothing is left.
   boxes_seen().clear();
-  EXPECT_FALSE(window_image_save(w, wide_of(dir_ + "/missing/x.png"), CaptureFlag::None, 100, 1.0));
+  EXPECT_FALSE(window_image_save(w, capture_path_of(dir_ + "/missing/x.png"), CaptureFlag::None, 100, 1.0));
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].caption, u"Save Window Image");
 }
