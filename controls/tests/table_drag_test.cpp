@@ -14,6 +14,7 @@
 #include <fstream>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +40,12 @@ class RowsDropWindow : public PaintLogWindow {
  public:
   TableControl* takes_lines = nullptr;
   TableControl* watched = nullptr;
-  std::vector<std::string> log;
+  // What the drop hook heard, in order. The window's thread writes it while
+  // the test's user thread waits on it, so both go through the lock.
+  int heard(const char* what) {
+    std::lock_guard<std::mutex> hold(log_lock_);
+    return static_cast<int>(std::count(log_.begin(), log_.end(), what));
+  }
   // The column move step the window refuses ("1>2"); empty: none.
   std::string refused_column_step;
   bool table_column_move_veto(TableControl*, int32_t from, int32_t to) override {
@@ -47,7 +53,10 @@ class RowsDropWindow : public PaintLogWindow {
   }
   bool control_drop_before(Control* c, DropEvent& event, DropStage stage) override {
     if (stage != DropStage::Over) return false;
-    log.push_back(c == takes_lines ? "over lines" : c == watched ? "over watched" : "over other");
+    {
+      std::lock_guard<std::mutex> hold(log_lock_);
+      log_.push_back(c == takes_lines ? "over lines" : c == watched ? "over watched" : "over other");
+    }
     if (c != takes_lines) return false;
     event.effect_set(DROPEFFECT_MOVE);
     return true;
@@ -68,6 +77,10 @@ class RowsDropWindow : public PaintLogWindow {
     event.effect_set(DROPEFFECT_MOVE);
     return true;
   }
+
+ private:
+  std::mutex log_lock_;
+  std::vector<std::string> log_;
 };
 
 bool wait_until(const std::function<bool()>& done) {
@@ -274,7 +287,7 @@ TEST_F(TableDragTest, BetweenTwoTablesARowMoveIsRefusedAndSelectedRowsGoAsText) 
   const Point onto = middle_of(to.cell_rect_get(0, 0));
   w.watched = &to;
   drag(0, press, Point(press.x, press.y + from.row_height), onto,
-       [&] { return std::count(w.log.begin(), w.log.end(), "over watched") >= 1; });
+       [&] { return w.heard("over watched") >= 1; });
   EXPECT_EQ(names_of(from), (std::vector<std::string>{"one", "two", "three", "four"}));
   EXPECT_EQ(names_of(to), (std::vector<std::string>{"x"}));
   EXPECT_EQ(to.drop_row, -1);
@@ -285,7 +298,7 @@ TEST_F(TableDragTest, BetweenTwoTablesARowMoveIsRefusedAndSelectedRowsGoAsText) 
   from.drag_format = static_cast<int32_t>(kDragFormatText);
   w.takes_lines = &to;
   drag(0, press, Point(press.x, press.y + from.row_height), onto,
-       [&] { return std::count(w.log.begin(), w.log.end(), "over lines") >= 1; });
+       [&] { return w.heard("over lines") >= 1; });
   EXPECT_EQ(names_of(to), (std::vector<std::string>{"x", "one", "three"}));
   EXPECT_EQ(names_of(from), (std::vector<std::string>{"two", "four"}));
   EXPECT_FALSE(drag_is_running());
