@@ -84,11 +84,13 @@ int32_t TableControl::column_drop_at(Point point) const {
   return last_shown < 0 ? -1 : column_count();
 }
 
-void TableControl::column_drag_image_make(DragData& data, int32_t column, Point press) {
-  const ButtonControl& header = column_get(column)->header;
+TableControl& TableDragHooks::table() { return static_cast<TableControl&>(*this); }
+
+void TableDragHooks::column_drag_image_make(DragData& data, int32_t column, Point press) {
+  const ButtonControl& header = table().column_get(column)->header;
   const Rect& r = header.rect_get();
   const Rect screen = header.rect_screen_get();
-  ControlHost* host = window();
+  ControlHost* host = table().window();
   // The heading as the window shows it, drawn from the window (no message
   // is pumped: the drag starts from within the pointer's move).
   BitmapCanvas canvas;
@@ -102,13 +104,13 @@ void TableControl::column_drag_image_make(DragData& data, int32_t column, Point 
     return;
   }
   // No window to take the heading's picture from: the program's own.
-  data.default_image_set(row_height);
+  data.default_image_set(table().row_height);
 }
 
-void TableControl::row_drag_image_make(DragData& data) {
+void TableDragHooks::row_drag_image_make(DragData& data) {
   data.image = Bitmap();
   data.picture = &g_picture_table;
-  const int32_t side = std::max(16, 2 * row_height);
+  const int32_t side = std::max(16, 2 * table().row_height);
   data.picture_size = Size(side, side);
   data.offset = Point(INT_MIN, INT_MIN);
   data.fraction_x = 0.9f;

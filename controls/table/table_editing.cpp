@@ -305,14 +305,17 @@ void TableControl::editor_destroy() {
 
 // The hooks of the focused cell (table_focus.cpp) open and close the
 // editors built here.
-bool TableControl::cell_editor_open(int32_t row, int32_t column) { return cell_edit_open(row, column); }
+TableControl& TableEditHooks::table() { return static_cast<TableControl&>(*this); }
 
-void TableControl::cell_edit_finish() {
+bool TableEditHooks::cell_editor_open(int32_t row, int32_t column) { return table().cell_edit_open(row, column); }
+
+void TableEditHooks::cell_edit_finish() {
   // The rows or columns are about to change under the editor: its text is
   // offered once, and the editor goes whether the window took it or not.
-  ControlRef self(this);
-  cell_edit_close(false);
-  if (self.alive() && cell_editor_is_open()) editor_destroy();
+  TableControl& t = table();
+  ControlRef self(&t);
+  t.cell_edit_close(false);
+  if (self.alive() && t.cell_editor_is_open()) t.editor_destroy();
 }
 
 void TableControl::focus_changed(bool gained) {

@@ -144,38 +144,39 @@ bool TableControl::column_dividers_get() const {
 
 // ---- The hooks' defaults ----
 
-bool TableControl::cell_owner_draw(Canvas&, const Rect&, int32_t, int32_t) { return false; }
+TableControl& TablePaintHooks::table() { return static_cast<TableControl&>(*this); }
 
-bool TableControl::check_cell_owner_draw(Canvas&, const Rect&, int32_t, int32_t, Color, Color) { return false; }
-
-void TableControl::cell_style(Color& text, int& background, int32_t row, int32_t column, const TableCell& cell,
-                              TableColumnType type, char& alignment) {
+void TablePaintHooks::cell_style(Color& text, int& background, int32_t row, int32_t column, const TableCell& cell,
+                                 TableColumnType type, char& alignment) {
   // The selection shows as the highlight pair: a selected row in the row
   // modes, the focused or a marked cell in the cell mode.
   if (type == TableColumnType::Colour) return;
-  const bool focused = row == focus_row() && column == focus_column();
+  TableControl& t = table();
+  const bool focused = row == t.focus_row() && column == t.focus_column();
   const auto state_colours = [&] {
-    cell_colors_get(text, background, row, column,
-                    !focused ? CellDrawState::Normal
-                             : (cell_editor_is_open() ? CellDrawState::FocusedEditing : CellDrawState::Focused),
-                    cell_color_flags);
+    t.cell_colors_get(text, background, row, column,
+                      !focused ? CellDrawState::Normal
+                               : (t.cell_editor_is_open() ? CellDrawState::FocusedEditing : CellDrawState::Focused),
+                      t.cell_color_flags);
   };
-  if (!paint_state_.show_selection) return state_colours();
+  if (!t.paint_state_.show_selection) return state_colours();
   bool highlighted = false;
-  switch (selection_mode_get()) {
-    case TableSelection::SingleRow: highlighted = row == focus_row(); break;
-    case TableSelection::MultipleRows: highlighted = row_selected(row); break;
+  switch (t.selection_mode_get()) {
+    case TableSelection::SingleRow: highlighted = row == t.focus_row(); break;
+    case TableSelection::MultipleRows: highlighted = t.row_selected(row); break;
     case TableSelection::Cells:
-      highlighted = (row == focus_row() && column == focus_column()) || cell.flags.has(CellFlag::Marked);
+      highlighted = (row == t.focus_row() && column == t.focus_column()) || cell.flags.has(CellFlag::Marked);
       break;
   }
   if (!highlighted) return state_colours();
-  background = skin().highlight_background;
-  const Color highlight_text = skin_color_get(skin().highlight_text);
+  background = t.skin().highlight_background;
+  const Color highlight_text = skin_color_get(t.skin().highlight_text);
   if (!highlight_text.is_none()) text = highlight_text;
 }
 
-int32_t TableControl::cell_padding(int32_t column) { return cell_indent_pixels(column == INT_MAX ? 0 : column); }
+int32_t TablePaintHooks::cell_padding(int32_t column) {
+  return table().cell_indent_pixels(column == INT_MAX ? 0 : column);
+}
 
 // ---- Painting ----
 

@@ -44,13 +44,18 @@
 #include "controls/table/tw_table_column_search.h"
 #include "controls/table/tw_table_column_tools.h"
 #include "controls/table/tw_table_columns.h"
+#include "controls/table/tw_table_command_hooks.h"
 #include "controls/table/tw_table_csv.h"
 #include "controls/table/tw_table_drag.h"
+#include "controls/table/tw_table_drag_hooks.h"
+#include "controls/table/tw_table_edit_hooks.h"
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_export.h"
+#include "controls/table/tw_table_file_drop_hooks.h"
 #include "controls/table/tw_table_file_rows.h"
 #include "controls/table/tw_table_flags.h"
 #include "controls/table/tw_table_import.h"
+#include "controls/table/tw_table_paint_hooks.h"
 #include "controls/table/tw_table_rows.h"
 #include "controls/table/tw_table_statistics.h"
 #include "controls/table/tw_table_view_flags.h"
@@ -65,7 +70,12 @@ uint32_t row_move_format();
 // Table Drag Column"); only the table the column comes from takes it.
 uint32_t column_drag_format();
 
-class TableControl : public Control {
+class TableControl : public Control,
+                     protected TableEditHooks,
+                     protected TableCommandHooks,
+                     protected TableDragHooks,
+                     protected TableFileDropHooks,
+                     protected TablePaintHooks {
  public:
   Scrollbar vertical_bar;
   Scrollbar horizontal_bar;
@@ -907,33 +917,9 @@ class TableControl : public Control {
   // An embedded cell control that takes the focus focuses its cell.
   void subcontrol_focus_notice(Control* control, bool gained) override;
 
-  // The editor-open routine of cell_edit: cell_edit_open.
-  virtual bool cell_editor_open(int32_t row, int32_t column);
-  // Commits and closes an open editor before the rows or columns change;
-  // the focused cell stays. Refused by the window, the editor still goes.
-  virtual void cell_edit_finish();
   // Lays an embedded control's number (its place among the cells).
   void cell_controls_number();
 
-  // A column menu's own items, after the table's.
-  virtual void column_menu_extra(Menu& menu, int32_t column) {}
-  // Around a column tool that changes cells ("Set Entire Column",
-  // CommandId::ColumnFill; the trim, CommandId::ColumnTrim): before it, true
-  // refuses the tool (nothing changes, no count); after it, the number of
-  // cells it changed.
-  virtual bool column_tool_before(CommandId tool, int32_t column, const char* title) { return false; }
-  virtual void column_tool_after(CommandId tool, int32_t column, int32_t cells) {}
-  // -- Painting hooks --
-  // An owner-drawn column's cell: true when the hook drew it.
-  virtual bool cell_owner_draw(Canvas& canvas, const Rect& rect, int32_t row, int32_t column);
-  virtual bool check_cell_owner_draw(Canvas& canvas, const Rect& rect, int32_t row, int32_t column, Color mark,
-                                     Color fill);
-  // The look of a cell: its text colour, a background element (-1 none)
-  // and its alignment code. The table's own: the selection's highlight.
-  virtual void cell_style(Color& text, int& background, int32_t row, int32_t column, const TableCell& cell,
-                          TableColumnType type, char& alignment);
-  // The text's padding in a column (INT_MAX: at the right edge).
-  virtual int32_t cell_padding(int32_t column);
 
  private:
   std::vector<std::unique_ptr<TableColumn>> columns_;
@@ -962,6 +948,11 @@ class TableControl : public Control {
   friend class TableImport;
   friend class TableColumnTools;
   friend class TableStatistics;
+  // The hook classes' defaults work on the table they belong to.
+  friend class TableEditHooks;
+  friend class TableDragHooks;
+  friend class TableFileDropHooks;
+  friend class TablePaintHooks;
   TableClipboardRows clipboard_rows_{*this};
   TableColumnSearch column_search_{*this};
   TableCsvText csv_text_{*this};
@@ -1046,23 +1037,6 @@ class TableControl : public Control {
   // Control's hooks this class answers.
   // An embedded check box or radio of a cell reports here.
   void check_changed_notice(Control* source, bool checked) override;
-  // ---- Dragging rows and columns (table/table_drag.cpp,
-  // table/table_column_drag.cpp) ----
-  // A row or column drag may be refused by a class before it runs.
-  virtual bool drag_veto(const DragData& data) { return false; }
-  // The images under the pointer: a column's is its heading's picture held
-  // where the heading was pressed (the program's drag picture without a
-  // window); rows show the table's picture.
-  virtual void column_drag_image_make(DragData& data, int32_t column, Point press);
-  virtual void row_drag_image_make(DragData& data);
-  // ---- Files dropped as rows (table/table_file_rows.cpp) ----
-  // The dropped paths (folders expanded) before any row is made; true
-  // refuses the drop.
-  virtual bool files_drop_veto(const std::vector<String>& wide_paths) { return false; }
-  // One path into the row `row` (the counter moves past the rows used);
-  // true when the filling is done. The base skips "desktop.ini" and
-  // "thumbs.db" and puts the path (or its name) into the file column.
-  virtual bool file_row_add(int32_t& row, const String& wide_path) { return file_rows_.row_fill(row, wide_path); }
   // While a drop target or a drag selection is shown: the rows scroll when
   // the pointer is near the top or the bottom of the rows.
   void tick(uint32_t now) override;
