@@ -22,7 +22,7 @@ bool table_veto_window_first(TableControl* table, WindowFn&& window_fn, ControlF
 
 }  // namespace
 
-TableControl::TableControl() {
+TableControl::TableControl() : TableState(*this) {
   type_set(ControlType::Table);
   state_set(ControlState::FocusToChild | ControlState::KeysToHostControl | ControlState::WantsDoubleClicks |
                 ControlState::FillsRowHeight,
@@ -44,7 +44,11 @@ TableControl::TableControl() {
 }
 
 TableControl::TableControl(const TableControl& other)
-    : Control(other), vertical_bar(other.vertical_bar), horizontal_bar(other.horizontal_bar) {
+    : Control(other),
+      TableFields(),
+      TableState(*this),
+      vertical_bar(other.vertical_bar),
+      horizontal_bar(other.horizontal_bar) {
   subcontrols_register();
   model_copy(other);
 }

@@ -47,27 +47,28 @@ Color TableControl::cell_color_from_text_wide(const String& wide_text) const {
   return color.parse_wide(wide_text) ? color : Color::none();
 }
 
-void TableControl::cell_colors_get(Color& text, int& brush, int32_t row, int32_t column, CellDrawState state,
-                                   FlagWord<CellColorFlag> flags) {
+void TablePaintHooks::cell_colors_get(Color& text, int& brush, int32_t row, int32_t column, CellDrawState state,
+                                      FlagWord<CellColorFlag> flags) {
+  const TableControl& t = table();
   const auto take = [&](int text_role, int brush_role) {
     const Color c = skin_color_get(text_role);
     if (!c.is_none()) text = c;
     brush = brush_role;
   };
-  if (row >= 0 && row == hover_row) return take(kSkinControlTextHot, kSkinControlBackgroundHot);
-  if (selection_mode_get() == TableSelection::MultipleRows && row_selected(row)) {
+  if (row >= 0 && row == t.hover_row) return take(kSkinControlTextHot, kSkinControlBackgroundHot);
+  if (t.selection_mode_get() == TableSelection::MultipleRows && t.row_selected(row)) {
     return take(kSkinHighlight2Text, kSkinHighlight2Background);
   }
-  if (!is_enabled() || row_locked(row) || flags.has(CellColorFlag::DisabledLook)) {
+  if (!t.is_enabled() || t.row_locked(row) || flags.has(CellColorFlag::DisabledLook)) {
     return take(kSkinControlTextDisabled, kSkinControlBackgroundDisabled);
   }
   if (flags.has(CellColorFlag::FocusCellColours) &&
       (state == CellDrawState::Focused || state == CellDrawState::FocusedEditing)) {
     take(kSkinControlTextWithFocus, kSkinControlBackgroundWithFocus);
   }
-  const TableColumn* col = column_get(column);
+  const TableColumn* col = t.column_get(column);
   if (col && col->layout_flags.has(ColumnLayoutFlag::Highlighted)) return take(kSkinTableStaticFG, kSkinTableStaticBG);
-  if (row >= 0 && row == hot_row() && column == hot_column()) take(kSkinControlTextHot, kSkinControlBackgroundHot);
+  if (row >= 0 && row == t.hot_row() && column == t.hot_column()) take(kSkinControlTextHot, kSkinControlBackgroundHot);
 }
 
 bool TableControl::color_cell_pick(int32_t row, int32_t column) {

@@ -77,8 +77,8 @@ void TableControl::focus_mark_release() {
   if (cell_valid(row, column)) cell_mark_set(row, column, false, CellMarkFlag::None);
 }
 
-std::unique_ptr<Editbox> TableControl::cell_editor_create(int32_t column) {
-  const TableColumn* col = column_get(column);
+std::unique_ptr<Editbox> TableEditHooks::cell_editor_create(int32_t column) {
+  const TableColumn* col = table().column_get(column);
   if (!col) return nullptr;
   // A password column edits in a password field, never in a list of
   // choices.

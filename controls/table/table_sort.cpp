@@ -248,9 +248,11 @@ bool TableControl::sort() {
   return has_rows;
 }
 
-void TableControl::rows_sort() {
-  sort_order_compute();
-  invalidate();
+TableControl& TableSortHooks::table() { return static_cast<TableControl&>(*this); }
+
+void TableSortHooks::rows_sort() {
+  table().sort_order_compute();
+  table().invalidate();
 }
 
 void TableControl::sort_order_compute() {

@@ -51,12 +51,15 @@
 #include "controls/table/tw_table_edit_hooks.h"
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_export.h"
+#include "controls/table/tw_table_fields.h"
 #include "controls/table/tw_table_file_drop_hooks.h"
 #include "controls/table/tw_table_file_rows.h"
 #include "controls/table/tw_table_flags.h"
 #include "controls/table/tw_table_import.h"
 #include "controls/table/tw_table_paint_hooks.h"
 #include "controls/table/tw_table_rows.h"
+#include "controls/table/tw_table_sort_hooks.h"
+#include "controls/table/tw_table_state.h"
 #include "controls/table/tw_table_statistics.h"
 #include "controls/table/tw_table_view_flags.h"
 #include "core/tw_datetime.h"
@@ -71,11 +74,14 @@ uint32_t row_move_format();
 uint32_t column_drag_format();
 
 class TableControl : public Control,
+                     public TableFields,
+                     private TableState,
                      protected TableEditHooks,
                      protected TableCommandHooks,
                      protected TableDragHooks,
                      protected TableFileDropHooks,
-                     protected TablePaintHooks {
+                     protected TablePaintHooks,
+                     protected TableSortHooks {
  public:
   Scrollbar vertical_bar;
   Scrollbar horizontal_bar;
@@ -265,9 +271,6 @@ class TableControl : public Control,
   void focus_column_highlight_set(bool on);
   void focus_column_highlight_update();
   void header_height_update();
-  // The sort hook: the display order by the sort columns again
-  // (table_sort.cpp).
-  virtual void rows_sort();
 
   // ======== Column widths (table/table_widths.cpp) ========
   int32_t column_width_get(int32_t column) const;
@@ -324,7 +327,6 @@ class TableControl : public Control,
   // for one.
   int32_t row_stored_number(int32_t row) const;
   bool row_stored_number_set(int32_t row, int32_t number);
-  int32_t row_number_default = 0;
   // The text a program keeps with a row (never shown, copied or saved by
   // the table). The getter answers an empty text for a row that does not
   // exist; _take moves the text in, leaving `text` empty. False without
@@ -370,9 +372,6 @@ class TableControl : public Control,
   void row_drag_end(bool move_effect);
   void cell_editor_focus();
   // ---- Dragging a column by its heading (table/table_column_drag.cpp) ----
-  // With TableDragOption::ColumnsMovable a heading dragged moves its
-  // column to where it is dropped in the same table.
-  FlagWord<TableDragOption> drag_options;
   // The column of this table that the program's running column drag
   // carries; -1 when none.
   int32_t column_dragged() const;
@@ -472,9 +471,6 @@ class TableControl : public Control,
   bool top_row_set(int32_t row, FlagWord<TopRowFlag> flags);
   void top_row_reapply();
   int32_t top_row_get() const { return first_line_; }
-  // The selection changed: the class's own follow-up (none in the table
-  // itself).
-  virtual void selection_changed() {}
 
   // ======== Feature buttons and the row button (table/table_feature_buttons.cpp) ========
   ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text,
@@ -507,8 +503,6 @@ class TableControl : public Control,
   // The comma-separated kind also saves its value escaped (its line
   // breaks survive an INI file).
   void value_kind_set(TableValueKind kind);
-  // 0 8-bit, 1 UTF-8 with its mark, 2 UTF-16 with its mark.
-  int32_t text_encoding = 0;
  protected:
   void do_value_get(Var& out) const override;
   bool do_value_is_default() const override;
@@ -592,11 +586,6 @@ class TableControl : public Control,
   bool editor_key_offer(Control* editor, const KeyEvent& event) { return subcontrol_key(editor, event); }
   // Whether the last commit was refused by the window.
   bool cell_commit_refused() const { return commit_refused_; }
-  // The cell editor of a column: a file path box for a browse column, a
-  // copy of the column's editor prototype, else a plain editbox.
-  virtual std::unique_ptr<Editbox> cell_editor_create(int32_t column);
-  // The editor was made and filled, before it is shown.
-  virtual void cell_editor_created(int32_t row, int32_t column, Editbox* editor) {}
 
   // ---- Headings, embedded controls and teardown (table/table_embedded.cpp) ----
   void embedded_display_set(bool on);
@@ -633,7 +622,6 @@ class TableControl : public Control,
   // to place order[i]; otherwise place i takes old row order[i]); false
   // for anything that is no permutation.
   bool rows_reorder(const std::vector<int32_t>& order, bool order_gives_places);
-  int32_t duplicate_placement = 1;  // 0 the top, 1 the end, 2 after the source
   // The next row (after the focused one, wrapping once) whose cell in the
   // column starts with the letter, compared without case: focused in a
   // single-row table, else its cell edited. False when none.
@@ -656,9 +644,6 @@ class TableControl : public Control,
   void cell_mark(int32_t row, int32_t column);
   void cell_range_mark(int32_t anchor_row, int32_t anchor_column, int32_t row, int32_t column);
   void cell_marks_clear();
-  bool alt_marks = false;
-  int32_t double_click_command = 0;
-  int32_t right_click_mode = 1;  // 1 focus the cell, 2 select the row, 3 both
   // ======== Settings (table/table_settings.cpp) ========
   // -- The settings keys under the table's name: "Sort", "Widths", "Hide"
   // (options_exchange).
@@ -667,8 +652,6 @@ class TableControl : public Control,
   // The row dividers' mode (0 off, 1 as the setting says, 2 on): the rows
   // laid out again and the focus row kept in view; nothing when unchanged.
   void dividers_set(int32_t mode);
-  bool hidden_columns_saved = false;  // "Hide" is exchanged
-  bool widths_restored = false;       // the widths came from the settings
   // -- The exchanges with files and people, the column tools and the
   // statistics: classes of their own that the table owns; callers reach
   // their services through these.
@@ -676,12 +659,6 @@ class TableControl : public Control,
   TableImport& imports() { return imports_; }
   TableColumnTools& column_tools() { return column_tools_; }
   TableStatistics& stats() { return stats_; }
-  // The class may write the CSV export itself (after the window declined),
-  // or change the separator and the line end: true when it wrote the file.
-  virtual bool csv_export_take(FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark, char& separator,
-                               String& line_end, const String& wide_path) {
-    return false;
-  }
   // The statistics report's text and its window (a class may give its own).
   virtual void statistics_text(String& wide_out) { stats_.report_text(wide_out); }
   virtual void statistics() { stats_.report_show(); }
@@ -704,13 +681,6 @@ class TableControl : public Control,
   bool alternating_rows_get() const;
   bool row_dividers_get() const;
   bool column_dividers_get() const;
-  int32_t alternating_rows_mode = 1;
-  int32_t row_dividers_mode = 1;
-  int32_t lines_per_row = 1;
-  FlagWord<TablePaintOption> paint_options{TablePaintOption::HeaderFiller | TablePaintOption::FocusRect};
-  String hint;  // UTF-16; shown in an empty table
-  // While a column is dragged over the table: where it would land (-1 none).
-  int32_t column_drop_target = -1;
   // -- Sorting --
   // False for a missing or unsortable column; true at once when column and
   // direction are as they are; otherwise stored, the header glyphs set and,
@@ -730,15 +700,6 @@ class TableControl : public Control,
   int32_t sort2_state_get() const;
   // Takes the saved forms back (a form naming no sortable column clears).
   void sort_state_set(int32_t state, int32_t state2);
-  // Direction of the secondary column relative to the primary: it runs
-  // ascending when this differs from sort_ascending.
-  bool sort_secondary_flag = false;
-  bool dual_sort = false;
-  int32_t last_row = -1;  // shown after the other rows, before the trailing ones
-  // The column whose first letters a typed letter searches (-1 none).
-  int32_t type_search_column = -1;
-  bool tab_through_cells = false;  // Tab and Shift+Tab step through the cells
-  bool duplicate_rows = false;             // Ctrl+Shift+I duplicates the focused row
  protected:
   void context_menu_keyboard() override;
  public:
@@ -774,10 +735,6 @@ class TableControl : public Control,
   bool menu_from_button(const Control* origin) const;
   // The marked cells of a row-selecting column.
   int32_t column_marked_count(int32_t column) const;
-  FlagWord<TableMenuOption> menu_options;
-  int32_t tools_placement = 0;  // 0 a "Table tools" submenu, 1 flat in an otherwise empty menu, 2 always flat
-  int32_t bookmark_row = -1;
-  int32_t bookmark_column = -1;
   // The cell editor's side of the key map: the editor (once cell editing
   // builds it) hands Enter and Escape here. Escape closes without storing,
   // Enter closes and stores; false while the table has no editor to close.
@@ -794,18 +751,10 @@ class TableControl : public Control,
   // optional "#"; blanks ignored); Color::none() when the text holds none.
   Color cell_color_from_text(const String& text) const;
   Color cell_color_from_text_wide(const String& wide_text) const;
-  // The text colour and background element of a cell by its state: the
-  // hot row, a selected row, a disabled table or locked row, the focused
-  // cell (with FocusCellColours), a highlighted column, the hot cell; a
-  // cell that matches none keeps what was passed in.
-  virtual void cell_colors_get(Color& text, int& brush, int32_t row, int32_t column, CellDrawState state,
-                               FlagWord<CellColorFlag> flags);
   // A click on a colour cell of an editable column: the colour picker at
   // the cell, on its colour; a colour accepted is stored and reported
   // (cell_value_notice). False for a cell that takes no colour.
   bool color_cell_pick(int32_t row, int32_t column);
-  // What the painter passes to cell_colors_get.
-  FlagWord<CellColorFlag> cell_color_flags;
 
   // ======== Search (table/table_search.cpp) ========
   // Searches the cells of the text columns for the program's table search
@@ -817,7 +766,6 @@ class TableControl : public Control,
   // whose Revise button asks again. Cancelling the prompt ends with true;
   // false when nothing was found.
   bool search(bool ask, FlagWord<TableSearchFlag> flags);
-  FlagWord<TableSearchOption> search_options;
 
   // ======== Column search (TableColumnSearch) ========
   TableColumnSearch& column_searcher() { return column_search_; }
@@ -839,9 +787,6 @@ class TableControl : public Control,
   // After a change: the layout, the scroll state, the hot cell from the
   // pointer and a redraw, each unless its flag leaves it out.
   virtual void refresh(FlagWord<TableRefreshFlag> flags);
-  // An embedded cell control changed: its row kept as its column's last
-  // changed row, the table marked modified, the window told.
-  virtual void cell_control_changed(Control* sub);
   int32_t cell_control_changed_row(int32_t column) const;
   // Every row's cells enabled or disabled by its row switch (see
   // SwitchEnablesWhenChecked), then one redraw; nothing without a switch.
@@ -852,47 +797,11 @@ class TableControl : public Control,
   // -1 for 0 or an id no column carries.
   int32_t column_by_id(int32_t id) const;
 
-  // ======== Plain fields ========
-  bool auto_redraw = true;
-  double cell_indent = 0.1;  // interface units
-  int32_t column_divider_mode = 1;
-  FlagWord<TableFlag> table_flags;
-  FlagWord<TableOption> table_options;
-  bool row_navigation = false;  // up and down move the row selection instead of a cell
-  // Kept column indexes (they follow the columns' inserts and moves).
-  int32_t sort_columns[3] = {-1, -1, -1};
-  bool sort_ascending = true;
-  int32_t row_switch_column = -1;
-  int32_t row_number_column = -1;
-  int32_t row_lock_column = -1;
-  int32_t header_columns[3] = {-1, 0, -1};
-  // Layout values written by the table's layout (none yet).
-  int32_t header_height = 0;
-  int32_t row_gap = 0;
-  int32_t row_height = 1;
-  int32_t lines_visible = 0;  // the rows that fit in the view
-  int32_t lines_first_count = 0;
-  int32_t horizontal_scroll = 0;
   // Files dropped on a table that accepts files become rows
   // (TableFileRows, table/table_file_rows.cpp).
   TableFileRows& file_rows() { return file_rows_; }
  protected:
   bool files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) override;
- public:
-  // The row drag.
-  int32_t drag_format = kTableNoDrag;
-  bool drag_text_wide = false;
-  int32_t drag_column = -1;  // the column a row drag must start in; -1 any
-  int32_t dragged_row = -1;
-  int32_t drop_row = -1;
-  uint32_t drop_time = 0;
-  int32_t pressed_row = -1;
-  int32_t hover_row = -1;
-  int32_t drag_in_progress = -1;
-  // The in-place editors of the focused cell (cell editing makes them).
-  std::unique_ptr<Editbox> cell_editor;
-  std::unique_ptr<Combobox> cell_chooser;
-
  protected:
   // ---- The hooks of cell editing and the mouse (table/table_editing.cpp,
   // table/table_embedded.cpp, table/table_mouse.cpp) ----
@@ -922,21 +831,6 @@ class TableControl : public Control,
 
 
  private:
-  std::vector<std::unique_ptr<TableColumn>> columns_;
-  std::vector<std::unique_ptr<TableRow>> rows_;
-  TableRowOrder order_;
-  TableSelection selection_ = TableSelection::Cells;
-  TableValueKind value_kind_ = TableValueKind::None;
-  int32_t focus_row_ = -1;
-  int32_t focus_column_ = -1;
-  int32_t hot_row_ = -1;
-  int32_t hot_column_ = -1;
-  int32_t shown_rows_ = 0;
-  int32_t first_line_ = 0;
-  int32_t cell_controls_ = 0;  // embedded controls held by cells
-  std::vector<ButtonControl*> feature_buttons_;
-  std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned_;
-  std::unique_ptr<ButtonControl> row_button_;
   // The concerns that stand apart, each in a class of its own; they work on
   // the table through its services and its hooks.
   friend class TableClipboardRows;
@@ -948,44 +842,17 @@ class TableControl : public Control,
   friend class TableImport;
   friend class TableColumnTools;
   friend class TableStatistics;
+  // The rows' display order, before the root's order_ of the same name.
+  using TableState::order_;
   // The hook classes' defaults work on the table they belong to.
   friend class TableEditHooks;
   friend class TableDragHooks;
   friend class TableFileDropHooks;
   friend class TablePaintHooks;
-  TableClipboardRows clipboard_rows_{*this};
-  TableColumnSearch column_search_{*this};
-  TableCsvText csv_text_{*this};
-  TableFileRows file_rows_{*this};
-  TableRowDrag row_drag_{*this};
-  TableExport exports_{*this};
-  TableImport imports_{*this};
-  TableColumnTools column_tools_{*this};
-  TableStatistics stats_{*this};
-  // Cell editing and the mouse.
-  bool commit_refused_ = false;
-  bool closing_editor_ = false;
-  int32_t focus_mark_row_ = -1;
-  int32_t focus_mark_column_ = -1;
-  int32_t mark_anchor_row_ = -1;
-  int32_t mark_anchor_column_ = -1;
-  int32_t clicked_line_ = -1;    // the line of the last click, for the double click
-  int32_t press_edit_row_ = -1;  // the cell a press tried to open
-  int32_t press_edit_column_ = -1;
-  int32_t resize_column_ = -1;
-  int32_t resize_x_ = 0;
-  ControlCursor resize_cursor_ = ControlCursor::None;
+  friend class TableSortHooks;
   void editor_destroy();
 
   // -- Painting, sorting --
-  struct PaintState {
-    Color text;
-    int background = 0;
-    int32_t check_size = 0;
-    bool show_selection = false;
-    bool enabled = true;
-  };
-  PaintState paint_state_;
   // The rows' pitch and the visible lines while no layout wrote them.
   void paint_metrics_update(Canvas& canvas);
   void cell_paint(Canvas& canvas, const Rect& rect, int32_t row, int32_t column, int32_t extra_right);
