@@ -14,6 +14,28 @@
 // menus and sorting come with the table concerns that follow
 // (controls/README.md).
 //
+// The rest of the table is put together by concern, each in a header of
+// its own, the way Control is:
+//   tw_table_fields.h          TableFields: the plain settings and the
+//                              values the layout, the drags and the painter
+//                              keep, read and set directly (public);
+//   tw_table_state.h           TableState: the columns, the rows, the focus,
+//                              the owned concerns and what editing, the
+//                              mouse and the painter keep (private);
+//   tw_table_edit_hooks.h      TableEditHooks: editing a cell in place;
+//   tw_table_command_hooks.h   TableCommandHooks: the column menu, the
+//                              column tools, the CSV export;
+//   tw_table_drag_hooks.h      TableDragHooks: dragging rows and columns;
+//   tw_table_file_drop_hooks.h TableFileDropHooks: files dropped as rows;
+//   tw_table_paint_hooks.h     TablePaintHooks: painting the cells;
+//   tw_table_sort_hooks.h      TableSortHooks: the sort and the selection's
+//                              follow-up.
+// The hook classes are inherited protected: a class built on the table
+// overrides their hooks among its protected members and reaches the
+// table's answer as TableControl::cell_style(...); their defaults reach
+// the table they belong to as its friends. This header holds the services
+// (public) and the table's overrides of Control's hooks (protected).
+//
 // The concerns that stand apart are classes of their own, each in its own
 // header, that the table owns and that work on it through its services:
 // the comma-separated text (TableCsvText), the exports (TableExport), the
