@@ -74,6 +74,9 @@
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_export.h"
 #include "controls/table/tw_table_fields.h"
+#include "controls/table/tw_table_cell_states.h"
+#include "controls/table/tw_table_cell_values.h"
+#include "controls/table/tw_table_cell_text.h"
 #include "controls/table/tw_table_file_drop_hooks.h"
 #include "controls/table/tw_table_file_rows.h"
 #include "controls/table/tw_table_flags.h"
@@ -97,6 +100,9 @@ uint32_t column_drag_format();
 
 class TableControl : public Control,
                      public TableFields,
+                     public TableCellStates,
+                     public TableCellValues,
+                     public TableCellText,
                      private TableState,
                      protected TableEditHooks,
                      protected TableCommandHooks,
@@ -168,65 +174,8 @@ class TableControl : public Control,
   // The table's rectangle down to the heading's bottom.
   void heading_rect_get(Rect& out) const;
 
-  // ======== Cell text (table/table_cell_text.cpp) ========
-  // 8-bit in the table's code page: check cells "1" or "0", integer cells
-  // their decimal (empty for none), embedded controls their text.
-  String cell_text_get(int32_t row, int32_t column) const;
-  // The same choices as UTF-16.
-  String cell_display_text_get(int32_t row, int32_t column) const;
-  // An integer cell reads the leading integer (clamped to 32 bits; empty:
-  // none); an embedded control takes the text; otherwise the text replaces
-  // the cell's, one line unless the column is multi-line.
-  bool cell_text_set(int32_t row, int32_t column, const char* text);
-  bool cell_text_set_wide(int32_t row, int32_t column, const String& text);
-  // 8-bit text kept as it comes (line breaks included) in an 8-bit cell.
-  bool cell_text_set_raw(int32_t row, int32_t column, const char* text);
-  bool cell_text_set_from_wide(int32_t row, int32_t column, const String& text);
-  bool cell_copy(int32_t from_row, int32_t from_column, int32_t to_row, int32_t to_column);
-  bool cell_swap(int32_t row_a, int32_t column_a, int32_t row_b, int32_t column_b);
-  bool cell_is_empty(int32_t row, int32_t column) const;
-  bool cell_is_wide(int32_t row, int32_t column) const;
-  bool cell_wide_set(int32_t row, int32_t column, bool on);
-  // The characters removed; -1 without a cell.
-  int cell_trim(int32_t row, int32_t column, FlagWord<CellTrimFlag> flags);
 
-  // ======== Typed values and Var exchange (table/table_cell_values.cpp) ========
-  int32_t cell_int_get(int32_t row, int32_t column) const;
-  bool cell_int_set(int32_t row, int32_t column, int64_t value);
-  double cell_double_get(int32_t row, int32_t column, double fallback) const;
-  DateTime cell_date_get(int32_t row, int32_t column) const;
-  bool cell_date_set(int32_t row, int32_t column, const DateTime& when);
-  int32_t cell_item_get(int32_t row, int32_t column) const;
-  bool cell_item_set(int32_t row, int32_t column, int32_t value);
-  bool cell_picture_set(int32_t row, int32_t column, Picture* picture);
-  bool cell_glyph_set(int32_t row, int32_t column, int32_t glyph);
-  int32_t cell_choice_get(int32_t row, int32_t column) const;
-  bool cell_choice_set(int32_t row, int32_t column, int32_t data);
-  // By the column's type (check "X", integers empty for none, colours as
-  // hexadecimal, choices by the combobox kind).
-  void cell_to_var(int32_t row, int32_t column, Var& out) const;
-  void cell_to_text(int32_t row, int32_t column, String& wide_out) const;
-  bool cell_from_var(int32_t row, int32_t column, const Var& value);
-  bool cell_from_text(int32_t row, int32_t column, const String& wide_text);
 
-  // ======== Checks, marks, enabling, defaults, commits (table/table_cell_states.cpp) ========
-  bool cell_checked(int32_t row, int32_t column) const;
-  bool cell_check_set(int32_t row, int32_t column, bool checked);
-  bool cell_check_change(int32_t row, int32_t column, bool checked);
-  bool cell_check_toggle(int32_t row, int32_t column);
-  bool cell_marked(int32_t row, int32_t column) const;
-  bool cell_mark_set(int32_t row, int32_t column, bool marked, FlagWord<CellMarkFlag> flags);
-  bool cell_mark_toggle(int32_t row, int32_t column);
-  bool cell_enable(int32_t row, int32_t column, bool enabled);
-  bool cell_modified_set(int32_t row, int32_t column, bool on);
-  bool cell_editable(int32_t row, int32_t column) const;
-  bool cell_editable_at_line(int32_t line, int32_t column) const;
-  bool cell_open_allowed(int32_t line, int32_t column) const;
-  bool cell_default_set(int32_t row, int32_t column, bool initial);
-  // The committed change of a cell's text (UTF-16), with the window's veto
-  // and notice.
-  bool cell_commit(int32_t row, int32_t column, const String& wide_text);
-  bool marked_rows_apply(const String& wide_text, int32_t row, int32_t column);
 
   // ======== Columns (table/table_columns.cpp) ========
   int32_t column_count() const { return static_cast<int32_t>(columns_.size()); }
@@ -866,7 +815,10 @@ class TableControl : public Control,
   friend class TableStatistics;
   // The rows' display order, before the root's order_ of the same name.
   using TableState::order_;
-  // The hook classes' defaults work on the table they belong to.
+  // The service and hook classes work on the table they belong to.
+  friend class TableCellText;
+  friend class TableCellValues;
+  friend class TableCellStates;
   friend class TableEditHooks;
   friend class TableDragHooks;
   friend class TableFileDropHooks;
