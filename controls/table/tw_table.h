@@ -74,6 +74,12 @@
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_export.h"
 #include "controls/table/tw_table_fields.h"
+#include "controls/table/tw_table_row_insert.h"
+#include "controls/table/tw_table_geometry.h"
+#include "controls/table/tw_table_reveal.h"
+#include "controls/table/tw_table_navigation.h"
+#include "controls/table/tw_table_selection.h"
+#include "controls/table/tw_table_cell_looks.h"
 #include "controls/table/tw_table_cell_states.h"
 #include "controls/table/tw_table_cell_values.h"
 #include "controls/table/tw_table_cell_text.h"
@@ -100,6 +106,12 @@ uint32_t column_drag_format();
 
 class TableControl : public Control,
                      public TableFields,
+                     public TableRowInsert,
+                     public TableGeometry,
+                     public TableReveal,
+                     public TableNavigation,
+                     public TableSelectionServices,
+                     public TableCellLooks,
                      public TableCellStates,
                      public TableCellValues,
                      public TableCellText,
@@ -389,58 +401,10 @@ class TableControl : public Control,
   int32_t hot_row() const { return hot_row_; }
   int32_t hot_column() const { return hot_column_; }
 
-  // ======== Navigation (table/table_navigation.cpp) ========
-  int32_t target_row_find(int32_t line, NavDirection direction, NavExtent extent, bool need_editable) const;
-  bool navigate(NavDirection direction, NavExtent extent, FlagWord<NavigateFlag> flags);
-  int32_t page_size_get() const;
-  // "Jump To Row": asks for a row number through the number prompt.
-  void jump_to_row_prompt();
-  void row_jump(int32_t number);
 
   // ======== Selection (table/table_selection.cpp) ========
   TableSelection selection_mode_get() const { return selection_; }
   void selection_mode_set(TableSelection mode) { selection_ = mode; }
-  bool row_selected(int32_t row) const;
-  // Selects or clears a row of a multiple-row table (a single-row table
-  // focuses it); the notices unless NoNotice.
-  bool row_select(int32_t row, bool on, FlagWord<TableSelectFlag> flags);
-  // Selects an unselected row, unselects a selected one (multiple-row
-  // tables).
-  bool row_select_toggle(int32_t row);
-  // The pick of a row toggled by the selection mode: a single-row table
-  // edits the cell, a multiple-row table closes the editor (storing) and
-  // toggles the row, a cell table toggles the cell's mark in a markable
-  // column (false in any other).
-  bool row_pick_toggle(int32_t row, int32_t column);
-  bool row_is_picked(int32_t row, int32_t column) const;
-  bool row_pick(int32_t row, int32_t column, bool on);
-  int32_t selected_count(int32_t* row) const;
-  bool all_or_none_selected(bool all) const;
-  bool several_selected() const;
-  bool any_selected() const;
-  bool has_target() const;
-  int32_t single_focus_row() const;
-  TableRow* single_focus_row_object() const;
-  bool single_row_edit(int32_t row);
-  bool single_row_edit_at(int32_t line);
-  bool select_all(bool on, FlagWord<TableSelectFlag> flags);
-  void row_range_select(int32_t first, int32_t last, bool on);
-  int32_t row_select_by_cell_text(int32_t column, const String& wide_text, int32_t count, bool on);
-  // A Shift+click on the row at a display position in a column (kUnsetInt:
-  // the focus column) that picks rows (a multiple-row table, or a column of
-  // several marks): every row from the nearest picked row above (else
-  // below, else the focused row) to the clicked one is picked; with
-  // focus_cell the clicked cell takes the focus. The window may refuse the
-  // range and an owner take it over; the owners and the window hear it
-  // after. False when refused or when the column picks no rows.
-  bool shift_click_select(int32_t position, int32_t column, bool focus_cell);
-  // The action runs on the selected rows (see RowsApplyFlag); it answers
-  // true for each row it counts. The count.
-  int32_t rows_apply(const std::function<bool(int32_t row, TableRow* state)>& action,
-                     FlagWord<RowsApplyFlag> flags);
-  void single_mode_set();
-  bool top_row_set(int32_t row, FlagWord<TopRowFlag> flags);
-  void top_row_reapply();
   int32_t top_row_get() const { return first_line_; }
 
   // ======== Feature buttons and the row button (table/table_feature_buttons.cpp) ========
@@ -497,43 +461,7 @@ class TableControl : public Control,
   // height, the lines that fit and the embedded controls follow.
   void do_relayout() override;
  public:
-  // The row pitch from the font, the padding setting and the row dividers
-  // (1 without a font height).
-  int32_t row_height_update();
-  int32_t row_divider_height() const;
-  // The top of the first visible row: rect top + border + header height.
-  int32_t rows_top() const;
-  // The screen line of a row counted from the top row among the shown rows;
-  // -1 for a hidden row or one above the top row.
-  int32_t row_screen_line(int32_t row) const;
-  // The cell's rectangle; rect_nowhere() when the cell is not on screen.
-  Rect cell_rect_get(int32_t row, int32_t column) const;
-  // The whole row across the rows area (less the row divider); false when
-  // the row is not on screen.
-  bool row_rect_get(int32_t row, Rect& out) const;
-  // Hit tests (canvas points): the cell, the row (see RowAtPointFlag), the
-  // column at an x, the heading under a point, the boundary a dragged
-  // column lands on, and the heading divider that resizes a column
-  // (-1 each for none).
-  bool cell_at_point(Point point, int32_t& row, int32_t& column) const;
-  int32_t row_at_point(Point point, FlagWord<RowAtPointFlag> flags) const;
-  int32_t column_at_x(int32_t x) const;
-  int32_t heading_at_point(Point point) const;
-  int32_t heading_boundary_at_point(Point point) const;
-  int32_t heading_divider_at_point(Point point) const;
 
-  // ---- Scrolling into view (table/table_reveal.cpp) ----
-  bool column_reveal(int32_t column, FlagWord<TableRevealFlag> flags);
-  bool row_reveal(int32_t row, FlagWord<TableRevealFlag> flags);
-  bool position_reveal(int32_t position, FlagWord<TableRevealFlag> flags);
-  bool cell_reveal(int32_t row, int32_t column, FlagWord<TableRevealFlag> flags);
-  bool focus_row_reveal(FlagWord<TableRevealFlag> flags);
-  bool horizontal_offset_set(int32_t offset);
-  int32_t horizontal_max() const;
-  int32_t page_rows() const;
-  bool row_up();
-  bool row_down();
-  void scrollbars_sync();
 
   // ---- Cell editing (table/table_editing.cpp) ----
   bool cell_edit_allowed(int32_t row, int32_t column) const;
@@ -579,24 +507,6 @@ class TableControl : public Control,
  public:
   ~TableControl() override;
 
-  // ---- Row insertion, duplication, shuffle (table/table_row_insert.cpp) ----
-  // n rows at an index (clamped; beyond the end appends), the owners and
-  // the window asked first; the first new row, -1 when refused.
-  int32_t rows_insert(int32_t index, int32_t n, FlagWord<RowInsertFlag> flags, int32_t reason);
-  int32_t row_add_and_edit();
-  int32_t row_duplicate(int32_t source, int32_t target, FlagWord<RowDuplicateFlag> flags);
-  int32_t focus_row_duplicate();
-  int32_t selected_rows_duplicate();
-  // A random order drawn without bias; the rows take it.
-  bool rows_shuffle();
-  // Applies a permutation of the rows (order_gives_places: old row i goes
-  // to place order[i]; otherwise place i takes old row order[i]); false
-  // for anything that is no permutation.
-  bool rows_reorder(const std::vector<int32_t>& order, bool order_gives_places);
-  // The next row (after the focused one, wrapping once) whose cell in the
-  // column starts with the letter, compared without case: focused in a
-  // single-row table, else its cell edited. False when none.
-  bool row_type_ahead(char letter, int32_t column);
  protected:
   // Empties the table: the editor closed (storing), every row gone
   // without vetoes or notices, the view back at the top. reset also lets
@@ -711,21 +621,6 @@ class TableControl : public Control,
   // Enter closes and stores; false while the table has no editor to close.
   virtual bool cell_editor_key_close(bool store);
 
-  // ======== Cell looks (table/table_cell_looks.cpp) ========
-  // A cell's own text colour (Color::none(): the table's) and bold face;
-  // false without the cell. The cell is redrawn.
-  bool cell_color_set(int32_t row, int32_t column, Color color);
-  Color cell_color_get(int32_t row, int32_t column) const;
-  bool cell_bold_set(int32_t row, int32_t column, bool bold);
-  bool cell_bold(int32_t row, int32_t column) const;
-  // A colour read from text ("r,g,b", or hexadecimal digits with an
-  // optional "#"; blanks ignored); Color::none() when the text holds none.
-  Color cell_color_from_text(const String& text) const;
-  Color cell_color_from_text_wide(const String& wide_text) const;
-  // A click on a colour cell of an editable column: the colour picker at
-  // the cell, on its colour; a colour accepted is stored and reported
-  // (cell_value_notice). False for a cell that takes no colour.
-  bool color_cell_pick(int32_t row, int32_t column);
 
   // ======== Search (table/table_search.cpp) ========
   // Searches the cells of the text columns for the program's table search
@@ -816,6 +711,12 @@ class TableControl : public Control,
   // The rows' display order, before the root's order_ of the same name.
   using TableState::order_;
   // The service and hook classes work on the table they belong to.
+  friend class TableRowInsert;
+  friend class TableGeometry;
+  friend class TableReveal;
+  friend class TableNavigation;
+  friend class TableSelectionServices;
+  friend class TableCellLooks;
   friend class TableCellText;
   friend class TableCellValues;
   friend class TableCellStates;
