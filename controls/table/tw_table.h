@@ -74,6 +74,9 @@
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_export.h"
 #include "controls/table/tw_table_fields.h"
+#include "controls/table/tw_table_row_services.h"
+#include "controls/table/tw_table_column_services.h"
+#include "controls/table/tw_table_widths.h"
 #include "controls/table/tw_table_row_insert.h"
 #include "controls/table/tw_table_geometry.h"
 #include "controls/table/tw_table_reveal.h"
@@ -106,6 +109,9 @@ uint32_t column_drag_format();
 
 class TableControl : public Control,
                      public TableFields,
+                     public TableRowServices,
+                     public TableColumnServices,
+                     public TableWidths,
                      public TableRowInsert,
                      public TableGeometry,
                      public TableReveal,
@@ -191,143 +197,20 @@ class TableControl : public Control,
 
   // ======== Columns (table/table_columns.cpp) ========
   int32_t column_count() const { return static_cast<int32_t>(columns_.size()); }
-  TableColumn* column_get(int32_t column) const;
-  Combobox* column_choices_get(int32_t column) const;
-  TableColumn* column_insert(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
-                             FlagWord<ColumnLayoutFlag> layout, double width_factor);
-  TableColumn* column_insert_with_choices(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
-                                          FlagWord<ColumnLayoutFlag> layout, double width_factor,
-                                          std::unique_ptr<Combobox> choices);
-  TableColumn* column_insert_text(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
-                                  FlagWord<ColumnLayoutFlag> layout, double width_factor);
-  TableColumn* column_add(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
-                          double width_factor);
-  TableColumn* column_add_plain(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
-                                double width_factor);
-  TableColumn* column_add_check(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
-                                double width_factor);
-  TableColumn* column_add_int(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
-                              double width_factor, int32_t default_value);
-  TableColumn* column_add_wide_name(const char16_t* name, FlagWord<ColumnFlag> flags,
-                                    FlagWord<ColumnLayoutFlag> layout, double width_factor);
-  bool column_move(int32_t from, int32_t to, FlagWord<ColumnMoveFlag> flags);
-  int32_t column_find(const char* name, bool exact) const;
-  int32_t column_find_wide(const char16_t* name, bool exact) const;
-  int32_t row_find(int32_t column, const String& wide_text, bool exact) const;
-  int32_t first_editable_column(int32_t row) const;
-  ButtonControl* column_header_get(int32_t column) const;
-  bool is_column_header(const Control* control) const;
-  // The help topic of the column's header; null for a bad index.
-  const String* column_help_topic_get(int32_t column) const;
-  bool column_help_topic_set(int32_t column, const char* topic);
-  String column_name_get(int32_t column) const;
-  bool column_name_set(int32_t column, const char* name);
-  bool column_balloon_set(int32_t column, const char* text);
-  // 'a' centre, 'b' right, anything else left; the column is redrawn.
-  bool column_alignment_set(int32_t column, char code);
-  bool column_body_rect_get(int32_t column, Rect& out) const;
-  bool column_hidden(int32_t column) const;
-  bool column_hidden_set(int32_t column, bool hidden);
-  bool column_hidden_toggle(int32_t column);
-  bool column_shown(int32_t column) const;
-  int32_t column_next_shown(int32_t index) const;
-  int32_t column_sort_method_get(int32_t column) const;
-  bool column_sort_method_set(int32_t column, int32_t method);
-  bool column_sort_method_change(int32_t column, int32_t method);
-  // Queries by column (false for a bad index unless said).
-  bool column_is_check(int32_t column) const;
-  bool column_is_text_like(int32_t column) const;
-  bool column_is_free_text(int32_t column) const;
-  bool column_is_read_only_text(int32_t column) const;
-  bool column_is_wide(int32_t column) const;
-  bool column_is_multiline(int32_t column) const;
-  bool column_multi_mark(int32_t column) const;
-  bool column_read_only_or_absent(int32_t column) const;  // true for a bad index
-  bool column_not_read_only(int32_t column) const;
-  bool column_has_wide_cell(int32_t column) const;
-  bool column_is_password(int32_t column) const;
-  bool column_sortable(int32_t column) const;
-  bool column_updates_window(int32_t column) const;
-  // Whether the column's cells may be written out of the table (never a
-  // password column's, and never a column kept from export).
-  bool column_leaves_table(int32_t column) const;
-  void focus_column_highlight_set(bool on);
-  void focus_column_highlight_update();
-  void header_height_update();
 
   // ======== Column widths (table/table_widths.cpp) ========
-  int32_t column_width_get(int32_t column) const;
-  bool column_width_set(int32_t column, int32_t width);
-  // Whether the table's window can measure widths (it exists and has a
-  // client area); the default widths made before it could are worked out
-  // again at the next layout that can.
-  bool widths_measurable() const;
-  void provisional_widths_measure();
   virtual int32_t column_min_width(int32_t column, FlagWord<ColumnWidthFlag> flags);
-  int32_t column_default_width(int32_t column);
-  int32_t column_width_default(int32_t column);
-  int32_t column_content_width(int32_t column);
-  bool column_fit(int32_t column, FlagWord<ColumnWidthFlag> flags);
-  bool column_width_minimize(int32_t column, FlagWord<ColumnWidthFlag> flags);
-  void columns_fit(FlagWord<ColumnWidthFlag> flags);
-  void columns_minimize(FlagWord<ColumnWidthFlag> flags);
-  void column_widths_default(FlagWord<ColumnWidthFlag> flags);
-  // Kinds: 1 default widths, 2 and 4 minimum widths, 3 current widths, 5
-  // content widths.
-  bool column_widths_distribute(int32_t kind, FlagWord<ColumnWidthFlag> flags);
-  bool column_widths_from_text(const char* text);
-  int32_t columns_width_total() const;
-  int32_t columns_width_sum() const;
-  int32_t columns_span_width() const;
-  int32_t column_offset(int32_t n) const;
-  int32_t lines_shown() const;
-  int32_t lines_first_count_shown() const;
-  int32_t divider_width_get() const;
-  double cell_indent_get(int32_t column) const;
-  int32_t cell_indent_pixels(int32_t column) const;
-  int32_t inner_width_get() const;
-
   // ======== Rows (table/table_rows.cpp) ========
   int32_t row_count() const { return static_cast<int32_t>(rows_.size()); }
   bool row_index_invalid(int32_t row) const { return row < 0 || row >= row_count(); }
-  // A row's record (its cells and state); null out of range.
-  TableRow* row_record(int32_t row) const;
   TableRow* row_record_at_position(int32_t position) const { return row_record(row_at_position(position)); }
   const TableRowOrder& row_order() const { return order_; }
   TableRowOrder& row_order() { return order_; }
   // A row's display position and the row at a position; -1 out of range.
   int32_t row_position(int32_t row) const { return order_.line_of(row); }
   int32_t row_at_position(int32_t position) const { return order_.row_at(position); }
-  // Whether a display position lies among the lines the view shows.
-  bool position_visible(int32_t position) const;
-  // Hidden, or no such row: the walks over shown rows skip both.
-  bool row_hidden(int32_t row) const;
-  bool row_hidden_set(int32_t row, bool hidden);
   int32_t visible_row_count_get() const { return shown_rows_; }
-  // The number a row keeps for the program (the sort's last tie-breaker
-  // before the row index): a new row takes row_number_default;
-  // 2147483647 for a row that does not exist, and the setter answers false
-  // for one.
-  int32_t row_stored_number(int32_t row) const;
-  bool row_stored_number_set(int32_t row, int32_t number);
-  // The text a program keeps with a row (never shown, copied or saved by
-  // the table). The getter answers an empty text for a row that does not
-  // exist; _take moves the text in, leaving `text` empty. False without
-  // the row.
-  const String& row_data_text_get(int32_t row) const;
-  bool row_data_text_set(int32_t row, const String& text);
-  bool row_data_text_take(int32_t row, String& text);
-  // A new row at the index (clamped; -1 the end) with every cell at its
-  // column's default; the row's index.
-  int32_t row_insert(int32_t index);
   int32_t row_add() { return row_insert(-1); }
-  // The same without the refresh (bulk loads refresh once at the end).
-  int32_t row_insert_quiet(int32_t index);
-  // Moves a row (each single step offered to the window, the table and the
-  // owners unless Quiet); false when nothing moved.
-  bool row_move(int32_t from, int32_t to, FlagWord<RowMoveFlag> flags);
-  void rows_changed(int32_t first, int32_t last);
-  void row_numbers_refresh(int32_t from, int32_t to);
   // After rows were loaded: the refresh over every row.
   virtual void rows_loaded();
 
@@ -711,6 +594,9 @@ class TableControl : public Control,
   // The rows' display order, before the root's order_ of the same name.
   using TableState::order_;
   // The service and hook classes work on the table they belong to.
+  friend class TableRowServices;
+  friend class TableColumnServices;
+  friend class TableWidths;
   friend class TableRowInsert;
   friend class TableGeometry;
   friend class TableReveal;
