@@ -74,6 +74,10 @@
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_export.h"
 #include "controls/table/tw_table_fields.h"
+#include "controls/table/tw_table_reports.h"
+#include "controls/table/tw_table_paint_services.h"
+#include "controls/table/tw_table_sorting.h"
+#include "controls/table/tw_table_menus.h"
 #include "controls/table/tw_table_row_services.h"
 #include "controls/table/tw_table_column_services.h"
 #include "controls/table/tw_table_widths.h"
@@ -109,6 +113,10 @@ uint32_t column_drag_format();
 
 class TableControl : public Control,
                      public TableFields,
+                     public TableReports,
+                     public TablePaintServices,
+                     public TableSorting,
+                     public TableMenus,
                      public TableRowServices,
                      public TableColumnServices,
                      public TableWidths,
@@ -142,34 +150,6 @@ class TableControl : public Control,
   void subcontrols_register() override;
 
  public:
-  // ======== Reports (table/table.cpp) ========
-  // A cell button of a column with cell buttons was clicked: offered to
-  // the owners, then the window.
-  bool cell_button_clicked(int32_t row, int32_t column);
-  // A cell's value was set (the table is marked modified first): offered to
-  // the owners; when none takes it, the window hears it.
-  bool cell_value_notice(int32_t row, int32_t column, Control* source);
-  // The focused cell is about to change: the owners, then the window may
-  // veto. True when vetoed.
-  bool cell_focus_veto(int32_t row, int32_t column, bool entering);
-  // The focused cell changed: every owner, then the window.
-  void cell_focus_notify(int32_t row, int32_t column, bool entering);
-  // Row or cell selection changed: offered to the owners, then the window.
-  bool selection_notice(int32_t row, int32_t column, int32_t state);
-  // A column move step (from, to = from ± 1): the window, then the table
-  // and each owner may veto (true); then they hear it in the same order.
-  bool column_move_veto(int32_t from, int32_t to);
-  void column_move_notice(int32_t from, int32_t to);
-  // The same for a row move step.
-  bool row_move_veto(int32_t from, int32_t to);
-  void row_move_notice(int32_t from, int32_t to);
-  // A column was hidden or shown: the table, then each owner.
-  void column_visibility_notice(int32_t column);
-  // A cell's mark changed: the window.
-  void cell_mark_notice(int32_t row, int32_t column, bool marked);
-  // The widths of every column change (the command id says how): the
-  // window hears before and after.
-  void columns_width_notice(int32_t command, bool after);
 
   // ======== The cells (table/table_cells.cpp) ========
   // Null out of range.
@@ -435,70 +415,9 @@ class TableControl : public Control,
   // -- Painting --
   void paint(Canvas& canvas, const LookState& look) override;
  public:
-  // The vertical dividers right of the columns (their rectangles kept in
-  // the columns for hit tests).
-  void column_dividers_paint(Canvas& canvas);
-  // The top of the rows (under the header) and of a display line.
-  int32_t rows_top_get() const;
-  int32_t line_top_get(int32_t line) const;
-  // The modes: 0 off, 1 as the setting says, 2 on.
-  bool alternating_rows_get() const;
-  bool row_dividers_get() const;
-  bool column_dividers_get() const;
-  // -- Sorting --
-  // False for a missing or unsortable column; true at once when column and
-  // direction are as they are; otherwise stored, the header glyphs set and,
-  // when asked, the rows sorted and the window told.
-  bool sort_set(int32_t column, bool ascending, bool sort_now);
-  void sort_clear(FlagWord<SortClearFlag> flags);
-  // Sorts now; false for a table without rows.
-  bool sort();
-  void sort_header_update();
-  // A click on a column's heading: ascending, then descending, then (dual
-  // sorting: the secondary takes its place) unsorted; another column
-  // becomes the ascending primary, the old one its secondary.
-  bool sort_header_click(int32_t column);
-  // The saved forms: column + 1 ascending, -(column + 1) descending, 0
-  // unsorted.
-  int32_t sort_state_get() const;
-  int32_t sort2_state_get() const;
-  // Takes the saved forms back (a form naming no sortable column clears).
-  void sort_state_set(int32_t state, int32_t state2);
  protected:
   void context_menu_keyboard() override;
  public:
-  // The table's tools: bookmarks, jump, column widths, statistics, delete
-  // all, import and export.
-  void context_items_add(Menu& menu);
-  // "Hide columns", "Alternating rows", "Row dividers", "Tab through
-  // cells", "Dual column sorting".
-  void options_menu_add(Menu& menu);
-  // The menu of a column (also the heading's own).
-  void column_menu_add(Menu& menu, int32_t column);
-  // "Alignment" and "Sort method" of a heading's menu.
-  void header_menu_add(Menu& menu, int32_t column, bool alignment, bool sorting);
-  // The six sort types as value items (their command also their value).
-  void sort_types_menu_add(Menu& menu, int32_t column);
-  // The bookmark: the focus cell kept, and the way back to it.
-  bool bookmark_return();
-  bool bookmark_set();
-  // The x of the last pixel of column n from the first column's left
-  // (shown columns and their dividers); -1 past the last column.
-  int32_t column_x_get(int32_t n) const;
-  int32_t visible_columns_count() const;
-  // The focused cell's text on the clipboard; false without one.
-  bool focused_cell_copy();
-  // The commands of the menus (sorting, bookmarks, the options, the
-  // column's checks); false for an id they do not carry out.
-  bool menu_command_run(int32_t id);
-  // The table, its owners and the window add their items at a step of the
-  // context menu; false when the table went away meanwhile.
-  bool menu_step_run(TableMenuStep step, Menu& menu);
-  // Whether the control the menu was raised on is one of this table's
-  // menu buttons (the menu is then its drop-down).
-  bool menu_from_button(const Control* origin) const;
-  // The marked cells of a row-selecting column.
-  int32_t column_marked_count(int32_t column) const;
   // The cell editor's side of the key map: the editor (once cell editing
   // builds it) hands Enter and Escape here. Escape closes without storing,
   // Enter closes and stores; false while the table has no editor to close.
@@ -594,6 +513,10 @@ class TableControl : public Control,
   // The rows' display order, before the root's order_ of the same name.
   using TableState::order_;
   // The service and hook classes work on the table they belong to.
+  friend class TableReports;
+  friend class TablePaintServices;
+  friend class TableSorting;
+  friend class TableMenus;
   friend class TableRowServices;
   friend class TableColumnServices;
   friend class TableWidths;
