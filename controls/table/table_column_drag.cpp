@@ -52,9 +52,9 @@ uint32_t column_drag_format() {
   return format;
 }
 
-int32_t TableControl::column_dragged() const {
+int32_t TableRemoval::column_dragged() const {
   const ColumnDragState& state = column_drag_state();
-  return state.table.get() == this ? state.column : -1;
+  return state.table.get() == &table() ? state.column : -1;
 }
 
 bool TableControl::column_drag_arm(Point press, int32_t button) {
@@ -67,13 +67,13 @@ bool TableControl::column_drag_arm(Point press, int32_t button) {
   return true;
 }
 
-int32_t TableControl::column_drop_at(Point point) const {
-  const Rect& inner = inner_rect_get();
-  int32_t left = inner.left - horizontal_scroll;
-  const int32_t divider = divider_width_get();
+int32_t TableRemoval::column_drop_at(Point point) const {
+  const Rect& inner = table().inner_rect_get();
+  int32_t left = inner.left - table().horizontal_scroll;
+  const int32_t divider = table().divider_width_get();
   int32_t last_shown = -1;
-  for (int32_t c = 0; c < column_count(); ++c) {
-    const TableColumn& col = *columns_[c];
+  for (int32_t c = 0; c < table().column_count(); ++c) {
+    const TableColumn& col = *table().columns_[c];
     if (!col.is_shown()) continue;
     const int32_t right = left + col.width + divider;
     if (point.x < left && last_shown < 0) return c;
@@ -81,7 +81,7 @@ int32_t TableControl::column_drop_at(Point point) const {
     left = right;
     last_shown = c;
   }
-  return last_shown < 0 ? -1 : column_count();
+  return last_shown < 0 ? -1 : table().column_count();
 }
 
 TableControl& TableDragHooks::table() { return static_cast<TableControl&>(*this); }

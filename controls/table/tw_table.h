@@ -74,6 +74,8 @@
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_export.h"
 #include "controls/table/tw_table_fields.h"
+#include "controls/table/tw_table_cell_services.h"
+#include "controls/table/tw_table_removal.h"
 #include "controls/table/tw_table_reports.h"
 #include "controls/table/tw_table_paint_services.h"
 #include "controls/table/tw_table_sorting.h"
@@ -113,6 +115,8 @@ uint32_t column_drag_format();
 
 class TableControl : public Control,
                      public TableFields,
+                     public TableCellServices,
+                     public TableRemoval,
                      public TableReports,
                      public TablePaintServices,
                      public TableSorting,
@@ -151,27 +155,6 @@ class TableControl : public Control,
 
  public:
 
-  // ======== The cells (table/table_cells.cpp) ========
-  // Null out of range.
-  TableCell* cell_get(int32_t row, int32_t column) const;
-  // The cell of the row shown at a display position.
-  TableCell* cell_at_line_get(int32_t line, int32_t column) const;
-  bool cell_valid(int32_t row, int32_t column) const;
-  Control* cell_control_get(int32_t row, int32_t column) const;
-  // Gives the cell its embedded control (owned by the cell, a subcontrol of
-  // the table); null removes it.
-  bool cell_control_set(int32_t row, int32_t column, std::unique_ptr<Control> control);
-  // The cell an embedded control belongs to (by its number).
-  bool cell_of_control(const Control* control, int32_t& row, int32_t& column) const;
-  // Redraws one cell (the whole table while cells have no rectangle).
-  void cell_redraw(int32_t row, int32_t column);
-  void row_redraw(int32_t row);
-  void column_redraw(int32_t column);
-  // The row lock: the row's cell in the row-lock column is checked.
-  bool row_locked(int32_t row) const;
-  // The table's rectangle down to the heading's bottom.
-  void heading_rect_get(Rect& out) const;
-
 
 
 
@@ -195,36 +178,6 @@ class TableControl : public Control,
   virtual void rows_loaded();
 
   // ======== Removal and the row drag (table/table_removal.cpp) ========
-  bool rows_remove(int32_t first, int32_t last, FlagWord<RowRemoveFlag> flags, int32_t reason);
-  bool focus_row_remove(FlagWord<RowRemoveFlag> flags, int32_t reason);
-  // The rows of the set, highest first, one run of consecutive rows at a
-  // time.
-  void rows_remove_set(const std::set<int32_t>& rows, FlagWord<RowRemoveFlag> flags, int32_t reason);
-  bool current_rows_remove(FlagWord<RowRemoveFlag> flags, int32_t reason);
-  void rows_delete_all(FlagWord<RowRemoveFlag> flags);
-  int32_t drop_row_set(int32_t index);
-  void drop_row_clear();
-  void pressed_row_clear();
-  void hover_row_set(int32_t index);
-  bool drag_is_row_move() const;
-  // The row under the pointer during a row-move drag: the drop target it
-  // gives, and whether the drop is accepted there.
-  bool row_drag_over(int32_t row_under);
-  // A row-move drop with the effect the drag chose (move or copy); true
-  // when rows changed.
-  bool row_drop(bool move_effect);
-  // The end of a drag that offered text or files: a move takes the rows
-  // away.
-  void row_drag_end(bool move_effect);
-  void cell_editor_focus();
-  // ---- Dragging a column by its heading (table/table_column_drag.cpp) ----
-  // The column of this table that the program's running column drag
-  // carries; -1 when none.
-  int32_t column_dragged() const;
-  // The place a dragged column lands for a point: the column under it, or
-  // the next one right of its middle; the column count right of the last
-  // column; -1 for a table without shown columns.
-  int32_t column_drop_at(Point point) const;
   // ---- Dragging rows (TableRowDrag, table/table_drag.cpp) ----
   // Whether rows may be dragged (a drag format is set).
   bool rows_draggable() const { return drag_format != kTableNoDrag; }
@@ -513,6 +466,8 @@ class TableControl : public Control,
   // The rows' display order, before the root's order_ of the same name.
   using TableState::order_;
   // The service and hook classes work on the table they belong to.
+  friend class TableCellServices;
+  friend class TableRemoval;
   friend class TableReports;
   friend class TablePaintServices;
   friend class TableSorting;
