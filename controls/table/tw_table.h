@@ -74,6 +74,9 @@
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_export.h"
 #include "controls/table/tw_table_fields.h"
+#include "controls/table/tw_table_focus.h"
+#include "controls/table/tw_table_feature_buttons.h"
+#include "controls/table/tw_table_editing.h"
 #include "controls/table/tw_table_cell_services.h"
 #include "controls/table/tw_table_removal.h"
 #include "controls/table/tw_table_reports.h"
@@ -115,6 +118,9 @@ uint32_t column_drag_format();
 
 class TableControl : public Control,
                      public TableFields,
+                     public TableFocus,
+                     public TableFeatureButtons,
+                     public TableEditing,
                      public TableCellServices,
                      public TableRemoval,
                      public TableReports,
@@ -193,27 +199,11 @@ class TableControl : public Control,
 
  public:
   // ======== The focused cell (table/table_focus.cpp) ========
-  bool cell_focus_valid() const;
-  bool cell_focus_get(int32_t& row, int32_t& column) const;
-  bool cell_focus_display_get(int32_t& line, int32_t& column) const;
   int32_t focus_row() const { return focus_row_; }
   int32_t focus_column() const { return focus_column_; }
-  int32_t focus_row_position() const;
-  bool focus_row_valid() const;
-  void focus_row_clear();
   // Whether an editor is open on a cell (the editors come with cell
   // editing; none is ever open before).
   bool cell_editor_is_open() const { return cell_editor != nullptr || cell_chooser != nullptr; }
-  // Closes the open editor (committing) and leaves the focused cell, with
-  // the veto and the notice.
-  void cell_editor_close(FlagWord<EditorCloseFlag> flags);
-  bool cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag> flags);
-  bool row_cell_edit(int32_t row);
-  bool row_cell_focus(int32_t line);
-  bool row_select_and_edit(int32_t row, int32_t column, FlagWord<TableSelectFlag> flags);
-  bool position_cell_edit(int32_t line, int32_t column);
-  bool hot_cell_set(int32_t row, int32_t column);
-  bool hot_cell_clear();
   int32_t hot_row() const { return hot_row_; }
   int32_t hot_column() const { return hot_column_; }
 
@@ -224,21 +214,8 @@ class TableControl : public Control,
   int32_t top_row_get() const { return first_line_; }
 
   // ======== Feature buttons and the row button (table/table_feature_buttons.cpp) ========
-  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text,
-                                    const char* help_topic, FlagWord<FeatureOption> options, Picture* picture,
-                                    const char* hotkey_text);
-  void feature_buttons_enable();
-  void move_buttons_add(int32_t type, FlagWord<FeatureOption> options);
-  ButtonControl* row_button_add();
-  ButtonControl* row_button_create(FlagWord<FeatureOption> options);
-  void row_button_remove();
   ButtonControl* row_button_get() const { return row_button_.get(); }
   const std::vector<ButtonControl*>& feature_buttons_get() const { return feature_buttons_; }
-  // The height of the band of feature buttons along the table's bottom (0
-  // without any), and the width of the row button's corner left of the
-  // headings (0 without a row button); table/table_feature_buttons.cpp.
-  int32_t feature_band_height() const;
-  int32_t row_button_width() const;
 
  protected:
   // ======== Metrics (table/table_metrics.cpp) ========
@@ -280,22 +257,6 @@ class TableControl : public Control,
 
 
   // ---- Cell editing (table/table_editing.cpp) ----
-  bool cell_edit_allowed(int32_t row, int32_t column) const;
-  bool cell_edit_is_open(int32_t row, int32_t column) const;
-  // Opens the in-place editor on a cell of a text, glyph or integer
-  // column: an open editor commits first (a refused commit keeps it and
-  // answers false), the focused cell moves with the window's vetoes.
-  bool cell_edit_open(int32_t row, int32_t column);
-  bool focus_cell_edit_open();
-  void cell_editor_place();
-  // The open editor's text to the focused cell; false when nothing
-  // changed, nothing is open or the window refused.
-  bool cell_edit_commit();
-  // Closes the open editor: committing (cancel false) or not. A commit the
-  // window refuses keeps the editor open with its text: false then, and
-  // false when no editor is open.
-  bool cell_edit_close(bool cancel);
-  void focus_mark_release();
   // A key reaching an editor of the table: the table hears it first (its
   // subcontrol_key); true when the table took it.
   bool editor_key_offer(Control* editor, const KeyEvent& event) { return subcontrol_key(editor, event); }
@@ -466,6 +427,9 @@ class TableControl : public Control,
   // The rows' display order, before the root's order_ of the same name.
   using TableState::order_;
   // The service and hook classes work on the table they belong to.
+  friend class TableFocus;
+  friend class TableFeatureButtons;
+  friend class TableEditing;
   friend class TableCellServices;
   friend class TableRemoval;
   friend class TableReports;
