@@ -100,8 +100,8 @@ bool TableCellStates::cell_mark_set(int32_t row, int32_t column, bool marked, Fl
   if (!col->flags.has(ColumnFlag::MultiMark) && table().selection_ != TableSelection::MultipleRows) {
     if (marked) {
       const int32_t previous = col->marked_row;
-      if (TableCell* other = table().cell_get(previous, column); other && previous != row &&
-                                                            other->flags.has(CellFlag::Marked)) {
+      if (TableCell* other = table().cell_get(previous, column);
+          other && previous != row && other->flags.has(CellFlag::Marked)) {
         other->flags.remove(CellFlag::Marked);
         table().cell_redraw(previous, column);
         table().cell_mark_notice(previous, column, false);
@@ -221,7 +221,8 @@ bool TableCellStates::cell_default_set(int32_t row, int32_t column, bool initial
     } else if (choices->kind == ComboKind::EntryText) {
       index = choices->list.index_of_data_text(col->default_text.c_str());
     }
-    if (const ListboxEntry* entry = choices->list.entry_at(index)) return table().cell_text_set(row, column, entry->text.c_str());
+    if (const ListboxEntry* entry = choices->list.entry_at(index))
+      return table().cell_text_set(row, column, entry->text.c_str());
   }
   return table().cell_text_set(row, column, col->default_text.c_str());
 }
@@ -260,12 +261,13 @@ bool TableCellStates::cell_commit(int32_t row, int32_t column, const String& wid
   const bool unchanged = text.equals(old_text);
   if (unchanged) flags.add(CellChangeFlag::Unchanged);
   TableRow* r = table().row_record(row);
-  if (table().table_options.has(TableOption::EditAppliesToMarkedRows) && table().selection_ == TableSelection::MultipleRows && r &&
-      r->marked) {
+  if (table().table_options.has(TableOption::EditAppliesToMarkedRows) &&
+      table().selection_ == TableSelection::MultipleRows && r && r->marked) {
     flags.add(CellChangeFlag::MarkedRows);
   }
   ControlRef self(&table());
-  if (ControlHost* w = table().window(); w && w->host_notices().table_cell_change_veto(&table(), row, column, text, flags.word())) {
+  if (ControlHost* w = table().window();
+      w && w->host_notices().table_cell_change_veto(&table(), row, column, text, flags.word())) {
     if (self.alive()) table().commit_refused_ = true;
     return false;
   }
@@ -283,7 +285,8 @@ bool TableCellStates::cell_commit(int32_t row, int32_t column, const String& wid
   if (flags.has(CellChangeFlag::MarkedRows) && marked_rows_apply(text, row, column)) {
     flags.add(CellChangeFlag::MarkedRowsChanged);
   }
-  if (ControlHost* w = table().window()) w->host_notices().table_cell_changed(&table(), row, column, old_text, flags.word());
+  if (ControlHost* w = table().window())
+    w->host_notices().table_cell_changed(&table(), row, column, old_text, flags.word());
   if (!self.alive()) return true;
   if (table().column_updates_window(column)) {
     if (ControlHost* w = table().window()) w->host_notices().table_update(&table());

@@ -165,7 +165,8 @@ bool TableCellText::cell_swap(int32_t row_a, int32_t column_a, int32_t row_b, in
   TableCell* b = table().cell_get(row_b, column_b);
   const TableColumn* ca = table().column_get(column_a);
   const TableColumn* cb = table().column_get(column_b);
-  if (!a || !b || ca->type != cb->type || !table().column_is_text_like(column_a) || !table().column_is_text_like(column_b)) {
+  if (!a || !b || ca->type != cb->type || !table().column_is_text_like(column_a) ||
+      !table().column_is_text_like(column_b)) {
     return false;
   }
   if (ca->type == TableColumnType::Integer) {
@@ -203,7 +204,8 @@ bool TableCellText::cell_wide_set(int32_t row, int32_t column, bool on) {
   if (!cell) return false;
   if (cell->is_wide() != on) {
     // The text keeps its characters in the other form.
-    cell->text = on ? table_widened(cell->text, table().code_page_get()) : table_narrowed(cell->text, table().code_page_get());
+    cell->text =
+        on ? table_widened(cell->text, table().code_page_get()) : table_narrowed(cell->text, table().code_page_get());
     cell->flags.set(CellFlag::Wide, on);
   }
   return true;

@@ -210,9 +210,7 @@ void TableCellValues::cell_to_var(int32_t row, int32_t column, Var& out) const {
     return;
   }
   switch (col->type) {
-    case TableColumnType::Glyph:
-      out.set_int(text_integer_read(table().cell_text_get(row, column).c_str()));
-      return;
+    case TableColumnType::Glyph: out.set_int(text_integer_read(table().cell_text_get(row, column).c_str())); return;
     case TableColumnType::Integer:
       if (cell->flags.has(CellFlag::Empty)) {
         out.reset();
@@ -268,9 +266,7 @@ void TableCellValues::cell_to_text(int32_t row, int32_t column, String& wide_out
     return;
   }
   switch (col->type) {
-    case TableColumnType::Glyph:
-      wide_out = widened(table().cell_text_get(row, column), kTableAnsiCodePage);
-      return;
+    case TableColumnType::Glyph: wide_out = widened(table().cell_text_get(row, column), kTableAnsiCodePage); return;
     case TableColumnType::Integer:
       wide_out = widened(table_integer_text(*cell), kTableAnsiCodePage);
       return;
@@ -307,8 +303,7 @@ bool TableCellValues::cell_from_var(int32_t row, int32_t column, const Var& valu
   String text8;
   value.format_into(&text8);
   switch (col->type) {
-    case TableColumnType::Glyph:
-      return table().cell_text_set(row, column, text8.c_str());
+    case TableColumnType::Glyph: return table().cell_text_set(row, column, text8.c_str());
     case TableColumnType::Integer:
       if (var_is_void(value)) {
         cell->flags.add(CellFlag::Empty);

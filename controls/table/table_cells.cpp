@@ -137,7 +137,9 @@ void TableCellServices::column_redraw(int32_t column) {
 
 // ---- Small utilities ----
 
-bool TableCellServices::row_locked(int32_t row) const { return table().row_lock_column >= 0 && table().cell_checked(row, table().row_lock_column); }
+bool TableCellServices::row_locked(int32_t row) const {
+  return table().row_lock_column >= 0 && table().cell_checked(row, table().row_lock_column);
+}
 
 void TableCellServices::heading_rect_get(Rect& out) const {
   out = table().rect_get();

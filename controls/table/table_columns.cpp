@@ -120,7 +120,7 @@ void TableControl::column_attach(TableColumn& column, const char* name) {
 }
 
 TableColumn* TableColumnServices::column_insert(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
-                                         FlagWord<ColumnLayoutFlag> layout, double width_factor) {
+                                                FlagWord<ColumnLayoutFlag> layout, double width_factor) {
   index = std::clamp(index, 0, table().column_count());
   auto made = std::make_unique<TableColumn>();
   TableColumn* column = made.get();
@@ -162,9 +162,10 @@ int32_t column_index_of(const TableControl& table, const TableColumn* column) {
 
 }  // namespace
 
-TableColumn* TableColumnServices::column_insert_with_choices(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
-                                                      FlagWord<ColumnLayoutFlag> layout, double width_factor,
-                                                      std::unique_ptr<Combobox> choices) {
+TableColumn* TableColumnServices::column_insert_with_choices(int32_t index, const char* name,
+                                                             FlagWord<ColumnFlag> flags,
+                                                             FlagWord<ColumnLayoutFlag> layout, double width_factor,
+                                                             std::unique_ptr<Combobox> choices) {
   const bool button = flags.has(ColumnFlag::ChoicesButton);
   const bool pick_only = flags.has_all(ColumnFlag::ChoicesButton | ColumnFlag::ChoicesPickOnly);
   TableColumn* column = column_insert(index, name, flags.without(ColumnFlag::ChoicesButton), layout, width_factor);
@@ -182,24 +183,24 @@ TableColumn* TableColumnServices::column_insert_with_choices(int32_t index, cons
 }
 
 TableColumn* TableColumnServices::column_insert_text(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
-                                              FlagWord<ColumnLayoutFlag> layout, double width_factor) {
+                                                     FlagWord<ColumnLayoutFlag> layout, double width_factor) {
   std::unique_ptr<Combobox> choices;
   if (!flags.has(ColumnFlag::ReadOnly | ColumnFlag::NoChoices)) choices = std::make_unique<Combobox>();
   return column_insert_with_choices(index, name, flags, layout, width_factor, std::move(choices));
 }
 
-TableColumn* TableColumnServices::column_add(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
-                                      double width_factor) {
+TableColumn* TableColumnServices::column_add(const char* name, FlagWord<ColumnFlag> flags,
+                                             FlagWord<ColumnLayoutFlag> layout, double width_factor) {
   return column_insert_text(table().column_count(), name, flags, layout, width_factor);
 }
 
 TableColumn* TableColumnServices::column_add_plain(const char* name, FlagWord<ColumnFlag> flags,
-                                            FlagWord<ColumnLayoutFlag> layout, double width_factor) {
+                                                   FlagWord<ColumnLayoutFlag> layout, double width_factor) {
   return column_insert(table().column_count(), name, flags, layout, width_factor);
 }
 
 TableColumn* TableColumnServices::column_add_check(const char* name, FlagWord<ColumnFlag> flags,
-                                            FlagWord<ColumnLayoutFlag> layout, double width_factor) {
+                                                   FlagWord<ColumnLayoutFlag> layout, double width_factor) {
   TableColumn* column =
       column_add_plain(name, flags.with(ColumnFlag::SortNumeric | ColumnFlag::NotSearchable), layout, width_factor);
   column->type = TableColumnType::Check;
@@ -208,8 +209,8 @@ TableColumn* TableColumnServices::column_add_check(const char* name, FlagWord<Co
 }
 
 TableColumn* TableColumnServices::column_add_int(const char* name, FlagWord<ColumnFlag> flags,
-                                          FlagWord<ColumnLayoutFlag> layout, double width_factor,
-                                          int32_t default_value) {
+                                                 FlagWord<ColumnLayoutFlag> layout, double width_factor,
+                                                 int32_t default_value) {
   TableColumn* column = column_add(name, flags, layout, width_factor);
   column->type = TableColumnType::Integer;
   if (default_value != kUnsetInt) column->default_text.append_int(default_value);
@@ -219,7 +220,7 @@ TableColumn* TableColumnServices::column_add_int(const char* name, FlagWord<Colu
 }
 
 TableColumn* TableColumnServices::column_add_wide_name(const char16_t* name, FlagWord<ColumnFlag> flags,
-                                                FlagWord<ColumnLayoutFlag> layout, double width_factor) {
+                                                       FlagWord<ColumnLayoutFlag> layout, double width_factor) {
   TableColumn* column = column_add("", flags, layout, width_factor);
   column->header.text_set_wide(name ? name : u"");
   table().column_width_default(table().column_count() - 1);
@@ -389,7 +390,9 @@ bool TableColumnServices::column_hidden_set(int32_t column, bool hidden) {
   return true;
 }
 
-bool TableColumnServices::column_hidden_toggle(int32_t column) { return column_hidden_set(column, !column_hidden(column)); }
+bool TableColumnServices::column_hidden_toggle(int32_t column) {
+  return column_hidden_set(column, !column_hidden(column));
+}
 
 bool TableColumnServices::column_shown(int32_t column) const {
   TableColumn* col = column_get(column);
@@ -516,5 +519,6 @@ void TableColumnServices::focus_column_highlight_update() {
 }
 
 void TableColumnServices::header_height_update() {
-  table().header_height = table().columns_.empty() ? table().line_height_ensure() : table().columns_.front()->header.natural_height_get(0);
+  table().header_height =
+      table().columns_.empty() ? table().line_height_ensure() : table().columns_.front()->header.natural_height_get(0);
 }

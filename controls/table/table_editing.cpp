@@ -157,7 +157,8 @@ bool TableEditing::cell_edit_open(int32_t row, int32_t column) {
       table().subcontrol_add(editor);
       editor->font_copy_from(&table());
       editor->window_set(table().window());
-      if (!table().table_options.has(TableOption::EditorSelectsAll)) editor->edit_options.remove(EditOption::SelectOnFocus);
+      if (!table().table_options.has(TableOption::EditorSelectsAll))
+        editor->edit_options.remove(EditOption::SelectOnFocus);
       if (col->multiline_cells()) editor->multiline_set(true);
       if (col->layout_flags.has(ColumnLayoutFlag::FileBrowse) && editor->feature_buttons_owned.empty()) {
         editor->feature_button_add("Browse", kTableFileBrowseCommand, nullptr, FeatureOption::None, nullptr, nullptr);
@@ -215,7 +216,8 @@ void TableEditing::cell_editor_place() {
   const TableColumn* col = table().column_get(table().focus_column_);
   if (col && col->multiline_cells()) {
     if (table().cell_editor) {
-      const int32_t height = 3 * std::max(1, table().cell_editor->line_height_get()) + 2 * table().cell_editor->border_px();
+      const int32_t height =
+          3 * std::max(1, table().cell_editor->line_height_get()) + 2 * table().cell_editor->border_px();
       const int32_t middle = (r.top + r.bottom) / 2;
       r.top = middle - height / 2;
       r.bottom = r.top + height - 1;

@@ -24,8 +24,8 @@ TableControl& TableFeatureButtons::table() { return static_cast<TableControl&>(*
 const TableControl& TableFeatureButtons::table() const { return static_cast<const TableControl&>(*this); }
 
 ButtonControl* TableFeatureButtons::feature_button_add(const char* caption, int32_t command, const char* balloon_text,
-                                                const char* help_topic, FlagWord<FeatureOption> options,
-                                                Picture* picture, const char* hotkey_text) {
+                                                       const char* help_topic, FlagWord<FeatureOption> options,
+                                                       Picture* picture, const char* hotkey_text) {
   if (options.has(FeatureOption::SmallMargins)) options.add(FeatureOption::NaturalWidth);
   auto made = feature_button_make(caption, command, balloon_text, options, picture, hotkey_text);
   ButtonControl* button = made.get();
@@ -96,7 +96,9 @@ int32_t TableFeatureButtons::feature_band_height() const {
   return band;
 }
 
-int32_t TableFeatureButtons::row_button_width() const { return table().row_button_ && table().window() ? table().header_height : 0; }
+int32_t TableFeatureButtons::row_button_width() const {
+  return table().row_button_ && table().window() ? table().header_height : 0;
+}
 
 void TableControl::buttons_place() {
   ControlRef self(this);

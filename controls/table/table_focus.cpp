@@ -26,7 +26,9 @@ TableControl& TableFocus::table() { return static_cast<TableControl&>(*this); }
 
 const TableControl& TableFocus::table() const { return static_cast<const TableControl&>(*this); }
 
-bool TableFocus::cell_focus_valid() const { return table().row_record(table().focus_row_) && table().column_get(table().focus_column_); }
+bool TableFocus::cell_focus_valid() const {
+  return table().row_record(table().focus_row_) && table().column_get(table().focus_column_);
+}
 
 bool TableFocus::cell_focus_get(int32_t& row, int32_t& column) const {
   row = table().focus_row_;
@@ -86,7 +88,8 @@ bool TableFocus::cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag> f
   } release;
   if (table().row_hidden(row)) return false;
   if (!table().column_get(column)) {
-    column = flags.has(CellEditFlag::ClampColumn) ? std::clamp(column, 0, table().column_count() - 1) : table().focus_column_;
+    column = flags.has(CellEditFlag::ClampColumn) ? std::clamp(column, 0, table().column_count() - 1)
+                                                  : table().focus_column_;
   }
   const TableColumn* col = table().column_get(column);
   if (!col) return false;

@@ -90,8 +90,8 @@ int32_t TableGeometry::row_height_update() {
   table().window()->host_scales_get(&x, &y);
   const int32_t divider = row_divider_height();
   table().row_gap = divider;
-  table().row_height = std::max(4, setting_int_get(kSettingTablePaddingY) + h + divider +
-                               static_cast<int32_t>(std::ceil(y)));
+  table().row_height =
+      std::max(4, setting_int_get(kSettingTablePaddingY) + h + divider + static_cast<int32_t>(std::ceil(y)));
   return table().row_height;
 }
 

@@ -85,14 +85,16 @@ bool TableMenus::bookmark_return() {
 
 bool TableMenus::focused_cell_copy() {
   if (!table().cell_focus_valid() || !table().window()) return false;
-  return table().window()->host_clipboard_text_set(table().cell_display_text_get(table().focus_row(), table().focus_column()));
+  return table().window()->host_clipboard_text_set(
+      table().cell_display_text_get(table().focus_row(), table().focus_column()));
 }
 
 // ---- The menus ----
 
 void TableMenus::context_items_add(Menu& menu) {
   const bool enabled = table().is_enabled();
-  if (table().cell_valid(table().bookmark_row, table().bookmark_column)) table_menu_item(menu, "Bookmark-return", CommandId::CellBookmarkReturn);
+  if (table().cell_valid(table().bookmark_row, table().bookmark_column))
+    table_menu_item(menu, "Bookmark-return", CommandId::CellBookmarkReturn);
   if (table().cell_focus_valid()) table_menu_item(menu, "Bookmark-set", CommandId::CellBookmarkSet);
   if (enabled && !table().table_options.has(TableOption::NoJumpToRow) && table().visible_row_count_get() > 1) {
     table_menu_item(menu, "Jump to row", CommandId::RowJump);
@@ -105,9 +107,11 @@ void TableMenus::context_items_add(Menu& menu) {
   if (table().menu_options.has(TableMenuOption::DeleteAllRows) && table().row_count() > 1) {
     table_menu_item(menu, "Delete all rows", CommandId::RowsDeleteAll);
   }
-  if (table().menu_options.has(TableMenuOption::CsvImport)) table_menu_item(menu, "Import from CSV file", CommandId::CsvImport);
+  if (table().menu_options.has(TableMenuOption::CsvImport))
+    table_menu_item(menu, "Import from CSV file", CommandId::CsvImport);
   if (table().row_count() > 0) {
-    if (!table().menu_options.has(TableMenuOption::NoCsvExport)) table_menu_item(menu, "Export to CSV file", CommandId::CsvExport);
+    if (!table().menu_options.has(TableMenuOption::NoCsvExport))
+      table_menu_item(menu, "Export to CSV file", CommandId::CsvExport);
     if (!table().menu_options.has(TableMenuOption::NoHtmlExport)) {
       table_menu_item(menu, "Export to HTML file", CommandId::HtmlExport);
     }
@@ -143,8 +147,8 @@ void TableMenus::options_menu_add(Menu& menu) {
   };
   modes("Alternating rows", CommandId::AlternatingRows, table().alternating_rows_mode,
         setting_bool_get(kSettingAlternatingRows), "Enabled", "Disabled");
-  modes("Row dividers", CommandId::RowDividers, table().row_dividers_mode, setting_bool_get(kSettingRowDividers), "Visible",
-        "Hidden");
+  modes("Row dividers", CommandId::RowDividers, table().row_dividers_mode, setting_bool_get(kSettingRowDividers),
+        "Visible", "Hidden");
   if (!table().menu_options.has(TableMenuOption::NoTabThroughItem)) {
     menu.option_add_with_data("Tab through cells", 11000, &table().tab_through_cells, MenuOptionFlag::CheckItem);
   }
@@ -227,7 +231,8 @@ void TableMenus::column_menu_add(Menu& menu, int32_t column) {
         table_menu_item(menu, "Search column/continue\tCtrl+N", CommandId::ColumnSearchContinue, column + 1);
       }
     }
-    if (col->reset_kind != 0 && table().row_count() > 1) table_menu_item(menu, "Reset entire column", CommandId::ColumnReset, column + 1);
+    if (col->reset_kind != 0 && table().row_count() > 1)
+      table_menu_item(menu, "Reset entire column", CommandId::ColumnReset, column + 1);
   }
   table().column_menu_extra(menu, column);
   if (table().menu_options.has(TableMenuOption::FlatColumnOptions)) {
@@ -404,7 +409,8 @@ bool TableMenus::menu_command_run(int32_t id) {
     case CommandId::RowsDeselectAll: {
       // From a row-selecting column: its marks; else the row selection.
       const TableColumn* col = table().column_get(column);
-      if (!from_column || table().selection_mode_get() == TableSelection::MultipleRows || !col || !col->selects_rows()) {
+      if (!from_column || table().selection_mode_get() == TableSelection::MultipleRows || !col ||
+          !col->selects_rows()) {
         return false;
       }
       table().column_tools_.column_marks_set(column, id == table_menu_id(CommandId::RowsSelectAll));
@@ -424,9 +430,7 @@ bool TableMenus::menu_command_run(int32_t id) {
       table().alternating_rows_mode = argument;
       table().invalidate();
       return true;
-    case CommandId::RowDividers:
-      table().dividers_set(argument);
-      return true;
+    case CommandId::RowDividers: table().dividers_set(argument); return true;
     case CommandId::ColumnCheckAll:
     case CommandId::ColumnUncheckAll:
     case CommandId::ColumnToggle: {
@@ -454,8 +458,8 @@ bool TableMenus::menu_command_run(int32_t id) {
     case CommandId::AlignRight:
       if (!from_column) return false;
       table().column_alignment_set(column, id == table_menu_id(CommandId::AlignLeft)     ? kColumnAlignLeft
-                                   : id == table_menu_id(CommandId::AlignCenter) ? kColumnAlignCentre
-                                                                                 : kColumnAlignRight);
+                                           : id == table_menu_id(CommandId::AlignCenter) ? kColumnAlignCentre
+                                                                                         : kColumnAlignRight);
       return true;
     case CommandId::SortMethodText:
     case CommandId::SortMethodNumeric:

@@ -41,7 +41,7 @@ const TableControl& TableNavigation::table() const { return static_cast<const Ta
 int32_t TableNavigation::page_size_get() const { return std::max(2, table().lines_visible - 1); }
 
 int32_t TableNavigation::target_row_find(int32_t line, NavDirection direction, NavExtent extent,
-                                      bool need_editable) const {
+                                         bool need_editable) const {
   if (extent == NavExtent::End) {
     line = direction == NavDirection::Up ? INT_MIN : INT_MAX;
     direction = direction == NavDirection::Up ? NavDirection::Down : NavDirection::Up;
@@ -107,7 +107,8 @@ bool TableNavigation::navigate(NavDirection direction, NavExtent extent, FlagWor
       if (message_box_confirm_narrow("Move Row",
                                      "Rows cannot be moved because the table is sorted.  Would you like to disable "
                                      "sorting?",
-                                     MessageFlag::None, nav_owner(&table()), up ? &g_picture_arrow_up : &g_picture_arrow_down)) {
+                                     MessageFlag::None, nav_owner(&table()),
+                                     up ? &g_picture_arrow_up : &g_picture_arrow_down)) {
         if (!self.alive()) return false;
         table().sort_clear(SortClearFlag::None);
         if (self.alive()) table().row_reveal(table().focus_row_, TableRevealFlag::None);
@@ -132,7 +133,8 @@ bool TableNavigation::navigate(NavDirection direction, NavExtent extent, FlagWor
           stop = p;
           continue;
         }
-        if (!table().row_move(table().order_.row_at(p), table().order_.row_at(target), RowMoveFlag::None) || !self.alive()) {
+        if (!table().row_move(table().order_.row_at(p), table().order_.row_at(target), RowMoveFlag::None) ||
+            !self.alive()) {
           if (!self.alive()) return false;
           stop = p;
           continue;
@@ -203,7 +205,8 @@ bool TableNavigation::navigate(NavDirection direction, NavExtent extent, FlagWor
   if (vertical) {
     const int32_t target = target_row_find(line, direction, extent, true);
     if (target < 0) return false;
-    return table().position_cell_edit(target, table().column_get(table().focus_column_) ? table().focus_column_ : column);
+    return table().position_cell_edit(target,
+                                      table().column_get(table().focus_column_) ? table().focus_column_ : column);
   }
   const bool right = direction == NavDirection::Right;
   const int32_t sign = right ? 1 : -1;
@@ -280,7 +283,8 @@ void TableNavigation::row_jump(int32_t number) {
     table().row_select(row, true, TableSelectFlag::None);
     return;
   }
-  if (table().selection_ == TableSelection::MultipleRows && table().row_navigation && table().selected_count(nullptr) <= 1) {
+  if (table().selection_ == TableSelection::MultipleRows && table().row_navigation &&
+      table().selected_count(nullptr) <= 1) {
     table().select_all(false, TableSelectFlag::None);
     if (!self.alive()) return;
     table().row_select(row, true, TableSelectFlag::None);

@@ -140,7 +140,9 @@ bool TablePaintServices::alternating_rows_get() const {
   return table_paint_mode_on(table().alternating_rows_mode, kSettingAlternatingRows);
 }
 
-bool TablePaintServices::row_dividers_get() const { return table_paint_mode_on(table().row_dividers_mode, kSettingRowDividers); }
+bool TablePaintServices::row_dividers_get() const {
+  return table_paint_mode_on(table().row_dividers_mode, kSettingRowDividers);
+}
 
 bool TablePaintServices::column_dividers_get() const {
   return table_paint_mode_on(table().column_divider_mode, kSettingShowColumnDividers);
@@ -490,7 +492,8 @@ void TablePaintServices::column_dividers_paint(Canvas& canvas) {
     const Rect line(left, table().rect_get().top, left + divider - 1, runs_down ? inner.bottom : rows_top_get() - 1);
     col->divider_rect = line;
     if (line.left > inner.right || line.right < inner.left) continue;
-    const bool at_focus = focus_allowed && (c == table().focus_column() || (next < table().column_count() && next == table().focus_column()));
+    const bool at_focus = focus_allowed && (c == table().focus_column() ||
+                                            (next < table().column_count() && next == table().focus_column()));
     divider_paint(canvas, line, at_focus ? focus : normal, style);
   }
 }

@@ -198,7 +198,8 @@ void TableRemoval::rows_remove_set(const std::set<int32_t>& rows, FlagWord<RowRe
     table().invalidate();
   }
   if (table().row_count() > 0 && line >= 0) {
-    table().cell_edit(table().order_.row_at(std::min(line, table().row_count() - 1)), column, CellEditFlag::ClampColumn);
+    table().cell_edit(table().order_.row_at(std::min(line, table().row_count() - 1)), column,
+                      CellEditFlag::ClampColumn);
   }
 }
 
@@ -220,8 +221,8 @@ void TableRemoval::rows_delete_all(FlagWord<RowRemoveFlag> flags) {
   if (table().row_count() == 0) return;
   ControlRef self(&table());
   if (flags.has(RowRemoveFlag::Ask) &&
-      !message_box_yes_no("Delete All Rows?", "Are you sure you want to delete all rows in the table?", MessageFlag::None,
-                          owner_window(&table()), nullptr)) {
+      !message_box_yes_no("Delete All Rows?", "Are you sure you want to delete all rows in the table?",
+                          MessageFlag::None, owner_window(&table()), nullptr)) {
     return;
   }
   if (!self.alive()) return;

@@ -92,7 +92,8 @@ bool TableReveal::row_down() {
 
 void TableReveal::scrollbars_sync() {
   ControlRef self(&table());
-  table().vertical_bar.state_set(0, std::max(0, table().shown_rows_ - 1), std::max(1, table().lines_visible), table().first_line_);
+  table().vertical_bar.state_set(0, std::max(0, table().shown_rows_ - 1), std::max(1, table().lines_visible),
+                                 table().first_line_);
   if (!self.alive()) return;
   const int32_t width = std::max(1, table().inner_width_get());
   table().horizontal_bar.state_set(0, horizontal_max() + width, width, table().horizontal_scroll);

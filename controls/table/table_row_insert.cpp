@@ -28,7 +28,8 @@ int32_t TableRowInsert::rows_insert(int32_t index, int32_t n, FlagWord<RowInsert
   index = std::clamp(index, 0, table().row_count());
   ControlRef self(&table());
   if (!flags.has(RowInsertFlag::Quiet)) {
-    if (ControlHost* w = table().window(); w && w->host_notices().table_rows_insert_veto(&table(), index, n, reason)) return -1;
+    if (ControlHost* w = table().window(); w && w->host_notices().table_rows_insert_veto(&table(), index, n, reason))
+      return -1;
     if (!self.alive()) return -1;
     index = std::min(index, table().row_count());
   }
@@ -42,8 +43,9 @@ int32_t TableRowInsert::rows_insert(int32_t index, int32_t n, FlagWord<RowInsert
     if (table().is_displayed()) table().relayout();
     if (!self.alive()) return -1;
     if (flags.has(RowInsertFlag::EditNew)) {
-      const int32_t column =
-          table().cell_edit_allowed(index, table().focus_column_) ? table().focus_column_ : table().first_editable_column(index);
+      const int32_t column = table().cell_edit_allowed(index, table().focus_column_)
+                                 ? table().focus_column_
+                                 : table().first_editable_column(index);
       if (column >= 0) table().cell_edit(index, column, CellEditFlag::None);
       if (!self.alive()) return -1;
     }
@@ -100,7 +102,8 @@ int32_t TableRowInsert::row_duplicate(int32_t source, int32_t target, FlagWord<R
     if (!self.alive()) return -1;
   }
   if (!flags.has(RowDuplicateFlag::NoEdit)) {
-    const int32_t column = table().column_get(table().focus_column_) ? table().focus_column_ : table().first_editable_column(copy);
+    const int32_t column =
+        table().column_get(table().focus_column_) ? table().focus_column_ : table().first_editable_column(copy);
     if (column >= 0) table().cell_edit(copy, column, CellEditFlag::None);
     if (!self.alive()) return -1;
   }
@@ -119,7 +122,8 @@ int32_t TableRowInsert::focus_row_duplicate() {
 }
 
 int32_t TableRowInsert::selected_rows_duplicate() {
-  if (table().selection_ != TableSelection::MultipleRows || table().duplicate_placement < 0 || table().duplicate_placement > 2) {
+  if (table().selection_ != TableSelection::MultipleRows || table().duplicate_placement < 0 ||
+      table().duplicate_placement > 2) {
     return focus_row_duplicate() >= 0 ? 1 : 0;
   }
   std::vector<int32_t> selected;
@@ -176,7 +180,8 @@ int32_t TableRowInsert::selected_rows_duplicate() {
     for (int32_t copy : copies) {
       if (table().order_.line_of(copy) < table().order_.line_of(first)) first = copy;
     }
-    const int32_t column = table().column_get(table().focus_column_) ? table().focus_column_ : table().first_editable_column(first);
+    const int32_t column =
+        table().column_get(table().focus_column_) ? table().focus_column_ : table().first_editable_column(first);
     table().cell_edit(first, std::max(column, 0), CellEditFlag::None);
   }
   return static_cast<int32_t>(copies.size());
@@ -205,7 +210,8 @@ bool TableRowInsert::rows_reorder(const std::vector<int32_t>& order, bool order_
   std::vector<std::unique_ptr<TableRow>> old = std::move(table().rows_);
   table().rows_.clear();
   table().rows_.resize(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) table().rows_[static_cast<size_t>(place_of[static_cast<size_t>(i)])] = std::move(old[i]);
+  for (int32_t i = 0; i < n; ++i)
+    table().rows_[static_cast<size_t>(place_of[static_cast<size_t>(i)])] = std::move(old[i]);
   auto follow = [&](int32_t& row) {
     if (row >= 0 && row < n) row = place_of[static_cast<size_t>(row)];
   };
@@ -252,7 +258,8 @@ bool TableRowInsert::row_type_ahead(char letter, int32_t column) {
     if (upper != wanted) continue;
     ControlRef self(&table());
     if (table().selection_ == TableSelection::SingleRow) {
-      table().cell_edit(row, table().column_get(table().focus_column_) ? table().focus_column_ : column, CellEditFlag::FocusOnly);
+      table().cell_edit(row, table().column_get(table().focus_column_) ? table().focus_column_ : column,
+                        CellEditFlag::FocusOnly);
     } else {
       table().cell_edit(row, column, CellEditFlag::None);
     }

@@ -119,7 +119,8 @@ TableRow* TableRowServices::row_record(int32_t row) const {
 }
 
 bool TableRowServices::position_visible(int32_t position) const {
-  return position >= table().first_line_ && position < table().first_line_ + table().lines_visible && position < table().row_count();
+  return position >= table().first_line_ && position < table().first_line_ + table().lines_visible &&
+         position < table().row_count();
 }
 
 int32_t TableRowServices::row_stored_number(int32_t row) const {
@@ -184,7 +185,8 @@ int32_t TableRowServices::row_insert_quiet(int32_t index) {
   table().rows_.insert(table().rows_.begin() + index, std::move(row));
   table().order_.insert(index);
   ++table().shown_rows_;
-  row_indexes_remap(table(), table().focus_row_, table().hot_row_, [index](int32_t r) { return r >= index ? r + 1 : r; });
+  row_indexes_remap(table(), table().focus_row_, table().hot_row_,
+                    [index](int32_t r) { return r >= index ? r + 1 : r; });
   const bool redraw = table().auto_redraw;
   table().auto_redraw = false;
   for (int32_t c = 0; c < table().column_count(); ++c) table().cell_default_set(index, c, true);
@@ -251,7 +253,8 @@ void TableRowServices::row_numbers_refresh(int32_t from, int32_t to) {
   to = std::min(to, table().row_count() - 1);
   const bool redraw = table().auto_redraw;
   table().auto_redraw = false;
-  for (int32_t r = std::max(from, 0); r <= to; ++r) table().cell_int_set(r, table().row_number_column, table().order_.line_of(r) + 1);
+  for (int32_t r = std::max(from, 0); r <= to; ++r)
+    table().cell_int_set(r, table().row_number_column, table().order_.line_of(r) + 1);
   table().auto_redraw = redraw;
   table().column_redraw(table().row_number_column);
 }

@@ -113,7 +113,8 @@ bool TableSelectionServices::any_selected() const {
 }
 
 bool TableSelectionServices::has_target() const {
-  return table().focus_row_valid() || (table().selection_ == TableSelection::MultipleRows && selected_count(nullptr) > 0);
+  return table().focus_row_valid() ||
+         (table().selection_ == TableSelection::MultipleRows && selected_count(nullptr) > 0);
 }
 
 int32_t TableSelectionServices::single_focus_row() const {
@@ -166,7 +167,8 @@ void TableSelectionServices::row_range_select(int32_t first, int32_t last, bool 
   for (int32_t r = first; r <= last && self.alive(); ++r) row_select(r, on, TableSelectFlag::None);
 }
 
-int32_t TableSelectionServices::row_select_by_cell_text(int32_t column, const String& wide_text, int32_t count, bool on) {
+int32_t TableSelectionServices::row_select_by_cell_text(int32_t column, const String& wide_text, int32_t count,
+                                                        bool on) {
   if (!table().column_get(column)) return -1;
   for (int32_t r = 0; r < table().row_count(); ++r) {
     if (table().cell_display_text_get(r, column).compare_wide_case(wide_text.w_str(), true, count) == 0) {
@@ -181,7 +183,8 @@ bool TableSelectionServices::shift_click_select(int32_t position, int32_t column
   if (column == kUnsetInt) column = table().focus_column_;
   const TableColumn* col = table().column_get(column);
   const int32_t row = table().order_.row_at(position);
-  if (!col || row < 0 || !(col->flags.has(ColumnFlag::MultiMark) || table().selection_ == TableSelection::MultipleRows)) {
+  if (!col || row < 0 ||
+      !(col->flags.has(ColumnFlag::MultiMark) || table().selection_ == TableSelection::MultipleRows)) {
     return false;
   }
   // The other end: the nearest picked row above, else below, else the
@@ -196,7 +199,8 @@ bool TableSelectionServices::shift_click_select(int32_t position, int32_t column
   if (other < 0) other = table().focus_row_valid() ? table().order_.line_of(table().focus_row_) : position;
   const int32_t first = std::min(other, position), last = std::max(other, position);
   ControlRef self(&table());
-  if (ControlHost* w = table().window(); w && w->host_notices().table_range_select_veto(&table(), first, last)) return false;
+  if (ControlHost* w = table().window(); w && w->host_notices().table_range_select_veto(&table(), first, last))
+    return false;
   if (!self.alive()) return false;
   if (notice_offer(
           &table(), [&](Control* o) { return o->owner_notices().take_table_range(&table(), first, last); },
@@ -224,7 +228,7 @@ bool TableSelectionServices::shift_click_select(int32_t position, int32_t column
 }
 
 int32_t TableSelectionServices::rows_apply(const std::function<bool(int32_t row, TableRow* state)>& action,
-                                 FlagWord<RowsApplyFlag> flags) {
+                                           FlagWord<RowsApplyFlag> flags) {
   const bool index_only = flags.has(RowsApplyFlag::IndexOnly);
   ControlRef self(&table());
   int32_t count = 0;
@@ -262,7 +266,8 @@ void TableSelectionServices::single_mode_set() {
 }
 
 bool TableSelectionServices::top_row_set(int32_t row, FlagWord<TopRowFlag> flags) {
-  if (!flags.has(TopRowFlag::Unclamped)) row = std::clamp(row, 0, std::max(0, table().row_count() - table().lines_visible));
+  if (!flags.has(TopRowFlag::Unclamped))
+    row = std::clamp(row, 0, std::max(0, table().row_count() - table().lines_visible));
   if (row < 0 || (row >= table().row_count() && row != 0) || row == table().first_line_) return false;
   table().first_line_ = row;
   table().invalidate();
@@ -272,5 +277,6 @@ bool TableSelectionServices::top_row_set(int32_t row, FlagWord<TopRowFlag> flags
 void TableSelectionServices::top_row_reapply() {
   const int32_t row = table().first_line_;
   table().first_line_ = -1;
-  if (!top_row_set(row, TopRowFlag::None)) table().first_line_ = std::clamp(row, 0, std::max(0, table().row_count() - table().lines_visible));
+  if (!top_row_set(row, TopRowFlag::None))
+    table().first_line_ = std::clamp(row, 0, std::max(0, table().row_count() - table().lines_visible));
 }

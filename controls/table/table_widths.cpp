@@ -130,7 +130,9 @@ bool TableWidths::column_fit(int32_t column, FlagWord<ColumnWidthFlag> flags) {
       }
     }
     width = std::min(width, inner_width_get() - divider_width_get() + 1);
-    width = std::max(width, table().column_min_width(column, flags.has(ColumnWidthFlag::NoSortMark) ? ColumnWidthFlag::NoSortMark : ColumnWidthFlag::None));
+    width = std::max(
+        width, table().column_min_width(column, flags.has(ColumnWidthFlag::NoSortMark) ? ColumnWidthFlag::NoSortMark
+                                                                                       : ColumnWidthFlag::None));
     column_width_set(column, width);
   }
   if (!flags.has(ColumnWidthFlag::NoRelayout)) {
@@ -144,7 +146,8 @@ bool TableWidths::column_fit(int32_t column, FlagWord<ColumnWidthFlag> flags) {
 bool TableWidths::column_width_minimize(int32_t column, FlagWord<ColumnWidthFlag> flags) {
   if (!table().column_get(column)) return false;
   int32_t width = table().column_min_width(column, ColumnWidthFlag::None);
-  if (flags.has(ColumnWidthFlag::AtLeastDpi)) width = std::max(width, table().window() ? table().window()->host_dpi_x() : 96);
+  if (flags.has(ColumnWidthFlag::AtLeastDpi))
+    width = std::max(width, table().window() ? table().window()->host_dpi_x() : 96);
   column_width_set(column, width);
   ControlRef self(&table());
   if (!flags.has(ColumnWidthFlag::NoReveal)) table().column_reveal(column, TableRevealFlag::None);
@@ -312,8 +315,8 @@ int32_t TableWidths::lines_first_count_shown() const {
 
 int32_t TableWidths::divider_width_get() const {
   if (!table().window()) return kDividerWithoutWindow;
-  const double width = setting_double_get(kSettingTableDividerWidth) * table().window()->host_dpi_x() *
-                       control_font_size_get() * 0.015;
+  const double width =
+      setting_double_get(kSettingTableDividerWidth) * table().window()->host_dpi_x() * control_font_size_get() * 0.015;
   return std::max(0, static_cast<int32_t>(std::ceil(width)));
 }
 

@@ -1,40 +1,35 @@
-// TableControl: rows of cells under typed columns. This file declares the
-// table and its operations, grouped by the file that holds them: the
-// cells, their text and typed values, checks, marks and commits
-// (table_cell_*.cpp), the columns and their widths (table_columns.cpp,
-// table_widths.cpp), the rows and their order (table_rows.cpp), removal and
-// the row drag (table_removal.cpp), the focused cell and navigation
-// (table_focus.cpp, table_navigation.cpp), the selection
-// (table_selection.cpp), the value (table_values.cpp), the feature buttons
-// (table_feature_buttons.cpp) and the commands (table_commands.cpp), the
-// layout and geometry (table_layout.cpp, table_reveal.cpp), editing cells
-// in place (table_editing.cpp), the headings and embedded controls
-// (table_embedded.cpp), inserted and duplicated rows
-// (table_row_insert.cpp) and the mouse (table_mouse.cpp). Painting, keys,
-// menus and sorting come with the table concerns that follow
-// (controls/README.md).
-//
-// The rest of the table is put together by concern, each in a header of
-// its own, the way Control is:
-//   tw_table_fields.h          TableFields: the plain settings and the
-//                              values the layout, the drags and the painter
-//                              keep, read and set directly (public);
-//   tw_table_state.h           TableState: the columns, the rows, the focus,
-//                              the owned concerns and what editing, the
-//                              mouse and the painter keep (private);
-//   tw_table_edit_hooks.h      TableEditHooks: editing a cell in place;
-//   tw_table_command_hooks.h   TableCommandHooks: the column menu, the
-//                              column tools, the CSV export;
-//   tw_table_drag_hooks.h      TableDragHooks: dragging rows and columns;
-//   tw_table_file_drop_hooks.h TableFileDropHooks: files dropped as rows;
-//   tw_table_paint_hooks.h     TablePaintHooks: painting the cells;
-//   tw_table_sort_hooks.h      TableSortHooks: the sort and the selection's
-//                              follow-up.
-// The hook classes are inherited protected: a class built on the table
-// overrides their hooks among its protected members and reaches the
-// table's answer as TableControl::cell_style(...); their defaults reach
-// the table they belong to as its friends. This header holds the services
-// (public) and the table's overrides of Control's hooks (protected).
+// TableControl: rows of cells under typed columns. The table is put
+// together by concern, the way Control is, each concern in a header of its
+// own (controls/README.md maps them to their source files):
+// - its services, one class for each source file's concern, inherited
+//   public: the cells as places (TableCellServices), their text
+//   (TableCellText), typed values (TableCellValues), states
+//   (TableCellStates) and looks (TableCellLooks); the columns
+//   (TableColumnServices) and their widths (TableWidths); the rows
+//   (TableRowServices), inserted rows (TableRowInsert) and removal
+//   (TableRemoval); the focused cell (TableFocus), navigation
+//   (TableNavigation) and the selection (TableSelectionServices); the
+//   layout's geometry (TableGeometry) and scrolling (TableReveal); the
+//   in-place editor (TableEditing); the feature buttons
+//   (TableFeatureButtons); painting (TablePaintServices), sorting
+//   (TableSorting) and menus (TableMenus); and the reports to owners and
+//   window (TableReports);
+// - its plain fields (TableFields, public) and its own state (TableState,
+//   private);
+// - the hooks it declares for the classes built on it, inherited
+//   protected: editing a cell (TableEditHooks), the column menu, tools and
+//   CSV export (TableCommandHooks), dragging rows and columns
+//   (TableDragHooks), files dropped as rows (TableFileDropHooks), painting
+//   (TablePaintHooks), and the sort and the selection's follow-up
+//   (TableSortHooks). A class built on the table overrides them among its
+//   protected members and reaches the table's answer as
+//   TableControl::cell_style(...).
+// The service and hook classes reach the table they belong to as its
+// friends. This header holds what is left: the model's counts and
+// records, the services whose concern is the table as a whole (values,
+// settings, embedded controls, row counts and refresh, the search), the
+// virtual services classes refine, and the table's overrides of Control's
+// hooks (protected).
 //
 // The concerns that stand apart are classes of their own, each in its own
 // header, that the table owns and that work on it through its services:
@@ -61,9 +56,15 @@
 #include "controls/control/tw_control.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/scrollbar/tw_scrollbar.h"
+#include "controls/table/tw_table_cell_looks.h"
+#include "controls/table/tw_table_cell_services.h"
+#include "controls/table/tw_table_cell_states.h"
+#include "controls/table/tw_table_cell_text.h"
+#include "controls/table/tw_table_cell_values.h"
 #include "controls/table/tw_table_cells.h"
 #include "controls/table/tw_table_clipboard_rows.h"
 #include "controls/table/tw_table_column_search.h"
+#include "controls/table/tw_table_column_services.h"
 #include "controls/table/tw_table_column_tools.h"
 #include "controls/table/tw_table_columns.h"
 #include "controls/table/tw_table_command_hooks.h"
@@ -71,40 +72,34 @@
 #include "controls/table/tw_table_drag.h"
 #include "controls/table/tw_table_drag_hooks.h"
 #include "controls/table/tw_table_edit_hooks.h"
+#include "controls/table/tw_table_editing.h"
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_export.h"
-#include "controls/table/tw_table_fields.h"
-#include "controls/table/tw_table_focus.h"
 #include "controls/table/tw_table_feature_buttons.h"
-#include "controls/table/tw_table_editing.h"
-#include "controls/table/tw_table_cell_services.h"
-#include "controls/table/tw_table_removal.h"
-#include "controls/table/tw_table_reports.h"
-#include "controls/table/tw_table_paint_services.h"
-#include "controls/table/tw_table_sorting.h"
-#include "controls/table/tw_table_menus.h"
-#include "controls/table/tw_table_row_services.h"
-#include "controls/table/tw_table_column_services.h"
-#include "controls/table/tw_table_widths.h"
-#include "controls/table/tw_table_row_insert.h"
-#include "controls/table/tw_table_geometry.h"
-#include "controls/table/tw_table_reveal.h"
-#include "controls/table/tw_table_navigation.h"
-#include "controls/table/tw_table_selection.h"
-#include "controls/table/tw_table_cell_looks.h"
-#include "controls/table/tw_table_cell_states.h"
-#include "controls/table/tw_table_cell_values.h"
-#include "controls/table/tw_table_cell_text.h"
+#include "controls/table/tw_table_fields.h"
 #include "controls/table/tw_table_file_drop_hooks.h"
 #include "controls/table/tw_table_file_rows.h"
 #include "controls/table/tw_table_flags.h"
+#include "controls/table/tw_table_focus.h"
+#include "controls/table/tw_table_geometry.h"
 #include "controls/table/tw_table_import.h"
+#include "controls/table/tw_table_menus.h"
+#include "controls/table/tw_table_navigation.h"
 #include "controls/table/tw_table_paint_hooks.h"
+#include "controls/table/tw_table_paint_services.h"
+#include "controls/table/tw_table_removal.h"
+#include "controls/table/tw_table_reports.h"
+#include "controls/table/tw_table_reveal.h"
+#include "controls/table/tw_table_row_insert.h"
+#include "controls/table/tw_table_row_services.h"
 #include "controls/table/tw_table_rows.h"
+#include "controls/table/tw_table_selection.h"
 #include "controls/table/tw_table_sort_hooks.h"
+#include "controls/table/tw_table_sorting.h"
 #include "controls/table/tw_table_state.h"
 #include "controls/table/tw_table_statistics.h"
 #include "controls/table/tw_table_view_flags.h"
+#include "controls/table/tw_table_widths.h"
 #include "core/tw_datetime.h"
 
 class OutputStream;
@@ -117,28 +112,28 @@ uint32_t row_move_format();
 uint32_t column_drag_format();
 
 class TableControl : public Control,
-                     public TableFields,
-                     public TableFocus,
-                     public TableFeatureButtons,
-                     public TableEditing,
                      public TableCellServices,
+                     public TableCellText,
+                     public TableCellValues,
+                     public TableCellStates,
+                     public TableCellLooks,
+                     public TableColumnServices,
+                     public TableWidths,
+                     public TableRowServices,
+                     public TableRowInsert,
                      public TableRemoval,
-                     public TableReports,
+                     public TableFocus,
+                     public TableNavigation,
+                     public TableSelectionServices,
+                     public TableGeometry,
+                     public TableReveal,
+                     public TableEditing,
+                     public TableFeatureButtons,
                      public TablePaintServices,
                      public TableSorting,
                      public TableMenus,
-                     public TableRowServices,
-                     public TableColumnServices,
-                     public TableWidths,
-                     public TableRowInsert,
-                     public TableGeometry,
-                     public TableReveal,
-                     public TableNavigation,
-                     public TableSelectionServices,
-                     public TableCellLooks,
-                     public TableCellStates,
-                     public TableCellValues,
-                     public TableCellText,
+                     public TableReports,
+                     public TableFields,
                      private TableState,
                      protected TableEditHooks,
                      protected TableCommandHooks,
@@ -160,16 +155,11 @@ class TableControl : public Control,
   void subcontrols_register() override;
 
  public:
-
-
-
-
-  // ======== Columns (table/table_columns.cpp) ========
+  // ======== The model's counts and records (the services over them are the
+  // classes above) ========
   int32_t column_count() const { return static_cast<int32_t>(columns_.size()); }
-
-  // ======== Column widths (table/table_widths.cpp) ========
+  // A column's least width; classes may refine it (table_widths.cpp).
   virtual int32_t column_min_width(int32_t column, FlagWord<ColumnWidthFlag> flags);
-  // ======== Rows (table/table_rows.cpp) ========
   int32_t row_count() const { return static_cast<int32_t>(rows_.size()); }
   bool row_index_invalid(int32_t row) const { return row < 0 || row >= row_count(); }
   TableRow* row_record_at_position(int32_t position) const { return row_record(row_at_position(position)); }
@@ -183,7 +173,6 @@ class TableControl : public Control,
   // After rows were loaded: the refresh over every row.
   virtual void rows_loaded();
 
-  // ======== Removal and the row drag (table/table_removal.cpp) ========
   // ---- Dragging rows (TableRowDrag, table/table_drag.cpp) ----
   // Whether rows may be dragged (a drag format is set).
   bool rows_draggable() const { return drag_format != kTableNoDrag; }
@@ -206,7 +195,6 @@ class TableControl : public Control,
   bool cell_editor_is_open() const { return cell_editor != nullptr || cell_chooser != nullptr; }
   int32_t hot_row() const { return hot_row_; }
   int32_t hot_column() const { return hot_column_; }
-
 
   // ======== Selection (table/table_selection.cpp) ========
   TableSelection selection_mode_get() const { return selection_; }
@@ -231,6 +219,7 @@ class TableControl : public Control,
   // The comma-separated kind also saves its value escaped (its line
   // breaks survive an INI file).
   void value_kind_set(TableValueKind kind);
+
  protected:
   void do_value_get(Var& out) const override;
   bool do_value_is_default() const override;
@@ -253,9 +242,8 @@ class TableControl : public Control,
   // The rows area below the headings becomes the inner rectangle; the row
   // height, the lines that fit and the embedded controls follow.
   void do_relayout() override;
+
  public:
-
-
   // ---- Cell editing (table/table_editing.cpp) ----
   // A key reaching an editor of the table: the table hears it first (its
   // subcontrol_key); true when the table took it.
@@ -328,15 +316,16 @@ class TableControl : public Control,
   // table_menus.cpp) ========
   // -- Painting --
   void paint(Canvas& canvas, const LookState& look) override;
+
  public:
  protected:
   void context_menu_keyboard() override;
+
  public:
   // The cell editor's side of the key map: the editor (once cell editing
   // builds it) hands Enter and Escape here. Escape closes without storing,
   // Enter closes and stores; false while the table has no editor to close.
   virtual bool cell_editor_key_close(bool store);
-
 
   // ======== Search (table/table_search.cpp) ========
   // Searches the cells of the text columns for the program's table search
@@ -384,6 +373,7 @@ class TableControl : public Control,
   TableFileRows& file_rows() { return file_rows_; }
  protected:
   bool files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) override;
+
  protected:
   // ---- The hooks of cell editing and the mouse (table/table_editing.cpp,
   // table/table_embedded.cpp, table/table_mouse.cpp) ----
@@ -411,7 +401,6 @@ class TableControl : public Control,
   // Lays an embedded control's number (its place among the cells).
   void cell_controls_number();
 
-
  private:
   // The concerns that stand apart, each in a class of its own; they work on
   // the table through its services and its hooks.
@@ -426,33 +415,35 @@ class TableControl : public Control,
   friend class TableStatistics;
   // The rows' display order, before the root's order_ of the same name.
   using TableState::order_;
-  // The service and hook classes work on the table they belong to.
-  friend class TableFocus;
-  friend class TableFeatureButtons;
-  friend class TableEditing;
-  friend class TableCellServices;
-  friend class TableRemoval;
-  friend class TableReports;
-  friend class TablePaintServices;
-  friend class TableSorting;
-  friend class TableMenus;
-  friend class TableRowServices;
-  friend class TableColumnServices;
-  friend class TableWidths;
-  friend class TableRowInsert;
-  friend class TableGeometry;
-  friend class TableReveal;
-  friend class TableNavigation;
-  friend class TableSelectionServices;
+  // The service classes and the hook classes work on the table they belong
+  // to.
   friend class TableCellLooks;
+  friend class TableCellServices;
+  friend class TableCellStates;
   friend class TableCellText;
   friend class TableCellValues;
-  friend class TableCellStates;
-  friend class TableEditHooks;
+  friend class TableColumnServices;
+  friend class TableEditing;
+  friend class TableFeatureButtons;
+  friend class TableFocus;
+  friend class TableGeometry;
+  friend class TableMenus;
+  friend class TableNavigation;
+  friend class TablePaintServices;
+  friend class TableRemoval;
+  friend class TableReports;
+  friend class TableReveal;
+  friend class TableRowInsert;
+  friend class TableRowServices;
+  friend class TableSelectionServices;
+  friend class TableSorting;
+  friend class TableWidths;
   friend class TableDragHooks;
+  friend class TableEditHooks;
   friend class TableFileDropHooks;
   friend class TablePaintHooks;
   friend class TableSortHooks;
+
   void editor_destroy();
 
   // -- Painting, sorting --

@@ -41,8 +41,8 @@ class TableColumnServices {
                                 double width_factor);
   TableColumn* column_add_int(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
                               double width_factor, int32_t default_value);
-  TableColumn* column_add_wide_name(const char16_t* name, FlagWord<ColumnFlag> flags,
-                                    FlagWord<ColumnLayoutFlag> layout, double width_factor);
+  TableColumn* column_add_wide_name(const char16_t* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
+                                    double width_factor);
   bool column_move(int32_t from, int32_t to, FlagWord<ColumnMoveFlag> flags);
   int32_t column_find(const char* name, bool exact) const;
   int32_t column_find_wide(const char16_t* name, bool exact) const;

@@ -55,8 +55,7 @@ class TableSelectionServices {
   bool shift_click_select(int32_t position, int32_t column, bool focus_cell);
   // The action runs on the selected rows (see RowsApplyFlag); it answers
   // true for each row it counts. The count.
-  int32_t rows_apply(const std::function<bool(int32_t row, TableRow* state)>& action,
-                     FlagWord<RowsApplyFlag> flags);
+  int32_t rows_apply(const std::function<bool(int32_t row, TableRow* state)>& action, FlagWord<RowsApplyFlag> flags);
   void single_mode_set();
   bool top_row_set(int32_t row, FlagWord<TopRowFlag> flags);
   void top_row_reapply();

@@ -47,7 +47,6 @@ class TableWidths {
   int32_t cell_indent_pixels(int32_t column) const;
   int32_t inner_width_get() const;
 
-
  private:
   // The table these services belong to.
   TableControl& table();
