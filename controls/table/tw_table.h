@@ -155,8 +155,8 @@ class TableControl : public Control,
   void subcontrols_register() override;
 
  public:
-  // ======== The model's counts and records (the services over them are the
-  // classes above) ========
+  // ======== The model's counts and records (the services over them are
+  // the classes above) ========
   int32_t column_count() const { return static_cast<int32_t>(columns_.size()); }
   // A column's least width; classes may refine it (table_widths.cpp).
   virtual int32_t column_min_width(int32_t column, FlagWord<ColumnWidthFlag> flags);
@@ -233,12 +233,11 @@ class TableControl : public Control,
   bool csv_read(const String& bytes) { return csv_text_.csv_read(bytes); }
 
  protected:
-  // ======== Cell editing, layout and placement, row operations and the
-  // mouse (table/table_layout.cpp, table/table_reveal.cpp,
-  // table/table_editing.cpp, table/table_embedded.cpp,
-  // table/table_row_insert.cpp, table/table_clipboard_rows.cpp,
+  // ======== The layout, cell editing, embedded controls, clearing and the
+  // mouse (table/table_layout.cpp, table/table_editing.cpp,
+  // table/table_embedded.cpp, table/table_row_insert.cpp,
   // table/table_mouse.cpp) ========
-  // ---- Layout and geometry (table/table_layout.cpp) ----
+  // ---- Layout (table/table_layout.cpp) ----
   // The rows area below the headings becomes the inner rectangle; the row
   // height, the lines that fit and the embedded controls follow.
   void do_relayout() override;
