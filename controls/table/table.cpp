@@ -22,7 +22,7 @@ bool table_veto_window_first(TableControl* table, WindowFn&& window_fn, ControlF
 
 }  // namespace
 
-TableControl::TableControl() {
+TableControl::TableControl() : TableState(*this) {
   type_set(ControlType::Table);
   state_set(ControlState::FocusToChild | ControlState::KeysToHostControl | ControlState::WantsDoubleClicks |
                 ControlState::FillsRowHeight,
@@ -44,7 +44,11 @@ TableControl::TableControl() {
 }
 
 TableControl::TableControl(const TableControl& other)
-    : Control(other), vertical_bar(other.vertical_bar), horizontal_bar(other.horizontal_bar) {
+    : Control(other),
+      TableFields(),
+      TableState(*this),
+      vertical_bar(other.vertical_bar),
+      horizontal_bar(other.horizontal_bar) {
   subcontrols_register();
   model_copy(other);
 }
@@ -117,82 +121,86 @@ int TableControl::window_attach_after(ControlHost* host) {
   return 1;
 }
 
-bool TableControl::cell_button_clicked(int32_t row, int32_t column) {
+TableControl& TableReports::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableReports::table() const { return static_cast<const TableControl&>(*this); }
+
+bool TableReports::cell_button_clicked(int32_t row, int32_t column) {
   return notice_offer(
-      this, [&](Control* o) { return o->owner_notices().notice_cell_button(this, row, column); },
-      [&](ControlHost* w) { return w->host_notices().table_cell_button_clicked(this, row, column); });
+      &table(), [&](Control* o) { return o->owner_notices().notice_cell_button(&table(), row, column); },
+      [&](ControlHost* w) { return w->host_notices().table_cell_button_clicked(&table(), row, column); });
 }
 
-bool TableControl::cell_value_notice(int32_t row, int32_t column, Control* source) {
-  options_set(ControlOption::Modified, true);
+bool TableReports::cell_value_notice(int32_t row, int32_t column, Control* source) {
+  table().options_set(ControlOption::Modified, true);
   return notice_offer(
-      this, [&](Control* o) { return o->owner_notices().notice_cell_value(this, row, column, source); },
-      [&](ControlHost* w) { return w->host_notices().table_cell_value(this, row, column, source); });
+      &table(), [&](Control* o) { return o->owner_notices().notice_cell_value(&table(), row, column, source); },
+      [&](ControlHost* w) { return w->host_notices().table_cell_value(&table(), row, column, source); });
 }
 
-bool TableControl::cell_focus_veto(int32_t row, int32_t column, bool entering) {
+bool TableReports::cell_focus_veto(int32_t row, int32_t column, bool entering) {
   if (row < 0 || column < 0) return true;  // an invalid cell counts as vetoed
   return notice_veto(
-      this, false, [&](Control* o) { return o->owner_notices().veto_cell_focus(this, row, column, entering); },
-      [&](ControlHost* w) { return w->host_notices().table_cell_focus_veto(this, row, column, entering); });
+      &table(), false, [&](Control* o) { return o->owner_notices().veto_cell_focus(&table(), row, column, entering); },
+      [&](ControlHost* w) { return w->host_notices().table_cell_focus_veto(&table(), row, column, entering); });
 }
 
-void TableControl::cell_focus_notify(int32_t row, int32_t column, bool entering) {
+void TableReports::cell_focus_notify(int32_t row, int32_t column, bool entering) {
   if (row < 0 || column < 0) return;
   notice_owners_first(
-      this, [&](Control* o) { o->owner_notices().notice_cell_focus(this, row, column, entering); },
-      [&](ControlHost* w) { w->host_notices().table_cell_focus(this, row, column, entering); });
+      &table(), [&](Control* o) { o->owner_notices().notice_cell_focus(&table(), row, column, entering); },
+      [&](ControlHost* w) { w->host_notices().table_cell_focus(&table(), row, column, entering); });
 }
 
-bool TableControl::selection_notice(int32_t row, int32_t column, int32_t state) {
+bool TableReports::selection_notice(int32_t row, int32_t column, int32_t state) {
   return notice_offer(
-      this, [&](Control* o) { return o->owner_notices().notice_table_selection(this, row, column, state); },
-      [&](ControlHost* w) { return w->host_notices().table_selection(this, row, column, state); });
+      &table(), [&](Control* o) { return o->owner_notices().notice_table_selection(&table(), row, column, state); },
+      [&](ControlHost* w) { return w->host_notices().table_selection(&table(), row, column, state); });
 }
 
-bool TableControl::column_move_veto(int32_t from, int32_t to) {
+bool TableReports::column_move_veto(int32_t from, int32_t to) {
   return table_veto_window_first(
-      this, [&](ControlHost* w) { return w->host_notices().table_column_move_veto(this, from, to); },
-      [&](Control* c) { return c->owner_notices().veto_column_move(this, from, to); });
+      &table(), [&](ControlHost* w) { return w->host_notices().table_column_move_veto(&table(), from, to); },
+      [&](Control* c) { return c->owner_notices().veto_column_move(&table(), from, to); });
 }
 
-void TableControl::column_move_notice(int32_t from, int32_t to) {
+void TableReports::column_move_notice(int32_t from, int32_t to) {
   notice_window_first(
-      this, [&](ControlHost* w) { w->host_notices().table_column_moved(this, from, to); },
-      [&](Control* c) { c->owner_notices().notice_column_move(this, from, to); });
+      &table(), [&](ControlHost* w) { w->host_notices().table_column_moved(&table(), from, to); },
+      [&](Control* c) { c->owner_notices().notice_column_move(&table(), from, to); });
 }
 
-bool TableControl::row_move_veto(int32_t from, int32_t to) {
+bool TableReports::row_move_veto(int32_t from, int32_t to) {
   return table_veto_window_first(
-      this, [&](ControlHost* w) { return w->host_notices().table_row_move_veto(this, from, to); },
-      [&](Control* c) { return c->owner_notices().veto_row_move(this, from, to); });
+      &table(), [&](ControlHost* w) { return w->host_notices().table_row_move_veto(&table(), from, to); },
+      [&](Control* c) { return c->owner_notices().veto_row_move(&table(), from, to); });
 }
 
-void TableControl::row_move_notice(int32_t from, int32_t to) {
+void TableReports::row_move_notice(int32_t from, int32_t to) {
   notice_window_first(
-      this, [&](ControlHost* w) { w->host_notices().table_row_moved(this, from, to); },
-      [&](Control* c) { c->owner_notices().notice_row_move(this, from, to); });
+      &table(), [&](ControlHost* w) { w->host_notices().table_row_moved(&table(), from, to); },
+      [&](Control* c) { c->owner_notices().notice_row_move(&table(), from, to); });
 }
 
-void TableControl::column_visibility_notice(int32_t column) {
-  NoticeWalk walk(this);
-  notice_column_visibility(this, column);
+void TableReports::column_visibility_notice(int32_t column) {
+  NoticeWalk walk(&table());
+  table().notice_column_visibility(&table(), column);
   walk.owners_until([&](Control* o) {
-    o->owner_notices().notice_column_visibility(this, column);
+    o->owner_notices().notice_column_visibility(&table(), column);
     return false;
   });
 }
 
-void TableControl::cell_mark_notice(int32_t row, int32_t column, bool marked) {
-  if (ControlHost* w = window()) w->host_notices().table_cell_mark_changed(this, row, column, marked);
+void TableReports::cell_mark_notice(int32_t row, int32_t column, bool marked) {
+  if (ControlHost* w = table().window()) w->host_notices().table_cell_mark_changed(&table(), row, column, marked);
 }
 
-void TableControl::columns_width_notice(int32_t command, bool after) {
-  ControlHost* w = window();
+void TableReports::columns_width_notice(int32_t command, bool after) {
+  ControlHost* w = table().window();
   if (!w) return;
   if (after) {
-    w->host_notices().table_widths_changed(this, command);
+    w->host_notices().table_widths_changed(&table(), command);
   } else {
-    w->host_notices().table_widths_changing(this, command);
+    w->host_notices().table_widths_changing(&table(), command);
   }
 }

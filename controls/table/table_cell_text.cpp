@@ -56,27 +56,31 @@ String table_integer_text(const TableCell& cell) {
   return out;
 }
 
-String TableControl::cell_text_get(int32_t row, int32_t column) const {
-  const TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+TableControl& TableCellText::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableCellText::table() const { return static_cast<const TableControl&>(*this); }
+
+String TableCellText::cell_text_get(int32_t row, int32_t column) const {
+  const TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return String();
-  if (col->is_checkbox()) return String(cell_checked(row, column) ? "1" : "0");
+  if (col->is_checkbox()) return String(table().cell_checked(row, column) ? "1" : "0");
   if (col->type == TableColumnType::Integer) return table_integer_text(*cell);
   if (Control* c = cell->control_get()) {
     String out;
     c->text_get(out);
     return out;
   }
-  if (cell->is_wide()) return table_narrowed(cell->text, code_page_get());
+  if (cell->is_wide()) return table_narrowed(cell->text, table().code_page_get());
   return cell->text;
 }
 
-String TableControl::cell_display_text_get(int32_t row, int32_t column) const {
-  const TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+String TableCellText::cell_display_text_get(int32_t row, int32_t column) const {
+  const TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return String();
   if (col->is_checkbox() || col->type == TableColumnType::Integer) {
-    return table_widened(cell_text_get(row, column), code_page_get());
+    return table_widened(cell_text_get(row, column), table().code_page_get());
   }
   if (Control* c = cell->control_get()) {
     String out;
@@ -84,19 +88,19 @@ String TableControl::cell_display_text_get(int32_t row, int32_t column) const {
     return out;
   }
   if (cell->is_wide()) return cell->text;
-  return table_widened(cell->text, code_page_get());
+  return table_widened(cell->text, table().code_page_get());
 }
 
-bool TableControl::cell_text_set(int32_t row, int32_t column, const char* text) {
-  TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+bool TableCellText::cell_text_set(int32_t row, int32_t column, const char* text) {
+  TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return false;
   if (col->type == TableColumnType::Integer) {
     table_integer_store(*cell, text);
   } else if (Control* c = cell->control_get()) {
     return c->text_set(text ? text : "");
   } else if (cell->is_wide()) {
-    String wide = table_widened(String(text), code_page_get());
+    String wide = table_widened(String(text), table().code_page_get());
     if (!col->multiline_cells()) wide.join_lines_wide();
     return cell_text_set_wide(row, column, wide);
   } else {
@@ -104,64 +108,65 @@ bool TableControl::cell_text_set(int32_t row, int32_t column, const char* text) 
     cell->flags.remove(CellFlag::Wide);
     if (!col->multiline_cells()) cell->text.join_lines();
   }
-  if (auto_redraw) cell_redraw(row, column);
+  if (table().auto_redraw) table().cell_redraw(row, column);
   return true;
 }
 
-bool TableControl::cell_text_set_wide(int32_t row, int32_t column, const String& text) {
-  TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+bool TableCellText::cell_text_set_wide(int32_t row, int32_t column, const String& text) {
+  TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return false;
   if (col->type == TableColumnType::Integer) {
-    table_integer_store(*cell, table_narrowed(text, code_page_get()).c_str());
+    table_integer_store(*cell, table_narrowed(text, table().code_page_get()).c_str());
   } else {
     cell->text = text;
     cell->flags.add(CellFlag::Wide);
   }
-  if (auto_redraw) cell_redraw(row, column);
+  if (table().auto_redraw) table().cell_redraw(row, column);
   return true;
 }
 
-bool TableControl::cell_text_set_raw(int32_t row, int32_t column, const char* text) {
-  TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+bool TableCellText::cell_text_set_raw(int32_t row, int32_t column, const char* text) {
+  TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return false;
   if (cell->is_wide()) {
-    String wide = table_widened(String(text), code_page_get());
+    String wide = table_widened(String(text), table().code_page_get());
     if (!col->multiline_cells()) wide.join_lines_wide();
     return cell_text_set_wide(row, column, wide);
   }
   if (col->type == TableColumnType::Integer) return cell_text_set(row, column, text);
   cell->text = text;
-  if (auto_redraw) cell_redraw(row, column);
+  if (table().auto_redraw) table().cell_redraw(row, column);
   return true;
 }
 
-bool TableControl::cell_text_set_from_wide(int32_t row, int32_t column, const String& text) {
-  TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+bool TableCellText::cell_text_set_from_wide(int32_t row, int32_t column, const String& text) {
+  TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return false;
   if (cell->is_wide()) return cell_text_set_wide(row, column, text);
-  String text8 = table_narrowed(text, code_page_get());
+  String text8 = table_narrowed(text, table().code_page_get());
   if (!col->multiline_cells()) text8.join_lines();
   return cell_text_set(row, column, text8.c_str());
 }
 
-bool TableControl::cell_copy(int32_t from_row, int32_t from_column, int32_t to_row, int32_t to_column) {
+bool TableCellText::cell_copy(int32_t from_row, int32_t from_column, int32_t to_row, int32_t to_column) {
   if (from_row == to_row && from_column == to_column) return true;
-  const TableCell* source = cell_get(from_row, from_column);
-  if (!source || !cell_get(to_row, to_column)) return false;
+  const TableCell* source = table().cell_get(from_row, from_column);
+  if (!source || !table().cell_get(to_row, to_column)) return false;
   if (source->is_wide()) return cell_text_set_wide(to_row, to_column, cell_display_text_get(from_row, from_column));
   return cell_text_set(to_row, to_column, cell_text_get(from_row, from_column).c_str());
 }
 
-bool TableControl::cell_swap(int32_t row_a, int32_t column_a, int32_t row_b, int32_t column_b) {
+bool TableCellText::cell_swap(int32_t row_a, int32_t column_a, int32_t row_b, int32_t column_b) {
   if (row_a == row_b && column_a == column_b) return false;
-  TableCell* a = cell_get(row_a, column_a);
-  TableCell* b = cell_get(row_b, column_b);
-  const TableColumn* ca = column_get(column_a);
-  const TableColumn* cb = column_get(column_b);
-  if (!a || !b || ca->type != cb->type || !column_is_text_like(column_a) || !column_is_text_like(column_b)) {
+  TableCell* a = table().cell_get(row_a, column_a);
+  TableCell* b = table().cell_get(row_b, column_b);
+  const TableColumn* ca = table().column_get(column_a);
+  const TableColumn* cb = table().column_get(column_b);
+  if (!a || !b || ca->type != cb->type || !table().column_is_text_like(column_a) ||
+      !table().column_is_text_like(column_b)) {
     return false;
   }
   if (ca->type == TableColumnType::Integer) {
@@ -173,7 +178,7 @@ bool TableControl::cell_swap(int32_t row_a, int32_t column_a, int32_t row_b, int
     // Each takes the other's text in its own form.
     String text_a = a->text;
     const bool wide_a = a->is_wide();
-    const int cp = code_page_get();
+    const int cp = table().code_page_get();
     if (a->is_wide() == b->is_wide()) {
       a->text = b->text;
       b->text = text_a;
@@ -182,31 +187,32 @@ bool TableControl::cell_swap(int32_t row_a, int32_t column_a, int32_t row_b, int
       b->text = wide_a ? table_narrowed(text_a, cp) : table_widened(text_a, cp);
     }
   }
-  cell_redraw(row_a, column_a);
-  cell_redraw(row_b, column_b);
+  table().cell_redraw(row_a, column_a);
+  table().cell_redraw(row_b, column_b);
   return true;
 }
 
-bool TableControl::cell_is_empty(int32_t row, int32_t column) const { return cell_text_get(row, column).is_empty(); }
+bool TableCellText::cell_is_empty(int32_t row, int32_t column) const { return cell_text_get(row, column).is_empty(); }
 
-bool TableControl::cell_is_wide(int32_t row, int32_t column) const {
-  const TableCell* cell = cell_get(row, column);
+bool TableCellText::cell_is_wide(int32_t row, int32_t column) const {
+  const TableCell* cell = table().cell_get(row, column);
   return cell && cell->is_wide();
 }
 
-bool TableControl::cell_wide_set(int32_t row, int32_t column, bool on) {
-  TableCell* cell = cell_get(row, column);
+bool TableCellText::cell_wide_set(int32_t row, int32_t column, bool on) {
+  TableCell* cell = table().cell_get(row, column);
   if (!cell) return false;
   if (cell->is_wide() != on) {
     // The text keeps its characters in the other form.
-    cell->text = on ? table_widened(cell->text, code_page_get()) : table_narrowed(cell->text, code_page_get());
+    cell->text =
+        on ? table_widened(cell->text, table().code_page_get()) : table_narrowed(cell->text, table().code_page_get());
     cell->flags.set(CellFlag::Wide, on);
   }
   return true;
 }
 
-int TableControl::cell_trim(int32_t row, int32_t column, FlagWord<CellTrimFlag> flags) {
-  TableCell* cell = cell_get(row, column);
+int TableCellText::cell_trim(int32_t row, int32_t column, FlagWord<CellTrimFlag> flags) {
+  TableCell* cell = table().cell_get(row, column);
   if (!cell) return -1;
   String& t = cell->text;
   const bool wide = cell->is_wide();
@@ -217,6 +223,6 @@ int TableControl::cell_trim(int32_t row, int32_t column, FlagWord<CellTrimFlag> 
   if (flags.has(CellTrimFlag::LineEnds)) wide ? t.trim_line_ends_wide() : t.trim_line_ends();
   if (flags.has(CellTrimFlag::BlankRuns)) wide ? t.collapse_spaces_wide() : t.collapse_spaces();
   const int removed = before - (wide ? t.length_wide() : t.length);
-  if (removed > 0 && auto_redraw) cell_redraw(row, column);
+  if (removed > 0 && table().auto_redraw) table().cell_redraw(row, column);
   return removed;
 }

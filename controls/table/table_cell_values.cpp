@@ -71,105 +71,109 @@ bool text_means_checked(String wide) {
 
 // ---- Typed values ----
 
-int32_t TableControl::cell_int_get(int32_t row, int32_t column) const {
-  const TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+TableControl& TableCellValues::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableCellValues::table() const { return static_cast<const TableControl&>(*this); }
+
+int32_t TableCellValues::cell_int_get(int32_t row, int32_t column) const {
+  const TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return 0;
   if (col->type == TableColumnType::Integer) return cell->flags.has(CellFlag::Empty) ? kUnsetInt : cell->slot;
-  return text_integer_read(cell_text_get(row, column).c_str());
+  return text_integer_read(table().cell_text_get(row, column).c_str());
 }
 
-bool TableControl::cell_int_set(int32_t row, int32_t column, int64_t value) {
-  TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+bool TableCellValues::cell_int_set(int32_t row, int32_t column, int64_t value) {
+  TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return false;
   if (col->type != TableColumnType::Integer) {
     String text;
     text.append_int64(value);
-    return cell_text_set(row, column, text.c_str());
+    return table().cell_text_set(row, column, text.c_str());
   }
   table_integer_set(*cell, static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))));
-  cell_redraw(row, column);
+  table().cell_redraw(row, column);
   return true;
 }
 
-double TableControl::cell_double_get(int32_t row, int32_t column, double fallback) const {
-  String text = cell_text_get(row, column);
+double TableCellValues::cell_double_get(int32_t row, int32_t column, double fallback) const {
+  String text = table().cell_text_get(row, column);
   const char* p = text.c_str();
   while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
   if (!*p) return fallback;
   return strtod_l(p, nullptr, table_c_locale());
 }
 
-DateTime TableControl::cell_date_get(int32_t row, int32_t column) const {
+DateTime TableCellValues::cell_date_get(int32_t row, int32_t column) const {
   DateTime when = DateTime::none();
-  String text = cell_text_get(row, column);
+  String text = table().cell_text_get(row, column);
   if (!text.is_empty() && !when.parse(text.c_str(), locale_day_first())) return DateTime::none();
   return when;
 }
 
-bool TableControl::cell_date_set(int32_t row, int32_t column, const DateTime& when) {
+bool TableCellValues::cell_date_set(int32_t row, int32_t column, const DateTime& when) {
   String text;
   if (!when.date_is_invalid() && !when.time_is_invalid()) format_locale(when, text, nullptr, nullptr, 0);
-  return cell_text_set(row, column, text.c_str());
+  return table().cell_text_set(row, column, text.c_str());
 }
 
-int32_t TableControl::cell_item_get(int32_t row, int32_t column) const {
-  const TableCell* cell = cell_get(row, column);
+int32_t TableCellValues::cell_item_get(int32_t row, int32_t column) const {
+  const TableCell* cell = table().cell_get(row, column);
   return cell ? cell->slot : -1;
 }
 
-bool TableControl::cell_item_set(int32_t row, int32_t column, int32_t value) {
-  TableCell* cell = cell_get(row, column);
+bool TableCellValues::cell_item_set(int32_t row, int32_t column, int32_t value) {
+  TableCell* cell = table().cell_get(row, column);
   if (!cell) return false;
   cell->slot = value;
   return true;
 }
 
-bool TableControl::cell_picture_set(int32_t row, int32_t column, Picture* picture) {
-  TableCell* cell = cell_get(row, column);
+bool TableCellValues::cell_picture_set(int32_t row, int32_t column, Picture* picture) {
+  TableCell* cell = table().cell_get(row, column);
   if (!cell) return false;
   cell->picture_set(picture);
-  if (auto_redraw) cell_redraw(row, column);
+  if (table().auto_redraw) table().cell_redraw(row, column);
   return true;
 }
 
-bool TableControl::cell_glyph_set(int32_t row, int32_t column, int32_t glyph) {
-  TableCell* cell = cell_get(row, column);
+bool TableCellValues::cell_glyph_set(int32_t row, int32_t column, int32_t glyph) {
+  TableCell* cell = table().cell_get(row, column);
   if (!cell) return false;
   cell->number_set(glyph);
-  if (auto_redraw) cell_redraw(row, column);
+  if (table().auto_redraw) table().cell_redraw(row, column);
   return true;
 }
 
-int32_t TableControl::cell_choice_get(int32_t row, int32_t column) const {
-  const TableCell* cell = cell_get(row, column);
+int32_t TableCellValues::cell_choice_get(int32_t row, int32_t column) const {
+  const TableCell* cell = table().cell_get(row, column);
   if (!cell) return -1;
   if (Control* c = cell->control_get()) {
     if (c->type() == ControlType::Combobox || c->type() == ControlType::GlyphCombobox) {
       return static_cast<Combobox*>(c)->entry_focused();
     }
   }
-  const Combobox* choices = column_choices_get(column);
+  const Combobox* choices = table().column_choices_get(column);
   if (!choices) return -1;
   const int index = choices->list.entry_find_text(cell->text, cell->is_wide());
   return index < 0 ? -1 : choices->list.value_at(index);
 }
 
-bool TableControl::cell_choice_set(int32_t row, int32_t column, int32_t data) {
-  TableCell* cell = cell_get(row, column);
+bool TableCellValues::cell_choice_set(int32_t row, int32_t column, int32_t data) {
+  TableCell* cell = table().cell_get(row, column);
   if (!cell) return false;
   if (Control* c = cell->control_get()) {
     if (c->type() == ControlType::Combobox || c->type() == ControlType::GlyphCombobox) {
       return static_cast<Combobox*>(c)->entry_select_by_data(data);
     }
   }
-  const Combobox* choices = column_choices_get(column);
+  const Combobox* choices = table().column_choices_get(column);
   if (!choices) return false;
   const ListboxEntry* entry = choices->list.entry_at(choices->list.index_of_data(data));
   if (!entry) return false;
-  if (!entry->text_wide.is_empty()) return cell_text_set_from_wide(row, column, entry->text_wide);
-  return cell_text_set(row, column, entry->text.c_str());
+  if (!entry->text_wide.is_empty()) return table().cell_text_set_from_wide(row, column, entry->text_wide);
+  return table().cell_text_set(row, column, entry->text.c_str());
 }
 
 // ---- Var and text exchange ----
@@ -193,22 +197,20 @@ const Combobox* exchanged_choices(const TableColumn& col) {
 
 }  // namespace
 
-void TableControl::cell_to_var(int32_t row, int32_t column, Var& out) const {
-  const TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+void TableCellValues::cell_to_var(int32_t row, int32_t column, Var& out) const {
+  const TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return;
   if (col->type == TableColumnType::Control) {
     if (Control* c = cell->control_get()) c->value_get(out);
     return;
   }
   if (col->is_checkbox()) {
-    if (cell_checked(row, column)) out.set_cstr("X");
+    if (table().cell_checked(row, column)) out.set_cstr("X");
     return;
   }
   switch (col->type) {
-    case TableColumnType::Glyph:
-      out.set_int(text_integer_read(cell_text_get(row, column).c_str()));
-      return;
+    case TableColumnType::Glyph: out.set_int(text_integer_read(table().cell_text_get(row, column).c_str())); return;
     case TableColumnType::Integer:
       if (cell->flags.has(CellFlag::Empty)) {
         out.reset();
@@ -245,10 +247,10 @@ void TableControl::cell_to_var(int32_t row, int32_t column, Var& out) const {
   }
 }
 
-void TableControl::cell_to_text(int32_t row, int32_t column, String& wide_out) const {
+void TableCellValues::cell_to_text(int32_t row, int32_t column, String& wide_out) const {
   wide_out.free();
-  const TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+  const TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return;
   if (col->type == TableColumnType::Control) {
     // The embedded control's value, as text.
@@ -260,13 +262,11 @@ void TableControl::cell_to_text(int32_t row, int32_t column, String& wide_out) c
     return;
   }
   if (col->is_checkbox()) {
-    if (cell_checked(row, column)) wide_out.assign_wide(u"X");
+    if (table().cell_checked(row, column)) wide_out.assign_wide(u"X");
     return;
   }
   switch (col->type) {
-    case TableColumnType::Glyph:
-      wide_out = widened(cell_text_get(row, column), kTableAnsiCodePage);
-      return;
+    case TableColumnType::Glyph: wide_out = widened(table().cell_text_get(row, column), kTableAnsiCodePage); return;
     case TableColumnType::Integer:
       wide_out = widened(table_integer_text(*cell), kTableAnsiCodePage);
       return;
@@ -285,26 +285,25 @@ void TableControl::cell_to_text(int32_t row, int32_t column, String& wide_out) c
     v.format_into_wide(&wide_out);
     return;
   }
-  wide_out = cell->is_wide() ? cell->text : widened(cell->text, code_page_get());
+  wide_out = cell->is_wide() ? cell->text : widened(cell->text, table().code_page_get());
 }
 
-bool TableControl::cell_from_var(int32_t row, int32_t column, const Var& value) {
-  TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+bool TableCellValues::cell_from_var(int32_t row, int32_t column, const Var& value) {
+  TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return false;
   if (col->type == TableColumnType::Control) {
     Control* c = cell->control_get();
     return c && c->value_set(value);
   }
   if (col->is_checkbox()) {
-    cell_check_set(row, column, value.to_bool());
+    table().cell_check_set(row, column, value.to_bool());
     return true;
   }
   String text8;
   value.format_into(&text8);
   switch (col->type) {
-    case TableColumnType::Glyph:
-      return cell_text_set(row, column, text8.c_str());
+    case TableColumnType::Glyph: return table().cell_text_set(row, column, text8.c_str());
     case TableColumnType::Integer:
       if (var_is_void(value)) {
         cell->flags.add(CellFlag::Empty);
@@ -315,13 +314,13 @@ bool TableControl::cell_from_var(int32_t row, int32_t column, const Var& value) 
         const int64_t v = value.to_int64();
         table_integer_set(*cell, v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v));
       }
-      cell_redraw(row, column);
+      table().cell_redraw(row, column);
       return true;
     case TableColumnType::Colour: {
       Color colour = Color::none();
       colour.parse(text8);
       cell->slot = static_cast<int32_t>(colour.word());
-      cell_redraw(row, column);
+      table().cell_redraw(row, column);
       return true;
     }
     default:
@@ -333,29 +332,29 @@ bool TableControl::cell_from_var(int32_t row, int32_t column, const Var& value) 
       index = value.to_int();
     } else if (choices->kind == ComboKind::Data) {
       index = choices->list.index_of_data(text8.equals_nocase(String("X")) ? 1 : value.to_int());
-      if (index < 0) return cell_text_set(row, column, col->default_text.c_str());
+      if (index < 0) return table().cell_text_set(row, column, col->default_text.c_str());
     } else {
       index = choices->list.index_of_data_text(text8.c_str());
     }
     const ListboxEntry* entry = choices->list.entry_at(index);
-    if (!entry) return cell_text_set(row, column, "");
-    if (!entry->text_wide.is_empty()) return cell_text_set_from_wide(row, column, entry->text_wide);
-    return cell_text_set(row, column, entry->text.c_str());
+    if (!entry) return table().cell_text_set(row, column, "");
+    if (!entry->text_wide.is_empty()) return table().cell_text_set_from_wide(row, column, entry->text_wide);
+    return table().cell_text_set(row, column, entry->text.c_str());
   }
-  if (!cell->is_wide()) return cell_text_set(row, column, text8.c_str());
+  if (!cell->is_wide()) return table().cell_text_set(row, column, text8.c_str());
   String wide;
   if (col->code_page == 1200) {
     wide = value.to_wide_string();
   } else {
-    wide = widened(text8, col->code_page > 0 ? col->code_page : code_page_get());
+    wide = widened(text8, col->code_page > 0 ? col->code_page : table().code_page_get());
   }
   if (!col->multiline_cells()) wide.join_lines_wide();
-  return cell_text_set_wide(row, column, wide);
+  return table().cell_text_set_wide(row, column, wide);
 }
 
-bool TableControl::cell_from_text(int32_t row, int32_t column, const String& wide_text) {
-  TableCell* cell = cell_get(row, column);
-  const TableColumn* col = column_get(column);
+bool TableCellValues::cell_from_text(int32_t row, int32_t column, const String& wide_text) {
+  TableCell* cell = table().cell_get(row, column);
+  const TableColumn* col = table().column_get(column);
   if (!cell || !col) return false;
   if (col->type == TableColumnType::Control) {
     Control* c = cell->control_get();
@@ -365,21 +364,21 @@ bool TableControl::cell_from_text(int32_t row, int32_t column, const String& wid
     return c->value_set(v);
   }
   if (col->is_checkbox()) {
-    cell_check_set(row, column, text_means_checked(wide_text));
+    table().cell_check_set(row, column, text_means_checked(wide_text));
     return true;
   }
   switch (col->type) {
     case TableColumnType::Glyph:
-      return cell_text_set(row, column, narrowed(wide_text, kTableAnsiCodePage).c_str());
+      return table().cell_text_set(row, column, narrowed(wide_text, kTableAnsiCodePage).c_str());
     case TableColumnType::Integer:
       table_integer_store(*cell, narrowed(wide_text, kTableAnsiCodePage).c_str());
-      cell_redraw(row, column);
+      table().cell_redraw(row, column);
       return true;
     case TableColumnType::Colour: {
       Color colour = Color::none();
       colour.parse_wide(wide_text);
       cell->slot = static_cast<int32_t>(colour.word());
-      cell_redraw(row, column);
+      table().cell_redraw(row, column);
       return true;
     }
     default:
@@ -388,7 +387,7 @@ bool TableControl::cell_from_text(int32_t row, int32_t column, const String& wid
   if (const Combobox* choices = exchanged_choices(*col)) {
     Var v;
     if (choices->kind == ComboKind::EntryText) {
-      v.set_string(narrowed(wide_text, code_page_get()));
+      v.set_string(narrowed(wide_text, table().code_page_get()));
     } else {
       v.set_string(narrowed(wide_text, kTableAnsiCodePage));
       String t = v.text;
@@ -399,7 +398,7 @@ bool TableControl::cell_from_text(int32_t row, int32_t column, const String& wid
   if (cell->is_wide()) {
     String wide = wide_text;
     if (!col->multiline_cells()) wide.join_lines_wide();
-    return cell_text_set_wide(row, column, wide);
+    return table().cell_text_set_wide(row, column, wide);
   }
-  return cell_text_set_from_wide(row, column, wide_text);
+  return table().cell_text_set_from_wide(row, column, wide_text);
 }

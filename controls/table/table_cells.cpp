@@ -44,41 +44,45 @@ void TableCell::fraction_set(double value) {
 
 // ---- Finding cells ----
 
-TableCell* TableControl::cell_get(int32_t row, int32_t column) const {
-  TableRow* r = row_record(row);
+TableControl& TableCellServices::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableCellServices::table() const { return static_cast<const TableControl&>(*this); }
+
+TableCell* TableCellServices::cell_get(int32_t row, int32_t column) const {
+  TableRow* r = table().row_record(row);
   if (!r || column < 0 || column >= static_cast<int32_t>(r->cells.size())) return nullptr;
   return &r->cells[column];
 }
 
-TableCell* TableControl::cell_at_line_get(int32_t line, int32_t column) const {
-  return cell_get(order_.row_at(line), column);
+TableCell* TableCellServices::cell_at_line_get(int32_t line, int32_t column) const {
+  return cell_get(table().order_.row_at(line), column);
 }
 
-bool TableControl::cell_valid(int32_t row, int32_t column) const {
-  return row >= 0 && row < row_count() && column >= 0 && column < column_count();
+bool TableCellServices::cell_valid(int32_t row, int32_t column) const {
+  return row >= 0 && row < table().row_count() && column >= 0 && column < table().column_count();
 }
 
-Control* TableControl::cell_control_get(int32_t row, int32_t column) const {
+Control* TableCellServices::cell_control_get(int32_t row, int32_t column) const {
   TableCell* cell = cell_get(row, column);
   return cell ? cell->control_get() : nullptr;
 }
 
-bool TableControl::cell_control_set(int32_t row, int32_t column, std::unique_ptr<Control> control) {
+bool TableCellServices::cell_control_set(int32_t row, int32_t column, std::unique_ptr<Control> control) {
   TableCell* cell = cell_get(row, column);
   if (!cell) return false;
   if (cell->control) {
-    --cell_controls_;
+    --table().cell_controls_;
     cell->control.reset();
   }
   cell->flags.set(CellFlag::Control, control != nullptr);
   if (control) {
     Control* c = control.get();
     cell->control = std::move(control);
-    ++cell_controls_;
-    subcontrol_add(c);
-    if (window()) c->window_set(window());
+    ++table().cell_controls_;
+    table().subcontrol_add(c);
+    if (table().window()) c->window_set(table().window());
   }
-  cell_controls_number();
+  table().cell_controls_number();
   return true;
 }
 
@@ -93,16 +97,16 @@ void TableControl::cell_controls_number() {
   }
 }
 
-bool TableControl::cell_of_control(const Control* control, int32_t& row, int32_t& column) const {
+bool TableCellServices::cell_of_control(const Control* control, int32_t& row, int32_t& column) const {
   if (!control) return false;
-  if (control == cell_editor.get() || control == cell_chooser.get()) {
-    row = focus_row_;
-    column = focus_column_;
+  if (control == table().cell_editor.get() || control == table().cell_chooser.get()) {
+    row = table().focus_row_;
+    column = table().focus_column_;
     return cell_valid(row, column);
   }
-  const int32_t columns = column_count();
+  const int32_t columns = table().column_count();
   if (columns == 0 || control->order() == kUnsetInt) return false;
-  const int64_t n = static_cast<int64_t>(control->order()) - (columns + 2 + (row_button_ ? 1 : 0));
+  const int64_t n = static_cast<int64_t>(control->order()) - (columns + 2 + (table().row_button_ ? 1 : 0));
   if (n < 0) return false;
   row = static_cast<int32_t>(n / columns);
   column = static_cast<int32_t>(n % columns);
@@ -111,31 +115,33 @@ bool TableControl::cell_of_control(const Control* control, int32_t& row, int32_t
 
 // ---- Redraws ----
 
-void TableControl::cell_redraw(int32_t row, int32_t column) {
+void TableCellServices::cell_redraw(int32_t row, int32_t column) {
   if (!cell_valid(row, column)) return;
-  Rect r = cell_rect_get(row, column);
+  Rect r = table().cell_rect_get(row, column);
   if (r.left > r.right) {
     // No rectangle for the cell: the table is drawn again as a whole.
-    invalidate();
+    table().invalidate();
     return;
   }
-  r.right += divider_width_get();
-  invalidate_rect(r);
+  r.right += table().divider_width_get();
+  table().invalidate_rect(r);
 }
 
-void TableControl::row_redraw(int32_t row) {
-  if (row_record(row)) invalidate();
+void TableCellServices::row_redraw(int32_t row) {
+  if (table().row_record(row)) table().invalidate();
 }
 
-void TableControl::column_redraw(int32_t column) {
-  if (column_get(column)) invalidate();
+void TableCellServices::column_redraw(int32_t column) {
+  if (table().column_get(column)) table().invalidate();
 }
 
 // ---- Small utilities ----
 
-bool TableControl::row_locked(int32_t row) const { return row_lock_column >= 0 && cell_checked(row, row_lock_column); }
+bool TableCellServices::row_locked(int32_t row) const {
+  return table().row_lock_column >= 0 && table().cell_checked(row, table().row_lock_column);
+}
 
-void TableControl::heading_rect_get(Rect& out) const {
-  out = rect_get();
-  out.bottom = out.top + header_height - 1;
+void TableCellServices::heading_rect_get(Rect& out) const {
+  out = table().rect_get();
+  out.bottom = out.top + table().header_height - 1;
 }

@@ -52,9 +52,9 @@ uint32_t column_drag_format() {
   return format;
 }
 
-int32_t TableControl::column_dragged() const {
+int32_t TableRemoval::column_dragged() const {
   const ColumnDragState& state = column_drag_state();
-  return state.table.get() == this ? state.column : -1;
+  return state.table.get() == &table() ? state.column : -1;
 }
 
 bool TableControl::column_drag_arm(Point press, int32_t button) {
@@ -67,13 +67,13 @@ bool TableControl::column_drag_arm(Point press, int32_t button) {
   return true;
 }
 
-int32_t TableControl::column_drop_at(Point point) const {
-  const Rect& inner = inner_rect_get();
-  int32_t left = inner.left - horizontal_scroll;
-  const int32_t divider = divider_width_get();
+int32_t TableRemoval::column_drop_at(Point point) const {
+  const Rect& inner = table().inner_rect_get();
+  int32_t left = inner.left - table().horizontal_scroll;
+  const int32_t divider = table().divider_width_get();
   int32_t last_shown = -1;
-  for (int32_t c = 0; c < column_count(); ++c) {
-    const TableColumn& col = *columns_[c];
+  for (int32_t c = 0; c < table().column_count(); ++c) {
+    const TableColumn& col = *table().columns_[c];
     if (!col.is_shown()) continue;
     const int32_t right = left + col.width + divider;
     if (point.x < left && last_shown < 0) return c;
@@ -81,14 +81,16 @@ int32_t TableControl::column_drop_at(Point point) const {
     left = right;
     last_shown = c;
   }
-  return last_shown < 0 ? -1 : column_count();
+  return last_shown < 0 ? -1 : table().column_count();
 }
 
-void TableControl::column_drag_image_make(DragData& data, int32_t column, Point press) {
-  const ButtonControl& header = column_get(column)->header;
+TableControl& TableDragHooks::table() { return static_cast<TableControl&>(*this); }
+
+void TableDragHooks::column_drag_image_make(DragData& data, int32_t column, Point press) {
+  const ButtonControl& header = table().column_get(column)->header;
   const Rect& r = header.rect_get();
   const Rect screen = header.rect_screen_get();
-  ControlHost* host = window();
+  ControlHost* host = table().window();
   // The heading as the window shows it, drawn from the window (no message
   // is pumped: the drag starts from within the pointer's move).
   BitmapCanvas canvas;
@@ -102,13 +104,13 @@ void TableControl::column_drag_image_make(DragData& data, int32_t column, Point 
     return;
   }
   // No window to take the heading's picture from: the program's own.
-  data.default_image_set(row_height);
+  data.default_image_set(table().row_height);
 }
 
-void TableControl::row_drag_image_make(DragData& data) {
+void TableDragHooks::row_drag_image_make(DragData& data) {
   data.image = Bitmap();
   data.picture = &g_picture_table;
-  const int32_t side = std::max(16, 2 * row_height);
+  const int32_t side = std::max(16, 2 * table().row_height);
   data.picture_size = Size(side, side);
   data.offset = Point(INT_MIN, INT_MIN);
   data.fraction_x = 0.9f;

@@ -57,28 +57,32 @@ bool column_type_edits(TableColumnType type) {
 
 }  // namespace
 
-bool TableControl::cell_edit_allowed(int32_t row, int32_t column) const {
-  const TableColumn* col = column_get(column);
-  return col && cell_editable(row, column) && !col->is_read_only();
+TableControl& TableEditing::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableEditing::table() const { return static_cast<const TableControl&>(*this); }
+
+bool TableEditing::cell_edit_allowed(int32_t row, int32_t column) const {
+  const TableColumn* col = table().column_get(column);
+  return col && table().cell_editable(row, column) && !col->is_read_only();
 }
 
-bool TableControl::cell_edit_is_open(int32_t row, int32_t column) const {
-  return cell_editor_is_open() && row == focus_row_ && column == focus_column_;
+bool TableEditing::cell_edit_is_open(int32_t row, int32_t column) const {
+  return table().cell_editor_is_open() && row == table().focus_row_ && column == table().focus_column_;
 }
 
-bool TableControl::focus_cell_edit_open() { return cell_edit_open(focus_row_, focus_column_); }
+bool TableEditing::focus_cell_edit_open() { return cell_edit_open(table().focus_row_, table().focus_column_); }
 
-void TableControl::focus_mark_release() {
-  if (!table_flags.has(TableFlag::FocusMarkReleases)) return;
-  const int32_t row = focus_mark_row_;
-  const int32_t column = focus_mark_column_;
-  focus_mark_row_ = -1;
-  focus_mark_column_ = -1;
-  if (cell_valid(row, column)) cell_mark_set(row, column, false, CellMarkFlag::None);
+void TableEditing::focus_mark_release() {
+  if (!table().table_flags.has(TableFlag::FocusMarkReleases)) return;
+  const int32_t row = table().focus_mark_row_;
+  const int32_t column = table().focus_mark_column_;
+  table().focus_mark_row_ = -1;
+  table().focus_mark_column_ = -1;
+  if (table().cell_valid(row, column)) table().cell_mark_set(row, column, false, CellMarkFlag::None);
 }
 
-std::unique_ptr<Editbox> TableControl::cell_editor_create(int32_t column) {
-  const TableColumn* col = column_get(column);
+std::unique_ptr<Editbox> TableEditHooks::cell_editor_create(int32_t column) {
+  const TableColumn* col = table().column_get(column);
   if (!col) return nullptr;
   // A password column edits in a password field, never in a list of
   // choices.
@@ -100,60 +104,61 @@ std::unique_ptr<Editbox> TableControl::cell_editor_create(int32_t column) {
   return std::make_unique<TableCellEditor<Editbox>>();
 }
 
-bool TableControl::cell_edit_open(int32_t row, int32_t column) {
-  if (!is_displayed() || state_has(ControlState::NotFocusable)) return false;
+bool TableEditing::cell_edit_open(int32_t row, int32_t column) {
+  if (!table().is_displayed() || table().state_has(ControlState::NotFocusable)) return false;
   if (cell_edit_is_open(row, column)) return true;
-  const TableColumn* col = column_get(column);
-  const TableCell* cell = cell_get(row, column);
-  if (row_hidden(row) || !col || !cell || !column_type_edits(col->type) || col->is_read_only() ||
+  const TableColumn* col = table().column_get(column);
+  const TableCell* cell = table().cell_get(row, column);
+  if (table().row_hidden(row) || !col || !cell || !column_type_edits(col->type) || col->is_read_only() ||
       col->inline_edit_off() || cell->flags.has(CellFlag::Disabled)) {
     return false;
   }
-  ControlRef self(this);
+  ControlRef self(&table());
   // The new cell is asked first: a refused move keeps everything as it was.
-  if (cell_focus_veto(row, column, true) || !self.alive()) return false;
+  if (table().cell_focus_veto(row, column, true) || !self.alive()) return false;
   // An open editor commits and closes; refused, it stays open.
-  if (cell_editor_is_open()) {
+  if (table().cell_editor_is_open()) {
     if (!cell_edit_close(false) || !self.alive()) return false;
   }
-  if (row != focus_row_ || column != focus_column_) {
-    cell_editor_close(EditorCloseFlag::NoButtonsRefresh);
-    if (!self.alive() || cell_focus_valid()) return false;
+  if (row != table().focus_row_ || column != table().focus_column_) {
+    table().cell_editor_close(EditorCloseFlag::NoButtonsRefresh);
+    if (!self.alive() || table().cell_focus_valid()) return false;
   }
-  if (ControlHost* w = window(); w && w->host_notices().table_edit_veto(this, row, column, 1)) return false;
-  if (!self.alive() || !cell_get(row, column)) return false;
+  if (ControlHost* w = table().window(); w && w->host_notices().table_edit_veto(&table(), row, column, 1)) return false;
+  if (!self.alive() || !table().cell_get(row, column)) return false;
   focus_mark_release();
-  focus_cell_set(row, column);
-  cell_reveal(row, column, TableRevealFlag::None);
+  table().focus_cell_set(row, column);
+  table().cell_reveal(row, column, TableRevealFlag::None);
   if (!self.alive()) return false;
 
-  if (!table_flags.has(TableFlag::FocusWithoutEditor) && is_enabled()) {
-    focus_request();
+  if (!table().table_flags.has(TableFlag::FocusWithoutEditor) && table().is_enabled()) {
+    table().focus_request();
     if (!self.alive()) return false;
-    const TableCell& c = *cell_get(row, column);
+    const TableCell& c = *table().cell_get(row, column);
     if (col->type == TableColumnType::Glyph) {
       auto chooser = std::make_unique<TableCellEditor<GlyphCombobox>>();
       GlyphCombobox* box = chooser.get();
-      cell_chooser = std::move(chooser);
-      subcontrol_add(box);
-      box->window_set(window());
-      box->font_copy_from(this);
+      table().cell_chooser = std::move(chooser);
+      table().subcontrol_add(box);
+      box->window_set(table().window());
+      box->font_copy_from(&table());
       box->entry_select_by_data(c.text.to_int());
       cell_editor_place();
-      box->region_rect_set(inner_rect_get(), this);
-      if (is_hidden()) box->hidden_set(true);
+      box->region_rect_set(table().inner_rect_get(), &table());
+      if (table().is_hidden()) box->hidden_set(true);
       box->display_set(true);
       if (!self.alive()) return false;
       box->focus_request();
     } else {
-      std::unique_ptr<Editbox> made = cell_editor_create(column);
+      std::unique_ptr<Editbox> made = table().cell_editor_create(column);
       if (!made) return false;
       Editbox* editor = made.get();
-      cell_editor = std::move(made);
-      subcontrol_add(editor);
-      editor->font_copy_from(this);
-      editor->window_set(window());
-      if (!table_options.has(TableOption::EditorSelectsAll)) editor->edit_options.remove(EditOption::SelectOnFocus);
+      table().cell_editor = std::move(made);
+      table().subcontrol_add(editor);
+      editor->font_copy_from(&table());
+      editor->window_set(table().window());
+      if (!table().table_options.has(TableOption::EditorSelectsAll))
+        editor->edit_options.remove(EditOption::SelectOnFocus);
       if (col->multiline_cells()) editor->multiline_set(true);
       if (col->layout_flags.has(ColumnLayoutFlag::FileBrowse) && editor->feature_buttons_owned.empty()) {
         editor->feature_button_add("Browse", kTableFileBrowseCommand, nullptr, FeatureOption::None, nullptr, nullptr);
@@ -168,20 +173,20 @@ bool TableControl::cell_edit_open(int32_t row, int32_t column) {
       }
       // The text stands where the cell's text stood: the cell's indent,
       // no room above or below it.
-      editor->inner_margins.left = cell_indent_get(column);
+      editor->inner_margins.left = table().cell_indent_get(column);
       editor->inner_margins.top = 0;
       editor->inner_margins.bottom = 0;
       cell_editor_place();
-      editor->region_rect_set(inner_rect_get(), this);
+      editor->region_rect_set(table().inner_rect_get(), &table());
       if (!col->multiline_cells() && editor->line_count() > 1) editor->multiline_set(true);
-      cell_editor_created(row, column, editor);
-      if (!self.alive() || cell_editor.get() != editor) return false;
-      if (is_hidden()) editor->hidden_set(true);
+      table().cell_editor_created(row, column, editor);
+      if (!self.alive() || table().cell_editor.get() != editor) return false;
+      if (table().is_hidden()) editor->hidden_set(true);
       editor->display_set(true);
-      if (!self.alive() || cell_editor.get() != editor) return false;
+      if (!self.alive() || table().cell_editor.get() != editor) return false;
       editor->focus_request();
-      if (!self.alive() || cell_editor.get() != editor) return false;
-      if (table_options.has(TableOption::EditorSelectsAll)) {
+      if (!self.alive() || table().cell_editor.get() != editor) return false;
+      if (table().table_options.has(TableOption::EditorSelectsAll)) {
         editor->select_all(false);
       } else {
         editor->caret_to_end();
@@ -189,36 +194,37 @@ bool TableControl::cell_edit_open(int32_t row, int32_t column) {
     }
     if (!self.alive()) return false;
   }
-  invalidate();
-  focus_column_highlight_update();
-  feature_buttons_enable();
+  table().invalidate();
+  table().focus_column_highlight_update();
+  table().feature_buttons_enable();
   if (!self.alive()) return false;
-  if (ControlHost* w = window()) w->host_notices().table_edit_started(this, row, column, 1);
+  if (ControlHost* w = table().window()) w->host_notices().table_edit_started(&table(), row, column, 1);
   if (!self.alive()) return true;
-  cell_focus_notify(row, column, true);
+  table().cell_focus_notify(row, column, true);
   return true;
 }
 
-void TableControl::cell_editor_place() {
-  Control* editor = cell_editor ? static_cast<Control*>(cell_editor.get()) : cell_chooser.get();
+void TableEditing::cell_editor_place() {
+  Control* editor = table().cell_editor ? static_cast<Control*>(table().cell_editor.get()) : table().cell_chooser.get();
   if (!editor) return;
-  Rect r = cell_rect_get(focus_row_, focus_column_);
+  Rect r = table().cell_rect_get(table().focus_row_, table().focus_column_);
   if (r.is_empty()) {
     editor->rect_set(Rect(-1, -1, -2, -2));
     return;
   }
-  if (!setting_bool_get(kSettingShowColumnDividers)) r.right += divider_width_get();
-  const TableColumn* col = column_get(focus_column_);
+  if (!setting_bool_get(kSettingShowColumnDividers)) r.right += table().divider_width_get();
+  const TableColumn* col = table().column_get(table().focus_column_);
   if (col && col->multiline_cells()) {
-    if (cell_editor) {
-      const int32_t height = 3 * std::max(1, cell_editor->line_height_get()) + 2 * cell_editor->border_px();
+    if (table().cell_editor) {
+      const int32_t height =
+          3 * std::max(1, table().cell_editor->line_height_get()) + 2 * table().cell_editor->border_px();
       const int32_t middle = (r.top + r.bottom) / 2;
       r.top = middle - height / 2;
       r.bottom = r.top + height - 1;
     } else {
-      r.bottom += row_gap;
+      r.bottom += table().row_gap;
     }
-    const Rect& inner = inner_rect_get();
+    const Rect& inner = table().inner_rect_get();
     r.top = std::max(r.top, inner.top);
     r.bottom = std::min(r.bottom, inner.bottom);
   } else {
@@ -229,54 +235,54 @@ void TableControl::cell_editor_place() {
   editor->rect_set(r);
 }
 
-bool TableControl::cell_edit_commit() {
-  commit_refused_ = false;
-  if (!cell_focus_valid()) return false;
-  const int32_t row = focus_row_;
-  const int32_t column = focus_column_;
-  if (cell_editor) {
+bool TableEditing::cell_edit_commit() {
+  table().commit_refused_ = false;
+  if (!table().cell_focus_valid()) return false;
+  const int32_t row = table().focus_row_;
+  const int32_t column = table().focus_column_;
+  if (table().cell_editor) {
     String text;
-    cell_editor->value_text_get(text);
-    return cell_commit(row, column, text);
+    table().cell_editor->value_text_get(text);
+    return table().cell_commit(row, column, text);
   }
-  if (!cell_chooser) return false;
+  if (!table().cell_chooser) return false;
   Var value;
-  cell_chooser->value_get(value);
+  table().cell_chooser->value_get(value);
   String number;
   number.init_int(value.to_int());
-  TableCell* cell = cell_get(row, column);
+  TableCell* cell = table().cell_get(row, column);
   if (!cell || cell->text.equals(number)) return false;
   const String old_text = cell->text;
   cell->text = number;
   cell->flags.add(CellFlag::Modified);
-  options_set(ControlOption::Modified, true);
-  cell_redraw(row, column);
-  if (ControlHost* w = window()) w->host_notices().table_cell_changed(this, row, column, old_text, 0);
+  table().options_set(ControlOption::Modified, true);
+  table().cell_redraw(row, column);
+  if (ControlHost* w = table().window()) w->host_notices().table_cell_changed(&table(), row, column, old_text, 0);
   return true;
 }
 
-bool TableControl::cell_edit_close(bool cancel) {
-  if (!cell_editor_is_open() || closing_editor_) return false;
-  const int32_t row = focus_row_;
-  const int32_t column = focus_column_;
-  ControlRef self(this);
-  table_flags.set(TableFlag::LastCloseCommitted, !cancel);
+bool TableEditing::cell_edit_close(bool cancel) {
+  if (!table().cell_editor_is_open() || table().closing_editor_) return false;
+  const int32_t row = table().focus_row_;
+  const int32_t column = table().focus_column_;
+  ControlRef self(&table());
+  table().table_flags.set(TableFlag::LastCloseCommitted, !cancel);
   if (cancel) {
-    if (ControlHost* w = window()) w->host_notices().table_edit_cancelled(this, row, column);
+    if (ControlHost* w = table().window()) w->host_notices().table_edit_cancelled(&table(), row, column);
     if (!self.alive()) return false;
   } else {
     cell_edit_commit();
     if (!self.alive()) return false;
     // Refused: the editor stays with the text the user typed.
-    if (commit_refused_) return false;
+    if (table().commit_refused_) return false;
   }
-  if (!cell_editor_is_open()) return true;
-  row_redraw(row);
-  scrollbars_sync();
+  if (!table().cell_editor_is_open()) return true;
+  table().row_redraw(row);
+  table().scrollbars_sync();
   if (!self.alive()) return false;
-  editor_destroy();
+  table().editor_destroy();
   if (!self.alive()) return false;
-  feature_buttons_enable();
+  table().feature_buttons_enable();
   return true;
 }
 
@@ -305,14 +311,17 @@ void TableControl::editor_destroy() {
 
 // The hooks of the focused cell (table_focus.cpp) open and close the
 // editors built here.
-bool TableControl::cell_editor_open(int32_t row, int32_t column) { return cell_edit_open(row, column); }
+TableControl& TableEditHooks::table() { return static_cast<TableControl&>(*this); }
 
-void TableControl::cell_edit_finish() {
+bool TableEditHooks::cell_editor_open(int32_t row, int32_t column) { return table().cell_edit_open(row, column); }
+
+void TableEditHooks::cell_edit_finish() {
   // The rows or columns are about to change under the editor: its text is
   // offered once, and the editor goes whether the window took it or not.
-  ControlRef self(this);
-  cell_edit_close(false);
-  if (self.alive() && cell_editor_is_open()) editor_destroy();
+  TableControl& t = table();
+  ControlRef self(&t);
+  t.cell_edit_close(false);
+  if (self.alive() && t.cell_editor_is_open()) t.editor_destroy();
 }
 
 void TableControl::focus_changed(bool gained) {

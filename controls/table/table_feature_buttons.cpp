@@ -19,35 +19,39 @@ constexpr int32_t kMenuCommand = 11214;
 
 }  // namespace
 
-ButtonControl* TableControl::feature_button_add(const char* caption, int32_t command, const char* balloon_text,
-                                                const char* help_topic, FlagWord<FeatureOption> options,
-                                                Picture* picture, const char* hotkey_text) {
+TableControl& TableFeatureButtons::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableFeatureButtons::table() const { return static_cast<const TableControl&>(*this); }
+
+ButtonControl* TableFeatureButtons::feature_button_add(const char* caption, int32_t command, const char* balloon_text,
+                                                       const char* help_topic, FlagWord<FeatureOption> options,
+                                                       Picture* picture, const char* hotkey_text) {
   if (options.has(FeatureOption::SmallMargins)) options.add(FeatureOption::NaturalWidth);
   auto made = feature_button_make(caption, command, balloon_text, options, picture, hotkey_text);
   ButtonControl* button = made.get();
   if (help_topic) button->help_edit().topic = help_topic;
-  if (table_options.has(TableOption::ButtonsKeyFocusable))
+  if (table().table_options.has(TableOption::ButtonsKeyFocusable))
     button->options_set(ControlOption::IndependentlyFocusable, false);
-  feature_buttons_.push_back(button);
-  feature_buttons_owned_.push_back(std::move(made));
-  feature_button_attach(*this, *button);
+  table().feature_buttons_.push_back(button);
+  table().feature_buttons_owned_.push_back(std::move(made));
+  feature_button_attach(table(), *button);
   return button;
 }
 
-void TableControl::feature_buttons_enable() {
-  if (!is_enabled()) return;
-  const bool focused = focus_within();
-  const bool content = row_count() > 0;
-  const bool cell = cell_focus_valid();
+void TableFeatureButtons::feature_buttons_enable() {
+  if (!table().is_enabled()) return;
+  const bool focused = table().focus_within();
+  const bool content = table().row_count() > 0;
+  const bool cell = table().cell_focus_valid();
   // The selection is asked once per pass.
   int selection = -1;
   auto selected = [&] {
-    if (selection < 0) selection = has_target() ? 1 : 0;
+    if (selection < 0) selection = table().has_target() ? 1 : 0;
     return selection == 1;
   };
-  ControlRef self(this);
-  for (size_t i = 0; i < feature_buttons_.size() && self.alive(); ++i) {
-    ButtonControl* b = feature_buttons_[i];
+  ControlRef self(&table());
+  for (size_t i = 0; i < table().feature_buttons_.size() && self.alive(); ++i) {
+    ButtonControl* b = table().feature_buttons_[i];
     const FlagWord<FeatureOption> o = b->feature_options;
     if (o.has(FeatureOption::AlwaysDisabled)) {
       b->enable(false);
@@ -66,7 +70,7 @@ void TableControl::feature_buttons_enable() {
   }
 }
 
-void TableControl::move_buttons_add(int32_t type, FlagWord<FeatureOption> options) {
+void TableFeatureButtons::move_buttons_add(int32_t type, FlagWord<FeatureOption> options) {
   const bool captioned = type < 3 || type > 6;
   options.add(FeatureOption::NeedsSelection | FeatureOption::Repeats);
   if (!captioned) options.add(FeatureOption::NoMargins | FeatureOption::NaturalWidth);
@@ -80,19 +84,21 @@ void TableControl::move_buttons_add(int32_t type, FlagWord<FeatureOption> option
     up->icon_set(35);
     down->icon_set(39);
   }
-  table_options.add(TableOption::RowsMovable);
+  table().table_options.add(TableOption::RowsMovable);
 }
 
 // ---- Where the buttons stand ----
 
-int32_t TableControl::feature_band_height() const {
-  if (feature_buttons_.empty() || !window()) return 0;
+int32_t TableFeatureButtons::feature_band_height() const {
+  if (table().feature_buttons_.empty() || !table().window()) return 0;
   int32_t band = 0;
-  for (ButtonControl* b : feature_buttons_) band = std::max(band, b->natural_height_get(0));
+  for (ButtonControl* b : table().feature_buttons_) band = std::max(band, b->natural_height_get(0));
   return band;
 }
 
-int32_t TableControl::row_button_width() const { return row_button_ && window() ? header_height : 0; }
+int32_t TableFeatureButtons::row_button_width() const {
+  return table().row_button_ && table().window() ? table().header_height : 0;
+}
 
 void TableControl::buttons_place() {
   ControlRef self(this);
@@ -126,19 +132,19 @@ void TableControl::buttons_place() {
 
 // ---- The row button ----
 
-ButtonControl* TableControl::row_button_add() {
-  if (row_button_) return row_button_.get();
+ButtonControl* TableFeatureButtons::row_button_add() {
+  if (table().row_button_) return table().row_button_.get();
   ButtonControl* button = row_button_create(FeatureOption::None);
   feature_button_margins_set(*button, 0.0);
-  if (is_hidden()) button->hidden_set(true);
-  if (is_displayed()) button->display_set(true);
+  if (table().is_hidden()) button->hidden_set(true);
+  if (table().is_displayed()) button->display_set(true);
   return button;
 }
 
-ButtonControl* TableControl::row_button_create(FlagWord<FeatureOption> options) {
-  if (!row_button_) {
-    row_button_ = std::make_unique<ButtonControl>();
-    ButtonControl& b = *row_button_;
+ButtonControl* TableFeatureButtons::row_button_create(FlagWord<FeatureOption> options) {
+  if (!table().row_button_) {
+    table().row_button_ = std::make_unique<ButtonControl>();
+    ButtonControl& b = *table().row_button_;
     b.embedded_style_set();
     b.icon_set(kMenuGlyph);
     b.commands.main = kMenuCommand;
@@ -151,20 +157,20 @@ ButtonControl* TableControl::row_button_create(FlagWord<FeatureOption> options) 
                   true);
     b.borderless_set(true);
     b.focusable_set(false);
-    subcontrol_add(&b);
-    if (window()) b.window_set(window());
-    headers_renumber();
-    cell_controls_number();
+    table().subcontrol_add(&b);
+    if (table().window()) b.window_set(table().window());
+    table().headers_renumber();
+    table().cell_controls_number();
   }
-  ControlRef self(this);
-  layout_request();
-  return self.alive() ? row_button_.get() : nullptr;
+  ControlRef self(&table());
+  table().layout_request();
+  return self.alive() ? table().row_button_.get() : nullptr;
 }
 
-void TableControl::row_button_remove() {
-  if (!row_button_) return;
-  row_button_.reset();
-  headers_renumber();
-  cell_controls_number();
-  layout_request();
+void TableFeatureButtons::row_button_remove() {
+  if (!table().row_button_) return;
+  table().row_button_.reset();
+  table().headers_renumber();
+  table().cell_controls_number();
+  table().layout_request();
 }

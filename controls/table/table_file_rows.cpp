@@ -125,6 +125,12 @@ bool TableFileRows::drop(DropEvent& event, const std::vector<String>& wide_paths
   return true;
 }
 
+TableControl& TableFileDropHooks::table() { return static_cast<TableControl&>(*this); }
+
+bool TableFileDropHooks::file_row_add(int32_t& row, const String& wide_path) {
+  return table().file_rows().row_fill(row, wide_path);
+}
+
 bool TableFileRows::row_fill(int32_t& row, const String& wide_path) {
   String name;
   path_name_w(wide_path, &name);

@@ -29,6 +29,10 @@ constexpr int32_t kDividerGrip = 3;
 
 }  // namespace
 
+TableControl& TableGeometry::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableGeometry::table() const { return static_cast<const TableControl&>(*this); }
+
 void TableControl::do_relayout() {
   Control::do_relayout();
   // Default widths worked out before the window existed are measured now.
@@ -66,77 +70,77 @@ void TableControl::do_relayout() {
   if (self.alive()) buttons_place();
 }
 
-int32_t TableControl::row_divider_height() const {
+int32_t TableGeometry::row_divider_height() const {
   // The table's own choice: off, as the setting says, or on.
-  if (!row_dividers_get()) return 0;
-  const int32_t h = window() ? line_height_get() : 0;
+  if (!table().row_dividers_get()) return 0;
+  const int32_t h = table().window() ? table().line_height_get() : 0;
   return std::max(1, static_cast<int32_t>(std::lround(h * 0.0375)));
 }
 
-int32_t TableControl::row_height_update() {
-  Canvas* canvas = window() ? window()->host_canvas() : nullptr;
-  const int32_t h = canvas && canvas->hdc ? line_height_ensure() : 0;
+int32_t TableGeometry::row_height_update() {
+  Canvas* canvas = table().window() ? table().window()->host_canvas() : nullptr;
+  const int32_t h = canvas && canvas->hdc ? table().line_height_ensure() : 0;
   if (h <= 0) {
-    row_height = 1;
-    row_gap = 0;
-    return row_height;
+    table().row_height = 1;
+    table().row_gap = 0;
+    return table().row_height;
   }
   double x = 1.0;
   double y = 1.0;
-  window()->host_scales_get(&x, &y);
+  table().window()->host_scales_get(&x, &y);
   const int32_t divider = row_divider_height();
-  row_gap = divider;
-  row_height = std::max(4, setting_int_get(kSettingTablePaddingY) + h + divider +
-                               static_cast<int32_t>(std::ceil(y)));
-  return row_height;
+  table().row_gap = divider;
+  table().row_height =
+      std::max(4, setting_int_get(kSettingTablePaddingY) + h + divider + static_cast<int32_t>(std::ceil(y)));
+  return table().row_height;
 }
 
-int32_t TableControl::rows_top() const { return rect_get().top + border_px() + header_height; }
+int32_t TableGeometry::rows_top() const { return table().rect_get().top + table().border_px() + table().header_height; }
 
-int32_t TableControl::row_screen_line(int32_t row) const {
-  const TableRow* r = row_record(row);
+int32_t TableGeometry::row_screen_line(int32_t row) const {
+  const TableRow* r = table().row_record(row);
   if (!r || r->hidden) return -1;
-  const int32_t line = order_.line_of(row);
-  if (line < first_line_) return -1;
-  if (shown_rows_ == row_count()) return line - first_line_;
+  const int32_t line = table().order_.line_of(row);
+  if (line < table().first_line_) return -1;
+  if (table().shown_rows_ == table().row_count()) return line - table().first_line_;
   int32_t screen = 0;
-  for (int32_t p = first_line_; p < line; ++p) {
-    if (!row_hidden(order_.row_at(p))) ++screen;
+  for (int32_t p = table().first_line_; p < line; ++p) {
+    if (!table().row_hidden(table().order_.row_at(p))) ++screen;
   }
   return screen;
 }
 
-Rect TableControl::cell_rect_get(int32_t row, int32_t column) const {
+Rect TableGeometry::cell_rect_get(int32_t row, int32_t column) const {
   const int32_t line = row_screen_line(row);
-  if (line < 0 || line >= lines_first_count || !column_get(column)) return rect_nowhere();
-  const Rect& inner = inner_rect_get();
-  const int32_t step = table_pixel_step(*this);
-  int32_t x = inner.left - horizontal_scroll;
+  if (line < 0 || line >= table().lines_first_count || !table().column_get(column)) return rect_nowhere();
+  const Rect& inner = table().inner_rect_get();
+  const int32_t step = table_pixel_step(table());
+  int32_t x = inner.left - table().horizontal_scroll;
   for (int32_t c = 0; c < column; ++c) {
-    if (columns_[c]->is_shown()) x += columns_[c]->width + divider_width_get();
+    if (table().columns_[c]->is_shown()) x += table().columns_[c]->width + table().divider_width_get();
   }
-  const TableColumn& col = *columns_[column];
+  const TableColumn& col = *table().columns_[column];
   if (!col.is_shown() || x > inner.right || x + col.width - step < inner.left) return rect_nowhere();
-  const int32_t top = rows_top() + row_height * line;
-  return Rect(x, top, x + col.width - step, top + row_height - row_gap - 1);
+  const int32_t top = rows_top() + table().row_height * line;
+  return Rect(x, top, x + col.width - step, top + table().row_height - table().row_gap - 1);
 }
 
-bool TableControl::row_rect_get(int32_t row, Rect& out) const {
+bool TableGeometry::row_rect_get(int32_t row, Rect& out) const {
   const int32_t line = row_screen_line(row);
-  if (line < 0 || line >= lines_first_count) return false;
-  const Rect& inner = inner_rect_get();
-  const int32_t top = rows_top() + row_height * line;
-  out = Rect(inner.left, top, inner.right, top + row_height - 1 - row_divider_height());
+  if (line < 0 || line >= table().lines_first_count) return false;
+  const Rect& inner = table().inner_rect_get();
+  const int32_t top = rows_top() + table().row_height * line;
+  out = Rect(inner.left, top, inner.right, top + table().row_height - 1 - row_divider_height());
   return true;
 }
 
 // ---- Hit tests ----
 
-int32_t TableControl::column_at_x(int32_t x) const {
-  int32_t left = inner_rect_get().left - horizontal_scroll;
-  const int32_t divider = divider_width_get();
-  for (int32_t c = 0; c < column_count(); ++c) {
-    const TableColumn& col = *columns_[c];
+int32_t TableGeometry::column_at_x(int32_t x) const {
+  int32_t left = table().inner_rect_get().left - table().horizontal_scroll;
+  const int32_t divider = table().divider_width_get();
+  for (int32_t c = 0; c < table().column_count(); ++c) {
+    const TableColumn& col = *table().columns_[c];
     if (!col.is_shown()) continue;
     if (x >= left && x < left + col.width + divider) return c;
     left += col.width + divider;
@@ -144,11 +148,11 @@ int32_t TableControl::column_at_x(int32_t x) const {
   return -1;
 }
 
-bool TableControl::cell_at_point(Point point, int32_t& row, int32_t& column) const {
+bool TableGeometry::cell_at_point(Point point, int32_t& row, int32_t& column) const {
   row = -1;
   column = -1;
-  const Rect& inner = inner_rect_get();
-  if (row_height <= 0 || point.x < inner.left || point.x > inner.right || point.y < rows_top() ||
+  const Rect& inner = table().inner_rect_get();
+  if (table().row_height <= 0 || point.x < inner.left || point.x > inner.right || point.y < rows_top() ||
       point.y > inner.bottom) {
     return false;
   }
@@ -160,61 +164,61 @@ bool TableControl::cell_at_point(Point point, int32_t& row, int32_t& column) con
   return true;
 }
 
-int32_t TableControl::row_at_point(Point point, FlagWord<RowAtPointFlag> flags) const {
-  if (row_height <= 0 || row_count() == 0) return -1;
+int32_t TableGeometry::row_at_point(Point point, FlagWord<RowAtPointFlag> flags) const {
+  if (table().row_height <= 0 || table().row_count() == 0) return -1;
   const int32_t dy = point.y - rows_top();
-  int32_t screen = dy < 0 ? -1 : dy / row_height;
-  if (dy < 0 || screen >= lines_first_count) {
+  int32_t screen = dy < 0 ? -1 : dy / table().row_height;
+  if (dy < 0 || screen >= table().lines_first_count) {
     if (!flags.has(RowAtPointFlag::Outside)) return -1;
-    screen = dy < 0 ? -1 : lines_first_count;
+    screen = dy < 0 ? -1 : table().lines_first_count;
   }
   // The display position of that screen line, walking over hidden rows.
-  int32_t position = first_line_;
-  if (shown_rows_ == row_count()) {
+  int32_t position = table().first_line_;
+  if (table().shown_rows_ == table().row_count()) {
     position += screen;
   } else if (screen < 0) {
     do {
       --position;
-    } while (position >= 0 && row_hidden(order_.row_at(position)));
+    } while (position >= 0 && table().row_hidden(table().order_.row_at(position)));
   } else {
     int32_t seen = -1;
-    for (; position < row_count(); ++position) {
-      if (!row_hidden(order_.row_at(position)) && ++seen == screen) break;
+    for (; position < table().row_count(); ++position) {
+      if (!table().row_hidden(table().order_.row_at(position)) && ++seen == screen) break;
     }
   }
   if (position < 0) return -1;
-  if (position >= row_count()) {
-    if (flags.has(RowAtPointFlag::ClampToEnd)) return row_count();
-    if (flags.has(RowAtPointFlag::ClampToLast)) return order_.row_at(row_count() - 1);
+  if (position >= table().row_count()) {
+    if (flags.has(RowAtPointFlag::ClampToEnd)) return table().row_count();
+    if (flags.has(RowAtPointFlag::ClampToLast)) return table().order_.row_at(table().row_count() - 1);
     return -1;
   }
-  return order_.row_at(position);
+  return table().order_.row_at(position);
 }
 
-int32_t TableControl::heading_at_point(Point point) const {
-  for (int32_t c = 0; c < column_count(); ++c) {
-    const ButtonControl& header = columns_[c]->header;
+int32_t TableGeometry::heading_at_point(Point point) const {
+  for (int32_t c = 0; c < table().column_count(); ++c) {
+    const ButtonControl& header = table().columns_[c]->header;
     if (header.is_shown() && header.rect_get().contains_point(point)) return c;
   }
   return -1;
 }
 
-int32_t TableControl::heading_boundary_at_point(Point point) const {
+int32_t TableGeometry::heading_boundary_at_point(Point point) const {
   const int32_t c = heading_at_point(point);
   if (c < 0) return -1;
-  const Rect& r = columns_[c]->header.rect_get();
+  const Rect& r = table().columns_[c]->header.rect_get();
   return point.x > (r.left + r.right) / 2 ? c + 1 : c;
 }
 
-int32_t TableControl::heading_divider_at_point(Point point) const {
-  const Rect& box = rect_get();
-  if (header_height <= 0 || point.y < box.top || point.y >= rows_top()) return -1;
-  const int32_t divider = divider_width_get();
-  int32_t right = inner_rect_get().left - horizontal_scroll;
+int32_t TableGeometry::heading_divider_at_point(Point point) const {
+  const Rect& box = table().rect_get();
+  if (table().header_height <= 0 || point.y < box.top || point.y >= rows_top()) return -1;
+  const int32_t divider = table().divider_width_get();
+  int32_t right = table().inner_rect_get().left - table().horizontal_scroll;
   int32_t best = -1;
   int32_t best_distance = kDividerGrip + 1;
-  for (int32_t c = 0; c < column_count(); ++c) {
-    const TableColumn& col = *columns_[c];
+  for (int32_t c = 0; c < table().column_count(); ++c) {
+    const TableColumn& col = *table().columns_[c];
     if (!col.is_shown()) continue;
     right += col.width + divider;
     // The divider's middle: the boundary between this column and the next.

@@ -42,81 +42,89 @@ MenuOption* table_menu_item(Menu& menu, const char* text, CommandId id, int32_t 
 
 // ---- Measures ----
 
-int32_t TableControl::column_x_get(int32_t n) const {
-  if (n < 0 || n >= column_count()) return -1;
+TableControl& TableMenus::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableMenus::table() const { return static_cast<const TableControl&>(*this); }
+
+int32_t TableMenus::column_x_get(int32_t n) const {
+  if (n < 0 || n >= table().column_count()) return -1;
   int32_t x = 0;
   for (int32_t c = 0; c <= n; ++c) {
-    const TableColumn* col = column_get(c);
+    const TableColumn* col = table().column_get(c);
     if (!col->is_shown()) continue;
     x += col->width;
-    if (c < n) x += divider_width_get();
+    if (c < n) x += table().divider_width_get();
   }
   return x - 1;
 }
 
-int32_t TableControl::visible_columns_count() const {
+int32_t TableMenus::visible_columns_count() const {
   int32_t count = 0;
-  for (int32_t c = 0; c < column_count(); ++c) count += column_get(c)->is_shown() ? 1 : 0;
+  for (int32_t c = 0; c < table().column_count(); ++c) count += table().column_get(c)->is_shown() ? 1 : 0;
   return count;
 }
 
 // ---- Bookmark and clipboard ----
 
-bool TableControl::bookmark_set() {
-  if (!cell_focus_valid()) return false;
-  bookmark_row = focus_row();
-  bookmark_column = focus_column();
+bool TableMenus::bookmark_set() {
+  if (!table().cell_focus_valid()) return false;
+  table().bookmark_row = table().focus_row();
+  table().bookmark_column = table().focus_column();
   return true;
 }
 
-bool TableControl::bookmark_return() {
-  if (!cell_valid(bookmark_row, bookmark_column)) return false;
-  if (focus_row() == bookmark_row && focus_column() == bookmark_column) {
-    ControlRef self(this);
-    focus_request();
-    return self.alive() && has_focus();
+bool TableMenus::bookmark_return() {
+  if (!table().cell_valid(table().bookmark_row, table().bookmark_column)) return false;
+  if (table().focus_row() == table().bookmark_row && table().focus_column() == table().bookmark_column) {
+    ControlRef self(&table());
+    table().focus_request();
+    return self.alive() && table().has_focus();
   }
-  return cell_edit(bookmark_row, bookmark_column, CellEditFlag::None);
+  return table().cell_edit(table().bookmark_row, table().bookmark_column, CellEditFlag::None);
 }
 
-bool TableControl::focused_cell_copy() {
-  if (!cell_focus_valid() || !window()) return false;
-  return window()->host_clipboard_text_set(cell_display_text_get(focus_row(), focus_column()));
+bool TableMenus::focused_cell_copy() {
+  if (!table().cell_focus_valid() || !table().window()) return false;
+  return table().window()->host_clipboard_text_set(
+      table().cell_display_text_get(table().focus_row(), table().focus_column()));
 }
 
 // ---- The menus ----
 
-void TableControl::context_items_add(Menu& menu) {
-  const bool enabled = is_enabled();
-  if (cell_valid(bookmark_row, bookmark_column)) table_menu_item(menu, "Bookmark-return", CommandId::CellBookmarkReturn);
-  if (cell_focus_valid()) table_menu_item(menu, "Bookmark-set", CommandId::CellBookmarkSet);
-  if (enabled && !table_options.has(TableOption::NoJumpToRow) && visible_row_count_get() > 1) {
+void TableMenus::context_items_add(Menu& menu) {
+  const bool enabled = table().is_enabled();
+  if (table().cell_valid(table().bookmark_row, table().bookmark_column))
+    table_menu_item(menu, "Bookmark-return", CommandId::CellBookmarkReturn);
+  if (table().cell_focus_valid()) table_menu_item(menu, "Bookmark-set", CommandId::CellBookmarkSet);
+  if (enabled && !table().table_options.has(TableOption::NoJumpToRow) && table().visible_row_count_get() > 1) {
     table_menu_item(menu, "Jump to row", CommandId::RowJump);
   }
   table_menu_item(menu, "Column widths: default", CommandId::ColumnWidthsDefault);
   table_menu_item(menu, "Column widths: maximize", CommandId::ColumnWidthsMaximize);
   table_menu_item(menu, "Column widths: minimize", CommandId::ColumnWidthsMinimize);
-  if (row_count() > 0) table_menu_item(menu, "Statistics", CommandId::TableStatistics);
+  if (table().row_count() > 0) table_menu_item(menu, "Statistics", CommandId::TableStatistics);
   if (!enabled) return;
-  if (menu_options.has(TableMenuOption::DeleteAllRows) && row_count() > 1) {
+  if (table().menu_options.has(TableMenuOption::DeleteAllRows) && table().row_count() > 1) {
     table_menu_item(menu, "Delete all rows", CommandId::RowsDeleteAll);
   }
-  if (menu_options.has(TableMenuOption::CsvImport)) table_menu_item(menu, "Import from CSV file", CommandId::CsvImport);
-  if (row_count() > 0) {
-    if (!menu_options.has(TableMenuOption::NoCsvExport)) table_menu_item(menu, "Export to CSV file", CommandId::CsvExport);
-    if (!menu_options.has(TableMenuOption::NoHtmlExport)) {
+  if (table().menu_options.has(TableMenuOption::CsvImport))
+    table_menu_item(menu, "Import from CSV file", CommandId::CsvImport);
+  if (table().row_count() > 0) {
+    if (!table().menu_options.has(TableMenuOption::NoCsvExport))
+      table_menu_item(menu, "Export to CSV file", CommandId::CsvExport);
+    if (!table().menu_options.has(TableMenuOption::NoHtmlExport)) {
       table_menu_item(menu, "Export to HTML file", CommandId::HtmlExport);
     }
   }
 }
 
-void TableControl::options_menu_add(Menu& menu) {
-  if (menu_options.has(TableMenuOption::HideColumnsMenu)) {
+void TableMenus::options_menu_add(Menu& menu) {
+  if (table().menu_options.has(TableMenuOption::HideColumnsMenu)) {
     Menu* hide = menu.submenu_add("Hide columns", nullptr, 0);
-    for (int32_t c = 0; c < column_count(); ++c) {
-      const TableColumn* col = column_get(c);
+    for (int32_t c = 0; c < table().column_count(); ++c) {
+      const TableColumn* col = table().column_get(c);
       if (col->flags.has(ColumnFlag::NeverShown)) continue;
-      MenuOption* item = table_menu_item(*hide, column_name_get(c).c_str(), CommandId::ColumnHide, c + 1);
+      MenuOption* item = table_menu_item(*hide, table().column_name_get(c).c_str(), CommandId::ColumnHide, c + 1);
       if (!item) continue;
       item->flags.add(MenuOptionFlag::CheckItem);
       item->checked_set(col->hidden);
@@ -137,20 +145,20 @@ void TableControl::options_menu_add(Menu& menu) {
       item->checked_set(current == e.value || (e.value == 2 && current != 0 && current != 1));
     }
   };
-  modes("Alternating rows", CommandId::AlternatingRows, alternating_rows_mode,
+  modes("Alternating rows", CommandId::AlternatingRows, table().alternating_rows_mode,
         setting_bool_get(kSettingAlternatingRows), "Enabled", "Disabled");
-  modes("Row dividers", CommandId::RowDividers, row_dividers_mode, setting_bool_get(kSettingRowDividers), "Visible",
-        "Hidden");
-  if (!menu_options.has(TableMenuOption::NoTabThroughItem)) {
-    menu.option_add_with_data("Tab through cells", 11000, &tab_through_cells, MenuOptionFlag::CheckItem);
+  modes("Row dividers", CommandId::RowDividers, table().row_dividers_mode, setting_bool_get(kSettingRowDividers),
+        "Visible", "Hidden");
+  if (!table().menu_options.has(TableMenuOption::NoTabThroughItem)) {
+    menu.option_add_with_data("Tab through cells", 11000, &table().tab_through_cells, MenuOptionFlag::CheckItem);
   }
-  if (menu_options.has(TableMenuOption::DualSortingItem)) {
-    table_menu_item(menu, "Dual column sorting", CommandId::DualSorting, 0, dual_sort);
+  if (table().menu_options.has(TableMenuOption::DualSortingItem)) {
+    table_menu_item(menu, "Dual column sorting", CommandId::DualSorting, 0, table().dual_sort);
   }
 }
 
-void TableControl::sort_types_menu_add(Menu& menu, int32_t column) {
-  const int32_t current = column_sort_method_get(column);
+void TableMenus::sort_types_menu_add(Menu& menu, int32_t column) {
+  const int32_t current = table().column_sort_method_get(column);
   for (int32_t i = 0;; ++i) {
     int32_t command = 0;
     SortType type = SortType::TextCaseless;
@@ -162,8 +170,8 @@ void TableControl::sort_types_menu_add(Menu& menu, int32_t column) {
   }
 }
 
-void TableControl::header_menu_add(Menu& menu, int32_t column, bool alignment, bool sorting) {
-  const TableColumn* col = column_get(column);
+void TableMenus::header_menu_add(Menu& menu, int32_t column, bool alignment, bool sorting) {
+  const TableColumn* col = table().column_get(column);
   if (!col) return;
   if (alignment) {
     Menu* align = menu.submenu_add("Alignment", nullptr, 0);
@@ -175,26 +183,26 @@ void TableControl::header_menu_add(Menu& menu, int32_t column, bool alignment, b
   if (sorting) sort_types_menu_add(*menu.submenu_add("Sort method", nullptr, 0), column);
 }
 
-void TableControl::column_menu_add(Menu& menu, int32_t column) {
-  const TableColumn* col = column_get(column);
+void TableMenus::column_menu_add(Menu& menu, int32_t column) {
+  const TableColumn* col = table().column_get(column);
   if (!col) return;
-  const bool rows = row_count() > 0;
-  const bool enabled = is_enabled();
+  const bool rows = table().row_count() > 0;
+  const bool enabled = table().is_enabled();
   const bool text = col->type == TableColumnType::Text || col->type == TableColumnType::Plain;
   const bool number = col->type == TableColumnType::Integer;
   menu.separator_add();
-  if (rows && column_sortable(column)) {
+  if (rows && table().column_sortable(column)) {
     menu.item_add("Sort ascending", table_menu_id(CommandId::SortAscending), kTableGlyphSortAscending)->command_extra =
         column + 1;
     menu.item_add("Sort descending", table_menu_id(CommandId::SortDescending), kTableGlyphSortDescending)
         ->command_extra = column + 1;
   }
-  if (rows && (column == sort_columns[0] || column == sort_columns[1])) {
+  if (rows && (column == table().sort_columns[0] || column == table().sort_columns[1])) {
     table_menu_item(menu, "Don't sort rows", CommandId::ColumnUnsorted, column + 1);
   }
   if (col->width_maximizable()) table_menu_item(menu, "Column width: maximize", CommandId::ColumnWidthMaximize, column + 1);
   table_menu_item(menu, "Column width: minimize", CommandId::ColumnWidthMinimize, column + 1);
-  if (rows && !menu_options.has(TableMenuOption::NoColumnCopy) &&
+  if (rows && !table().menu_options.has(TableMenuOption::NoColumnCopy) &&
       !col->layout_flags.has(ColumnLayoutFlag::NoColumnCopy) && (text || number)) {
     table_menu_item(menu, "Copy entire column to clipboard", CommandId::ColumnCopy, column + 1);
   }
@@ -206,59 +214,60 @@ void TableControl::column_menu_add(Menu& menu, int32_t column) {
     }
     const bool editable_text = (text && col->editable()) || number;
     // New rows from the clipboard's lines, only while it holds text.
-    if (editable_text && menu_options.has(TableMenuOption::RowsAddable) && window() &&
-        window()->host_clipboard_has_text()) {
+    if (editable_text && table().menu_options.has(TableMenuOption::RowsAddable) && table().window() &&
+        table().window()->host_clipboard_has_text()) {
       table_menu_item(menu, "Paste new rows", CommandId::RowsPasteNew, column + 1);
     }
-    if (editable_text && row_count() > 1) {
-      if (!menu_options.has(TableMenuOption::NoColumnFill)) {
+    if (editable_text && table().row_count() > 1) {
+      if (!table().menu_options.has(TableMenuOption::NoColumnFill)) {
         table_menu_item(menu, "Set entire column", CommandId::ColumnFill, column + 1);
       }
       if (text) table_menu_item(menu, "Trim column whitespace", CommandId::ColumnTrim, column + 1);
     }
-    if (text && !col->choices && (col->editable() || selection_mode_get() == TableSelection::MultipleRows) &&
-        row_count() > 1) {
+    if (text && !col->choices && (col->editable() || table().selection_mode_get() == TableSelection::MultipleRows) &&
+        table().row_count() > 1) {
       table_menu_item(menu, "Search column\tCtrl+Shift+N", CommandId::ColumnSearch, column + 1);
-      if (column_search_.column_search_text_exists()) {
+      if (table().column_search_.column_search_text_exists()) {
         table_menu_item(menu, "Search column/continue\tCtrl+N", CommandId::ColumnSearchContinue, column + 1);
       }
     }
-    if (col->reset_kind != 0 && row_count() > 1) table_menu_item(menu, "Reset entire column", CommandId::ColumnReset, column + 1);
+    if (col->reset_kind != 0 && table().row_count() > 1)
+      table_menu_item(menu, "Reset entire column", CommandId::ColumnReset, column + 1);
   }
-  column_menu_extra(menu, column);
-  if (menu_options.has(TableMenuOption::FlatColumnOptions)) {
+  table().column_menu_extra(menu, column);
+  if (table().menu_options.has(TableMenuOption::FlatColumnOptions)) {
     header_menu_add(menu, column, true, true);
   } else {
     header_menu_add(*menu.submenu_add("Column options", nullptr, 0), column, true, true);
   }
 }
 
-bool TableControl::menu_step_run(TableMenuStep step, Menu& menu) {
-  ControlRef self(this);
+bool TableMenus::menu_step_run(TableMenuStep step, Menu& menu) {
+  ControlRef self(&table());
   // The table and its owners, then the window; any of them may take the
   // table away.
   std::vector<ControlRef> askers;
-  for (Control* c = this; c; c = c->owner_get()) askers.emplace_back(c);
+  for (Control* c = &table(); c; c = c->owner_get()) askers.emplace_back(c);
   for (const ControlRef& asker : askers) {
-    if (Control* c = asker.get()) c->owner_notices().table_menu_step(this, step, menu);
+    if (Control* c = asker.get()) c->owner_notices().table_menu_step(&table(), step, menu);
     if (!self.alive()) return false;
   }
-  if (ControlHost* w = window()) w->host_notices().table_menu_step(this, step, menu);
+  if (ControlHost* w = table().window()) w->host_notices().table_menu_step(&table(), step, menu);
   return self.alive();
 }
 
-bool TableControl::menu_from_button(const Control* origin) const {
-  if (!origin || origin == this) return false;
-  if (origin == row_button_get()) return true;
-  for (const ButtonControl* b : feature_buttons_) {
+bool TableMenus::menu_from_button(const Control* origin) const {
+  if (!origin || origin == &table()) return false;
+  if (origin == table().row_button_get()) return true;
+  for (const ButtonControl* b : table().feature_buttons_) {
     if (b == origin && b->commands.main == command_value(CommandId::ContextMenuKeyboard)) return true;
   }
   return false;
 }
 
-int32_t TableControl::column_marked_count(int32_t column) const {
+int32_t TableMenus::column_marked_count(int32_t column) const {
   int32_t count = 0;
-  for (int32_t r = 0; r < row_count(); ++r) count += cell_marked(r, column) ? 1 : 0;
+  for (int32_t r = 0; r < table().row_count(); ++r) count += table().cell_marked(r, column) ? 1 : 0;
   return count;
 }
 
@@ -383,75 +392,74 @@ void TableControl::context_menu_keyboard() {
 
 // ---- The menus' commands ----
 
-bool TableControl::menu_command_run(int32_t id) {
-  const int32_t argument = table_menu_argument(*this);
-  const bool from_column = argument > 0 && column_get(argument - 1) != nullptr;
-  const int32_t column = from_column ? argument - 1 : focus_column();
-  ControlRef self(this);
+bool TableMenus::menu_command_run(int32_t id) {
+  const int32_t argument = table_menu_argument(table());
+  const bool from_column = argument > 0 && table().column_get(argument - 1) != nullptr;
+  const int32_t column = from_column ? argument - 1 : table().focus_column();
+  ControlRef self(&table());
   switch (static_cast<CommandId>(id)) {
     case CommandId::CellBookmarkReturn: bookmark_return(); return true;
     case CommandId::CellBookmarkSet: bookmark_set(); return true;
     case CommandId::CellCopyText: focused_cell_copy(); return true;
     case CommandId::SortAscending:
     case CommandId::SortDescending:
-      sort_set(column, id == table_menu_id(CommandId::SortAscending), true);
+      table().sort_set(column, id == table_menu_id(CommandId::SortAscending), true);
       return true;
     case CommandId::RowsSelectAll:
     case CommandId::RowsDeselectAll: {
       // From a row-selecting column: its marks; else the row selection.
-      const TableColumn* col = column_get(column);
-      if (!from_column || selection_mode_get() == TableSelection::MultipleRows || !col || !col->selects_rows()) {
+      const TableColumn* col = table().column_get(column);
+      if (!from_column || table().selection_mode_get() == TableSelection::MultipleRows || !col ||
+          !col->selects_rows()) {
         return false;
       }
-      column_tools_.column_marks_set(column, id == table_menu_id(CommandId::RowsSelectAll));
+      table().column_tools_.column_marks_set(column, id == table_menu_id(CommandId::RowsSelectAll));
       return true;
     }
     case CommandId::RowsUnsorted:
-    case CommandId::ColumnUnsorted: sort_clear(SortClearFlag::None); return true;
+    case CommandId::ColumnUnsorted: table().sort_clear(SortClearFlag::None); return true;
     case CommandId::DualSorting:
-      dual_sort = !dual_sort;
-      if (!dual_sort) sort_clear(SortClearFlag::KeepPrimary);
-      if (self.alive()) sort_header_update();
+      table().dual_sort = !table().dual_sort;
+      if (!table().dual_sort) table().sort_clear(SortClearFlag::KeepPrimary);
+      if (self.alive()) table().sort_header_update();
       return true;
     case CommandId::ColumnHide:
-      if (from_column) column_hidden_toggle(column);
+      if (from_column) table().column_hidden_toggle(column);
       return true;
     case CommandId::AlternatingRows:
-      alternating_rows_mode = argument;
-      invalidate();
+      table().alternating_rows_mode = argument;
+      table().invalidate();
       return true;
-    case CommandId::RowDividers:
-      dividers_set(argument);
-      return true;
+    case CommandId::RowDividers: table().dividers_set(argument); return true;
     case CommandId::ColumnCheckAll:
     case CommandId::ColumnUncheckAll:
     case CommandId::ColumnToggle: {
-      if (!column_is_check(column)) return true;
-      for (int32_t r = 0; r < row_count() && self.alive(); ++r) {
-        if (row_hidden(r)) continue;
+      if (!table().column_is_check(column)) return true;
+      for (int32_t r = 0; r < table().row_count() && self.alive(); ++r) {
+        if (table().row_hidden(r)) continue;
         const bool on = id == table_menu_id(CommandId::ColumnCheckAll) ||
-                        (id == table_menu_id(CommandId::ColumnToggle) && !cell_checked(r, column));
-        cell_check_change(r, column, on);
+                        (id == table_menu_id(CommandId::ColumnToggle) && !table().cell_checked(r, column));
+        table().cell_check_change(r, column, on);
       }
-      if (self.alive()) invalidate();
+      if (self.alive()) table().invalidate();
       return true;
     }
     // A column menu's items act on their column rather than the focus column.
     case CommandId::ColumnWidthMaximize:
       if (!from_column) return false;
-      column_fit(column, ColumnWidthFlag::None);
+      table().column_fit(column, ColumnWidthFlag::None);
       return true;
     case CommandId::ColumnWidthMinimize:
       if (!from_column) return false;
-      column_width_minimize(column, ColumnWidthFlag::None);
+      table().column_width_minimize(column, ColumnWidthFlag::None);
       return true;
     case CommandId::AlignLeft:
     case CommandId::AlignCenter:
     case CommandId::AlignRight:
       if (!from_column) return false;
-      column_alignment_set(column, id == table_menu_id(CommandId::AlignLeft)     ? kColumnAlignLeft
-                                   : id == table_menu_id(CommandId::AlignCenter) ? kColumnAlignCentre
-                                                                                 : kColumnAlignRight);
+      table().column_alignment_set(column, id == table_menu_id(CommandId::AlignLeft)     ? kColumnAlignLeft
+                                           : id == table_menu_id(CommandId::AlignCenter) ? kColumnAlignCentre
+                                                                                         : kColumnAlignRight);
       return true;
     case CommandId::SortMethodText:
     case CommandId::SortMethodNumeric:
@@ -460,7 +468,7 @@ bool TableControl::menu_command_run(int32_t id) {
     case CommandId::SortMethodTextCase:
     case CommandId::SortMethodMemory:
       if (!from_column) return false;
-      column_sort_method_change(column, id - table_menu_id(CommandId::SortMethodText));
+      table().column_sort_method_change(column, id - table_menu_id(CommandId::SortMethodText));
       return true;
     default: return false;
   }

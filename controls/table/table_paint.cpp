@@ -114,10 +114,14 @@ void divider_paint(Canvas& canvas, const Rect& line, Color color, TableDividerSt
 
 // ---- Layout values the paint reads ----
 
-int32_t TableControl::rows_top_get() const { return rows_top(); }
+TableControl& TablePaintServices::table() { return static_cast<TableControl&>(*this); }
 
-int32_t TableControl::line_top_get(int32_t line) const {
-  return rows_top_get() + row_height * (line - top_row_get());
+const TableControl& TablePaintServices::table() const { return static_cast<const TableControl&>(*this); }
+
+int32_t TablePaintServices::rows_top_get() const { return table().rows_top(); }
+
+int32_t TablePaintServices::line_top_get(int32_t line) const {
+  return rows_top_get() + table().row_height * (line - table().top_row_get());
 }
 
 void TableControl::paint_metrics_update(Canvas& canvas) {
@@ -132,50 +136,53 @@ void TableControl::paint_metrics_update(Canvas& canvas) {
   lines_visible = rows_area > 0 ? (rows_area + row_height - 1) / row_height : 0;
 }
 
-bool TableControl::alternating_rows_get() const {
-  return table_paint_mode_on(alternating_rows_mode, kSettingAlternatingRows);
+bool TablePaintServices::alternating_rows_get() const {
+  return table_paint_mode_on(table().alternating_rows_mode, kSettingAlternatingRows);
 }
 
-bool TableControl::row_dividers_get() const { return table_paint_mode_on(row_dividers_mode, kSettingRowDividers); }
+bool TablePaintServices::row_dividers_get() const {
+  return table_paint_mode_on(table().row_dividers_mode, kSettingRowDividers);
+}
 
-bool TableControl::column_dividers_get() const {
-  return table_paint_mode_on(column_divider_mode, kSettingShowColumnDividers);
+bool TablePaintServices::column_dividers_get() const {
+  return table_paint_mode_on(table().column_divider_mode, kSettingShowColumnDividers);
 }
 
 // ---- The hooks' defaults ----
 
-bool TableControl::cell_owner_draw(Canvas&, const Rect&, int32_t, int32_t) { return false; }
+TableControl& TablePaintHooks::table() { return static_cast<TableControl&>(*this); }
 
-bool TableControl::check_cell_owner_draw(Canvas&, const Rect&, int32_t, int32_t, Color, Color) { return false; }
-
-void TableControl::cell_style(Color& text, int& background, int32_t row, int32_t column, const TableCell& cell,
-                              TableColumnType type, char& alignment) {
+void TablePaintHooks::cell_style(Color& text, int& background, int32_t row, int32_t column, const TableCell& cell,
+                                 TableColumnType type, char& alignment) {
   // The selection shows as the highlight pair: a selected row in the row
   // modes, the focused or a marked cell in the cell mode.
   if (type == TableColumnType::Colour) return;
-  const bool focused = row == focus_row() && column == focus_column();
+  TableControl& t = table();
+  const bool focused = row == t.focus_row() && column == t.focus_column();
   const auto state_colours = [&] {
-    cell_colors_get(text, background, row, column,
-                    !focused ? CellDrawState::Normal
-                             : (cell_editor_is_open() ? CellDrawState::FocusedEditing : CellDrawState::Focused),
-                    cell_color_flags);
+    t.cell_colors_get(text, background, row, column,
+                      !focused ? CellDrawState::Normal
+                               : (t.cell_editor_is_open() ? CellDrawState::FocusedEditing : CellDrawState::Focused),
+                      t.cell_color_flags);
   };
-  if (!paint_state_.show_selection) return state_colours();
+  if (!t.paint_state_.show_selection) return state_colours();
   bool highlighted = false;
-  switch (selection_mode_get()) {
-    case TableSelection::SingleRow: highlighted = row == focus_row(); break;
-    case TableSelection::MultipleRows: highlighted = row_selected(row); break;
+  switch (t.selection_mode_get()) {
+    case TableSelection::SingleRow: highlighted = row == t.focus_row(); break;
+    case TableSelection::MultipleRows: highlighted = t.row_selected(row); break;
     case TableSelection::Cells:
-      highlighted = (row == focus_row() && column == focus_column()) || cell.flags.has(CellFlag::Marked);
+      highlighted = (row == t.focus_row() && column == t.focus_column()) || cell.flags.has(CellFlag::Marked);
       break;
   }
   if (!highlighted) return state_colours();
-  background = skin().highlight_background;
-  const Color highlight_text = skin_color_get(skin().highlight_text);
+  background = t.skin().highlight_background;
+  const Color highlight_text = skin_color_get(t.skin().highlight_text);
   if (!highlight_text.is_none()) text = highlight_text;
 }
 
-int32_t TableControl::cell_padding(int32_t column) { return cell_indent_pixels(column == INT_MAX ? 0 : column); }
+int32_t TablePaintHooks::cell_padding(int32_t column) {
+  return table().cell_indent_pixels(column == INT_MAX ? 0 : column);
+}
 
 // ---- Painting ----
 
@@ -462,30 +469,31 @@ void TableControl::cell_text_paint(Canvas& canvas, Rect text_rect, const TableCe
   canvas.text_draw(text_rect, line.c_str(), flags, line.length, nullptr);
 }
 
-void TableControl::column_dividers_paint(Canvas& canvas) {
-  const int32_t divider = divider_width_get();
+void TablePaintServices::column_dividers_paint(Canvas& canvas) {
+  const int32_t divider = table().divider_width_get();
   if (divider < 1) return;
   Color normal = skin_element_color_get(kSkinTableDividerY);
-  if (!is_enabled()) normal = normal.brightness_adjusted(-0.15);
+  if (!table().is_enabled()) normal = normal.brightness_adjusted(-0.15);
   const Color focus = skin_element_color_get(kSkinTableDividerFocusY);
-  const Rect& inner = inner_rect_get();
+  const Rect& inner = table().inner_rect_get();
   const bool full = column_dividers_get();
   const TableDividerStyle style = static_cast<TableDividerStyle>(setting_int_get(kSettingTableDividerStyle));
-  const bool focus_allowed = !table_flags.has(TableFlag::NoFocusHighlight) && is_enabled() &&
-                             !paint_options.has(TablePaintOption::NoFocusColumnDividers);
-  int32_t x = inner.left - horizontal_scroll;
-  for (int32_t c = 0; c < column_count(); ++c) {
-    TableColumn* col = column_get(c);
+  const bool focus_allowed = !table().table_flags.has(TableFlag::NoFocusHighlight) && table().is_enabled() &&
+                             !table().paint_options.has(TablePaintOption::NoFocusColumnDividers);
+  int32_t x = inner.left - table().horizontal_scroll;
+  for (int32_t c = 0; c < table().column_count(); ++c) {
+    TableColumn* col = table().column_get(c);
     if (!col->is_shown()) continue;
-    const int32_t next = column_next_shown(c + 1);
+    const int32_t next = table().column_next_shown(c + 1);
     const int32_t left = x + col->width;
     x += col->width + divider;
     bool runs_down = full;
-    if (!runs_down && column_drop_target >= c + 1 && column_drop_target <= next) runs_down = true;
-    const Rect line(left, rect_get().top, left + divider - 1, runs_down ? inner.bottom : rows_top_get() - 1);
+    if (!runs_down && table().column_drop_target >= c + 1 && table().column_drop_target <= next) runs_down = true;
+    const Rect line(left, table().rect_get().top, left + divider - 1, runs_down ? inner.bottom : rows_top_get() - 1);
     col->divider_rect = line;
     if (line.left > inner.right || line.right < inner.left) continue;
-    const bool at_focus = focus_allowed && (c == focus_column() || (next < column_count() && next == focus_column()));
+    const bool at_focus = focus_allowed && (c == table().focus_column() ||
+                                            (next < table().column_count() && next == table().focus_column()));
     divider_paint(canvas, line, at_focus ? focus : normal, style);
   }
 }

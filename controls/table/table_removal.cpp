@@ -54,11 +54,15 @@ uint32_t row_move_format() {
 
 // ---- Removing ----
 
-bool TableControl::rows_remove(int32_t first, int32_t last, FlagWord<RowRemoveFlag> flags, int32_t reason) {
+TableControl& TableRemoval::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableRemoval::table() const { return static_cast<const TableControl&>(*this); }
+
+bool TableRemoval::rows_remove(int32_t first, int32_t last, FlagWord<RowRemoveFlag> flags, int32_t reason) {
   first = std::max(first, 0);
-  last = std::min(last, row_count() - 1);
+  last = std::min(last, table().row_count() - 1);
   if (first > last) return false;
-  return rows_remove_core(first, last, flags, reason);
+  return table().rows_remove_core(first, last, flags, reason);
 }
 
 bool TableControl::rows_remove_core(int32_t first, int32_t last, FlagWord<RowRemoveFlag> flags, int32_t reason) {
@@ -147,38 +151,38 @@ bool TableControl::rows_remove_core(int32_t first, int32_t last, FlagWord<RowRem
   return true;
 }
 
-bool TableControl::focus_row_remove(FlagWord<RowRemoveFlag> flags, int32_t reason) {
-  if (!row_record(focus_row_)) {
+bool TableRemoval::focus_row_remove(FlagWord<RowRemoveFlag> flags, int32_t reason) {
+  if (!table().row_record(table().focus_row_)) {
     if (flags.has(RowRemoveFlag::ReportNoRow)) {
-      error_box_show(owner_window(this), nullptr, "Please select a row first.", "Error");
+      error_box_show(owner_window(&table()), nullptr, "Please select a row first.", "Error");
     }
     return false;
   }
-  const int32_t line = order_.line_of(focus_row_);
-  const int32_t column = focus_column_;
-  ControlRef self(this);
-  if (!rows_remove(focus_row_, focus_row_, flags, reason)) return false;
-  if (!self.alive() || row_count() == 0) return true;
-  const int32_t row = order_.row_at(std::min(line, row_count() - 1));
-  if (selection_ == TableSelection::MultipleRows && table_options.has(TableOption::RemovalReselects)) {
-    select_all(false, TableSelectFlag::None);
+  const int32_t line = table().order_.line_of(table().focus_row_);
+  const int32_t column = table().focus_column_;
+  ControlRef self(&table());
+  if (!rows_remove(table().focus_row_, table().focus_row_, flags, reason)) return false;
+  if (!self.alive() || table().row_count() == 0) return true;
+  const int32_t row = table().order_.row_at(std::min(line, table().row_count() - 1));
+  if (table().selection_ == TableSelection::MultipleRows && table().table_options.has(TableOption::RemovalReselects)) {
+    table().select_all(false, TableSelectFlag::None);
     if (!self.alive()) return true;
-    row_select(row, true, TableSelectFlag::None);
+    table().row_select(row, true, TableSelectFlag::None);
     if (!self.alive()) return true;
   }
-  cell_edit(row, column, CellEditFlag::ClampColumn);
+  table().cell_edit(row, column, CellEditFlag::ClampColumn);
   return true;
 }
 
-void TableControl::rows_remove_set(const std::set<int32_t>& rows, FlagWord<RowRemoveFlag> flags, int32_t reason) {
+void TableRemoval::rows_remove_set(const std::set<int32_t>& rows, FlagWord<RowRemoveFlag> flags, int32_t reason) {
   if (rows.empty()) return;
-  int32_t line = order_.line_of(focus_row_);
+  int32_t line = table().order_.line_of(table().focus_row_);
   for (int32_t r : rows) {
-    const int32_t l = order_.line_of(r);
+    const int32_t l = table().order_.line_of(r);
     if (l >= 0 && (line < 0 || l < line)) line = l;
   }
-  const int32_t column = focus_column_;
-  ControlRef self(this);
+  const int32_t column = table().focus_column_;
+  ControlRef self(&table());
   // Runs of consecutive rows, from the highest down.
   auto it = rows.rbegin();
   while (it != rows.rend() && self.alive()) {
@@ -189,152 +193,153 @@ void TableControl::rows_remove_set(const std::set<int32_t>& rows, FlagWord<RowRe
   }
   if (!self.alive()) return;
   if (!flags.has(RowRemoveFlag::NoRefresh)) {
-    rows_changed(0, row_count() - 1);
+    table().rows_changed(0, table().row_count() - 1);
     if (!self.alive()) return;
-    invalidate();
+    table().invalidate();
   }
-  if (row_count() > 0 && line >= 0) {
-    cell_edit(order_.row_at(std::min(line, row_count() - 1)), column, CellEditFlag::ClampColumn);
+  if (table().row_count() > 0 && line >= 0) {
+    table().cell_edit(table().order_.row_at(std::min(line, table().row_count() - 1)), column,
+                      CellEditFlag::ClampColumn);
   }
 }
 
-bool TableControl::current_rows_remove(FlagWord<RowRemoveFlag> flags, int32_t reason) {
-  if (selection_ != TableSelection::MultipleRows) return focus_row_remove(flags, reason);
+bool TableRemoval::current_rows_remove(FlagWord<RowRemoveFlag> flags, int32_t reason) {
+  if (table().selection_ != TableSelection::MultipleRows) return focus_row_remove(flags, reason);
   std::set<int32_t> rows;
-  for (int32_t r = 0; r < row_count(); ++r) {
-    if (rows_[r]->marked) rows.insert(r);
+  for (int32_t r = 0; r < table().row_count(); ++r) {
+    if (table().rows_[r]->marked) rows.insert(r);
   }
-  if (rows.empty() && row_record(focus_row_)) rows.insert(focus_row_);
+  if (rows.empty() && table().row_record(table().focus_row_)) rows.insert(table().focus_row_);
   if (rows.empty()) return false;
-  const int32_t before = row_count();
-  ControlRef self(this);
+  const int32_t before = table().row_count();
+  ControlRef self(&table());
   rows_remove_set(rows, flags, reason);
-  return self.alive() && row_count() < before;
+  return self.alive() && table().row_count() < before;
 }
 
-void TableControl::rows_delete_all(FlagWord<RowRemoveFlag> flags) {
-  if (row_count() == 0) return;
-  ControlRef self(this);
+void TableRemoval::rows_delete_all(FlagWord<RowRemoveFlag> flags) {
+  if (table().row_count() == 0) return;
+  ControlRef self(&table());
   if (flags.has(RowRemoveFlag::Ask) &&
-      !message_box_yes_no("Delete All Rows?", "Are you sure you want to delete all rows in the table?", MessageFlag::None,
-                          owner_window(this), nullptr)) {
+      !message_box_yes_no("Delete All Rows?", "Are you sure you want to delete all rows in the table?",
+                          MessageFlag::None, owner_window(&table()), nullptr)) {
     return;
   }
   if (!self.alive()) return;
-  cell_edit_finish();
+  table().cell_edit_finish();
   if (!self.alive()) return;
-  rows_remove(0, row_count() - 1, flags, kRowsDeletedAll);
+  rows_remove(0, table().row_count() - 1, flags, kRowsDeletedAll);
 }
 
 // ---- The drop target, pressed and hover rows ----
 
-int32_t TableControl::drop_row_set(int32_t index) {
-  const int32_t old = drop_row;
+int32_t TableRemoval::drop_row_set(int32_t index) {
+  const int32_t old = table().drop_row;
   if (index == old) return old;
-  drop_row = index;
+  table().drop_row = index;
   if (old < 0 && index >= 0) {
-    tick_reasons_add(kTableTickDropTarget);
-    drop_time = window() ? window()->host_clock_now() : 0;
+    table().tick_reasons_add(kTableTickDropTarget);
+    table().drop_time = table().window() ? table().window()->host_clock_now() : 0;
   }
-  invalidate();
+  table().invalidate();
   return old;
 }
 
-void TableControl::drop_row_clear() {
-  if (drop_row < 0) return;
-  drop_row = -1;
-  tick_reasons_remove(kTableTickDropTarget);
-  invalidate();
+void TableRemoval::drop_row_clear() {
+  if (table().drop_row < 0) return;
+  table().drop_row = -1;
+  table().tick_reasons_remove(kTableTickDropTarget);
+  table().invalidate();
 }
 
-void TableControl::pressed_row_clear() {
-  if (!row_record(pressed_row)) return;
-  pressed_row = -1;
-  tick_reasons_remove(kTableTickPressed);
+void TableRemoval::pressed_row_clear() {
+  if (!table().row_record(table().pressed_row)) return;
+  table().pressed_row = -1;
+  table().tick_reasons_remove(kTableTickPressed);
 }
 
-void TableControl::hover_row_set(int32_t index) {
-  if (drag_in_progress >= 0 || pressed_row >= 0) index = -1;
-  if (index == hover_row) return;
-  const int32_t old = hover_row;
-  hover_row = index;
-  row_redraw(old);
-  row_redraw(index);
+void TableRemoval::hover_row_set(int32_t index) {
+  if (table().drag_in_progress >= 0 || table().pressed_row >= 0) index = -1;
+  if (index == table().hover_row) return;
+  const int32_t old = table().hover_row;
+  table().hover_row = index;
+  table().row_redraw(old);
+  table().row_redraw(index);
 }
 
 // ---- The row drag ----
 
-bool TableControl::drag_is_row_move() const {
-  return drag_format != kTableNoDrag && static_cast<uint32_t>(drag_format) == row_move_format();
+bool TableRemoval::drag_is_row_move() const {
+  return table().drag_format != kTableNoDrag && static_cast<uint32_t>(table().drag_format) == row_move_format();
 }
 
-bool TableControl::row_drag_over(int32_t row_under) {
-  if (!drag_is_row_move() || !row_record(row_under)) {
+bool TableRemoval::row_drag_over(int32_t row_under) {
+  if (!drag_is_row_move() || !table().row_record(row_under)) {
     drop_row_clear();
     return false;
   }
-  drop_row_set(row_under >= dragged_row ? row_under + 1 : row_under);
-  return row_under != dragged_row;
+  drop_row_set(row_under >= table().dragged_row ? row_under + 1 : row_under);
+  return row_under != table().dragged_row;
 }
 
-bool TableControl::row_drop(bool move_effect) {
-  const int32_t target = drop_row;
-  const int32_t from = dragged_row;
-  if (!drag_is_row_move() || target < 0 || target > row_count() || !row_record(from)) return false;
-  ControlRef self(this);
-  if (ControlHost* w = window()) {
-    if (w->host_notices().table_drop_take(this, from, target) || !self.alive()) return false;
-    if (w->host_notices().table_drop_veto(this, from, target) || !self.alive()) return false;
+bool TableRemoval::row_drop(bool move_effect) {
+  const int32_t target = table().drop_row;
+  const int32_t from = table().dragged_row;
+  if (!drag_is_row_move() || target < 0 || target > table().row_count() || !table().row_record(from)) return false;
+  ControlRef self(&table());
+  if (ControlHost* w = table().window()) {
+    if (w->host_notices().table_drop_take(&table(), from, target) || !self.alive()) return false;
+    if (w->host_notices().table_drop_veto(&table(), from, target) || !self.alive()) return false;
   }
   int32_t landed = -1;
   if (move_effect) {
     const int32_t to = target - 1 < from ? target : target - 1;
-    if (to != from && !row_move(from, std::min(to, row_count() - 1), RowMoveFlag::None)) return false;
+    if (to != from && !table().row_move(from, std::min(to, table().row_count() - 1), RowMoveFlag::None)) return false;
     if (!self.alive()) return true;
-    landed = std::min(to, row_count() - 1);
+    landed = std::min(to, table().row_count() - 1);
   } else {
     // A copy of the dragged row at the target.
-    landed = row_insert(target);
-    TableRow& copy = *rows_[landed];
+    landed = table().row_insert(target);
+    TableRow& copy = *table().rows_[landed];
     const int32_t source = landed <= from ? from + 1 : from;
-    for (int32_t c = 0; c < column_count(); ++c) {
-      const TableCell& cell = rows_[source]->cells[c];
+    for (int32_t c = 0; c < table().column_count(); ++c) {
+      const TableCell& cell = table().rows_[source]->cells[c];
       copy.cells[c] = TableCell(cell);
       if (const Control* inner = cell.control_get()) {
         if (Control* clone = clone_control_by_type(inner)) {
           copy.cells[c].control.reset();
           copy.cells[c].flags.remove(CellFlag::Control);
-          cell_control_set(landed, c, std::unique_ptr<Control>(clone));
+          table().cell_control_set(landed, c, std::unique_ptr<Control>(clone));
         }
       }
     }
-    if (selection_ == TableSelection::MultipleRows) row_select(landed, true, TableSelectFlag::None);
+    if (table().selection_ == TableSelection::MultipleRows) table().row_select(landed, true, TableSelectFlag::None);
     if (!self.alive()) return true;
-    invalidate();
+    table().invalidate();
   }
-  if (selection_ == TableSelection::SingleRow) {
-    if (focus_column_ >= 0) {
-      cell_edit(landed, focus_column_, CellEditFlag::FocusOnly);
+  if (table().selection_ == TableSelection::SingleRow) {
+    if (table().focus_column_ >= 0) {
+      table().cell_edit(landed, table().focus_column_, CellEditFlag::FocusOnly);
     } else {
-      focus_cell_set(landed, -1);
-      invalidate();
+      table().focus_cell_set(landed, -1);
+      table().invalidate();
     }
   }
   return true;
 }
 
-void TableControl::row_drag_end(bool move_effect) {
-  if (drag_format != kDragText && drag_format != kDragFiles) return;
+void TableRemoval::row_drag_end(bool move_effect) {
+  if (table().drag_format != kDragText && table().drag_format != kDragFiles) return;
   if (move_effect) current_rows_remove(RowRemoveFlag::None, kRowsMovedOut);
 }
 
-void TableControl::cell_editor_focus() {
+void TableRemoval::cell_editor_focus() {
   if (g_editor_focus_running) return;
   g_editor_focus_running = true;
   struct Release {
     ~Release() { g_editor_focus_running = false; }
   } release;
-  Control* target = cell_editor ? static_cast<Control*>(cell_editor.get()) : cell_chooser.get();
-  if (!target) target = cell_control_get(focus_row_, focus_column_);
+  Control* target = table().cell_editor ? static_cast<Control*>(table().cell_editor.get()) : table().cell_chooser.get();
+  if (!target) target = table().cell_control_get(table().focus_row_, table().focus_column_);
   if (target) target->focus_request();
 }

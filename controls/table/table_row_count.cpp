@@ -94,13 +94,16 @@ void TableControl::refresh(FlagWord<TableRefreshFlag> flags) {
   if (!flags.has(TableRefreshFlag::NoRedraw)) invalidate();
 }
 
-void TableControl::cell_control_changed(Control* sub) {
+void TableEditHooks::cell_control_changed(Control* sub) {
+  TableControl& t = table();
   int32_t row = -1;
   int32_t column = -1;
-  if (!sub || sub == cell_editor.get() || sub == cell_chooser.get() || !cell_of_control(sub, row, column)) return;
-  column_get(column)->changed_row = row;
-  options_set(ControlOption::Modified, true);
-  if (ControlHost* w = window()) w->host_notices().table_cell_control_changed(this, sub, row, column);
+  if (!sub || sub == t.cell_editor.get() || sub == t.cell_chooser.get() || !t.cell_of_control(sub, row, column)) {
+    return;
+  }
+  t.column_get(column)->changed_row = row;
+  t.options_set(ControlOption::Modified, true);
+  if (ControlHost* w = t.window()) w->host_notices().table_cell_control_changed(&t, sub, row, column);
 }
 
 int32_t TableControl::cell_control_changed_row(int32_t column) const {

@@ -109,147 +109,154 @@ void row_indexes_remap(TableControl& table, int32_t& focus_row, int32_t& hot_row
 
 }  // namespace
 
-TableRow* TableControl::row_record(int32_t row) const {
-  if (row_index_invalid(row)) return nullptr;
-  return rows_[row].get();
+TableControl& TableRowServices::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableRowServices::table() const { return static_cast<const TableControl&>(*this); }
+
+TableRow* TableRowServices::row_record(int32_t row) const {
+  if (table().row_index_invalid(row)) return nullptr;
+  return table().rows_[row].get();
 }
 
-bool TableControl::position_visible(int32_t position) const {
-  return position >= first_line_ && position < first_line_ + lines_visible && position < row_count();
+bool TableRowServices::position_visible(int32_t position) const {
+  return position >= table().first_line_ && position < table().first_line_ + table().lines_visible &&
+         position < table().row_count();
 }
 
-int32_t TableControl::row_stored_number(int32_t row) const {
+int32_t TableRowServices::row_stored_number(int32_t row) const {
   const TableRow* r = row_record(row);
   return r ? r->stored_number : INT32_MAX;
 }
 
-bool TableControl::row_stored_number_set(int32_t row, int32_t number) {
+bool TableRowServices::row_stored_number_set(int32_t row, int32_t number) {
   TableRow* r = row_record(row);
   if (!r) return false;
   r->stored_number = number;
   return true;
 }
 
-const String& TableControl::row_data_text_get(int32_t row) const {
+const String& TableRowServices::row_data_text_get(int32_t row) const {
   static const String* const none = new String();
   const TableRow* r = row_record(row);
   return r ? r->data_text : *none;
 }
 
-bool TableControl::row_data_text_set(int32_t row, const String& text) {
+bool TableRowServices::row_data_text_set(int32_t row, const String& text) {
   TableRow* r = row_record(row);
   if (!r) return false;
   r->data_text = text;
   return true;
 }
 
-bool TableControl::row_data_text_take(int32_t row, String& text) {
+bool TableRowServices::row_data_text_take(int32_t row, String& text) {
   TableRow* r = row_record(row);
   if (!r) return false;
   r->data_text.take(text);
   return true;
 }
 
-bool TableControl::row_hidden(int32_t row) const {
+bool TableRowServices::row_hidden(int32_t row) const {
   TableRow* r = row_record(row);
   return !r || r->hidden;
 }
 
-bool TableControl::row_hidden_set(int32_t row, bool hidden) {
+bool TableRowServices::row_hidden_set(int32_t row, bool hidden) {
   TableRow* r = row_record(row);
   if (!r) return false;
   if (r->hidden != hidden) {
     r->hidden = hidden;
-    shown_rows_ += hidden ? -1 : 1;
-    invalidate();
+    table().shown_rows_ += hidden ? -1 : 1;
+    table().invalidate();
   }
   return true;
 }
 
-int32_t TableControl::row_insert(int32_t index) {
+int32_t TableRowServices::row_insert(int32_t index) {
   index = row_insert_quiet(index);
   rows_changed(index, index);
   return index;
 }
 
-int32_t TableControl::row_insert_quiet(int32_t index) {
-  if (index < 0 || index > row_count()) index = row_count();
+int32_t TableRowServices::row_insert_quiet(int32_t index) {
+  if (index < 0 || index > table().row_count()) index = table().row_count();
   auto row = std::make_unique<TableRow>();
-  row->cells.resize(column_count());
-  row->stored_number = row_number_default;
-  rows_.insert(rows_.begin() + index, std::move(row));
-  order_.insert(index);
-  ++shown_rows_;
-  row_indexes_remap(*this, focus_row_, hot_row_, [index](int32_t r) { return r >= index ? r + 1 : r; });
-  const bool redraw = auto_redraw;
-  auto_redraw = false;
-  for (int32_t c = 0; c < column_count(); ++c) cell_default_set(index, c, true);
-  auto_redraw = redraw;
-  options_set(ControlOption::Modified, true);
+  row->cells.resize(table().column_count());
+  row->stored_number = table().row_number_default;
+  table().rows_.insert(table().rows_.begin() + index, std::move(row));
+  table().order_.insert(index);
+  ++table().shown_rows_;
+  row_indexes_remap(table(), table().focus_row_, table().hot_row_,
+                    [index](int32_t r) { return r >= index ? r + 1 : r; });
+  const bool redraw = table().auto_redraw;
+  table().auto_redraw = false;
+  for (int32_t c = 0; c < table().column_count(); ++c) table().cell_default_set(index, c, true);
+  table().auto_redraw = redraw;
+  table().options_set(ControlOption::Modified, true);
   return index;
 }
 
-bool TableControl::row_move(int32_t from, int32_t to, FlagWord<RowMoveFlag> flags) {
+bool TableRowServices::row_move(int32_t from, int32_t to, FlagWord<RowMoveFlag> flags) {
   if (from == to || !row_record(from) || !row_record(to)) return false;
-  if (drag_in_progress >= 0 && (from == dragged_row || to == dragged_row)) return false;
+  if (table().drag_in_progress >= 0 && (from == table().dragged_row || to == table().dragged_row)) return false;
   const int32_t step = from < to ? 1 : -1;
-  ControlRef self(this);
+  ControlRef self(&table());
   if (!flags.has(RowMoveFlag::Quiet)) {
     for (int32_t r = from; r != to; r += step) {
-      if (row_move_veto(r, r + step)) return false;
+      if (table().row_move_veto(r, r + step)) return false;
     }
     if (!self.alive() || !row_record(from) || !row_record(to)) return false;
   }
-  cell_edit_finish();
+  table().cell_edit_finish();
   if (!self.alive()) return false;
   if (from < to) {
-    std::rotate(rows_.begin() + from, rows_.begin() + from + 1, rows_.begin() + to + 1);
+    std::rotate(table().rows_.begin() + from, table().rows_.begin() + from + 1, table().rows_.begin() + to + 1);
   } else {
-    std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + from + 1);
+    std::rotate(table().rows_.begin() + to, table().rows_.begin() + from, table().rows_.begin() + from + 1);
   }
-  order_.move(from, to);
-  row_indexes_remap(*this, focus_row_, hot_row_, [from, to](int32_t r) {
+  table().order_.move(from, to);
+  row_indexes_remap(table(), table().focus_row_, table().hot_row_, [from, to](int32_t r) {
     if (r == from) return to;
     if (from < to && r > from && r <= to) return r - 1;
     if (from > to && r >= to && r < from) return r + 1;
     return r;
   });
   if (!flags.has(RowMoveFlag::NoRefresh)) {
-    cell_controls_number();
-    rows_sort();
+    table().cell_controls_number();
+    table().rows_sort();
     if (!self.alive()) return true;
-    options_set(ControlOption::Modified, true);
+    table().options_set(ControlOption::Modified, true);
     row_numbers_refresh(from, to);
   }
   if (!flags.has(RowMoveFlag::Quiet)) {
-    for (int32_t r = from; r != to && self.alive(); r += step) row_move_notice(r, r + step);
+    for (int32_t r = from; r != to && self.alive(); r += step) table().row_move_notice(r, r + step);
   }
   return true;
 }
 
-void TableControl::rows_changed(int32_t first, int32_t last) {
-  cell_controls_number();
-  for (auto& column : columns_) {
-    if (column->marked_row >= row_count()) column->marked_row = -1;
+void TableRowServices::rows_changed(int32_t first, int32_t last) {
+  table().cell_controls_number();
+  for (auto& column : table().columns_) {
+    if (column->marked_row >= table().row_count()) column->marked_row = -1;
   }
-  ControlRef self(this);
-  rows_sort();
+  ControlRef self(&table());
+  table().rows_sort();
   if (!self.alive()) return;
-  feature_buttons_enable();
+  table().feature_buttons_enable();
   if (!self.alive()) return;
-  row_numbers_refresh(std::max(0, std::min(first, last)), row_count() - 1);
-  invalidate();
+  row_numbers_refresh(std::max(0, std::min(first, last)), table().row_count() - 1);
+  table().invalidate();
 }
 
-void TableControl::row_numbers_refresh(int32_t from, int32_t to) {
-  if (!column_get(row_number_column) || row_count() == 0) return;
+void TableRowServices::row_numbers_refresh(int32_t from, int32_t to) {
+  if (!table().column_get(table().row_number_column) || table().row_count() == 0) return;
   if (from > to) std::swap(from, to);
-  to = std::min(to, row_count() - 1);
-  const bool redraw = auto_redraw;
-  auto_redraw = false;
-  for (int32_t r = std::max(from, 0); r <= to; ++r) cell_int_set(r, row_number_column, order_.line_of(r) + 1);
-  auto_redraw = redraw;
-  column_redraw(row_number_column);
+  to = std::min(to, table().row_count() - 1);
+  const bool redraw = table().auto_redraw;
+  table().auto_redraw = false;
+  for (int32_t r = std::max(from, 0); r <= to; ++r)
+    table().cell_int_set(r, table().row_number_column, table().order_.line_of(r) + 1);
+  table().auto_redraw = redraw;
+  table().column_redraw(table().row_number_column);
 }
 
 void TableControl::rows_loaded() {

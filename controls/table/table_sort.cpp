@@ -132,125 +132,131 @@ const char* table_sort_type_get(int32_t index, int32_t* command, SortType* type)
 
 // ---- The state ----
 
-bool TableControl::sort_set(int32_t column, bool ascending, bool sort_now) {
-  if (!column_sortable(column)) return false;
-  if (sort_columns[0] == column && sort_ascending == ascending) return true;
-  sort_columns[0] = column;
-  sort_ascending = ascending;
+TableControl& TableSorting::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableSorting::table() const { return static_cast<const TableControl&>(*this); }
+
+bool TableSorting::sort_set(int32_t column, bool ascending, bool sort_now) {
+  if (!table().column_sortable(column)) return false;
+  if (table().sort_columns[0] == column && table().sort_ascending == ascending) return true;
+  table().sort_columns[0] = column;
+  table().sort_ascending = ascending;
   sort_header_update();
   if (!sort_now) return true;
-  ControlRef self(this);
+  ControlRef self(&table());
   sort();
-  if (self.alive()) sort_changed_tell();
+  if (self.alive()) table().sort_changed_tell();
   return true;
 }
 
-void TableControl::sort_clear(FlagWord<SortClearFlag> flags) {
-  if (!column_get(sort_columns[0])) {
-    sort_columns[0] = -1;
-  } else if (dual_sort && flags.has(SortClearFlag::SecondaryPromoted)) {
-    sort_columns[0] = sort_columns[1];
-    sort_ascending = !sort_secondary_flag;
-  } else if (!(dual_sort && flags.has(SortClearFlag::KeepPrimary))) {
-    sort_columns[0] = -1;
-    sort_ascending = true;
+void TableSorting::sort_clear(FlagWord<SortClearFlag> flags) {
+  if (!table().column_get(table().sort_columns[0])) {
+    table().sort_columns[0] = -1;
+  } else if (table().dual_sort && flags.has(SortClearFlag::SecondaryPromoted)) {
+    table().sort_columns[0] = table().sort_columns[1];
+    table().sort_ascending = !table().sort_secondary_flag;
+  } else if (!(table().dual_sort && flags.has(SortClearFlag::KeepPrimary))) {
+    table().sort_columns[0] = -1;
+    table().sort_ascending = true;
   }
-  if (dual_sort) {
-    sort_columns[1] = -1;
-    sort_secondary_flag = false;
+  if (table().dual_sort) {
+    table().sort_columns[1] = -1;
+    table().sort_secondary_flag = false;
   }
   sort_header_update();
-  ControlRef self(this);
+  ControlRef self(&table());
   if (!flags.has(SortClearFlag::NoSort)) sort();
   if (!self.alive()) return;
-  if (!flags.has(SortClearFlag::NoRelayout)) layout_request();
-  if (self.alive() && !flags.has(SortClearFlag::NoWindowNotice)) sort_changed_tell();
+  if (!flags.has(SortClearFlag::NoRelayout)) table().layout_request();
+  if (self.alive() && !flags.has(SortClearFlag::NoWindowNotice)) table().sort_changed_tell();
 }
 
 void TableControl::sort_changed_tell() {
   if (ControlHost* host = window()) host->host_notices().table_sort_changed(this);
 }
 
-int32_t TableControl::sort_state_get() const {
-  if (!column_get(sort_columns[0])) return 0;
-  return sort_ascending ? sort_columns[0] + 1 : -(sort_columns[0] + 1);
+int32_t TableSorting::sort_state_get() const {
+  if (!table().column_get(table().sort_columns[0])) return 0;
+  return table().sort_ascending ? table().sort_columns[0] + 1 : -(table().sort_columns[0] + 1);
 }
 
-int32_t TableControl::sort2_state_get() const {
-  if (!column_get(sort_columns[0]) || !column_get(sort_columns[1])) return 0;
-  return sort_secondary_flag ? sort_columns[1] + 1 : -(sort_columns[1] + 1);
+int32_t TableSorting::sort2_state_get() const {
+  if (!table().column_get(table().sort_columns[0]) || !table().column_get(table().sort_columns[1])) return 0;
+  return table().sort_secondary_flag ? table().sort_columns[1] + 1 : -(table().sort_columns[1] + 1);
 }
 
-void TableControl::sort_state_set(int32_t state, int32_t state2) {
+void TableSorting::sort_state_set(int32_t state, int32_t state2) {
   const int32_t primary = std::abs(state) - 1;
   const int32_t secondary = std::abs(state2) - 1;
-  if (state == 0 || !column_sortable(primary)) {
-    sort_columns[0] = -1;
-    sort_ascending = true;
-    sort_columns[1] = -1;
-    sort_secondary_flag = false;
+  if (state == 0 || !table().column_sortable(primary)) {
+    table().sort_columns[0] = -1;
+    table().sort_ascending = true;
+    table().sort_columns[1] = -1;
+    table().sort_secondary_flag = false;
   } else {
-    sort_columns[0] = primary;
-    sort_ascending = state > 0;
-    const bool second = state2 != 0 && secondary != primary && column_sortable(secondary);
-    sort_columns[1] = second ? secondary : -1;
-    sort_secondary_flag = second && state2 > 0;
+    table().sort_columns[0] = primary;
+    table().sort_ascending = state > 0;
+    const bool second = state2 != 0 && secondary != primary && table().column_sortable(secondary);
+    table().sort_columns[1] = second ? secondary : -1;
+    table().sort_secondary_flag = second && state2 > 0;
   }
   sort_header_update();
   sort();
 }
 
-void TableControl::sort_header_update() {
-  const int primary = setting_int_get(sort_ascending ? kSettingBA_SortAscending : kSettingBA_SortDescending);
-  const bool secondary_up = sort_secondary_flag != sort_ascending;
+void TableSorting::sort_header_update() {
+  const int primary = setting_int_get(table().sort_ascending ? kSettingBA_SortAscending : kSettingBA_SortDescending);
+  const bool secondary_up = table().sort_secondary_flag != table().sort_ascending;
   const int secondary = setting_int_get(secondary_up ? kSettingBA_SortAscending2 : kSettingBA_SortDescending2);
-  for (int32_t c = 0; c < column_count(); ++c) {
+  for (int32_t c = 0; c < table().column_count(); ++c) {
     int glyph = 0;
-    if (c == sort_columns[0]) {
+    if (c == table().sort_columns[0]) {
       glyph = primary;
-    } else if (dual_sort && c == sort_columns[1]) {
+    } else if (table().dual_sort && c == table().sort_columns[1]) {
       glyph = secondary;
     }
-    column_get(c)->header.icon_set(glyph);
+    table().column_get(c)->header.icon_set(glyph);
   }
 }
 
-bool TableControl::sort_header_click(int32_t column) {
-  if (!column_sortable(column)) return false;
-  ControlRef self(this);
-  if (column == sort_columns[0]) {
-    if (sort_ascending) return sort_set(column, false, true);
+bool TableSorting::sort_header_click(int32_t column) {
+  if (!table().column_sortable(column)) return false;
+  ControlRef self(&table());
+  if (column == table().sort_columns[0]) {
+    if (table().sort_ascending) return sort_set(column, false, true);
     sort_clear(SortClearFlag::SecondaryPromoted);
     return self.alive();
   }
-  if (dual_sort && column == sort_columns[1]) {
-    sort_secondary_flag = !sort_secondary_flag;
+  if (table().dual_sort && column == table().sort_columns[1]) {
+    table().sort_secondary_flag = !table().sort_secondary_flag;
     sort_header_update();
     sort();
-    if (self.alive()) sort_changed_tell();
+    if (self.alive()) table().sort_changed_tell();
     return true;
   }
-  if (dual_sort && column_get(sort_columns[0])) {
-    sort_columns[1] = sort_columns[0];
-    sort_secondary_flag = !sort_ascending;
+  if (table().dual_sort && table().column_get(table().sort_columns[0])) {
+    table().sort_columns[1] = table().sort_columns[0];
+    table().sort_secondary_flag = !table().sort_ascending;
   }
   // The clicked column becomes the ascending primary (sort_set answers at
   // once when it already is, so the state is set here).
-  sort_columns[0] = -1;
+  table().sort_columns[0] = -1;
   return sort_set(column, true, true);
 }
 
 // ---- The sort ----
 
-bool TableControl::sort() {
-  const bool has_rows = row_count() > 0;
-  rows_changed(0, row_count() - 1);  // the refresh runs the sort hook
+bool TableSorting::sort() {
+  const bool has_rows = table().row_count() > 0;
+  table().rows_changed(0, table().row_count() - 1);  // the refresh runs the sort hook
   return has_rows;
 }
 
-void TableControl::rows_sort() {
-  sort_order_compute();
-  invalidate();
+TableControl& TableSortHooks::table() { return static_cast<TableControl&>(*this); }
+
+void TableSortHooks::rows_sort() {
+  table().sort_order_compute();
+  table().invalidate();
 }
 
 void TableControl::sort_order_compute() {

@@ -29,28 +29,32 @@ Canvas* widths_canvas(const TableControl* table) {
 
 }  // namespace
 
-int32_t TableControl::column_width_get(int32_t column) const {
-  TableColumn* col = column_get(column);
+TableControl& TableWidths::table() { return static_cast<TableControl&>(*this); }
+
+const TableControl& TableWidths::table() const { return static_cast<const TableControl&>(*this); }
+
+int32_t TableWidths::column_width_get(int32_t column) const {
+  TableColumn* col = table().column_get(column);
   return col ? col->width : -1;
 }
 
-bool TableControl::column_width_set(int32_t column, int32_t width) {
-  TableColumn* col = column_get(column);
+bool TableWidths::column_width_set(int32_t column, int32_t width) {
+  TableColumn* col = table().column_get(column);
   if (!col) return false;
   col->width = std::max(kColumnWidthMinimum, width);
   col->width_provisional = false;
   return true;
 }
 
-bool TableControl::widths_measurable() const {
-  const ControlHost* host = window();
+bool TableWidths::widths_measurable() const {
+  const ControlHost* host = table().window();
   return host && host->host_is_window() && host->host_client_width() > 0;
 }
 
-void TableControl::provisional_widths_measure() {
+void TableWidths::provisional_widths_measure() {
   if (!widths_measurable()) return;
-  for (int32_t c = 0; c < column_count(); ++c) {
-    if (columns_[c]->width_provisional) column_width_default(c);
+  for (int32_t c = 0; c < table().column_count(); ++c) {
+    if (table().columns_[c]->width_provisional) column_width_default(c);
   }
 }
 
@@ -65,55 +69,55 @@ int32_t TableControl::column_min_width(int32_t column, FlagWord<ColumnWidthFlag>
   return std::max(kColumnWidthMinimum, width);
 }
 
-int32_t TableControl::column_default_width(int32_t column) {
-  TableColumn* col = column_get(column);
+int32_t TableWidths::column_default_width(int32_t column) {
+  TableColumn* col = table().column_get(column);
   if (!col) return kColumnWidthMinimum;
-  const double wanted = column_min_width(column, ColumnWidthFlag::None) * col->width_factor;
+  const double wanted = table().column_min_width(column, ColumnWidthFlag::None) * col->width_factor;
   // Half the window's width; half the screen's before the window has one.
   int32_t half = screen_width_get() / 2;
-  if (ControlHost* host = window(); host && host->host_client_width() > 0) half = host->host_client_width() / 2;
+  if (ControlHost* host = table().window(); host && host->host_client_width() > 0) half = host->host_client_width() / 2;
   const int32_t width = static_cast<int32_t>(std::min(wanted, static_cast<double>(half)));
   return std::max(kColumnWidthMinimum, width);
 }
 
-int32_t TableControl::column_width_default(int32_t column) {
+int32_t TableWidths::column_width_default(int32_t column) {
   const int32_t width = column_default_width(column);
   column_width_set(column, width);
   // Made before the window could measure its heading: measured again once
   // it can.
-  if (TableColumn* col = column_get(column)) col->width_provisional = !widths_measurable();
+  if (TableColumn* col = table().column_get(column)) col->width_provisional = !widths_measurable();
   return width;
 }
 
-int32_t TableControl::column_content_width(int32_t column) {
-  TableColumn* col = column_get(column);
+int32_t TableWidths::column_content_width(int32_t column) {
+  TableColumn* col = table().column_get(column);
   if (!col || col->type == TableColumnType::Check || col->type == TableColumnType::Glyph) return 0;
-  Canvas* canvas = widths_canvas(this);
+  Canvas* canvas = widths_canvas(&table());
   if (!canvas || !canvas->hdc) return 0;
-  if (column == focus_column_) {
-    ControlRef self(this);
-    cell_edit_finish();
+  if (column == table().focus_column_) {
+    ControlRef self(&table());
+    table().cell_edit_finish();
     if (!self.alive()) return 0;
   }
-  if (!canvas->font_push(font_get(), true)) return 0;
+  if (!canvas->font_push(table().font_get(), true)) return 0;
   int32_t widest = 0;
-  for (int32_t r = 0; r < row_count(); ++r) {
-    if (row_hidden(r)) continue;
-    String text = cell_display_text_get(r, column);
+  for (int32_t r = 0; r < table().row_count(); ++r) {
+    if (table().row_hidden(r)) continue;
+    String text = table().cell_display_text_get(r, column);
     widest = std::max(widest, canvas->text_width_wide(text.w_str(), text.length_wide()));
   }
   canvas->font_pop();
   return widest;
 }
 
-bool TableControl::column_fit(int32_t column, FlagWord<ColumnWidthFlag> flags) {
-  TableColumn* col = column_get(column);
+bool TableWidths::column_fit(int32_t column, FlagWord<ColumnWidthFlag> flags) {
+  TableColumn* col = table().column_get(column);
   if (!col) return false;
   if (col->layout_flags.has(ColumnLayoutFlag::FixedWidth)) {
     column_width_default(column);
   } else {
     int32_t width = std::max(0, column_content_width(column)) + 2 * cell_indent_pixels(column);
-    col = column_get(column);
+    col = table().column_get(column);
     if (!col) return false;
     if (!flags.has(ColumnWidthFlag::NoButtons)) {
       if (const Combobox* choices = col->choices.get()) {
@@ -122,40 +126,43 @@ bool TableControl::column_fit(int32_t column, FlagWord<ColumnWidthFlag> flags) {
         const bool first = choices->combo_flags.has(ComboFlag::DropButtonAlways);
         for (size_t i = first ? 0 : 1; i < buttons.size(); ++i) width += buttons[i]->natural_width_get();
       } else if (col->flags.has(ColumnFlag::NoChoices)) {
-        width += row_height;
+        width += table().row_height;
       }
     }
     width = std::min(width, inner_width_get() - divider_width_get() + 1);
-    width = std::max(width, column_min_width(column, flags.has(ColumnWidthFlag::NoSortMark) ? ColumnWidthFlag::NoSortMark : ColumnWidthFlag::None));
+    width = std::max(
+        width, table().column_min_width(column, flags.has(ColumnWidthFlag::NoSortMark) ? ColumnWidthFlag::NoSortMark
+                                                                                       : ColumnWidthFlag::None));
     column_width_set(column, width);
   }
   if (!flags.has(ColumnWidthFlag::NoRelayout)) {
-    ControlRef self(this);
-    column_reveal(column, TableRevealFlag::None);
-    if (self.alive()) layout_request();
+    ControlRef self(&table());
+    table().column_reveal(column, TableRevealFlag::None);
+    if (self.alive()) table().layout_request();
   }
   return true;
 }
 
-bool TableControl::column_width_minimize(int32_t column, FlagWord<ColumnWidthFlag> flags) {
-  if (!column_get(column)) return false;
-  int32_t width = column_min_width(column, ColumnWidthFlag::None);
-  if (flags.has(ColumnWidthFlag::AtLeastDpi)) width = std::max(width, window() ? window()->host_dpi_x() : 96);
+bool TableWidths::column_width_minimize(int32_t column, FlagWord<ColumnWidthFlag> flags) {
+  if (!table().column_get(column)) return false;
+  int32_t width = table().column_min_width(column, ColumnWidthFlag::None);
+  if (flags.has(ColumnWidthFlag::AtLeastDpi))
+    width = std::max(width, table().window() ? table().window()->host_dpi_x() : 96);
   column_width_set(column, width);
-  ControlRef self(this);
-  if (!flags.has(ColumnWidthFlag::NoReveal)) column_reveal(column, TableRevealFlag::None);
-  if (self.alive() && !flags.has(ColumnWidthFlag::NoRelayout)) layout_request();
+  ControlRef self(&table());
+  if (!flags.has(ColumnWidthFlag::NoReveal)) table().column_reveal(column, TableRevealFlag::None);
+  if (self.alive() && !flags.has(ColumnWidthFlag::NoRelayout)) table().layout_request();
   return true;
 }
 
-void TableControl::columns_fit(FlagWord<ColumnWidthFlag> flags) {
-  if (row_count() == 0) {
-    for (int32_t c = 0; c < column_count(); ++c) column_width_default(c);
+void TableWidths::columns_fit(FlagWord<ColumnWidthFlag> flags) {
+  if (table().row_count() == 0) {
+    for (int32_t c = 0; c < table().column_count(); ++c) column_width_default(c);
   } else {
-    ControlRef self(this);
-    columns_width_notice(11456, false);
+    ControlRef self(&table());
+    table().columns_width_notice(11456, false);
     if (!self.alive()) return;
-    for (int32_t c = 0; c < column_count() && self.alive(); ++c) {
+    for (int32_t c = 0; c < table().column_count() && self.alive(); ++c) {
       FlagWord<ColumnWidthFlag> each = ColumnWidthFlag::NoRelayout;
       each.set(ColumnWidthFlag::NoSortMark, flags.has(ColumnWidthFlag::NoSortMark));
       each.set(ColumnWidthFlag::NoButtons, flags.has(ColumnWidthFlag::NoButtons));
@@ -163,35 +170,35 @@ void TableControl::columns_fit(FlagWord<ColumnWidthFlag> flags) {
     }
     if (!self.alive()) return;
     if (flags.has(ColumnWidthFlag::Distribute)) column_widths_distribute(3, ColumnWidthFlag::WholePixels);
-    columns_width_notice(11456, true);
+    table().columns_width_notice(11456, true);
     if (!self.alive()) return;
   }
-  if (!flags.has(ColumnWidthFlag::NoRelayout)) layout_request();
+  if (!flags.has(ColumnWidthFlag::NoRelayout)) table().layout_request();
 }
 
-void TableControl::columns_minimize(FlagWord<ColumnWidthFlag> flags) {
-  ControlRef self(this);
-  columns_width_notice(11145, false);
+void TableWidths::columns_minimize(FlagWord<ColumnWidthFlag> flags) {
+  ControlRef self(&table());
+  table().columns_width_notice(11145, false);
   if (!self.alive()) return;
-  for (int32_t c = 0; c < column_count(); ++c) {
+  for (int32_t c = 0; c < table().column_count(); ++c) {
     column_width_minimize(c, flags.with(ColumnWidthFlag::NoRelayout | ColumnWidthFlag::NoReveal));
   }
-  columns_width_notice(11145, true);
-  if (self.alive() && !flags.has(ColumnWidthFlag::NoRelayout)) layout_request();
+  table().columns_width_notice(11145, true);
+  if (self.alive() && !flags.has(ColumnWidthFlag::NoRelayout)) table().layout_request();
 }
 
-void TableControl::column_widths_default(FlagWord<ColumnWidthFlag> flags) {
-  ControlRef self(this);
-  columns_width_notice(11064, false);
+void TableWidths::column_widths_default(FlagWord<ColumnWidthFlag> flags) {
+  ControlRef self(&table());
+  table().columns_width_notice(11064, false);
   if (!self.alive()) return;
-  for (int32_t c = 0; c < column_count(); ++c) column_width_default(c);
-  columns_width_notice(11064, true);
-  if (self.alive() && !flags.has(ColumnWidthFlag::NoRelayout)) layout_request();
+  for (int32_t c = 0; c < table().column_count(); ++c) column_width_default(c);
+  table().columns_width_notice(11064, true);
+  if (self.alive() && !flags.has(ColumnWidthFlag::NoRelayout)) table().layout_request();
 }
 
-bool TableControl::column_widths_distribute(int32_t kind, FlagWord<ColumnWidthFlag> flags) {
-  if (kind == 0 || !is_displayed() || columns_.empty()) return false;
-  const int32_t count = column_count();
+bool TableWidths::column_widths_distribute(int32_t kind, FlagWord<ColumnWidthFlag> flags) {
+  if (kind == 0 || !table().is_displayed() || table().columns_.empty()) return false;
+  const int32_t count = table().column_count();
   const int32_t available = inner_width_get() - count * divider_width_get();
   if (available <= 0) return false;
   std::vector<int32_t> basis(count);
@@ -200,18 +207,18 @@ bool TableControl::column_widths_distribute(int32_t kind, FlagWord<ColumnWidthFl
   for (int32_t c = 0; c < count; ++c) {
     switch (kind) {
       case 1: basis[c] = column_default_width(c); break;
-      case 3: basis[c] = columns_[c]->width; break;
+      case 3: basis[c] = table().columns_[c]->width; break;
       case 5: {
         int32_t content = column_content_width(c) + 2 * cell_indent_pixels(c);
-        content = std::max(content, column_min_width(c, ColumnWidthFlag::None));
+        content = std::max(content, table().column_min_width(c, ColumnWidthFlag::None));
         if (flags.has(ColumnWidthFlag::AtLeastDefault)) content = std::max(content, column_default_width(c));
         basis[c] = content;
         break;
       }
-      default: basis[c] = column_min_width(c, ColumnWidthFlag::None); break;
+      default: basis[c] = table().column_min_width(c, ColumnWidthFlag::None); break;
     }
     if (kind != 4) sum += basis[c];
-    if (!columns_[c]->layout_flags.has(ColumnLayoutFlag::FixedWidth)) any_free = true;
+    if (!table().columns_[c]->layout_flags.has(ColumnLayoutFlag::FixedWidth)) any_free = true;
   }
   int64_t extra = available - sum;
   if (extra == 0 || (flags.has(ColumnWidthFlag::WholePixels) && extra < 1) || !any_free) return false;
@@ -219,14 +226,14 @@ bool TableControl::column_widths_distribute(int32_t kind, FlagWord<ColumnWidthFl
   if (kind == 5) extra = 0;
   int32_t free_count = 0;
   for (int32_t c = 0; c < count; ++c) {
-    if (!columns_[c]->layout_flags.has(ColumnLayoutFlag::FixedWidth)) ++free_count;
+    if (!table().columns_[c]->layout_flags.has(ColumnLayoutFlag::FixedWidth)) ++free_count;
   }
   // Whole pixels, stepped so that the remainder spreads evenly.
   int64_t given = 0;
   int32_t k = 0;
   for (int32_t c = 0; c < count; ++c) {
     int64_t width = basis[c];
-    if (!columns_[c]->layout_flags.has(ColumnLayoutFlag::FixedWidth)) {
+    if (!table().columns_[c]->layout_flags.has(ColumnLayoutFlag::FixedWidth)) {
       const int64_t upto = extra * (k + 1) / free_count;
       const int64_t mine = upto - given;
       given = upto;
@@ -235,16 +242,16 @@ bool TableControl::column_widths_distribute(int32_t kind, FlagWord<ColumnWidthFl
     }
     if (flags.has(ColumnWidthFlag::InnerWidthCap)) width = std::min<int64_t>(width, inner_width_get());
     width = std::clamp<int64_t>(width, kColumnWidthMinimum, INT32_MAX);
-    columns_[c]->width = static_cast<int32_t>(width);
-    columns_[c]->width_provisional = false;
+    table().columns_[c]->width = static_cast<int32_t>(width);
+    table().columns_[c]->width_provisional = false;
   }
-  if (!flags.has(ColumnWidthFlag::NoRelayout)) layout_request();
+  if (!flags.has(ColumnWidthFlag::NoRelayout)) table().layout_request();
   return true;
 }
 
-bool TableControl::column_widths_from_text(const char* text) {
+bool TableWidths::column_widths_from_text(const char* text) {
   if (!text || !*text) {
-    for (int32_t c = 0; c < column_count(); ++c) column_width_default(c);
+    for (int32_t c = 0; c < table().column_count(); ++c) column_width_default(c);
     return false;
   }
   std::vector<int32_t> widths;
@@ -259,69 +266,69 @@ bool TableControl::column_widths_from_text(const char* text) {
     if (*end != ',') return false;
     p = end + 1;
   }
-  if (static_cast<int32_t>(widths.size()) != column_count()) return false;
-  for (int32_t c = 0; c < column_count(); ++c) {
-    columns_[c]->width = widths[c];
-    columns_[c]->width_provisional = false;
+  if (static_cast<int32_t>(widths.size()) != table().column_count()) return false;
+  for (int32_t c = 0; c < table().column_count(); ++c) {
+    table().columns_[c]->width = widths[c];
+    table().columns_[c]->width_provisional = false;
   }
   return true;
 }
 
-int32_t TableControl::columns_width_total() const {
+int32_t TableWidths::columns_width_total() const {
   int32_t total = 0;
-  for (const auto& col : columns_) {
+  for (const auto& col : table().columns_) {
     if (col->is_shown()) total += col->width + divider_width_get();
   }
   return total;
 }
 
-int32_t TableControl::columns_width_sum() const {
+int32_t TableWidths::columns_width_sum() const {
   int32_t total = 0;
-  for (const auto& col : columns_) {
+  for (const auto& col : table().columns_) {
     if (col->is_shown()) total += col->width;
   }
   return total;
 }
 
-int32_t TableControl::columns_span_width() const {
+int32_t TableWidths::columns_span_width() const {
   int32_t total = 0;
-  for (const auto& col : columns_) total += (col->is_shown() ? col->width : 0) + divider_width_get();
+  for (const auto& col : table().columns_) total += (col->is_shown() ? col->width : 0) + divider_width_get();
   return total;
 }
 
-int32_t TableControl::column_offset(int32_t n) const {
-  if (n < 0 || n >= column_count()) return -1;
+int32_t TableWidths::column_offset(int32_t n) const {
+  if (n < 0 || n >= table().column_count()) return -1;
   int32_t offset = 0;
   for (int32_t c = 0; c < n; ++c) {
-    if (columns_[c]->is_shown()) offset += columns_[c]->width + divider_width_get();
+    if (table().columns_[c]->is_shown()) offset += table().columns_[c]->width + divider_width_get();
   }
   return offset;
 }
 
-int32_t TableControl::lines_shown() const {
-  return std::max(0, std::min(lines_visible, shown_rows_ - first_line_));
+int32_t TableWidths::lines_shown() const {
+  return std::max(0, std::min(table().lines_visible, table().shown_rows_ - table().first_line_));
 }
 
-int32_t TableControl::lines_first_count_shown() const {
-  return std::max(0, std::min(lines_first_count, shown_rows_ - first_line_));
+int32_t TableWidths::lines_first_count_shown() const {
+  return std::max(0, std::min(table().lines_first_count, table().shown_rows_ - table().first_line_));
 }
 
-int32_t TableControl::divider_width_get() const {
-  if (!window()) return kDividerWithoutWindow;
-  const double width = setting_double_get(kSettingTableDividerWidth) * window()->host_dpi_x() *
-                       control_font_size_get() * 0.015;
+int32_t TableWidths::divider_width_get() const {
+  if (!table().window()) return kDividerWithoutWindow;
+  const double width =
+      setting_double_get(kSettingTableDividerWidth) * table().window()->host_dpi_x() * control_font_size_get() * 0.015;
   return std::max(0, static_cast<int32_t>(std::ceil(width)));
 }
 
-double TableControl::cell_indent_get(int32_t column) const {
-  return column == 0 && state_has(ControlState::Borderless) ? 2 * cell_indent : cell_indent;
+double TableWidths::cell_indent_get(int32_t column) const {
+  return column == 0 && table().state_has(ControlState::Borderless) ? 2 * table().cell_indent : table().cell_indent;
 }
 
-int32_t TableControl::cell_indent_pixels(int32_t column) const {
-  return font_units_to_pixels(cell_indent_get(column), widths_canvas(this));
+int32_t TableWidths::cell_indent_pixels(int32_t column) const {
+  return font_units_to_pixels(cell_indent_get(column), widths_canvas(&table()));
 }
 
-int32_t TableControl::inner_width_get() const {
-  const Rect& inner = inner_rect_get();
+int32_t TableWidths::inner_width_get() const {
+  const Rect& inner = table().inner_rect_get();
   return inner.right - inner.left + 1;
 }

@@ -1,18 +1,35 @@
-// TableControl: rows of cells under typed columns. This file declares the
-// table and its operations, grouped by the file that holds them: the
-// cells, their text and typed values, checks, marks and commits
-// (table_cell_*.cpp), the columns and their widths (table_columns.cpp,
-// table_widths.cpp), the rows and their order (table_rows.cpp), removal and
-// the row drag (table_removal.cpp), the focused cell and navigation
-// (table_focus.cpp, table_navigation.cpp), the selection
-// (table_selection.cpp), the value (table_values.cpp), the feature buttons
-// (table_feature_buttons.cpp) and the commands (table_commands.cpp), the
-// layout and geometry (table_layout.cpp, table_reveal.cpp), editing cells
-// in place (table_editing.cpp), the headings and embedded controls
-// (table_embedded.cpp), inserted and duplicated rows
-// (table_row_insert.cpp) and the mouse (table_mouse.cpp). Painting, keys,
-// menus and sorting come with the table concerns that follow
-// (controls/README.md).
+// TableControl: rows of cells under typed columns. The table is put
+// together by concern, the way Control is, each concern in a header of its
+// own (controls/README.md maps them to their source files):
+// - its services, one class for each source file's concern, inherited
+//   public: the cells as places (TableCellServices), their text
+//   (TableCellText), typed values (TableCellValues), states
+//   (TableCellStates) and looks (TableCellLooks); the columns
+//   (TableColumnServices) and their widths (TableWidths); the rows
+//   (TableRowServices), inserted rows (TableRowInsert) and removal
+//   (TableRemoval); the focused cell (TableFocus), navigation
+//   (TableNavigation) and the selection (TableSelectionServices); the
+//   layout's geometry (TableGeometry) and scrolling (TableReveal); the
+//   in-place editor (TableEditing); the feature buttons
+//   (TableFeatureButtons); painting (TablePaintServices), sorting
+//   (TableSorting) and menus (TableMenus); and the reports to owners and
+//   window (TableReports);
+// - its plain fields (TableFields, public) and its own state (TableState,
+//   private);
+// - the hooks it declares for the classes built on it, inherited
+//   protected: editing a cell (TableEditHooks), the column menu, tools and
+//   CSV export (TableCommandHooks), dragging rows and columns
+//   (TableDragHooks), files dropped as rows (TableFileDropHooks), painting
+//   (TablePaintHooks), and the sort and the selection's follow-up
+//   (TableSortHooks). A class built on the table overrides them among its
+//   protected members and reaches the table's answer as
+//   TableControl::cell_style(...).
+// The service and hook classes reach the table they belong to as its
+// friends. This header holds what is left: the model's counts and
+// records, the services whose concern is the table as a whole (values,
+// settings, embedded controls, row counts and refresh, the search), the
+// virtual services classes refine, and the table's overrides of Control's
+// hooks (protected).
 //
 // The concerns that stand apart are classes of their own, each in its own
 // header, that the table owns and that work on it through its services:
@@ -39,21 +56,50 @@
 #include "controls/control/tw_control.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/scrollbar/tw_scrollbar.h"
+#include "controls/table/tw_table_cell_looks.h"
+#include "controls/table/tw_table_cell_services.h"
+#include "controls/table/tw_table_cell_states.h"
+#include "controls/table/tw_table_cell_text.h"
+#include "controls/table/tw_table_cell_values.h"
 #include "controls/table/tw_table_cells.h"
 #include "controls/table/tw_table_clipboard_rows.h"
 #include "controls/table/tw_table_column_search.h"
+#include "controls/table/tw_table_column_services.h"
 #include "controls/table/tw_table_column_tools.h"
 #include "controls/table/tw_table_columns.h"
+#include "controls/table/tw_table_command_hooks.h"
 #include "controls/table/tw_table_csv.h"
 #include "controls/table/tw_table_drag.h"
+#include "controls/table/tw_table_drag_hooks.h"
+#include "controls/table/tw_table_edit_hooks.h"
+#include "controls/table/tw_table_editing.h"
 #include "controls/table/tw_table_exchange.h"
 #include "controls/table/tw_table_export.h"
+#include "controls/table/tw_table_feature_buttons.h"
+#include "controls/table/tw_table_fields.h"
+#include "controls/table/tw_table_file_drop_hooks.h"
 #include "controls/table/tw_table_file_rows.h"
 #include "controls/table/tw_table_flags.h"
+#include "controls/table/tw_table_focus.h"
+#include "controls/table/tw_table_geometry.h"
 #include "controls/table/tw_table_import.h"
+#include "controls/table/tw_table_menus.h"
+#include "controls/table/tw_table_navigation.h"
+#include "controls/table/tw_table_paint_hooks.h"
+#include "controls/table/tw_table_paint_services.h"
+#include "controls/table/tw_table_removal.h"
+#include "controls/table/tw_table_reports.h"
+#include "controls/table/tw_table_reveal.h"
+#include "controls/table/tw_table_row_insert.h"
+#include "controls/table/tw_table_row_services.h"
 #include "controls/table/tw_table_rows.h"
+#include "controls/table/tw_table_selection.h"
+#include "controls/table/tw_table_sort_hooks.h"
+#include "controls/table/tw_table_sorting.h"
+#include "controls/table/tw_table_state.h"
 #include "controls/table/tw_table_statistics.h"
 #include "controls/table/tw_table_view_flags.h"
+#include "controls/table/tw_table_widths.h"
 #include "core/tw_datetime.h"
 
 class OutputStream;
@@ -65,7 +111,36 @@ uint32_t row_move_format();
 // Table Drag Column"); only the table the column comes from takes it.
 uint32_t column_drag_format();
 
-class TableControl : public Control {
+class TableControl : public Control,
+                     public TableCellServices,
+                     public TableCellText,
+                     public TableCellValues,
+                     public TableCellStates,
+                     public TableCellLooks,
+                     public TableColumnServices,
+                     public TableWidths,
+                     public TableRowServices,
+                     public TableRowInsert,
+                     public TableRemoval,
+                     public TableFocus,
+                     public TableNavigation,
+                     public TableSelectionServices,
+                     public TableGeometry,
+                     public TableReveal,
+                     public TableEditing,
+                     public TableFeatureButtons,
+                     public TablePaintServices,
+                     public TableSorting,
+                     public TableMenus,
+                     public TableReports,
+                     public TableFields,
+                     private TableState,
+                     protected TableEditHooks,
+                     protected TableCommandHooks,
+                     protected TableDragHooks,
+                     protected TableFileDropHooks,
+                     protected TablePaintHooks,
+                     protected TableSortHooks {
  public:
   Scrollbar vertical_bar;
   Scrollbar horizontal_bar;
@@ -80,296 +155,24 @@ class TableControl : public Control {
   void subcontrols_register() override;
 
  public:
-  // ======== Reports (table/table.cpp) ========
-  // A cell button of a column with cell buttons was clicked: offered to
-  // the owners, then the window.
-  bool cell_button_clicked(int32_t row, int32_t column);
-  // A cell's value was set (the table is marked modified first): offered to
-  // the owners; when none takes it, the window hears it.
-  bool cell_value_notice(int32_t row, int32_t column, Control* source);
-  // The focused cell is about to change: the owners, then the window may
-  // veto. True when vetoed.
-  bool cell_focus_veto(int32_t row, int32_t column, bool entering);
-  // The focused cell changed: every owner, then the window.
-  void cell_focus_notify(int32_t row, int32_t column, bool entering);
-  // Row or cell selection changed: offered to the owners, then the window.
-  bool selection_notice(int32_t row, int32_t column, int32_t state);
-  // A column move step (from, to = from ± 1): the window, then the table
-  // and each owner may veto (true); then they hear it in the same order.
-  bool column_move_veto(int32_t from, int32_t to);
-  void column_move_notice(int32_t from, int32_t to);
-  // The same for a row move step.
-  bool row_move_veto(int32_t from, int32_t to);
-  void row_move_notice(int32_t from, int32_t to);
-  // A column was hidden or shown: the table, then each owner.
-  void column_visibility_notice(int32_t column);
-  // A cell's mark changed: the window.
-  void cell_mark_notice(int32_t row, int32_t column, bool marked);
-  // The widths of every column change (the command id says how): the
-  // window hears before and after.
-  void columns_width_notice(int32_t command, bool after);
-
-  // ======== The cells (table/table_cells.cpp) ========
-  // Null out of range.
-  TableCell* cell_get(int32_t row, int32_t column) const;
-  // The cell of the row shown at a display position.
-  TableCell* cell_at_line_get(int32_t line, int32_t column) const;
-  bool cell_valid(int32_t row, int32_t column) const;
-  Control* cell_control_get(int32_t row, int32_t column) const;
-  // Gives the cell its embedded control (owned by the cell, a subcontrol of
-  // the table); null removes it.
-  bool cell_control_set(int32_t row, int32_t column, std::unique_ptr<Control> control);
-  // The cell an embedded control belongs to (by its number).
-  bool cell_of_control(const Control* control, int32_t& row, int32_t& column) const;
-  // Redraws one cell (the whole table while cells have no rectangle).
-  void cell_redraw(int32_t row, int32_t column);
-  void row_redraw(int32_t row);
-  void column_redraw(int32_t column);
-  // The row lock: the row's cell in the row-lock column is checked.
-  bool row_locked(int32_t row) const;
-  // The table's rectangle down to the heading's bottom.
-  void heading_rect_get(Rect& out) const;
-
-  // ======== Cell text (table/table_cell_text.cpp) ========
-  // 8-bit in the table's code page: check cells "1" or "0", integer cells
-  // their decimal (empty for none), embedded controls their text.
-  String cell_text_get(int32_t row, int32_t column) const;
-  // The same choices as UTF-16.
-  String cell_display_text_get(int32_t row, int32_t column) const;
-  // An integer cell reads the leading integer (clamped to 32 bits; empty:
-  // none); an embedded control takes the text; otherwise the text replaces
-  // the cell's, one line unless the column is multi-line.
-  bool cell_text_set(int32_t row, int32_t column, const char* text);
-  bool cell_text_set_wide(int32_t row, int32_t column, const String& text);
-  // 8-bit text kept as it comes (line breaks included) in an 8-bit cell.
-  bool cell_text_set_raw(int32_t row, int32_t column, const char* text);
-  bool cell_text_set_from_wide(int32_t row, int32_t column, const String& text);
-  bool cell_copy(int32_t from_row, int32_t from_column, int32_t to_row, int32_t to_column);
-  bool cell_swap(int32_t row_a, int32_t column_a, int32_t row_b, int32_t column_b);
-  bool cell_is_empty(int32_t row, int32_t column) const;
-  bool cell_is_wide(int32_t row, int32_t column) const;
-  bool cell_wide_set(int32_t row, int32_t column, bool on);
-  // The characters removed; -1 without a cell.
-  int cell_trim(int32_t row, int32_t column, FlagWord<CellTrimFlag> flags);
-
-  // ======== Typed values and Var exchange (table/table_cell_values.cpp) ========
-  int32_t cell_int_get(int32_t row, int32_t column) const;
-  bool cell_int_set(int32_t row, int32_t column, int64_t value);
-  double cell_double_get(int32_t row, int32_t column, double fallback) const;
-  DateTime cell_date_get(int32_t row, int32_t column) const;
-  bool cell_date_set(int32_t row, int32_t column, const DateTime& when);
-  int32_t cell_item_get(int32_t row, int32_t column) const;
-  bool cell_item_set(int32_t row, int32_t column, int32_t value);
-  bool cell_picture_set(int32_t row, int32_t column, Picture* picture);
-  bool cell_glyph_set(int32_t row, int32_t column, int32_t glyph);
-  int32_t cell_choice_get(int32_t row, int32_t column) const;
-  bool cell_choice_set(int32_t row, int32_t column, int32_t data);
-  // By the column's type (check "X", integers empty for none, colours as
-  // hexadecimal, choices by the combobox kind).
-  void cell_to_var(int32_t row, int32_t column, Var& out) const;
-  void cell_to_text(int32_t row, int32_t column, String& wide_out) const;
-  bool cell_from_var(int32_t row, int32_t column, const Var& value);
-  bool cell_from_text(int32_t row, int32_t column, const String& wide_text);
-
-  // ======== Checks, marks, enabling, defaults, commits (table/table_cell_states.cpp) ========
-  bool cell_checked(int32_t row, int32_t column) const;
-  bool cell_check_set(int32_t row, int32_t column, bool checked);
-  bool cell_check_change(int32_t row, int32_t column, bool checked);
-  bool cell_check_toggle(int32_t row, int32_t column);
-  bool cell_marked(int32_t row, int32_t column) const;
-  bool cell_mark_set(int32_t row, int32_t column, bool marked, FlagWord<CellMarkFlag> flags);
-  bool cell_mark_toggle(int32_t row, int32_t column);
-  bool cell_enable(int32_t row, int32_t column, bool enabled);
-  bool cell_modified_set(int32_t row, int32_t column, bool on);
-  bool cell_editable(int32_t row, int32_t column) const;
-  bool cell_editable_at_line(int32_t line, int32_t column) const;
-  bool cell_open_allowed(int32_t line, int32_t column) const;
-  bool cell_default_set(int32_t row, int32_t column, bool initial);
-  // The committed change of a cell's text (UTF-16), with the window's veto
-  // and notice.
-  bool cell_commit(int32_t row, int32_t column, const String& wide_text);
-  bool marked_rows_apply(const String& wide_text, int32_t row, int32_t column);
-
-  // ======== Columns (table/table_columns.cpp) ========
+  // ======== The model's counts and records (the services over them are
+  // the classes above) ========
   int32_t column_count() const { return static_cast<int32_t>(columns_.size()); }
-  TableColumn* column_get(int32_t column) const;
-  Combobox* column_choices_get(int32_t column) const;
-  TableColumn* column_insert(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
-                             FlagWord<ColumnLayoutFlag> layout, double width_factor);
-  TableColumn* column_insert_with_choices(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
-                                          FlagWord<ColumnLayoutFlag> layout, double width_factor,
-                                          std::unique_ptr<Combobox> choices);
-  TableColumn* column_insert_text(int32_t index, const char* name, FlagWord<ColumnFlag> flags,
-                                  FlagWord<ColumnLayoutFlag> layout, double width_factor);
-  TableColumn* column_add(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
-                          double width_factor);
-  TableColumn* column_add_plain(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
-                                double width_factor);
-  TableColumn* column_add_check(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
-                                double width_factor);
-  TableColumn* column_add_int(const char* name, FlagWord<ColumnFlag> flags, FlagWord<ColumnLayoutFlag> layout,
-                              double width_factor, int32_t default_value);
-  TableColumn* column_add_wide_name(const char16_t* name, FlagWord<ColumnFlag> flags,
-                                    FlagWord<ColumnLayoutFlag> layout, double width_factor);
-  bool column_move(int32_t from, int32_t to, FlagWord<ColumnMoveFlag> flags);
-  int32_t column_find(const char* name, bool exact) const;
-  int32_t column_find_wide(const char16_t* name, bool exact) const;
-  int32_t row_find(int32_t column, const String& wide_text, bool exact) const;
-  int32_t first_editable_column(int32_t row) const;
-  ButtonControl* column_header_get(int32_t column) const;
-  bool is_column_header(const Control* control) const;
-  // The help topic of the column's header; null for a bad index.
-  const String* column_help_topic_get(int32_t column) const;
-  bool column_help_topic_set(int32_t column, const char* topic);
-  String column_name_get(int32_t column) const;
-  bool column_name_set(int32_t column, const char* name);
-  bool column_balloon_set(int32_t column, const char* text);
-  // 'a' centre, 'b' right, anything else left; the column is redrawn.
-  bool column_alignment_set(int32_t column, char code);
-  bool column_body_rect_get(int32_t column, Rect& out) const;
-  bool column_hidden(int32_t column) const;
-  bool column_hidden_set(int32_t column, bool hidden);
-  bool column_hidden_toggle(int32_t column);
-  bool column_shown(int32_t column) const;
-  int32_t column_next_shown(int32_t index) const;
-  int32_t column_sort_method_get(int32_t column) const;
-  bool column_sort_method_set(int32_t column, int32_t method);
-  bool column_sort_method_change(int32_t column, int32_t method);
-  // Queries by column (false for a bad index unless said).
-  bool column_is_check(int32_t column) const;
-  bool column_is_text_like(int32_t column) const;
-  bool column_is_free_text(int32_t column) const;
-  bool column_is_read_only_text(int32_t column) const;
-  bool column_is_wide(int32_t column) const;
-  bool column_is_multiline(int32_t column) const;
-  bool column_multi_mark(int32_t column) const;
-  bool column_read_only_or_absent(int32_t column) const;  // true for a bad index
-  bool column_not_read_only(int32_t column) const;
-  bool column_has_wide_cell(int32_t column) const;
-  bool column_is_password(int32_t column) const;
-  bool column_sortable(int32_t column) const;
-  bool column_updates_window(int32_t column) const;
-  // Whether the column's cells may be written out of the table (never a
-  // password column's, and never a column kept from export).
-  bool column_leaves_table(int32_t column) const;
-  void focus_column_highlight_set(bool on);
-  void focus_column_highlight_update();
-  void header_height_update();
-  // The sort hook: the display order by the sort columns again
-  // (table_sort.cpp).
-  virtual void rows_sort();
-
-  // ======== Column widths (table/table_widths.cpp) ========
-  int32_t column_width_get(int32_t column) const;
-  bool column_width_set(int32_t column, int32_t width);
-  // Whether the table's window can measure widths (it exists and has a
-  // client area); the default widths made before it could are worked out
-  // again at the next layout that can.
-  bool widths_measurable() const;
-  void provisional_widths_measure();
+  // A column's least width; classes may refine it (table_widths.cpp).
   virtual int32_t column_min_width(int32_t column, FlagWord<ColumnWidthFlag> flags);
-  int32_t column_default_width(int32_t column);
-  int32_t column_width_default(int32_t column);
-  int32_t column_content_width(int32_t column);
-  bool column_fit(int32_t column, FlagWord<ColumnWidthFlag> flags);
-  bool column_width_minimize(int32_t column, FlagWord<ColumnWidthFlag> flags);
-  void columns_fit(FlagWord<ColumnWidthFlag> flags);
-  void columns_minimize(FlagWord<ColumnWidthFlag> flags);
-  void column_widths_default(FlagWord<ColumnWidthFlag> flags);
-  // Kinds: 1 default widths, 2 and 4 minimum widths, 3 current widths, 5
-  // content widths.
-  bool column_widths_distribute(int32_t kind, FlagWord<ColumnWidthFlag> flags);
-  bool column_widths_from_text(const char* text);
-  int32_t columns_width_total() const;
-  int32_t columns_width_sum() const;
-  int32_t columns_span_width() const;
-  int32_t column_offset(int32_t n) const;
-  int32_t lines_shown() const;
-  int32_t lines_first_count_shown() const;
-  int32_t divider_width_get() const;
-  double cell_indent_get(int32_t column) const;
-  int32_t cell_indent_pixels(int32_t column) const;
-  int32_t inner_width_get() const;
-
-  // ======== Rows (table/table_rows.cpp) ========
   int32_t row_count() const { return static_cast<int32_t>(rows_.size()); }
   bool row_index_invalid(int32_t row) const { return row < 0 || row >= row_count(); }
-  // A row's record (its cells and state); null out of range.
-  TableRow* row_record(int32_t row) const;
   TableRow* row_record_at_position(int32_t position) const { return row_record(row_at_position(position)); }
   const TableRowOrder& row_order() const { return order_; }
   TableRowOrder& row_order() { return order_; }
   // A row's display position and the row at a position; -1 out of range.
   int32_t row_position(int32_t row) const { return order_.line_of(row); }
   int32_t row_at_position(int32_t position) const { return order_.row_at(position); }
-  // Whether a display position lies among the lines the view shows.
-  bool position_visible(int32_t position) const;
-  // Hidden, or no such row: the walks over shown rows skip both.
-  bool row_hidden(int32_t row) const;
-  bool row_hidden_set(int32_t row, bool hidden);
   int32_t visible_row_count_get() const { return shown_rows_; }
-  // The number a row keeps for the program (the sort's last tie-breaker
-  // before the row index): a new row takes row_number_default;
-  // 2147483647 for a row that does not exist, and the setter answers false
-  // for one.
-  int32_t row_stored_number(int32_t row) const;
-  bool row_stored_number_set(int32_t row, int32_t number);
-  int32_t row_number_default = 0;
-  // The text a program keeps with a row (never shown, copied or saved by
-  // the table). The getter answers an empty text for a row that does not
-  // exist; _take moves the text in, leaving `text` empty. False without
-  // the row.
-  const String& row_data_text_get(int32_t row) const;
-  bool row_data_text_set(int32_t row, const String& text);
-  bool row_data_text_take(int32_t row, String& text);
-  // A new row at the index (clamped; -1 the end) with every cell at its
-  // column's default; the row's index.
-  int32_t row_insert(int32_t index);
   int32_t row_add() { return row_insert(-1); }
-  // The same without the refresh (bulk loads refresh once at the end).
-  int32_t row_insert_quiet(int32_t index);
-  // Moves a row (each single step offered to the window, the table and the
-  // owners unless Quiet); false when nothing moved.
-  bool row_move(int32_t from, int32_t to, FlagWord<RowMoveFlag> flags);
-  void rows_changed(int32_t first, int32_t last);
-  void row_numbers_refresh(int32_t from, int32_t to);
   // After rows were loaded: the refresh over every row.
   virtual void rows_loaded();
 
-  // ======== Removal and the row drag (table/table_removal.cpp) ========
-  bool rows_remove(int32_t first, int32_t last, FlagWord<RowRemoveFlag> flags, int32_t reason);
-  bool focus_row_remove(FlagWord<RowRemoveFlag> flags, int32_t reason);
-  // The rows of the set, highest first, one run of consecutive rows at a
-  // time.
-  void rows_remove_set(const std::set<int32_t>& rows, FlagWord<RowRemoveFlag> flags, int32_t reason);
-  bool current_rows_remove(FlagWord<RowRemoveFlag> flags, int32_t reason);
-  void rows_delete_all(FlagWord<RowRemoveFlag> flags);
-  int32_t drop_row_set(int32_t index);
-  void drop_row_clear();
-  void pressed_row_clear();
-  void hover_row_set(int32_t index);
-  bool drag_is_row_move() const;
-  // The row under the pointer during a row-move drag: the drop target it
-  // gives, and whether the drop is accepted there.
-  bool row_drag_over(int32_t row_under);
-  // A row-move drop with the effect the drag chose (move or copy); true
-  // when rows changed.
-  bool row_drop(bool move_effect);
-  // The end of a drag that offered text or files: a move takes the rows
-  // away.
-  void row_drag_end(bool move_effect);
-  void cell_editor_focus();
-  // ---- Dragging a column by its heading (table/table_column_drag.cpp) ----
-  // With TableDragOption::ColumnsMovable a heading dragged moves its
-  // column to where it is dropped in the same table.
-  FlagWord<TableDragOption> drag_options;
-  // The column of this table that the program's running column drag
-  // carries; -1 when none.
-  int32_t column_dragged() const;
-  // The place a dragged column lands for a point: the column under it, or
-  // the next one right of its middle; the column count right of the last
-  // column; -1 for a table without shown columns.
-  int32_t column_drop_at(Point point) const;
   // ---- Dragging rows (TableRowDrag, table/table_drag.cpp) ----
   // Whether rows may be dragged (a drag format is set).
   bool rows_draggable() const { return drag_format != kTableNoDrag; }
@@ -385,103 +188,22 @@ class TableControl : public Control {
 
  public:
   // ======== The focused cell (table/table_focus.cpp) ========
-  bool cell_focus_valid() const;
-  bool cell_focus_get(int32_t& row, int32_t& column) const;
-  bool cell_focus_display_get(int32_t& line, int32_t& column) const;
   int32_t focus_row() const { return focus_row_; }
   int32_t focus_column() const { return focus_column_; }
-  int32_t focus_row_position() const;
-  bool focus_row_valid() const;
-  void focus_row_clear();
   // Whether an editor is open on a cell (the editors come with cell
   // editing; none is ever open before).
   bool cell_editor_is_open() const { return cell_editor != nullptr || cell_chooser != nullptr; }
-  // Closes the open editor (committing) and leaves the focused cell, with
-  // the veto and the notice.
-  void cell_editor_close(FlagWord<EditorCloseFlag> flags);
-  bool cell_edit(int32_t row, int32_t column, FlagWord<CellEditFlag> flags);
-  bool row_cell_edit(int32_t row);
-  bool row_cell_focus(int32_t line);
-  bool row_select_and_edit(int32_t row, int32_t column, FlagWord<TableSelectFlag> flags);
-  bool position_cell_edit(int32_t line, int32_t column);
-  bool hot_cell_set(int32_t row, int32_t column);
-  bool hot_cell_clear();
   int32_t hot_row() const { return hot_row_; }
   int32_t hot_column() const { return hot_column_; }
-
-  // ======== Navigation (table/table_navigation.cpp) ========
-  int32_t target_row_find(int32_t line, NavDirection direction, NavExtent extent, bool need_editable) const;
-  bool navigate(NavDirection direction, NavExtent extent, FlagWord<NavigateFlag> flags);
-  int32_t page_size_get() const;
-  // "Jump To Row": asks for a row number through the number prompt.
-  void jump_to_row_prompt();
-  void row_jump(int32_t number);
 
   // ======== Selection (table/table_selection.cpp) ========
   TableSelection selection_mode_get() const { return selection_; }
   void selection_mode_set(TableSelection mode) { selection_ = mode; }
-  bool row_selected(int32_t row) const;
-  // Selects or clears a row of a multiple-row table (a single-row table
-  // focuses it); the notices unless NoNotice.
-  bool row_select(int32_t row, bool on, FlagWord<TableSelectFlag> flags);
-  // Selects an unselected row, unselects a selected one (multiple-row
-  // tables).
-  bool row_select_toggle(int32_t row);
-  // The pick of a row toggled by the selection mode: a single-row table
-  // edits the cell, a multiple-row table closes the editor (storing) and
-  // toggles the row, a cell table toggles the cell's mark in a markable
-  // column (false in any other).
-  bool row_pick_toggle(int32_t row, int32_t column);
-  bool row_is_picked(int32_t row, int32_t column) const;
-  bool row_pick(int32_t row, int32_t column, bool on);
-  int32_t selected_count(int32_t* row) const;
-  bool all_or_none_selected(bool all) const;
-  bool several_selected() const;
-  bool any_selected() const;
-  bool has_target() const;
-  int32_t single_focus_row() const;
-  TableRow* single_focus_row_object() const;
-  bool single_row_edit(int32_t row);
-  bool single_row_edit_at(int32_t line);
-  bool select_all(bool on, FlagWord<TableSelectFlag> flags);
-  void row_range_select(int32_t first, int32_t last, bool on);
-  int32_t row_select_by_cell_text(int32_t column, const String& wide_text, int32_t count, bool on);
-  // A Shift+click on the row at a display position in a column (kUnsetInt:
-  // the focus column) that picks rows (a multiple-row table, or a column of
-  // several marks): every row from the nearest picked row above (else
-  // below, else the focused row) to the clicked one is picked; with
-  // focus_cell the clicked cell takes the focus. The window may refuse the
-  // range and an owner take it over; the owners and the window hear it
-  // after. False when refused or when the column picks no rows.
-  bool shift_click_select(int32_t position, int32_t column, bool focus_cell);
-  // The action runs on the selected rows (see RowsApplyFlag); it answers
-  // true for each row it counts. The count.
-  int32_t rows_apply(const std::function<bool(int32_t row, TableRow* state)>& action,
-                     FlagWord<RowsApplyFlag> flags);
-  void single_mode_set();
-  bool top_row_set(int32_t row, FlagWord<TopRowFlag> flags);
-  void top_row_reapply();
   int32_t top_row_get() const { return first_line_; }
-  // The selection changed: the class's own follow-up (none in the table
-  // itself).
-  virtual void selection_changed() {}
 
   // ======== Feature buttons and the row button (table/table_feature_buttons.cpp) ========
-  ButtonControl* feature_button_add(const char* caption, int32_t command, const char* balloon_text,
-                                    const char* help_topic, FlagWord<FeatureOption> options, Picture* picture,
-                                    const char* hotkey_text);
-  void feature_buttons_enable();
-  void move_buttons_add(int32_t type, FlagWord<FeatureOption> options);
-  ButtonControl* row_button_add();
-  ButtonControl* row_button_create(FlagWord<FeatureOption> options);
-  void row_button_remove();
   ButtonControl* row_button_get() const { return row_button_.get(); }
   const std::vector<ButtonControl*>& feature_buttons_get() const { return feature_buttons_; }
-  // The height of the band of feature buttons along the table's bottom (0
-  // without any), and the width of the row button's corner left of the
-  // headings (0 without a row button); table/table_feature_buttons.cpp.
-  int32_t feature_band_height() const;
-  int32_t row_button_width() const;
 
  protected:
   // ======== Metrics (table/table_metrics.cpp) ========
@@ -497,8 +219,7 @@ class TableControl : public Control {
   // The comma-separated kind also saves its value escaped (its line
   // breaks survive an INI file).
   void value_kind_set(TableValueKind kind);
-  // 0 8-bit, 1 UTF-8 with its mark, 2 UTF-16 with its mark.
-  int32_t text_encoding = 0;
+
  protected:
   void do_value_get(Var& out) const override;
   bool do_value_is_default() const override;
@@ -512,81 +233,22 @@ class TableControl : public Control {
   bool csv_read(const String& bytes) { return csv_text_.csv_read(bytes); }
 
  protected:
-  // ======== Cell editing, layout and placement, row operations and the
-  // mouse (table/table_layout.cpp, table/table_reveal.cpp,
-  // table/table_editing.cpp, table/table_embedded.cpp,
-  // table/table_row_insert.cpp, table/table_clipboard_rows.cpp,
+  // ======== The layout, cell editing, embedded controls, clearing and the
+  // mouse (table/table_layout.cpp, table/table_editing.cpp,
+  // table/table_embedded.cpp, table/table_row_insert.cpp,
   // table/table_mouse.cpp) ========
-  // ---- Layout and geometry (table/table_layout.cpp) ----
+  // ---- Layout (table/table_layout.cpp) ----
   // The rows area below the headings becomes the inner rectangle; the row
   // height, the lines that fit and the embedded controls follow.
   void do_relayout() override;
+
  public:
-  // The row pitch from the font, the padding setting and the row dividers
-  // (1 without a font height).
-  int32_t row_height_update();
-  int32_t row_divider_height() const;
-  // The top of the first visible row: rect top + border + header height.
-  int32_t rows_top() const;
-  // The screen line of a row counted from the top row among the shown rows;
-  // -1 for a hidden row or one above the top row.
-  int32_t row_screen_line(int32_t row) const;
-  // The cell's rectangle; rect_nowhere() when the cell is not on screen.
-  Rect cell_rect_get(int32_t row, int32_t column) const;
-  // The whole row across the rows area (less the row divider); false when
-  // the row is not on screen.
-  bool row_rect_get(int32_t row, Rect& out) const;
-  // Hit tests (canvas points): the cell, the row (see RowAtPointFlag), the
-  // column at an x, the heading under a point, the boundary a dragged
-  // column lands on, and the heading divider that resizes a column
-  // (-1 each for none).
-  bool cell_at_point(Point point, int32_t& row, int32_t& column) const;
-  int32_t row_at_point(Point point, FlagWord<RowAtPointFlag> flags) const;
-  int32_t column_at_x(int32_t x) const;
-  int32_t heading_at_point(Point point) const;
-  int32_t heading_boundary_at_point(Point point) const;
-  int32_t heading_divider_at_point(Point point) const;
-
-  // ---- Scrolling into view (table/table_reveal.cpp) ----
-  bool column_reveal(int32_t column, FlagWord<TableRevealFlag> flags);
-  bool row_reveal(int32_t row, FlagWord<TableRevealFlag> flags);
-  bool position_reveal(int32_t position, FlagWord<TableRevealFlag> flags);
-  bool cell_reveal(int32_t row, int32_t column, FlagWord<TableRevealFlag> flags);
-  bool focus_row_reveal(FlagWord<TableRevealFlag> flags);
-  bool horizontal_offset_set(int32_t offset);
-  int32_t horizontal_max() const;
-  int32_t page_rows() const;
-  bool row_up();
-  bool row_down();
-  void scrollbars_sync();
-
   // ---- Cell editing (table/table_editing.cpp) ----
-  bool cell_edit_allowed(int32_t row, int32_t column) const;
-  bool cell_edit_is_open(int32_t row, int32_t column) const;
-  // Opens the in-place editor on a cell of a text, glyph or integer
-  // column: an open editor commits first (a refused commit keeps it and
-  // answers false), the focused cell moves with the window's vetoes.
-  bool cell_edit_open(int32_t row, int32_t column);
-  bool focus_cell_edit_open();
-  void cell_editor_place();
-  // The open editor's text to the focused cell; false when nothing
-  // changed, nothing is open or the window refused.
-  bool cell_edit_commit();
-  // Closes the open editor: committing (cancel false) or not. A commit the
-  // window refuses keeps the editor open with its text: false then, and
-  // false when no editor is open.
-  bool cell_edit_close(bool cancel);
-  void focus_mark_release();
   // A key reaching an editor of the table: the table hears it first (its
   // subcontrol_key); true when the table took it.
   bool editor_key_offer(Control* editor, const KeyEvent& event) { return subcontrol_key(editor, event); }
   // Whether the last commit was refused by the window.
   bool cell_commit_refused() const { return commit_refused_; }
-  // The cell editor of a column: a file path box for a browse column, a
-  // copy of the column's editor prototype, else a plain editbox.
-  virtual std::unique_ptr<Editbox> cell_editor_create(int32_t column);
-  // The editor was made and filled, before it is shown.
-  virtual void cell_editor_created(int32_t row, int32_t column, Editbox* editor) {}
 
   // ---- Headings, embedded controls and teardown (table/table_embedded.cpp) ----
   void embedded_display_set(bool on);
@@ -609,25 +271,6 @@ class TableControl : public Control {
  public:
   ~TableControl() override;
 
-  // ---- Row insertion, duplication, shuffle (table/table_row_insert.cpp) ----
-  // n rows at an index (clamped; beyond the end appends), the owners and
-  // the window asked first; the first new row, -1 when refused.
-  int32_t rows_insert(int32_t index, int32_t n, FlagWord<RowInsertFlag> flags, int32_t reason);
-  int32_t row_add_and_edit();
-  int32_t row_duplicate(int32_t source, int32_t target, FlagWord<RowDuplicateFlag> flags);
-  int32_t focus_row_duplicate();
-  int32_t selected_rows_duplicate();
-  // A random order drawn without bias; the rows take it.
-  bool rows_shuffle();
-  // Applies a permutation of the rows (order_gives_places: old row i goes
-  // to place order[i]; otherwise place i takes old row order[i]); false
-  // for anything that is no permutation.
-  bool rows_reorder(const std::vector<int32_t>& order, bool order_gives_places);
-  int32_t duplicate_placement = 1;  // 0 the top, 1 the end, 2 after the source
-  // The next row (after the focused one, wrapping once) whose cell in the
-  // column starts with the letter, compared without case: focused in a
-  // single-row table, else its cell edited. False when none.
-  bool row_type_ahead(char letter, int32_t column);
  protected:
   // Empties the table: the editor closed (storing), every row gone
   // without vetoes or notices, the view back at the top. reset also lets
@@ -646,9 +289,6 @@ class TableControl : public Control {
   void cell_mark(int32_t row, int32_t column);
   void cell_range_mark(int32_t anchor_row, int32_t anchor_column, int32_t row, int32_t column);
   void cell_marks_clear();
-  bool alt_marks = false;
-  int32_t double_click_command = 0;
-  int32_t right_click_mode = 1;  // 1 focus the cell, 2 select the row, 3 both
   // ======== Settings (table/table_settings.cpp) ========
   // -- The settings keys under the table's name: "Sort", "Widths", "Hide"
   // (options_exchange).
@@ -657,8 +297,6 @@ class TableControl : public Control {
   // The row dividers' mode (0 off, 1 as the setting says, 2 on): the rows
   // laid out again and the focus row kept in view; nothing when unchanged.
   void dividers_set(int32_t mode);
-  bool hidden_columns_saved = false;  // "Hide" is exchanged
-  bool widths_restored = false;       // the widths came from the settings
   // -- The exchanges with files and people, the column tools and the
   // statistics: classes of their own that the table owns; callers reach
   // their services through these.
@@ -666,12 +304,6 @@ class TableControl : public Control {
   TableImport& imports() { return imports_; }
   TableColumnTools& column_tools() { return column_tools_; }
   TableStatistics& stats() { return stats_; }
-  // The class may write the CSV export itself (after the window declined),
-  // or change the separator and the line end: true when it wrote the file.
-  virtual bool csv_export_take(FlagWord<CsvExportFlag> flags, int32_t encoding, bool mark, char& separator,
-                               String& line_end, const String& wide_path) {
-    return false;
-  }
   // The statistics report's text and its window (a class may give its own).
   virtual void statistics_text(String& wide_out) { stats_.report_text(wide_out); }
   virtual void statistics() { stats_.report_show(); }
@@ -683,119 +315,16 @@ class TableControl : public Control {
   // table_menus.cpp) ========
   // -- Painting --
   void paint(Canvas& canvas, const LookState& look) override;
+
  public:
-  // The vertical dividers right of the columns (their rectangles kept in
-  // the columns for hit tests).
-  void column_dividers_paint(Canvas& canvas);
-  // The top of the rows (under the header) and of a display line.
-  int32_t rows_top_get() const;
-  int32_t line_top_get(int32_t line) const;
-  // The modes: 0 off, 1 as the setting says, 2 on.
-  bool alternating_rows_get() const;
-  bool row_dividers_get() const;
-  bool column_dividers_get() const;
-  int32_t alternating_rows_mode = 1;
-  int32_t row_dividers_mode = 1;
-  int32_t lines_per_row = 1;
-  FlagWord<TablePaintOption> paint_options{TablePaintOption::HeaderFiller | TablePaintOption::FocusRect};
-  String hint;  // UTF-16; shown in an empty table
-  // While a column is dragged over the table: where it would land (-1 none).
-  int32_t column_drop_target = -1;
-  // -- Sorting --
-  // False for a missing or unsortable column; true at once when column and
-  // direction are as they are; otherwise stored, the header glyphs set and,
-  // when asked, the rows sorted and the window told.
-  bool sort_set(int32_t column, bool ascending, bool sort_now);
-  void sort_clear(FlagWord<SortClearFlag> flags);
-  // Sorts now; false for a table without rows.
-  bool sort();
-  void sort_header_update();
-  // A click on a column's heading: ascending, then descending, then (dual
-  // sorting: the secondary takes its place) unsorted; another column
-  // becomes the ascending primary, the old one its secondary.
-  bool sort_header_click(int32_t column);
-  // The saved forms: column + 1 ascending, -(column + 1) descending, 0
-  // unsorted.
-  int32_t sort_state_get() const;
-  int32_t sort2_state_get() const;
-  // Takes the saved forms back (a form naming no sortable column clears).
-  void sort_state_set(int32_t state, int32_t state2);
-  // Direction of the secondary column relative to the primary: it runs
-  // ascending when this differs from sort_ascending.
-  bool sort_secondary_flag = false;
-  bool dual_sort = false;
-  int32_t last_row = -1;  // shown after the other rows, before the trailing ones
-  // The column whose first letters a typed letter searches (-1 none).
-  int32_t type_search_column = -1;
-  bool tab_through_cells = false;  // Tab and Shift+Tab step through the cells
-  bool duplicate_rows = false;             // Ctrl+Shift+I duplicates the focused row
  protected:
   void context_menu_keyboard() override;
+
  public:
-  // The table's tools: bookmarks, jump, column widths, statistics, delete
-  // all, import and export.
-  void context_items_add(Menu& menu);
-  // "Hide columns", "Alternating rows", "Row dividers", "Tab through
-  // cells", "Dual column sorting".
-  void options_menu_add(Menu& menu);
-  // The menu of a column (also the heading's own).
-  void column_menu_add(Menu& menu, int32_t column);
-  // "Alignment" and "Sort method" of a heading's menu.
-  void header_menu_add(Menu& menu, int32_t column, bool alignment, bool sorting);
-  // The six sort types as value items (their command also their value).
-  void sort_types_menu_add(Menu& menu, int32_t column);
-  // The bookmark: the focus cell kept, and the way back to it.
-  bool bookmark_return();
-  bool bookmark_set();
-  // The x of the last pixel of column n from the first column's left
-  // (shown columns and their dividers); -1 past the last column.
-  int32_t column_x_get(int32_t n) const;
-  int32_t visible_columns_count() const;
-  // The focused cell's text on the clipboard; false without one.
-  bool focused_cell_copy();
-  // The commands of the menus (sorting, bookmarks, the options, the
-  // column's checks); false for an id they do not carry out.
-  bool menu_command_run(int32_t id);
-  // The table, its owners and the window add their items at a step of the
-  // context menu; false when the table went away meanwhile.
-  bool menu_step_run(TableMenuStep step, Menu& menu);
-  // Whether the control the menu was raised on is one of this table's
-  // menu buttons (the menu is then its drop-down).
-  bool menu_from_button(const Control* origin) const;
-  // The marked cells of a row-selecting column.
-  int32_t column_marked_count(int32_t column) const;
-  FlagWord<TableMenuOption> menu_options;
-  int32_t tools_placement = 0;  // 0 a "Table tools" submenu, 1 flat in an otherwise empty menu, 2 always flat
-  int32_t bookmark_row = -1;
-  int32_t bookmark_column = -1;
   // The cell editor's side of the key map: the editor (once cell editing
   // builds it) hands Enter and Escape here. Escape closes without storing,
   // Enter closes and stores; false while the table has no editor to close.
   virtual bool cell_editor_key_close(bool store);
-
-  // ======== Cell looks (table/table_cell_looks.cpp) ========
-  // A cell's own text colour (Color::none(): the table's) and bold face;
-  // false without the cell. The cell is redrawn.
-  bool cell_color_set(int32_t row, int32_t column, Color color);
-  Color cell_color_get(int32_t row, int32_t column) const;
-  bool cell_bold_set(int32_t row, int32_t column, bool bold);
-  bool cell_bold(int32_t row, int32_t column) const;
-  // A colour read from text ("r,g,b", or hexadecimal digits with an
-  // optional "#"; blanks ignored); Color::none() when the text holds none.
-  Color cell_color_from_text(const String& text) const;
-  Color cell_color_from_text_wide(const String& wide_text) const;
-  // The text colour and background element of a cell by its state: the
-  // hot row, a selected row, a disabled table or locked row, the focused
-  // cell (with FocusCellColours), a highlighted column, the hot cell; a
-  // cell that matches none keeps what was passed in.
-  virtual void cell_colors_get(Color& text, int& brush, int32_t row, int32_t column, CellDrawState state,
-                               FlagWord<CellColorFlag> flags);
-  // A click on a colour cell of an editable column: the colour picker at
-  // the cell, on its colour; a colour accepted is stored and reported
-  // (cell_value_notice). False for a cell that takes no colour.
-  bool color_cell_pick(int32_t row, int32_t column);
-  // What the painter passes to cell_colors_get.
-  FlagWord<CellColorFlag> cell_color_flags;
 
   // ======== Search (table/table_search.cpp) ========
   // Searches the cells of the text columns for the program's table search
@@ -807,7 +336,6 @@ class TableControl : public Control {
   // whose Revise button asks again. Cancelling the prompt ends with true;
   // false when nothing was found.
   bool search(bool ask, FlagWord<TableSearchFlag> flags);
-  FlagWord<TableSearchOption> search_options;
 
   // ======== Column search (TableColumnSearch) ========
   TableColumnSearch& column_searcher() { return column_search_; }
@@ -829,9 +357,6 @@ class TableControl : public Control {
   // After a change: the layout, the scroll state, the hot cell from the
   // pointer and a redraw, each unless its flag leaves it out.
   virtual void refresh(FlagWord<TableRefreshFlag> flags);
-  // An embedded cell control changed: its row kept as its column's last
-  // changed row, the table marked modified, the window told.
-  virtual void cell_control_changed(Control* sub);
   int32_t cell_control_changed_row(int32_t column) const;
   // Every row's cells enabled or disabled by its row switch (see
   // SwitchEnablesWhenChecked), then one redraw; nothing without a switch.
@@ -842,46 +367,11 @@ class TableControl : public Control {
   // -1 for 0 or an id no column carries.
   int32_t column_by_id(int32_t id) const;
 
-  // ======== Plain fields ========
-  bool auto_redraw = true;
-  double cell_indent = 0.1;  // interface units
-  int32_t column_divider_mode = 1;
-  FlagWord<TableFlag> table_flags;
-  FlagWord<TableOption> table_options;
-  bool row_navigation = false;  // up and down move the row selection instead of a cell
-  // Kept column indexes (they follow the columns' inserts and moves).
-  int32_t sort_columns[3] = {-1, -1, -1};
-  bool sort_ascending = true;
-  int32_t row_switch_column = -1;
-  int32_t row_number_column = -1;
-  int32_t row_lock_column = -1;
-  int32_t header_columns[3] = {-1, 0, -1};
-  // Layout values written by the table's layout (none yet).
-  int32_t header_height = 0;
-  int32_t row_gap = 0;
-  int32_t row_height = 1;
-  int32_t lines_visible = 0;  // the rows that fit in the view
-  int32_t lines_first_count = 0;
-  int32_t horizontal_scroll = 0;
   // Files dropped on a table that accepts files become rows
   // (TableFileRows, table/table_file_rows.cpp).
   TableFileRows& file_rows() { return file_rows_; }
  protected:
   bool files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) override;
- public:
-  // The row drag.
-  int32_t drag_format = kTableNoDrag;
-  bool drag_text_wide = false;
-  int32_t drag_column = -1;  // the column a row drag must start in; -1 any
-  int32_t dragged_row = -1;
-  int32_t drop_row = -1;
-  uint32_t drop_time = 0;
-  int32_t pressed_row = -1;
-  int32_t hover_row = -1;
-  int32_t drag_in_progress = -1;
-  // The in-place editors of the focused cell (cell editing makes them).
-  std::unique_ptr<Editbox> cell_editor;
-  std::unique_ptr<Combobox> cell_chooser;
 
  protected:
   // ---- The hooks of cell editing and the mouse (table/table_editing.cpp,
@@ -907,50 +397,10 @@ class TableControl : public Control {
   // An embedded cell control that takes the focus focuses its cell.
   void subcontrol_focus_notice(Control* control, bool gained) override;
 
-  // The editor-open routine of cell_edit: cell_edit_open.
-  virtual bool cell_editor_open(int32_t row, int32_t column);
-  // Commits and closes an open editor before the rows or columns change;
-  // the focused cell stays. Refused by the window, the editor still goes.
-  virtual void cell_edit_finish();
   // Lays an embedded control's number (its place among the cells).
   void cell_controls_number();
 
-  // A column menu's own items, after the table's.
-  virtual void column_menu_extra(Menu& menu, int32_t column) {}
-  // Around a column tool that changes cells ("Set Entire Column",
-  // CommandId::ColumnFill; the trim, CommandId::ColumnTrim): before it, true
-  // refuses the tool (nothing changes, no count); after it, the number of
-  // cells it changed.
-  virtual bool column_tool_before(CommandId tool, int32_t column, const char* title) { return false; }
-  virtual void column_tool_after(CommandId tool, int32_t column, int32_t cells) {}
-  // -- Painting hooks --
-  // An owner-drawn column's cell: true when the hook drew it.
-  virtual bool cell_owner_draw(Canvas& canvas, const Rect& rect, int32_t row, int32_t column);
-  virtual bool check_cell_owner_draw(Canvas& canvas, const Rect& rect, int32_t row, int32_t column, Color mark,
-                                     Color fill);
-  // The look of a cell: its text colour, a background element (-1 none)
-  // and its alignment code. The table's own: the selection's highlight.
-  virtual void cell_style(Color& text, int& background, int32_t row, int32_t column, const TableCell& cell,
-                          TableColumnType type, char& alignment);
-  // The text's padding in a column (INT_MAX: at the right edge).
-  virtual int32_t cell_padding(int32_t column);
-
  private:
-  std::vector<std::unique_ptr<TableColumn>> columns_;
-  std::vector<std::unique_ptr<TableRow>> rows_;
-  TableRowOrder order_;
-  TableSelection selection_ = TableSelection::Cells;
-  TableValueKind value_kind_ = TableValueKind::None;
-  int32_t focus_row_ = -1;
-  int32_t focus_column_ = -1;
-  int32_t hot_row_ = -1;
-  int32_t hot_column_ = -1;
-  int32_t shown_rows_ = 0;
-  int32_t first_line_ = 0;
-  int32_t cell_controls_ = 0;  // embedded controls held by cells
-  std::vector<ButtonControl*> feature_buttons_;
-  std::vector<std::unique_ptr<ButtonControl>> feature_buttons_owned_;
-  std::unique_ptr<ButtonControl> row_button_;
   // The concerns that stand apart, each in a class of its own; they work on
   // the table through its services and its hooks.
   friend class TableClipboardRows;
@@ -962,39 +412,40 @@ class TableControl : public Control {
   friend class TableImport;
   friend class TableColumnTools;
   friend class TableStatistics;
-  TableClipboardRows clipboard_rows_{*this};
-  TableColumnSearch column_search_{*this};
-  TableCsvText csv_text_{*this};
-  TableFileRows file_rows_{*this};
-  TableRowDrag row_drag_{*this};
-  TableExport exports_{*this};
-  TableImport imports_{*this};
-  TableColumnTools column_tools_{*this};
-  TableStatistics stats_{*this};
-  // Cell editing and the mouse.
-  bool commit_refused_ = false;
-  bool closing_editor_ = false;
-  int32_t focus_mark_row_ = -1;
-  int32_t focus_mark_column_ = -1;
-  int32_t mark_anchor_row_ = -1;
-  int32_t mark_anchor_column_ = -1;
-  int32_t clicked_line_ = -1;    // the line of the last click, for the double click
-  int32_t press_edit_row_ = -1;  // the cell a press tried to open
-  int32_t press_edit_column_ = -1;
-  int32_t resize_column_ = -1;
-  int32_t resize_x_ = 0;
-  ControlCursor resize_cursor_ = ControlCursor::None;
+  // The rows' display order, before the root's order_ of the same name.
+  using TableState::order_;
+  // The service classes and the hook classes work on the table they belong
+  // to.
+  friend class TableCellLooks;
+  friend class TableCellServices;
+  friend class TableCellStates;
+  friend class TableCellText;
+  friend class TableCellValues;
+  friend class TableColumnServices;
+  friend class TableEditing;
+  friend class TableFeatureButtons;
+  friend class TableFocus;
+  friend class TableGeometry;
+  friend class TableMenus;
+  friend class TableNavigation;
+  friend class TablePaintServices;
+  friend class TableRemoval;
+  friend class TableReports;
+  friend class TableReveal;
+  friend class TableRowInsert;
+  friend class TableRowServices;
+  friend class TableSelectionServices;
+  friend class TableSorting;
+  friend class TableWidths;
+  friend class TableDragHooks;
+  friend class TableEditHooks;
+  friend class TableFileDropHooks;
+  friend class TablePaintHooks;
+  friend class TableSortHooks;
+
   void editor_destroy();
 
   // -- Painting, sorting --
-  struct PaintState {
-    Color text;
-    int background = 0;
-    int32_t check_size = 0;
-    bool show_selection = false;
-    bool enabled = true;
-  };
-  PaintState paint_state_;
   // The rows' pitch and the visible lines while no layout wrote them.
   void paint_metrics_update(Canvas& canvas);
   void cell_paint(Canvas& canvas, const Rect& rect, int32_t row, int32_t column, int32_t extra_right);
@@ -1046,23 +497,6 @@ class TableControl : public Control {
   // Control's hooks this class answers.
   // An embedded check box or radio of a cell reports here.
   void check_changed_notice(Control* source, bool checked) override;
-  // ---- Dragging rows and columns (table/table_drag.cpp,
-  // table/table_column_drag.cpp) ----
-  // A row or column drag may be refused by a class before it runs.
-  virtual bool drag_veto(const DragData& data) { return false; }
-  // The images under the pointer: a column's is its heading's picture held
-  // where the heading was pressed (the program's drag picture without a
-  // window); rows show the table's picture.
-  virtual void column_drag_image_make(DragData& data, int32_t column, Point press);
-  virtual void row_drag_image_make(DragData& data);
-  // ---- Files dropped as rows (table/table_file_rows.cpp) ----
-  // The dropped paths (folders expanded) before any row is made; true
-  // refuses the drop.
-  virtual bool files_drop_veto(const std::vector<String>& wide_paths) { return false; }
-  // One path into the row `row` (the counter moves past the rows used);
-  // true when the filling is done. The base skips "desktop.ini" and
-  // "thumbs.db" and puts the path (or its name) into the file column.
-  virtual bool file_row_add(int32_t& row, const String& wide_path) { return file_rows_.row_fill(row, wide_path); }
   // While a drop target or a drag selection is shown: the rows scroll when
   // the pointer is near the top or the bottom of the rows.
   void tick(uint32_t now) override;
