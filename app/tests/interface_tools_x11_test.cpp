@@ -40,8 +40,11 @@ class InterfaceToolsUnderX : public JourneyDesktopTest {
     std::string moves;
     for (int i = 0; i < downs; ++i) moves += "Down ";
     keys(moves + "Return");
-    return window_wait(name);
+    XObserver::Id id = window_wait(name);
+    if (id == 0) shot("missing-" + std::to_string(++missing_));
+    return id;
   }
+  int missing_ = 0;
 
   // The window closes (20 s); when it does not, Ctrl+F4 is tried so that
   // the next step finds the main window alone.

@@ -95,7 +95,12 @@ SystemToolsWindow::SystemToolsWindow() {
   icon_set(&g_picture_monitor);
   size_set(85, 38);
   tools_ = system_tools_list();
-  TextControl* intro = form.text_add(LayoutFlag::NewRow, "Double click on a system tool to launch it.");
+  // With no tool installed the list stays empty: the line says what was
+  // looked for rather than asking for a double click on nothing.
+  intro = form.text_add(LayoutFlag::NewRow,
+                        tools_.empty() ? "No system tools were found on PATH (a file manager, a terminal, a system "
+                                         "monitor, the printer settings)."
+                                       : "Double click on a system tool to launch it.");
   intro->font_choice_edit().scale = 1.12;
   list = form.listbox_add(LayoutFlag::NewRow | LayoutFlag::FillsRowHeight);
   list->rows_visible = 12;

@@ -13,6 +13,7 @@
 #include "tools/frame/tw_tool_window.h"
 
 class Listbox;
+class TextControl;
 class WindowBase;
 
 struct SystemTool {
@@ -34,6 +35,9 @@ class SystemToolsWindow : public ToolDialog {
   bool tool_launch();
   const std::vector<SystemTool>& tools() const { return tools_; }
 
+  // The line over the list: how to start a tool, or, when this system has
+  // none of them, which tools were looked for.
+  TextControl* intro = nullptr;
   Listbox* list = nullptr;
 
  protected:

@@ -2,7 +2,8 @@
 // terminal and the desktop opener): only those two are listed, in table
 // order; OK starts the selected one with its arguments and the window stays
 // open; the tool started last is selected when the window opens again; a
-// remembered tool that is gone leaves no selection.
+// remembered tool that is gone leaves no selection. Without any tool the
+// window says what it looked for.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
 #include "skin_editor/systools/tw_system_tools.h"
 #include "skin_editor/tw_skin_editor.h"
@@ -120,6 +122,32 @@ TEST_F(SystemToolsTest, ListsTheInstalledToolsAndStartsTheChosenOne) {
   };
   system_tools_open(&owner);
   EXPECT_EQ(selected, 0);
+  owner.close(CloseFlag::Forced);
+}
+
+// A PATH without any of the tools: the list is empty and the line over it
+// says what was looked for, not to double click.
+TEST_F(SystemToolsTest, WithoutAnyToolTheWindowSaysWhatWasLookedFor) {
+  const std::string empty = root_ + "/empty";
+  std::filesystem::create_directories(empty);
+  setenv("PATH", empty.c_str(), 1);
+  EXPECT_TRUE(system_tools_list().empty());
+  WindowBase owner;
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu));
+  int entries = -1;
+  std::string line;
+  tools_act() = [&](SystemToolsWindow& w) {
+    entries = static_cast<int>(w.list->entries.size());
+    String text;
+    w.intro->text_get(text);
+    line = text.c_str();
+    EXPECT_FALSE(w.tool_launch());
+    w.command_send(kCommandCancel, 0);
+  };
+  system_tools_open(&owner);
+  EXPECT_EQ(entries, 0);
+  EXPECT_EQ(line, "No system tools were found on PATH (a file manager, a terminal, a system monitor, the printer "
+                  "settings).");
   owner.close(CloseFlag::Forced);
 }
 
