@@ -2,16 +2,17 @@
 // message or route: the tests of window/ check these steps one at a time.
 // Only tests use it (window/tests and the tests of the layers built on the
 // window system); everything else reaches a window through its services,
-// its messages and its routes.
+// its messages and its routes. It is built on the window system's own door
+// (WindowRoutes, window/tw_window_private.h): the steps those routes already
+// reach are not written again here, only the ones no route needs.
 #pragma once
 
 #include "window/tw_window.h"
+#include "window/tw_window_private.h"
 
-class WindowTestAccess {
+class WindowTestAccess : public WindowRoutes {
  public:
   static HWND root_owner_handle_get(WindowBase* window) { return WindowBase::root_owner_handle_get(window); }
-  static decltype(auto) window_locks(WindowBase* window) { return window->window_locks(); }
-  static decltype(auto) window_locks(const WindowBase* window) { return window->window_locks(); }
   static decltype(auto) fade_state(WindowBase* window) { return window->fade_state(); }
   static decltype(auto) fade_state(const WindowBase* window) { return window->fade_state(); }
   static decltype(auto) tray_state(WindowBase* window) { return window->tray_state(); }
@@ -20,10 +21,6 @@ class WindowTestAccess {
   static decltype(auto) animation_registry(const WindowBase* window) { return window->animation_registry(); }
   static decltype(auto) fade_stop(WindowBase* window) { return window->fade_stop(); }
   static decltype(auto) owned_remove(WindowBase* owner, WindowBase* window) { return owner->owned_remove(window); }
-  template <typename... Args>
-  static void error_format(WindowBase* window, const char* format, Args... args) {
-    window->error_format(format, args...);
-  }
   static decltype(auto) title_set_with_note(WindowBase* window, const char16_t* name, const char16_t* note) {
     return window->title_set_with_note(name, note);
   }
@@ -36,12 +33,9 @@ class WindowTestAccess {
   }
   static decltype(auto) hit_cursor_set(WindowBase* window, int code) { return window->hit_cursor_set(code); }
   static decltype(auto) icon_pulse_set(WindowBase* window, bool on) { return window->icon_pulse_set(on); }
-  static decltype(auto) is_framework_maximized(const WindowBase* window) { return window->is_framework_maximized(); }
-  static decltype(auto) is_fully_maximized(const WindowBase* window) { return window->is_fully_maximized(); }
   static decltype(auto) minimized_flag_get(const WindowBase* window) { return window->minimized_flag_get(); }
   static decltype(auto) tray_minimize_allowed(const WindowBase* window) { return window->tray_minimize_allowed(); }
   static decltype(auto) no_min_max_running(WindowBase* window) { return window->no_min_max_running(); }
-  static decltype(auto) maximize_toggle(WindowBase* window, int mode) { return window->maximize_toggle(mode); }
   static decltype(auto) minimize_to_tray_guarded(WindowBase* window, int flags) {
     return window->minimize_to_tray_guarded(flags);
   }
@@ -55,8 +49,6 @@ class WindowTestAccess {
   static decltype(auto) tray_icon_set(WindowBase* window, Picture* icon) { return window->tray_icon_set(icon); }
   static decltype(auto) animation_get(const WindowBase* window, int id) { return window->animation_get(id); }
   static decltype(auto) animation_at(const WindowBase* window, Point point) { return window->animation_at(point); }
-  static decltype(auto) maximized_rect_get(WindowBase* window, int mode) { return window->maximized_rect_get(mode); }
-  static decltype(auto) scale_by(WindowBase* window, double fraction) { return window->scale_by(fraction); }
   static decltype(auto) min_size_set(WindowBase* window, Size size) { return window->min_size_set(size); }
   static decltype(auto) fixed_rect_set(WindowBase* window, const Rect& rect) { return window->fixed_rect_set(rect); }
   static decltype(auto) is_at_default_position(WindowBase* window) { return window->is_at_default_position(); }
@@ -65,12 +57,6 @@ class WindowTestAccess {
   }
   static decltype(auto) position_store(WindowBase* window, VarStore& store, const char* name) {
     return window->position_store(store, name);
-  }
-  static decltype(auto) key_up_message(WindowBase* window, WPARAM virtual_key) {
-    return window->key_up_message(virtual_key);
-  }
-  static decltype(auto) sys_key_up_message(WindowBase* window, WPARAM virtual_key) {
-    return window->sys_key_up_message(virtual_key);
   }
   static decltype(auto) has_capture(const WindowBase* window) { return window->has_capture(); }
   static decltype(auto) render_speed_test(WindowBase* window) { return window->render_speed_test(); }
@@ -111,18 +97,15 @@ class WindowTestAccess {
   static decltype(auto) show_up_owner_chain(WindowBase* window) { return window->show_up_owner_chain(); }
   static decltype(auto) activate_by_kind(WindowBase* window, int kind) { return window->activate_by_kind(kind); }
   static decltype(auto) foreground_take(WindowBase* window) { return window->foreground_take(); }
-  static decltype(auto) caret_forget(WindowBase* window) { return window->caret_forget(); }
   static decltype(auto) style_get(const WindowBase* window) { return window->style_get(); }
   static decltype(auto) style_set(WindowBase* window, uint32_t style) { return window->style_set(style); }
   static decltype(auto) ex_style_get(const WindowBase* window) { return window->ex_style_get(); }
-  static decltype(auto) is_sizable(const WindowBase* window) { return window->is_sizable(); }
   static decltype(auto) is_main_window(const WindowBase* window) { return window->is_main_window(); }
   static decltype(auto) region_get(const WindowBase* window, Rect* box) { return window->region_get(box); }
   static decltype(auto) transparency_set(WindowBase* window, double fraction) {
     return window->transparency_set(fraction);
   }
   static decltype(auto) transparency_apply(WindowBase* window) { return window->transparency_apply(); }
-  static decltype(auto) fade_step(WindowBase* window) { return window->fade_step(); }
   static decltype(auto) recent_file_remove(WindowBase* window, const String& path) {
     return window->recent_file_remove(path);
   }
@@ -138,13 +121,11 @@ class WindowTestAccess {
   }
   static decltype(auto) relayout_if_pending(WindowBase* window) { return window->relayout_if_pending(); }
   static decltype(auto) shape_apply(WindowBase* window) { return window->shape_apply(); }
-  static decltype(auto) region_kind_get(const WindowBase* window) { return window->region_kind_get(); }
   static decltype(auto) frame_border_paint(WindowBase* window, Canvas* canvas, FlagWord<FrameBorderFlag> flags) {
     return window->frame_border_paint(canvas, flags);
   }
   static decltype(auto) monitor_index_get(WindowBase* window) { return window->monitor_index_get(); }
   static decltype(auto) monitor_rect_get(WindowBase* window, Rect* out) { return window->monitor_rect_get(out); }
-  static decltype(auto) move_to_monitor(WindowBase* window, int index) { return window->move_to_monitor(index); }
   static decltype(auto) command_send_unfiltered(WindowBase* window, int id, LPARAM argument) {
     return window->command_send_unfiltered(id, argument);
   }
@@ -162,32 +143,20 @@ class WindowTestAccess {
   static decltype(auto) menu_bar_keyboard_mode_toggle(WindowBase* window) {
     return window->menu_bar_keyboard_mode_toggle();
   }
-  static decltype(auto) menu_bar_keyboard_mode_get(const WindowBase* window) {
-    return window->menu_bar_keyboard_mode_get();
-  }
   static decltype(auto) menu_bar_hit_test(WindowBase* window, Point window_point) {
     return window->menu_bar_hit_test(window_point);
   }
-  static decltype(auto) menu_bar_scroll(WindowBase* window, int delta) { return window->menu_bar_scroll(delta); }
   // Records and steps of WindowBase that its services and routes reach
   // only as parts of larger ones.
   static decltype(auto) drag_pending(WindowBase* window) { return window->drag_pending(); }
   static decltype(auto) drag_pending(const WindowBase* window) { return window->drag_pending(); }
-  static decltype(auto) window_guards(WindowBase* window) { return window->window_guards(); }
-  static decltype(auto) window_guards(const WindowBase* window) { return window->window_guards(); }
   static decltype(auto) input_state(WindowBase* window) { return window->input_state(); }
   static decltype(auto) input_state(const WindowBase* window) { return window->input_state(); }
-  static decltype(auto) caption_height_get(const WindowBase* window) { return window->caption_height_get(); }
-  static decltype(auto) caption_refresh(WindowBase* window) { return window->caption_refresh(); }
-  static decltype(auto) nc_paint(WindowBase* window) { return window->nc_paint(); }
   static decltype(auto) caption_paint(WindowBase* window, Canvas& canvas) { return window->caption_paint(canvas); }
   static decltype(auto) close_disabled_get(const WindowBase* window) { return window->close_disabled_get(); }
   static decltype(auto) close_disabled_set(WindowBase* window, bool on) { return window->close_disabled_set(on); }
   static decltype(auto) escape_closes_get(const WindowBase* window) { return window->escape_closes_get(); }
   static decltype(auto) maximizable_set(WindowBase* window, bool on) { return window->maximizable_set(on); }
-  static decltype(auto) current_rect_get(const WindowBase* window) { return window->current_rect_get(); }
-  static decltype(auto) position_text_get(WindowBase* window) { return window->position_text_get(); }
-  static decltype(auto) center_current(WindowBase* window) { return window->center_current(); }
   static decltype(auto) is_top_level(const WindowBase* window) { return window->is_top_level(); }
   static decltype(auto) is_foreground_chain(const WindowBase* window) { return window->is_foreground_chain(); }
   static decltype(auto) activate_native(WindowBase* window) { return window->activate_native(); }
@@ -216,12 +185,6 @@ class WindowTestAccess {
   static decltype(auto) tray_icon_add(WindowBase* window, int id, HICON icon, const String& tip) {
     return window->tray_icon_add(id, icon, tip);
   }
-  static decltype(auto) key_down_message(WindowBase* window, WPARAM virtual_key) {
-    return window->key_down_message(virtual_key);
-  }
-  static decltype(auto) mouse_move_message(WindowBase* window, WPARAM mk_flags, LPARAM lparam, uint32_t time) {
-    return window->mouse_move_message(mk_flags, lparam, time);
-  }
   static decltype(auto) mouse_move_dispatch(WindowBase* window, Point point, int32_t flags) {
     return window->mouse_move_dispatch(point, flags);
   }
@@ -240,9 +203,6 @@ class WindowTestAccess {
   static decltype(auto) drag_disarm(WindowBase* window) { return window->drag_disarm(); }
   static decltype(auto) drop_menu_run_event(WindowBase* window, DropEvent& event, bool shortcut_allowed) {
     return window->drop_menu_run_event(event, shortcut_allowed);
-  }
-  static decltype(auto) hotkey_lookup(const WindowBase* window, uint32_t key, uint32_t key_flags) {
-    return window->hotkey_lookup(key, key_flags);
   }
   static decltype(auto) recent_file_add(WindowBase* window, const String& path, FlagWord<RecentFileFlag> flags) {
     return window->recent_file_add(path, flags);

@@ -33,7 +33,7 @@ class BalloonSmokeWindow : public Window {
   bool balloon_reported = false;
 
   BalloonSmokeWindow() {
-    background().set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(kSmokeBackground));
     dulm.name_set("Dulm");
     dulm.text_set("Dulm");
     dulm.balloon_help_set(nullptr, "Dulms every page of the site.", nullptr);

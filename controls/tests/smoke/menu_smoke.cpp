@@ -35,7 +35,7 @@ class MenuSmokeWindow : public Window {
 
   MenuSmokeWindow() {
     menu_client_set(&client_);
-    background().set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(kSmokeBackground));
     auto* bar = new MenuBar();
     Menu* file = bar->menu_add("&File");
     file->option_add("&Open", 17101);

@@ -55,20 +55,25 @@ inline void smoke_middle_print(const char* what, const Control& control, const R
               screen.top + (r.top + r.bottom) / 2 - own.top);
 }
 
+// The smoke programs' background, a colour word (0x00BBGGRR: red
+// 0x99, green 0x66, blue 0x33: 0x996633 on the X screen), which their X
+// tests look for.
+inline constexpr uint32_t kSmokeBackground = 0x00336699;
+
 // The key that closes a smoke window before its time is up.
 enum class SmokeCloseKey {
   F12,     // bound as the window's hotkey; "closed by key" is printed first
   Escape,  // the key its controls leave to the window
 };
 
-// A smoke window, on the smoke programs' blue background, that ends by its
+// A smoke window, on the smoke programs' brown background (kSmokeBackground), that ends by its
 // close key or by its hold timer, both through finish(): what finish_print() says, then the window closes. Once
 // first painted it prints the "ready" line, then what report() says, then
 // starts the hold timer.
 class SmokeClosingWindow : public Window {
  public:
   explicit SmokeClosingWindow(SmokeCloseKey close_key) : close_key_(close_key) {
-    background().set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(kSmokeBackground));
   }
 
   void after_create_complete() override {

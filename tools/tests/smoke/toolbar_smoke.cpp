@@ -52,7 +52,7 @@ class ToolbarSmokeWindow : public Window {
   DrawerControl drawer;  // below the toolbar, for the eye
 
   ToolbarSmokeWindow() {
-    background().set_solid_color(Color::from_word(0x00336699));
+    background().set_solid_color(Color::from_word(kSmokeBackground));
     ToolbarCore& c = toolbar.core();
     c.glyph_button_add(41, 201, kToolGroupToggle, "Show the page numbers.", "Numbers", ToolItemFlag::None);
     ToolItem* repeat = c.glyph_button_add(73, 202, kToolGroupPlain, "Show the previous page.", "Previous",
