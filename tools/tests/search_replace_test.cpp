@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
@@ -15,6 +17,7 @@
 #include "controls/messages/tw_message_window.h"
 #include "controls/tests/controls_test_support.h"
 #include "controls/tests/input_test_support.h"
+#include "controls/tests/message_buttons_test_support.h"
 #include "storage/tests/settings_test_support.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/tw_tools.h"
@@ -456,6 +459,80 @@ TEST_F(SearchWindowTest, ReplacingAsksBeforeEachOccurrenceAndWrapsOnceToWhereItB
     EXPECT_TRUE(prompt_answers().empty());
     ASSERT_FALSE(prompt_boxes().empty());
     EXPECT_EQ(prompt_boxes().back(), c.last_box);
+  }
+  user_test_message_box_answer_set(box_answer_record);
+}
+
+// The buttons of each box shown, by the box's text, noted while it asks;
+// the prompt is answered from prompt_answers(), the not-found box with
+// its last button.
+std::vector<std::pair<std::u16string, std::vector<MessageButtonSeen>>>& buttons_by_box() {
+  static std::vector<std::pair<std::u16string, std::vector<MessageButtonSeen>>> seen;
+  return seen;
+}
+int buttons_noting_answer(const std::u16string& caption, const std::u16string& text, UINT type) {
+  const std::vector<MessageButtonSeen> buttons = message_box_buttons_seen(caption);
+  buttons_by_box().push_back({text, buttons});
+  if (text == u"No occurrences have been found.") return kMessageAnswerButton + static_cast<int>(buttons.size()) - 1;
+  return prompt_answer(caption, text, type);
+}
+
+TEST_F(SearchWindowTest, ThePromptsButtonsShowTheirAccessKeysAndTooltips) {
+  const MessageButtonSeen yes{u"`Yes", u"Replace the occurrence."};
+  const MessageButtonSeen no{u"`No", u"Ignore the occurrence."};
+  const MessageButtonSeen stop{u"`Stop", u"Ignore the occurrence, and stop searching."};
+  const MessageButtonSeen undo_all{u"Undo All", u"Stop, and undo all replacements that have been made."};
+  const MessageButtonSeen ok{u"OK", u""};
+  const MessageButtonSeen revise{u"`Revise", u"Change the search parameters."};
+  constexpr int kYes = 0, kStop = 2;
+  struct Case {
+    const char* what;
+    const char16_t* search;
+    const char16_t* replacement;
+    bool all;
+    std::vector<int> answers;
+    std::vector<std::vector<MessageButtonSeen>> boxes;
+  };
+  const Case cases[] = {
+      // Undo All only once a replacement changed the text.
+      {"replacing every occurrence", u"cat", u"dog", true, {kYes, kStop},
+       {{yes, no, stop}, {yes, no, stop, undo_all}}},
+      {"replacing the first", u"cat", u"dog", false, {kYes}, {{yes, no}}},
+      // Revise is offered when nothing was found at all; the window then
+      // comes back and is cancelled.
+      {"a search that finds nothing", u"emu", nullptr, false, {}, {{ok, revise}}},
+  };
+  user_test_message_box_answer_set(buttons_noting_answer);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Editbox field;
+    field.name_set("field");
+    field.text_width_set(TextWidth::Wide);
+    place(&field, 20);
+    field.text_set("cat one cat two");
+    ASSERT_TRUE(field.focus_request());
+    field.caret_set(0, true);
+    prompt_answers().assign(c.answers.begin(), c.answers.end());
+    buttons_by_box().clear();
+    int opened = 0;
+    window_act() = [&](SearchReplaceWindow& w) {
+      if (++opened > 1) {
+        w.command_message(kCommandCancel, 0);
+        return;
+      }
+      fill(w, c.search, c.replacement, c.all, true);
+      w.command_message(kCommandOk, 0);
+    };
+    keys({{c.replacement ? 'R' : 'F', kKeyFlagCtrl}});
+    std::vector<std::vector<MessageButtonSeen>> shown;
+    for (const auto& box : buttons_by_box()) {
+      if (box.first == u"Replace this occurrence?" || box.first == u"No occurrences have been found.")
+        shown.push_back(box.second);
+    }
+    EXPECT_EQ(shown, c.boxes);
+    // No caption marks its access key with "&".
+    for (const auto& box : shown)
+      for (const MessageButtonSeen& b : box) EXPECT_EQ(b.caption.find(u'&'), std::u16string::npos);
   }
   user_test_message_box_answer_set(box_answer_record);
 }
