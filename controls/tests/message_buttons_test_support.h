@@ -9,7 +9,6 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/messages/tw_message_window.h"
-#include "platform/user.h"
 #include "window/tw_window.h"
 
 struct MessageButtonSeen {

@@ -8,8 +8,6 @@
 // a second thread of the child. Either way the child ends with exit code
 // -1 and never through the plain fatal-error box.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +15,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,8 +31,6 @@
 #include "platform/user.h"
 #include "system/tw_crash.h"
 #include "window/tw_framework.h"
-
-extern char** environ;
 
 namespace {
 
@@ -136,35 +131,12 @@ class OutOfMemoryReport : public ::testing::Test {
   // allocator answers a failed allocation with null (under the address
   // checker too), and it has a home of its own.
   int child_run(const std::string& display) {
-    std::vector<std::string> env_text = {
-        "PRAVIX_OUT_OF_MEMORY_CHILD=" + std::string(display.empty() ? "headless" : "x") + "|" + folder_,
-        "HOME=" + folder_, "XDG_CONFIG_HOME=" + folder_ + "/config", "XDG_DATA_HOME=" + folder_ + "/data",
-        "XDG_RUNTIME_DIR=" + folder_};
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    env_text.push_back("ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") +
-                       ":allocator_may_return_null=1:detect_leaks=0");
-    if (!display.empty()) env_text.push_back("DISPLAY=" + display);
-    for (char** e = environ; *e; ++e) {
-      const std::string entry = *e;
-      bool replaced = entry.rfind("DISPLAY=", 0) == 0;
-      for (const std::string& mine : env_text) replaced = replaced || entry.rfind(mine.substr(0, mine.find('=') + 1), 0) == 0;
-      if (!replaced) env_text.push_back(entry);
-    }
-    std::vector<char*> env;
-    for (std::string& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
-    char exe[] = "/proc/self/exe";
-    char* argv[] = {exe, nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) != 0) return -1;
-    for (int i = 0; i < 12000; ++i) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) return status;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
+    return peer_run_to_end(
+        {"PRAVIX_OUT_OF_MEMORY_CHILD=" + std::string(display.empty() ? "headless" : "x") + "|" + folder_,
+         display.empty() ? std::string("DISPLAY") : "DISPLAY=" + display, "HOME=" + folder_,
+         "XDG_CONFIG_HOME=" + folder_ + "/config", "XDG_DATA_HOME=" + folder_ + "/data", "XDG_RUNTIME_DIR=" + folder_,
+         "ASAN_OPTIONS=" + std::string(sanitizer ? sanitizer : "") + ":allocator_may_return_null=1:detect_leaks=0"});
   }
 
   // What every report of this failure begins with.
