@@ -1,6 +1,7 @@
 #include "core/tw_memory.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,28 @@ std::atomic<bool> g_low_memory_pass{false};
 void new_handler_trampoline() {
   NewHandler handler = g_new_handler.load(std::memory_order_relaxed);
   if (!handler || handler(0) == 0) throw std::bad_alloc();
+}
+
+// The out-of-memory report's stack dump: two marker words placed on this
+// function's own stack (0x11223344 at the lower address), then the words
+// above them, 80 in all counted from the first marker, as "%08X" each: a
+// carriage return alone before every eighth one from the first, a blank
+// before the others. The words lie in this frame and its callers'; they
+// are read as they are, outside what the address checker watches.
+constexpr int kStackWords = 80;
+constexpr int kStackWordsPerLine = 8;
+
+__attribute__((noinline, no_sanitize_address)) void stack_words_append(char* out, size_t room) {
+  volatile uint32_t markers[2] = {0x11223344u, 0x55667788u};
+  const auto* word = reinterpret_cast<const volatile uint32_t*>(reinterpret_cast<uintptr_t>(&markers[0]));
+  static const char kHex[] = "0123456789ABCDEF";
+  size_t at = 0;
+  for (int i = 0; i < kStackWords && at + 10 <= room; ++i) {
+    const uint32_t value = word[i];
+    out[at++] = i % kStackWordsPerLine == 0 ? '\r' : ' ';
+    for (int shift = 28; shift >= 0; shift -= 4) out[at++] = kHex[(value >> shift) & 0xF];
+  }
+  out[at] = 0;
 }
 
 void* realloc_once(void* block, int size) {
@@ -67,12 +90,11 @@ int new_handler_call(size_t size) {
 
 int exhaustion_handler_default(size_t size) {
   if (exhaustables_warn()) return 1;
-  // The report holds the size and the advice only: the raw stack words that
-  // could follow them may hold passwords and other secrets, and the report
-  // is shown and may be sent.
   char report[2048];
-  std::snprintf(report, sizeof report, "%s.\r\nAdvice: %s\r\nRequested size = %zu (0x%08zX)", "Out Of Memory",
-                out_of_memory_advice_get(), size, size);
+  int n = std::snprintf(report, sizeof report,
+                        "%s.\r\nAdvice: %s\r\nRequested size = %zu (0x%08zX)\r\n\r\nStack contents:", "Out Of Memory",
+                        out_of_memory_advice_get(), size, size);
+  if (n > 0 && static_cast<size_t>(n) < sizeof report) stack_words_append(report + n, sizeof report - static_cast<size_t>(n));
   fatal_error_raise(report);
 }
 

@@ -50,8 +50,11 @@ int new_handler_call(size_t size);
 // The framework's default new handler: returns 1 when an Exhaustable object
 // released memory; otherwise ends the program through the fatal-error path
 // with the report "Out Of Memory.\r\nAdvice: <advice>\r\nRequested size =
-// <size> (0x<size in 8 hex digits>)". The report is built on the stack: the
-// handler allocates nothing.
+// <size> (0x<size in 8 hex digits>)\r\n\r\nStack contents:" and ten lines of
+// eight words of the handler's stack (each line begun by a carriage return
+// alone, the words "%08X" apart by a blank; the first two are the markers
+// 11223344 and 55667788 it places there). The report is built on the
+// stack: the handler allocates nothing.
 int exhaustion_handler_default(size_t size);
 
 // new_handler_set(exhaustion_handler_default); returns the previous handler.

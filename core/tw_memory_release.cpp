@@ -1,11 +1,7 @@
 #include "core/tw_memory_release.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -62,23 +58,6 @@ Registry* exhaustable_registry_get() {
   }();
   (void)created;
   return g_registry_gone.load() ? nullptr : g_registry;
-}
-
-// The process's resident set in bytes, from /proc (no allocation).
-bool working_set_get(unsigned long* bytes) {
-  int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char text[128];
-  ssize_t n = ::read(fd, text, sizeof text - 1);
-  ::close(fd);
-  if (n <= 0) return false;
-  text[n] = 0;
-  unsigned long size_pages = 0, resident_pages = 0;
-  if (std::sscanf(text, "%lu %lu", &size_pages, &resident_pages) != 2) return false;
-  long page = ::sysconf(_SC_PAGESIZE);
-  if (page <= 0) return false;
-  *bytes = resident_pages * static_cast<unsigned long>(page);
-  return true;
 }
 
 // Before the program's main routine: the default new handler is in force
@@ -156,16 +135,3 @@ void exhaustion_raise(int size) {
   throw std::bad_alloc();
 }
 
-int out_of_memory_handler_report(size_t size) {
-  if (exhaustables_warn()) return 1;
-  out_of_memory_handler_install();
-  char report[2000];
-  int n = std::snprintf(report, sizeof report, "%s.\r\nAdvice: %s\r\nRequested size = %u (0x%08X)", "Out Of Memory",
-                        out_of_memory_advice_get(), static_cast<unsigned>(size), static_cast<unsigned>(size));
-  unsigned long working_set = 0;
-  if (n > 0 && static_cast<size_t>(n) < sizeof report && working_set_get(&working_set))
-    std::snprintf(report + n, sizeof report - static_cast<size_t>(n), "\r\nWorking set = %lu", working_set);
-  fatal_error_raise(report);
-}
-
-void out_of_memory_report_handler_install() { new_handler_set(out_of_memory_handler_report); }

@@ -56,14 +56,5 @@ void exhaustable_registry_compact();
 // with the size, then std::bad_alloc is thrown.
 [[noreturn]] void exhaustion_raise(int size);
 
-// The framework's new handler, installed by framework start-up in place of
-// exhaustion_handler_default: returns 1 when an Exhaustable released memory.
-// Otherwise it re-installs exhaustion_handler_default (a failure while it
-// reports takes the simple path), reports "Out Of Memory.\r\nAdvice:
-// <advice>\r\nRequested size = <size> (0x<hex>)" followed by the working set
-// when it can be read, and ends the program through the fatal-error path
-// with exit code -1.
-int out_of_memory_handler_report(size_t size);
-
-// Installs out_of_memory_handler_report as the new handler.
-void out_of_memory_report_handler_install();
+// The framework's own new handler, which reports through the exception
+// dialog, is system/tw_out_of_memory_report.h's.

@@ -8,7 +8,6 @@
 
 #include "core/tw_codepage_convert.h"
 #include "core/tw_globals.h"
-#include "core/tw_memory.h"
 #include "core/tw_product.h"
 #include "draw/tw_canvas.h"
 #include "draw/tw_clipboard_image.h"
@@ -36,6 +35,7 @@
 #include "system/tw_gdi.h"
 #include "system/tw_known_folders.h"
 #include "system/tw_message_pump.h"
+#include "system/tw_out_of_memory_report.h"
 #include "system/tw_sound.h"
 #include "system/tw_thread.h"
 #include "system/tw_ticks.h"
@@ -145,7 +145,9 @@ bool framework_startup(uint32_t flags) {
   crash_report_sender_install();
   // The GUI thread's own signal stack: its stack overflow is reported too.
   crash_thread_stack_prepare();
-  out_of_memory_handler_install();
+  // Memory that cannot be had is reported as a crash is, in the exception
+  // dialog.
+  out_of_memory_report_handler_install();
   // The desktop names the program's windows by the product.
   user_program_class_set(kProductName);
   ole_initialize();

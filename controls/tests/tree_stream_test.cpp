@@ -235,8 +235,9 @@ TEST_F(TreeStreamTest, TheClipboardCarriesBranchesUnderTheTreesFormat) {
   tree.focus_branch_set(tree_at(tree, "Docs"), TreeFocusFlag::None, 0);
   ASSERT_TRUE(tree.command_run(command_value(CommandId::BranchCopy), CommandRunFlag::None, 0));
   EXPECT_TRUE(tree.clipboard_has_branches());
+  // Under the name the framework's programs share.
   String bytes;
-  ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_data_get(kTreeClipboardFormat, bytes));
+  ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_data_get("Tree Clipboard Format", bytes));
   EXPECT_EQ(hex_of(bytes).substr(0, 23), "81 C2 9B 4F 01 00 00 00");
   // Pasted onto another branch: under it, focused since the target was.
   tree.focus_branch_set(tree_at(tree, "Other"), TreeFocusFlag::None, 0);
@@ -258,6 +259,21 @@ TEST_F(TreeStreamTest, TheClipboardCarriesBranchesUnderTheTreesFormat) {
   tree.command_run(command_value(CommandId::BranchCut), CommandRunFlag::None, 0);
   EXPECT_EQ(tree_at(tree, "Docs"), nullptr);
   ASSERT_TRUE(static_cast<ControlHost&>(w).host_clipboard_data_get(kTreeClipboardFormat, bytes));
+  // Branches an earlier version left on the clipboard under its own name
+  // still paste; a tree with a name of its own reads only that.
+  Streng earlier;
+  ASSERT_TRUE(tree.branch_write(earlier, *tree_at(tree, "Other\\Docs1")));
+  ASSERT_TRUE(
+      static_cast<ControlHost&>(w).host_clipboard_data_set("application/x-pravix-tree-branches", earlier.buffer));
+  EXPECT_FALSE(static_cast<ControlHost&>(w).host_clipboard_has_format("Tree Clipboard Format"));
+  tree.clipboard_format = String("Other Program's Branches");
+  EXPECT_FALSE(tree.clipboard_has_branches());
+  EXPECT_FALSE(tree.focus_paste(TreePasteFlag::None));
+  tree.clipboard_format = String(kTreeClipboardFormat);
+  EXPECT_TRUE(tree.clipboard_has_branches());
+  tree.focus_branch_set(tree_at(tree, "Other"), TreeFocusFlag::None, 0);
+  ASSERT_TRUE(tree.focus_paste(TreePasteFlag::None));
+  EXPECT_EQ(tree_order(tree_at(tree, "Other")->children_get()), "Docs,Docs1,Docs2");
   // Without the clipboard option the commands are not the tree's.
   tree.tree_options.remove(TreeOption::Clipboard);
   EXPECT_FALSE(tree.command_run(command_value(CommandId::BranchCopy), CommandRunFlag::None, 0));

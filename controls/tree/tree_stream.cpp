@@ -5,8 +5,9 @@
 // most kTreeLevelMax branches, branches nest at most kTreeDepthMax deep,
 // and the first damaged field ends the reading with what was read kept.
 // The clipboard carries a record behind the stream's magic under the
-// tree's format.
+// tree's format (read also under the earlier default name).
 #include <cstring>
+#include <vector>
 
 #include "controls/host/tw_control_host.h"
 #include "controls/tree/tree_texts.h"
@@ -152,15 +153,32 @@ bool TreeControl::branch_copy_to_clipboard(TreeControlBranch* branch, bool cut) 
   return true;
 }
 
+namespace {
+
+// The names branches are read from: the tree's own, and with the default
+// name the earlier versions' one too.
+std::vector<const char*> tree_clipboard_names(const String& format) {
+  std::vector<const char*> names = {format.c_str()};
+  if (std::strcmp(format.c_str(), kTreeClipboardFormat) == 0) names.push_back(kTreeClipboardFormatEarlier);
+  return names;
+}
+
+}  // namespace
+
 bool TreeControl::clipboard_has_branches() {
-  return window() && window()->host_clipboard_has_format(clipboard_format.c_str());
+  if (!window()) return false;
+  for (const char* name : tree_clipboard_names(clipboard_format))
+    if (window()->host_clipboard_has_format(name)) return true;
+  return false;
 }
 
 bool TreeControl::branch_paste(TreeControlBranch* target, FlagWord<TreePasteFlag> flags) {
   if (!window()) return false;
   Streng stream;
-  if (!window()->host_clipboard_data_get(clipboard_format.c_str(), stream.buffer)) return false;
-  return paste(target, stream, flags);
+  for (const char* name : tree_clipboard_names(clipboard_format)) {
+    if (window()->host_clipboard_data_get(name, stream.buffer)) return paste(target, stream, flags);
+  }
+  return false;
 }
 
 bool TreeControl::paste(TreeControlBranch* target, Streng& stream, FlagWord<TreePasteFlag> flags) {

@@ -46,9 +46,14 @@ constexpr uint32_t kTreeStreamMagic = 0x4F9BC281;
 constexpr uint32_t kTreeLevelMax = 100000;
 // Branches nest at most this deep (main branches have depth 0).
 constexpr int32_t kTreeDepthMax = 200;
-// The default name of the tree's clipboard format: a MIME type, which is
-// also the target other programs see.
-inline constexpr char kTreeClipboardFormat[] = "application/x-pravix-tree-branches";
+// The default name of the tree's clipboard format, which the framework's
+// other programs and other copies of this one use too (and the target other
+// programs see on the X clipboard).
+inline constexpr char kTreeClipboardFormat[] = "Tree Clipboard Format";
+// The name earlier versions put branches under: a clipboard they filled (a
+// clipboard manager keeps it after they end) still pastes into a tree that
+// uses the default name.
+inline constexpr char kTreeClipboardFormatEarlier[] = "application/x-pravix-tree-branches";
 
 // What the layout pass measured (pixels).
 struct TreeMetrics {

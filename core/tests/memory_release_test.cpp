@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -230,27 +231,44 @@ TEST(Exhaustion, StartupInstallsTheDefaultHandlerAndAdvice) {
   EXPECT_STREQ(out_of_memory_advice_get(), "Make sure the hard drive is not full.");
 }
 
+// The report the fatal path shows: the first part as expected, then the
+// stack dump checked for its shape (ten lines of eight words, each line
+// begun by a carriage return alone, the words apart by a blank, the first
+// two the markers).
 std::string g_expected_report;
 void report_check(const char* message) {
   NewHandler current = new_handler_set(nullptr);
-  std::fprintf(stderr, "%s %s\n", g_expected_report == message ? "SAME" : "DIFFERENT",
-               current == &exhaustion_handler_default ? "DEFAULT" : "OTHER");
-  if (g_expected_report != message) std::fprintf(stderr, "got [%s]\n", message);
+  const std::string text = message;
+  bool same = text.rfind(g_expected_report, 0) == 0;
+  std::string dump = same ? text.substr(g_expected_report.size()) : std::string();
+  same = same && dump.size() == 10 * (1 + 8 * 8 + 7) && dump.compare(0, 18, "\r11223344 55667788") == 0;
+  for (size_t line = 0; same && line < 10; ++line) {
+    const std::string row = dump.substr(line * 72, 72);
+    same = row[0] == '\r';
+    for (size_t word = 0; same && word < 8; ++word) {
+      if (word > 0) same = row[word * 9] == ' ';
+      for (size_t digit = 1; same && digit <= 8; ++digit)
+        same = std::isdigit(static_cast<unsigned char>(row[word * 9 + digit])) ||
+               (row[word * 9 + digit] >= 'A' && row[word * 9 + digit] <= 'F');
+    }
+  }
+  std::fprintf(stderr, "%s %s\n", same ? "SAME" : "DIFFERENT", current == &exhaustion_handler_default ? "DEFAULT" : "OTHER");
+  if (!same) std::fprintf(stderr, "got [%s]\n", message);
 }
 
-TEST(OutOfMemoryHandlers, HandlersRetryWhileMemoryIsReleased) {
+TEST(OutOfMemoryHandlers, TheDefaultHandlerRetriesWhileMemoryIsReleased) {
   Cache cache("c", nullptr, {true, true});
   EXPECT_EQ(exhaustion_handler_default(1000), 1);
-  EXPECT_EQ(out_of_memory_handler_report(1000), 1);
+  EXPECT_EQ(exhaustion_handler_default(1000), 1);
   EXPECT_EQ(cache.calls, 2);
 }
 
-TEST(OutOfMemoryHandlersDeathTest, DefaultHandlerReportsSizeAndAdviceOnly) {
+TEST(OutOfMemoryHandlersDeathTest, DefaultHandlerReportsSizeAdviceAndTheStackWords) {
   EXPECT_EXIT(
       {
         g_expected_report =
             "Out Of Memory.\r\nAdvice: Make sure the hard drive is not full.\r\n"
-            "Requested size = 1000 (0x000003E8)";
+            "Requested size = 1000 (0x000003E8)\r\n\r\nStack contents:";
         fatal_error_callback_set(report_check);
         exhaustion_handler_default(1000);
       },
@@ -262,24 +280,7 @@ TEST(OutOfMemoryHandlersDeathTest, DefaultHandlerReportsSizeAndAdviceOnly) {
       },
       ExitedWithCode(255),
       "FATAL ERROR - Pravix\nOut Of Memory.\r\nAdvice: Close other programs.\r\n"
-      "Requested size = 305419896 \\(0x12345678\\)\n$");
-}
-
-void report_keep(const char* message) {
-  NewHandler current = new_handler_set(nullptr);
-  std::fprintf(stderr, "[%s] %s\n", message, current == &exhaustion_handler_default ? "DEFAULT" : "OTHER");
-}
-
-TEST(OutOfMemoryHandlersDeathTest, FrameworkHandlerReportsWorkingSetAndEnds) {
-  EXPECT_EXIT(
-      {
-        out_of_memory_report_handler_install();
-        fatal_error_callback_set(report_keep);
-        out_of_memory_handler_report(1000);
-      },
-      ExitedWithCode(255),
-      "\\[Out Of Memory.\r\nAdvice: Make sure the hard drive is not full.\r\n"
-      "Requested size = 1000 \\(0x000003E8\\)\r\nWorking set = [1-9][0-9]*\\] DEFAULT");
+      "Requested size = 305419896 \\(0x12345678\\)\r\n\r\nStack contents:\r11223344 55667788 ");
 }
 
 }  // namespace

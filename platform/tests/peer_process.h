@@ -48,6 +48,41 @@ inline int peer_messages_serve() {
   return 0;
 }
 
+// Runs this test program again as a peer whose environment is this
+// process's with the texts given in place of its values of the same names
+// (a text without "=" only removes that name), and waits for its end, a
+// minute at most (then it is stopped): its wait status, or -1 when it did
+// not start or had to be stopped.
+inline int peer_run_to_end(const std::vector<std::string>& env_text) {
+  std::vector<std::string> all;
+  for (const std::string& mine : env_text)
+    if (mine.find('=') != std::string::npos) all.push_back(mine);
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& mine : env_text) {
+      const std::string name = mine.substr(0, mine.find('='));
+      replaced = replaced || entry.rfind(name + "=", 0) == 0;
+    }
+    if (!replaced) all.push_back(entry);
+  }
+  std::vector<char*> env;
+  for (std::string& e : all) env.push_back(e.data());
+  env.push_back(nullptr);
+  char exe[] = "/proc/self/exe";
+  char* argv[] = {exe, nullptr};
+  pid_t pid = 0;
+  if (posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) != 0) return -1;
+  for (int i = 0; i < 6000; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
 struct PeerProcess {
   pid_t pid = 0;
   std::string out;  // the peer's output file

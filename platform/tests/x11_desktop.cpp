@@ -160,6 +160,17 @@ uint32_t XObserver::pixel(int x, int y) {
   return one.empty() ? 0xFFFFFFFFu : one[0];
 }
 
+bool XObserver::text_drawn(int x, int y, int width, int height) {
+  const std::vector<uint32_t> all = pixels(x, y, width, height);
+  size_t dark = 0, light = 0;
+  for (uint32_t p : all) {
+    const uint32_t sum = ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+    if (sum < 3 * 100) ++dark;
+    if (sum > 3 * 200) ++light;
+  }
+  return !all.empty() && light >= all.size() / 4 && dark > 10;
+}
+
 bool XObserver::png_write(const std::string& file, int x, int y, int width, int height) {
   std::vector<uint32_t> shown = pixels(x, y, width, height);
   if (shown.empty()) return false;
@@ -230,28 +241,41 @@ bool XObserver::selection_own(const char* name) {
 }
 
 std::string XObserver::selection_text(const char* name, const std::function<void()>& meanwhile) {
+  std::string text;
+  selection_convert(name, "UTF8_STRING", meanwhile,
+                    [&](Id requestor) { text = property(requestor, "PRAVIX_TEST_SELECTION"); });
+  return text;
+}
+
+std::vector<std::string> XObserver::selection_targets(const char* name, const std::function<void()>& meanwhile) {
+  std::vector<std::string> targets;
+  selection_convert(name, "TARGETS", meanwhile,
+                    [&](Id requestor) { targets = property_atoms(requestor, "PRAVIX_TEST_SELECTION"); });
+  return targets;
+}
+
+void XObserver::selection_convert(const char* name, const char* target_name, const std::function<void()>& meanwhile,
+                                  const std::function<void(Id)>& take) {
   Display* d = x11_desktop_display(display_);
-  if (!d) return "";
+  if (!d) return;
   Window requestor = XCreateSimpleWindow(d, root_, 0, 0, 1, 1, 0, 0, 0);
-  Atom selection = XInternAtom(d, name, False), target = XInternAtom(d, "UTF8_STRING", False);
+  Atom selection = XInternAtom(d, name, False), target = XInternAtom(d, target_name, False);
   Atom into = XInternAtom(d, "PRAVIX_TEST_SELECTION", False);
   XConvertSelection(d, selection, target, into, requestor, CurrentTime);
   XFlush(d);
-  std::string text;
   bool answered = false;
   x11_wait_until(
       [&] {
         XEvent e;
         while (XCheckTypedWindowEvent(d, requestor, SelectionNotify, &e)) {
           answered = true;
-          if (e.xselection.property != None) text = property(requestor, "PRAVIX_TEST_SELECTION");
+          if (e.xselection.property != None) take(requestor);
         }
         return answered;
       },
       5000, meanwhile);
   XDestroyWindow(d, requestor);
   XSync(d, False);
-  return text;
 }
 
 bool WindowManagerProcess::start(const std::string& display_name) {

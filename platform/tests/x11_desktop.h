@@ -64,6 +64,10 @@ class XObserver {
   // cannot be read); one pixel, 0xFFFFFFFF when it cannot be read.
   std::vector<uint32_t> pixels(int x, int y, int width, int height);
   uint32_t pixel(int x, int y);
+  // Whether the rectangle shows dark text drawn on a light field (at least
+  // a quarter of it light, and some dark pixels): a window's text is on
+  // the screen, not the black of an empty display.
+  bool text_drawn(int x, int y, int width, int height);
   // The screen's pixels in a rectangle written as a PNG file; false when
   // they cannot be read or written.
   bool png_write(const std::string& file, int x, int y, int width, int height);
@@ -89,9 +93,18 @@ class XObserver {
   // or gives nothing within five seconds (calling meanwhile while waiting).
   std::string selection_text(
       const char* name, const std::function<void()>& meanwhile = [] {});
+  // The names of the targets (formats) the selection's owner offers, as
+  // another program asks for them (TARGETS); empty as above.
+  std::vector<std::string> selection_targets(
+      const char* name, const std::function<void()>& meanwhile = [] {});
 
  private:
   Id search(Id window, const std::string& name);
+  // Asks the selection's owner for the target into a property of a window
+  // of this client and hands that window to take once the owner answered
+  // with it (at most five seconds, calling meanwhile while waiting).
+  void selection_convert(const char* name, const char* target, const std::function<void()>& meanwhile,
+                         const std::function<void(Id)>& take);
   void* display_ = nullptr;
   Id root_ = 0;
 };

@@ -3,12 +3,10 @@
 // user, typing into the fields and pressing the buttons. Skipped only when
 // Xvfb cannot start here.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,27 +151,9 @@ class CrashDialogX11 : public ::testing::Test {
   // window_open the child faults in a timer of a window it shows, inside its
   // message loop.
   int crash_with_dialog(bool endpoint, bool window_open = false) {
-    std::vector<std::string> env_text = {
-        std::string("PRAVIX_CRASH_DIALOG_CHILD=") + (endpoint ? "endpoint" : "none") + "|" +
-            (window_open ? "window" : "plain") + "|" + folder_,
-        "DISPLAY=" + display_};
-    for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "DISPLAY=", 8) != 0) env_text.push_back(*e);
-    std::vector<char*> env;
-    for (std::string& e : env_text) env.push_back(e.data());
-    env.push_back(nullptr);
-    char exe[] = "/proc/self/exe";
-    char* argv[] = {exe, nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, exe, nullptr, nullptr, argv, env.data()) != 0) return -1;
-    for (int i = 0; i < 6000; ++i) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) return status;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
+    return peer_run_to_end({std::string("PRAVIX_CRASH_DIALOG_CHILD=") + (endpoint ? "endpoint" : "none") + "|" +
+                                (window_open ? "window" : "plain") + "|" + folder_,
+                            "DISPLAY=" + display_});
   }
 
   std::string folder_, display_;

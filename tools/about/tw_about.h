@@ -32,6 +32,9 @@ struct ProductIdentity {
   String support_address;  // the support e-mail address (8-bit); empty: none
   String support_text{
       "If you need assistance or have a suggestion, please let us know!  We offer free email support."};
+  // The header line the support feedback's mail carries, by which the
+  // maker's mail system knows it for the product's own.
+  String feedback_mail_header{"X-Vostrelin-Internal: 1"};
   // Web addresses (8-bit). Empty: not offered.
   String maker_website;
   String product_website;

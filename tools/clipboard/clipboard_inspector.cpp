@@ -116,6 +116,9 @@ ClipboardPanes::ClipboardPanes() {
   text.edit_options.add(EditOption::MultiLine | EditOption::ReadOnly);
   text.text_width_set(TextWidth::Wide);
   text.focusable_set(true);
+  // Rich text is shown, never edited: its menu offers Copy, Print and Save
+  // as.
+  rich.read_only = true;
   table.imports().mode_set(2);
   // Rows are picked several at a time (to copy them); the row button offers
   // the table's menu.

@@ -132,6 +132,12 @@ String confirmation(bool reply_expected) {
   return out;
 }
 
+bool feedback_is_ascii(const String& text) {
+  for (int i = 0; i < text.length; ++i)
+    if (static_cast<unsigned char>(text.data[i]) > 127) return false;
+  return true;
+}
+
 }  // namespace
 
 String system_report() {
@@ -225,7 +231,11 @@ EmailMessage* feedback_mail_make(const String& user_address, const String& utf8_
   message->subject = feedback_subject();
   message->plain_body = utf8_text;
   message->plain_charset = "utf-8";
-  message->header_charset = "utf-8";
+  // The header values are ASCII as a rule (the product's subject, a checked
+  // address) and are written as they stand, the identity's header line
+  // with them; only a value beyond ASCII makes them encoded words of UTF-8.
+  if (!feedback_is_ascii(message->subject) || !feedback_is_ascii(message->reply_to)) message->header_charset = "utf-8";
+  message->extra_headers = id.feedback_mail_header;
   return message.release();
 }
 

@@ -11,13 +11,16 @@
 #include "storage/tw_file_query.h"
 #include "storage/tw_file_spec_expand.h"
 #include "storage/tw_path.h"
+#include "system/tw_message_pump.h"
 #include "system/tw_person_paths.h"
 #include "system/tw_shell.h"
 #include "tools/copy/tw_copy_files_dialog.h"
 #include "tools/paths/tw_file_editor.h"
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/paths/tw_path_box_text.h"
+#include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_button_message.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "window/tw_message_box_hook.h"
 #include "window/tw_window.h"
 
@@ -58,6 +61,21 @@ bool flist_is_single_line(const String& wide) {
   return trimmed.length > 0;
 }
 
+// The preview's progress window, the global one, open while it lives.
+struct FlistProgress {
+  ProgressWindow* window = nullptr;
+  explicit FlistProgress(WindowBase* owner)
+      : window(progress_open(owner, "Preview List", "Examining files...", &g_picture_list,
+                             ProgressFlag::LargeHeading)) {}
+  ~FlistProgress() { close(); }
+  FlistProgress(const FlistProgress&) = delete;
+  FlistProgress& operator=(const FlistProgress&) = delete;
+  void close() {
+    if (window && progress_global() == window) progress_close();
+    window = nullptr;
+  }
+};
+
 }  // namespace
 
 // ---- Copy ----
@@ -69,7 +87,12 @@ bool FileListEditbox::files_copy(const String* destination) {
   if (copy_before()) return false;
   std::vector<String> list;
   String problems;
+  // A walk of no known length: the busy window shows when it takes a
+  // while, and goes before the dialog opens.
+  busy_open(owner, "Copy Files", "Building file list...", BusyFlag::Delayed, &g_picture_copy);
+  message_queue_pump_without_input();
   list_build(list, nullptr, &problems, 0, 0);
+  busy_close();
   if (copy_list(list)) return true;
   // The problems, the Copy Files dialog, the progress and the report.
   return ::files_copy(owner, list, problems.length ? &problems : nullptr, &g_picture_copy, destination) > 0;
@@ -138,7 +161,9 @@ bool FileListEditbox::files_edit() {
 
 // ---- Preview ----
 
-String FileListEditbox::list_report(const std::vector<String>& files, const String& problems) const {
+String FileListEditbox::list_report(const std::vector<String>& files, const String& problems, ProgressWindow* progress,
+                                    bool* cancelled) const {
+  if (cancelled) *cancelled = false;
   String report;
   if (problems.length > 0) {
     report.append_wide(u"WARNINGS:\r\n");
@@ -179,6 +204,10 @@ String FileListEditbox::list_report(const std::vector<String>& files, const Stri
       smallest = size;
       smallest_at = i;
     }
+    if (progress && progress->fraction_set(static_cast<double>(i + 1) / static_cast<double>(files.size()))) {
+      if (cancelled) *cancelled = true;
+      return report;
+    }
   }
   const auto count = static_cast<int64_t>(files.size());
   String figure;
@@ -217,21 +246,30 @@ bool FileListEditbox::list_preview() {
     flist_message(owner, flist_wide(kListNoFiles), u"Preview List", &g_picture_list);
     return false;
   }
+  // The walk and the look at each file run under the progress window; its
+  // Abort stops either without a report.
+  FlistProgress progress(owner);
   std::vector<String> list;
   String problems;
-  int result = list_build(list, nullptr, &problems, 0, 0);
+  int result = list_build(list, nullptr, &problems, 0, 0, progress.window);
+  if (result == kListBuildCancelled) return false;
   if (result == kListBuildFailed) {
+    progress.close();
     flist_message(owner, flist_wide(u"Internal error."), u"Preview List", &g_picture_list);
     return false;
   }
   if (result != kListBuildDone && result != kListBuildProblems) return false;
   if (preview_list(list)) return true;
   if (list.empty()) {
+    progress.close();
     flist_message(owner, problems.length ? problems : flist_wide(kListNoFiles), u"Preview List", &g_picture_list);
     return false;
   }
-  String report = list_report(list, problems);
+  bool cancelled = false;
+  String report = list_report(list, problems, progress.window, &cancelled);
+  if (cancelled) return false;
   report_adjust(report);
+  progress.close();
   text_window_show(owner, "Preview List", report.w_str(), &g_picture_list,
                    TextWindowFlag::NoCaret | TextWindowFlag::NoWrap | TextWindowFlag::Wide);
   return true;

@@ -15,12 +15,19 @@
 #include "system/tw_shell.h"
 #include "tools/paths/tw_path_box_hooks.h"
 #include "tools/paths/tw_path_box_text.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "window/tw_keys.h"
 #include "window/tw_window.h"
 
 namespace {
 
 constexpr int32_t kFileListTextLimit = 1048576;
+
+// The walk's test of the progress window: every entry is taken until Abort
+// was pressed; the window's messages are dispatched now and then meanwhile.
+int flist_walk_cancel_test(const FileInfo&, const String&, void* user) {
+  return static_cast<ProgressWindow*>(user)->keep_alive() ? kFilterAbort : kFilterTake;
+}
 
 // The subfolder switch at a piece's end, which is no part of its path.
 constexpr char16_t kSubfolderSwitch[] = u" /s";
@@ -268,8 +275,10 @@ String FileListEditbox::spec_text() const {
 }
 
 int FileListEditbox::list_build(std::vector<String>& out, const String* base, String* problems, int32_t tag,
-                                uint32_t flags) {
+                                uint32_t flags, ProgressWindow* progress) {
   uint32_t build_flags = list_flags | flags;
+  // The walk lets the user reach the progress window's Abort.
+  if (progress) build_flags |= kListPumpInput;
   list_flags_adjust(build_flags);
   if (!(build_flags & kListAppend)) out.clear();
   FileSpecRequest request;
@@ -278,6 +287,10 @@ int FileListEditbox::list_build(std::vector<String>& out, const String* base, St
   request.messages = problems;
   request.flags = (build_flags & ~kListAppend) | kSpecClearMessages;
   request.folder_name = folder_pattern;
+  if (progress) {
+    request.filter = flist_walk_cancel_test;
+    request.filter_user = progress;
+  }
   std::vector<String> found;
   VectorSink<String> sink{&found, 0};
   int result = file_spec_expand_list_w(request, collection_sink<String>(sink));

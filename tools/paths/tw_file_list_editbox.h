@@ -49,7 +49,10 @@ struct FlagEnumTraits<FileListBrowseFlag> {
 // Results of FileListEditbox::list_build (those of the list builder).
 constexpr int kListBuildDone = 0;
 constexpr int kListBuildFailed = 1;
+constexpr int kListBuildCancelled = 2;
 constexpr int kListBuildProblems = 3;
+
+class ProgressWindow;
 
 inline constexpr char16_t kListNoFiles[] = u"No files have been specified.";
 
@@ -86,16 +89,28 @@ class FileListEditbox : public Editbox {
   bool browse_take(const String& lines, FlagWord<FileListBrowseFlag> flags);
   // Expands the lines into full paths (UTF-16, the program's form) with the
   // problems found (one line each); base null: the box's base folder. The
-  // list is emptied first unless the flags hold kListAppend.
-  int list_build(std::vector<String>& out, const String* base, String* problems, int32_t tag, uint32_t flags);
+  // list is emptied first unless the flags hold kListAppend. With a
+  // progress window the walk keeps the window alive and stops
+  // (kListBuildCancelled, the list left empty) once its Abort was pressed.
+  int list_build(std::vector<String>& out, const String* base, String* problems, int32_t tag, uint32_t flags,
+                 ProgressWindow* progress = nullptr);
   // The box's text with each piece turned into the program's form.
   String spec_text() const;
 
+  // "Copy files": the list is built under the busy window "Building file
+  // list..." (shown only when the walk takes a while), then the Copy Files
+  // dialog copies it.
   bool files_copy(const String* destination);
   bool files_edit();
+  // "Preview list": the list is built and examined under the progress
+  // window "Examining files...", whose Abort stops either step without a
+  // report.
   bool list_preview();
-  // The preview's report (UTF-16) on a built list.
-  String list_report(const std::vector<String>& files, const String& problems) const;
+  // The preview's report (UTF-16) on a built list. With a progress window
+  // it advances after each file, and an Abort pressed meanwhile sets
+  // *cancelled and ends the report there.
+  String list_report(const std::vector<String>& files, const String& problems, ProgressWindow* progress = nullptr,
+                     bool* cancelled = nullptr) const;
 
   bool files_dropped_hook(const std::vector<String>& wide_paths, FlagWord<DropFlag> flags) override;
 

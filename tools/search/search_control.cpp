@@ -56,13 +56,20 @@ bool not_found_report(const SearchSettings& settings, Editbox& editbox, bool fou
     return false;
   }
   ControlRef self(&editbox);
-  const std::vector<String> buttons = {String("OK"), String("&Revise")};
+  const std::vector<String> buttons = {String("OK"), String("`Revise~!~Change the search parameters.")};
   const int answer = message_box_buttons_show("No occurrences have been found.", "Search", buttons,
                                               MessageFlag::DefaultFirst, control_owner(editbox), &g_picture_search);
   return self.alive() && answer == 1;
 }
 
 }  // namespace
+
+std::vector<String> replace_prompt_buttons(bool stop, bool undo_all) {
+  std::vector<String> buttons = {String("`Yes~!~Replace the occurrence."), String("`No~!~Ignore the occurrence.")};
+  if (stop) buttons.push_back(String("`Stop~!~Ignore the occurrence, and stop searching."));
+  if (undo_all) buttons.push_back(String("Undo All~!~Stop, and undo all replacements that have been made."));
+  return buttons;
+}
 
 SearchRunResult search_in_control(SearchSettings& settings, Editbox& editbox, ControlSearchRun& run, bool reverse) {
   run = ControlSearchRun();
@@ -181,10 +188,8 @@ SearchRunResult search_in_control(SearchSettings& settings, Editbox& editbox, Co
     found_any = true;
     editbox.selection_set(found.position, found.position + found.match_length);
     editbox.caret_reveal();
-    std::vector<String> buttons = {String("&Yes"), String("&No")};
-    if (active.replace_all) buttons.push_back(String("&Stop"));
     const bool changed = text != original;
-    if (active.replace_all && changed) buttons.push_back(String("Undo All"));
+    const std::vector<String> buttons = replace_prompt_buttons(active.replace_all, active.replace_all && changed);
     ControlRef self(&editbox);
     const int answer = message_box_buttons_show("Replace this occurrence?", "Search and Replace", buttons, MessageFlag::None,
                                                 control_owner(editbox), &g_picture_replace);

@@ -133,10 +133,8 @@ SearchRunResult TableReplaceRun::asking(const std::vector<int32_t>& rows) {
         table_.cell_editor->caret_reveal();
       }
       if (!self.alive()) return SearchRunResult::StoppedWithNone;
-      std::vector<String> buttons = {String("&Yes"), String("&No")};
-      if (settings_.replace_all) buttons.push_back(String("&Stop"));
       const bool undo_offered = settings_.replace_all && !before_.empty();
-      if (undo_offered) buttons.push_back(String("Undo All"));
+      const std::vector<String> buttons = replace_prompt_buttons(settings_.replace_all, undo_offered);
       const int answer = message_box_buttons_show("Replace this occurrence?", "Search and Replace", buttons, MessageFlag::None,
                                                   table_owner(table_), &g_picture_replace);
       if (!self.alive()) return SearchRunResult::StoppedWithNone;

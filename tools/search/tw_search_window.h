@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "controls/control/tw_control.h"
 #include "controls/editbox/tw_edit_search.h"
 #include "core/tw_flag_word.h"
+#include "core/tw_string.h"
 #include "tools/frame/tw_tool_window.h"
 #include "tools/search/tw_search_settings.h"
 
@@ -110,6 +112,11 @@ struct ControlSearchRun {
   int32_t ignored = 0;
 };
 SearchRunResult search_in_control(SearchSettings& settings, Editbox& editbox, ControlSearchRun& run, bool reverse);
+
+// The buttons of "Replace this occurrence?" (captions with their access
+// keys, and tooltips): Yes and No, then Stop when replacing every
+// occurrence, and "Undo All" when the replacements made can be undone.
+std::vector<String> replace_prompt_buttons(bool stop, bool undo_all);
 
 // The settings as the controls' own search state, for searching again
 // (F3, a table's Ctrl+N): a wildcard search continues as the regular

@@ -12,6 +12,7 @@
 
 #include "controls/button/tw_button.h"
 #include "controls/messages/tw_message_window.h"
+#include "controls/tests/message_buttons_test_support.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"
@@ -153,33 +154,18 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   owner.close(CloseFlag::None);
 }
 
-// The buttons of the message window on the screen, read when the box asks
-// its test answer: each caption and tooltip as the box made them.
-struct BoxButtonSeen {
-  std::u16string caption;
-  std::u16string tooltip;
-};
-std::vector<BoxButtonSeen>& box_buttons_seen() {
-  static std::vector<BoxButtonSeen> seen;
+std::vector<MessageButtonSeen>& box_buttons_seen() {
+  static std::vector<MessageButtonSeen> seen;
   return seen;
-}
-
-std::u16string busy_u16(const String& s) { return std::u16string(s.length ? s.w_str() : u"", s.length_wide()); }
-
-// A balloon text held as FF FE and UTF-16.
-std::u16string busy_balloon_u16(const String& s) {
-  if (s.length < 2) return u"";
-  return std::u16string(reinterpret_cast<const char16_t*>(s.c_str() + 2), static_cast<size_t>(s.length - 2) / 2);
 }
 
 // Answers the box titled `caption` with its last button, after noting its
 // buttons.
 int box_last_button_answer(const std::u16string& caption, const std::u16string&, UINT) {
-  auto* box = dynamic_cast<MessageWindow*>(window_from_hwnd(FindWindowW(nullptr, caption.c_str())));
-  if (!box) return IDCANCEL;
-  for (ButtonControl* b : box->buttons)
-    box_buttons_seen().push_back({busy_u16(b->caption), busy_balloon_u16(b->balloon().text)});
-  return kMessageAnswerButton + static_cast<int>(box->buttons.size()) - 1;
+  std::vector<MessageButtonSeen> buttons = message_box_buttons_seen(caption);
+  if (buttons.empty()) return IDCANCEL;
+  box_buttons_seen().insert(box_buttons_seen().end(), buttons.begin(), buttons.end());
+  return kMessageAnswerButton + static_cast<int>(buttons.size()) - 1;
 }
 
 TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {

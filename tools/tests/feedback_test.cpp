@@ -2,9 +2,9 @@
 // only its own lines, the form's fields, the form posted over TLS (nginx
 // with the test CA in front of the scripted server), and, when the post
 // fails, the mail through the product's account on aiosmtpd (STARTTLS and
-// a login): From the account, Reply-To the user, no internal header. The
-// window's checks run through its hook; without an address the command
-// says it is not available.
+// a login): From the account, Reply-To the user, the identity's header
+// line "X-Vostrelin-Internal: 1". The window's checks run through its hook;
+// without an address the command says it is not available.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -307,7 +307,9 @@ TEST_F(FeedbackTest, TheFormIsPostedOverTlsAndAFailedPostIsMailedThroughTheAccou
   EXPECT_NE(mail.find("Reply-To: ann@example.com"), std::string::npos) << mail;
   EXPECT_NE(mail.find("From: feedback@pravix.test"), std::string::npos) << mail;
   EXPECT_EQ(mail.find("ann@example.com>"), std::string::npos) << mail;
-  EXPECT_EQ(mail.find("X-Vostrelin-Internal"), std::string::npos) << mail;
+  // The identity's header line, a whole line of the head (the log holds
+  // the message as a JSON string).
+  EXPECT_NE(mail.find("\\r\\nX-Vostrelin-Internal: 1\\r\\n"), std::string::npos) << mail;
   EXPECT_EQ(mail.find("account secret"), std::string::npos) << mail;
   EXPECT_NE(mail.find("\"tls\": true"), std::string::npos) << mail;
   EXPECT_NE(mail.find("Help me"), std::string::npos) << mail;

@@ -1,8 +1,9 @@
 // The file list box headless, on a temporary folder: lines of files,
-// patterns and folders expanded into a list, the "Preview list" report,
-// chosen files added by browsing, drops relative to the base folder, and
-// "Edit files" in a stub editor (each file, never a program; a missing
-// file offered for creation).
+// patterns and folders expanded into a list, the "Preview list" report
+// and its progress window (Abort stopping the walk or the look at the
+// files), the busy window of "Copy files", chosen files added by browsing,
+// drops relative to the base folder, and "Edit files" in a stub editor
+// (each file, never a program; a missing file offered for creation).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -24,7 +25,9 @@
 #include "tools/copy/tw_copy_files_dialog.h"
 #include "tools/paths/tw_file_list_editbox.h"
 #include "tools/tests/path_box_test_support.h"
+#include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_button_message.h"
+#include "tools/waiting/tw_progress_window.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_menu.h"
 #include "window/tw_window_commands.h"
@@ -59,6 +62,51 @@ std::u16string fl_lines(const std::u16string& text) {
 
 int fl_answer = 0;
 std::vector<std::u16string> fl_questions;
+
+// A list box that notes what waits on the screen while its list is built
+// (the busy window of Copy Files, the progress window of Preview List) and
+// presses the progress window's Abort, through the window's command route,
+// as its walk starts or once the list is built.
+class WatchedListBox : public FileListEditbox {
+ public:
+  enum class AbortAt { Never, Walk, Examining };
+  AbortAt abort_at = AbortAt::Never;
+  std::vector<std::u16string> seen;  // what was up at the walk's start and after it
+  size_t listed = 0;
+  bool reported = false;
+
+ protected:
+  void list_flags_adjust(uint32_t& flags) override {
+    FileListEditbox::list_flags_adjust(flags);
+    note();
+    if (abort_at == AbortAt::Walk) abort_press();
+  }
+  void files_listed(std::vector<String>& list, int32_t) override {
+    listed = list.size();
+    note();
+    if (abort_at == AbortAt::Examining) abort_press();
+  }
+  void report_adjust(String&) override { reported = true; }
+
+ private:
+  void note() {
+    if (BusyWindow* busy = busy_global()) {
+      seen.push_back(u"busy " + pb_units(busy->text_get()) + (busy->busy_flags.has(BusyFlag::Delayed) ? u" later" : u""));
+    } else if (ProgressWindow* p = progress_global()) {
+      char16_t title[64] = {};
+      GetWindowTextW(p->hwnd(), title, 64);
+      String heading;
+      p->heading.text_get_wide(heading);
+      seen.push_back(u"progress " + std::u16string(title) + u": " + pb_units(heading) +
+                     (p->flags().has(ProgressFlag::LargeHeading) ? u" (large)" : u""));
+    } else {
+      seen.push_back(u"nothing");
+    }
+  }
+  void abort_press() {
+    if (ProgressWindow* p = progress_global()) p->command_message(kCommandAbort, 0);
+  }
+};
 
 class FileListTest : public WindowTest {
  protected:
@@ -317,6 +365,73 @@ TEST_F(FileListTest, CopyFilesCopiesTheListIntoTheFolderThroughTheCopyFilesDialo
   ASSERT_EQ(boxes_seen().size(), 1u);
   EXPECT_EQ(boxes_seen()[0].caption, u"Copy Files");
   EXPECT_NE(boxes_seen()[0].text.find(u"*.none"), std::u16string::npos);
+}
+
+// Preview List builds and examines the list under "Examining files...";
+// Abort in it stops the walk or the look at the files, and no report
+// comes. The window is gone afterwards either way.
+TEST_F(FileListTest, PreviewListWaitsUnderItsProgressWindowWhoseAbortStopsIt) {
+  using At = WatchedListBox::AbortAt;
+  const std::u16string waiting = u"progress Preview List: Examining files... (large)";
+  struct Case {
+    const char* what;
+    At abort_at;
+    size_t listed;
+    bool reported;
+  } cases[] = {
+      {"left to run", At::Never, 4, true},
+      {"aborted as the walk starts", At::Walk, 0, false},
+      {"aborted before the files are examined", At::Examining, 4, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WatchedListBox box;
+    box.base_folder_set_wide(pb_drive(folder_).c_str());
+    box.window_set(&window_);
+    box.text_set("*.txt /s\r\nc.log");
+    box.abort_at = c.abort_at;
+    boxes_seen().clear();
+    EXPECT_EQ(box.command_run(kCommandListPreview, CommandRunFlag::None, 0), true);
+    EXPECT_EQ(box.seen, (std::vector<std::u16string>{waiting, waiting}));
+    EXPECT_EQ(box.listed, c.listed);
+    EXPECT_EQ(box.reported, c.reported);
+    EXPECT_TRUE(boxes_seen().empty());
+    EXPECT_EQ(progress_global(), nullptr);
+    box.window_set(nullptr);
+  }
+}
+
+// Copy Files builds its list under the busy window "Building file
+// list..." (shown only if the walk takes a while), gone before the Copy
+// Files dialog opens; cancelling the dialog copies nothing.
+TEST_F(FileListTest, CopyFilesBuildsItsListUnderTheBusyWindow) {
+  const std::string target = root_ + "/copies";
+  std::filesystem::create_directories(target);
+  String destination = pb_wide(pb_drive(target));
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    WatchedListBox box;
+    box.base_folder_set_wide(pb_drive(folder_).c_str());
+    box.window_set(&window_);
+    box.text_set("*.txt /s");
+    static bool ok_pressed;
+    static bool busy_at_dialog;
+    ok_pressed = ok;
+    busy_at_dialog = true;
+    copy_files_dialog_hook_set([](CopyFilesDialog& d) {
+      busy_at_dialog = busy_global() != nullptr;
+      d.keep_structure->checked_set(false);
+      d.command_message(ok_pressed ? kCommandOk : kCommandCancel, 0);
+    });
+    EXPECT_EQ(box.files_copy(&destination), ok);
+    copy_files_dialog_hook_set(nullptr);
+    EXPECT_EQ(box.seen, (std::vector<std::u16string>{u"busy Building file list... later",
+                                                     u"busy Building file list... later"}));
+    EXPECT_FALSE(busy_at_dialog);
+    EXPECT_EQ(busy_global(), nullptr);
+    EXPECT_EQ(std::filesystem::exists(target + "/d.txt"), ok);
+    box.window_set(nullptr);
+  }
 }
 
 TEST_F(FileListTest, TheMenuOffersTheListActionsByOptions) {

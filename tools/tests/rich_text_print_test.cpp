@@ -2,18 +2,24 @@
 // mouse route: the print options, the PDF written with the document's
 // words on pages of whole lines, the preview breaking the pages alike, an
 // empty document, a printer that refuses the job ("Failed to print.") and,
-// for the other controls' print, the printer's error said too.
+// for the other controls' print, the printer's error said too; the
+// clipboard inspector's rich text printed from its menu.
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "draw/tw_surface.h"
+#include "system/tw_clipboard.h"
+#include "tools/clipboard/tw_clipboard_inspector.h"
 #include "tools/print/tw_control_print.h"
 #include "tools/richtext/tw_rich_text_control.h"
 #include "tools/tests/print_test_support.h"
+#include "window/tw_framework_commands.h"
 #include "window/tw_menu_window.h"
+#include "window/tw_tool_window_door.h"
 
 namespace {
 
@@ -168,6 +174,43 @@ TEST_F(RichTextPrintTest, NothingToPrintAPrinterThatRefusesAndTheOtherControlsTo
   EXPECT_NE(boxes_seen()[0].text.find(u"Error ending printer job."), std::u16string::npos);
   setenv("PATH", old_path.c_str(), 1);
   box.window_set(nullptr);
+}
+
+// The clipboard inspector's rich-text view is a viewer: a right click on
+// the rich text it shows (opened by its command over the window) offers
+// Copy, Print and Save as, and Print writes the document.
+TEST_F(RichTextPrintTest, TheClipboardInspectorsRichTextPrintsFromItsMenu) {
+  const uint32_t rtf_format = clipboard_format_register("text/rtf");
+  ASSERT_TRUE(clipboard_data_set(String(rich_print_document(3).c_str()), rtf_format, 0));
+  print_to_pdf(false);
+  g_rich_print_choice = kCommandRichPrint;
+  bool shown = false;
+  static std::function<void(ClipboardInspector&)> act;
+  act = [&](ClipboardInspector& inspector) {
+    RichTextControl& view = inspector.panes->rich;
+    shown = inspector.panes->view() == ClipboardView::RichText && view.is_displayed();
+    EXPECT_TRUE(view.read_only);
+    const Rect r = view.rect_get();
+    const LPARAM at =
+        static_cast<LPARAM>((static_cast<uint32_t>(r.top + 10) << 16) | static_cast<uint32_t>(r.left + 10));
+    inspector.button_message(1, true, MK_RBUTTON, at, 5000);
+    inspector.button_message(1, false, 0, at, 5050);
+    controls_pump();
+    inspector.command_message(kCommandCancel, 0);
+  };
+  clipboard_inspector_hook_set([](ClipboardInspector& inspector) { act(inspector); });
+  EXPECT_TRUE(tool_window_command_run(&w, kCommandClipboardInspector));
+  clipboard_inspector_hook_set(nullptr);
+  act = nullptr;
+  clipboard_empty();
+  EXPECT_TRUE(shown);
+  ASSERT_GE(g_rich_print_offered.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(g_rich_print_offered.begin(), g_rich_print_offered.begin() + 3),
+            (std::vector<std::string>{"Copy", "Print", "Save as"}));
+  ASSERT_EQ(access(pdf_.c_str(), F_OK), 0);
+  const std::string printed = page_text_packed(pdf_, 1);
+  for (const char* line : {"Paragraph1endshere", "Paragraph2endshere", "Paragraph3endshere"})
+    EXPECT_NE(printed.find(line), std::string::npos) << printed;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
@@ -15,6 +16,7 @@
 #include "controls/messages/tw_message_window.h"
 #include "controls/tests/controls_test_support.h"
 #include "controls/tests/input_test_support.h"
+#include "controls/tests/message_buttons_test_support.h"
 #include "storage/tests/settings_test_support.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/tw_tools.h"
@@ -393,7 +395,8 @@ TEST_F(SearchWindowTest, F3GoesOnWithTheWildcardsOfTheWindowsSearch) {
 }
 
 // The buttons pressed at "Replace this occurrence?", in turn; the texts of
-// every box shown.
+// every box shown, and the buttons (captions and tooltips) each prompt
+// offered.
 std::deque<int>& prompt_answers() {
   static std::deque<int> answers;
   return answers;
@@ -402,9 +405,14 @@ std::vector<std::u16string>& prompt_boxes() {
   static std::vector<std::u16string> boxes;
   return boxes;
 }
-int prompt_answer(const std::u16string&, const std::u16string& text, UINT) {
+std::vector<std::vector<MessageButtonSeen>>& prompt_buttons() {
+  static std::vector<std::vector<MessageButtonSeen>> buttons;
+  return buttons;
+}
+int prompt_answer(const std::u16string& caption, const std::u16string& text, UINT) {
   prompt_boxes().push_back(text);
   if (text != u"Replace this occurrence?") return IDOK;
+  prompt_buttons().push_back(message_box_buttons_seen(caption));
   if (prompt_answers().empty()) return -1;
   const int button = prompt_answers().front();
   prompt_answers().pop_front();
@@ -414,6 +422,13 @@ int prompt_answer(const std::u16string&, const std::u16string& text, UINT) {
 TEST_F(SearchWindowTest, ReplacingAsksBeforeEachOccurrenceAndWrapsOnceToWhereItBegan) {
   constexpr int kYes = 0, kNo = 1, kStop = 2, kUndoAll = 3;
   const char* start = "cat one cat two cat";
+  // The prompt's buttons: captions with their access keys, and tooltips;
+  // Stop when replacing every occurrence, "Undo All" once the text changed.
+  const MessageButtonSeen yes{u"`Yes", u"Replace the occurrence."};
+  const MessageButtonSeen no{u"`No", u"Ignore the occurrence."};
+  const MessageButtonSeen stop{u"`Stop", u"Ignore the occurrence, and stop searching."};
+  const MessageButtonSeen undo{u"Undo All", u"Stop, and undo all replacements that have been made."};
+  const std::vector<MessageButtonSeen> ynsu = {yes, no, stop, undo}, yns = {yes, no, stop}, yn = {yes, no};
   struct Case {
     const char* what;
     int32_t caret;
@@ -422,18 +437,20 @@ TEST_F(SearchWindowTest, ReplacingAsksBeforeEachOccurrenceAndWrapsOnceToWhereItB
     std::vector<int> answers;
     const char* after;
     std::u16string last_box;
+    std::vector<std::vector<MessageButtonSeen>> prompts;
   };
   const Case cases[] = {
       {"every one, wrapping to the start", 8, true, true, {kYes, kYes, kYes}, "dog one dog two dog",
-       u"No more occurrences have been found."},
-      {"undo all after wrapping", 8, true, true, {kYes, kNo, kUndoAll}, start, u"Replace this occurrence?"},
-      {"stopped at once", 8, true, true, {kStop}, start, u"Replace this occurrence?"},
+       u"No more occurrences have been found.", {yns, ynsu, ynsu}},
+      {"undo all after wrapping", 8, true, true, {kYes, kNo, kUndoAll}, start, u"Replace this occurrence?",
+       {yns, ynsu, ynsu}},
+      {"stopped at once", 8, true, true, {kStop}, start, u"Replace this occurrence?", {yns}},
       {"the first, found after wrapping", 19, false, true, {kYes}, "dog one cat two cat",
-       u"Replace this occurrence?"},
+       u"Replace this occurrence?", {yn}},
       {"the first without asking, after wrapping", 19, false, false, {}, "dog one cat two cat",
-       u"1 replacement was made."},
+       u"1 replacement was made.", {}},
       {"the first without asking, after the caret", 4, false, false, {}, "cat one dog two cat",
-       u"1 replacement was made."},
+       u"1 replacement was made.", {}},
   };
   user_test_message_box_answer_set(prompt_answer);
   for (const Case& c : cases) {
@@ -447,6 +464,7 @@ TEST_F(SearchWindowTest, ReplacingAsksBeforeEachOccurrenceAndWrapsOnceToWhereItB
     field.caret_set(c.caret, true);
     prompt_answers().assign(c.answers.begin(), c.answers.end());
     prompt_boxes().clear();
+    prompt_buttons().clear();
     window_act() = [&](SearchReplaceWindow& w) {
       fill(w, u"cat", u"dog", c.all, c.prompt);
       w.command_message(kCommandOk, 0);
@@ -456,6 +474,7 @@ TEST_F(SearchWindowTest, ReplacingAsksBeforeEachOccurrenceAndWrapsOnceToWhereItB
     EXPECT_TRUE(prompt_answers().empty());
     ASSERT_FALSE(prompt_boxes().empty());
     EXPECT_EQ(prompt_boxes().back(), c.last_box);
+    EXPECT_EQ(prompt_buttons(), c.prompts);
   }
   user_test_message_box_answer_set(box_answer_record);
 }
@@ -469,11 +488,13 @@ TEST_F(SearchWindowTest, ASearchThatFindsNothingMayBeRevisedInTheWindow) {
   ASSERT_TRUE(field.focus_request());
   field.caret_set(0, true);
   // "Revise" is the second button of the not-found box.
-  user_test_message_box_answer_set([](const std::u16string&, const std::u16string& text, UINT) {
+  user_test_message_box_answer_set([](const std::u16string& caption, const std::u16string& text, UINT) {
     prompt_boxes().push_back(text);
+    prompt_buttons().push_back(message_box_buttons_seen(caption));
     return text == u"No occurrences have been found." ? kMessageAnswerButton + 1 : IDOK;
   });
   prompt_boxes().clear();
+  prompt_buttons().clear();
   std::vector<std::u16string> opened_with;
   window_act() = [&](SearchReplaceWindow& w) {
     String text;
@@ -487,6 +508,9 @@ TEST_F(SearchWindowTest, ASearchThatFindsNothingMayBeRevisedInTheWindow) {
   // The window came back with the text that was not found.
   EXPECT_EQ(opened_with, (std::vector<std::u16string>{u"", u"dog"}));
   EXPECT_EQ(prompt_boxes(), (std::vector<std::u16string>{u"No occurrences have been found."}));
+  // Its buttons: OK, and Revise with its access key and tooltip.
+  EXPECT_EQ(prompt_buttons(), (std::vector<std::vector<MessageButtonSeen>>{
+                                  {{u"OK", u""}, {u"`Revise", u"Change the search parameters."}}}));
   EXPECT_EQ(field.selection_start(), 4);
   EXPECT_EQ(field.selection_end(), 7);
 }

@@ -13,6 +13,7 @@
 #include "controls/messages/tw_message_window.h"
 #include "controls/table/tw_table.h"
 #include "controls/tests/input_test_support.h"
+#include "controls/tests/message_buttons_test_support.h"
 #include "tools/search/tw_search_table.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/tw_tools.h"
@@ -24,15 +25,17 @@ namespace {
 struct TableBoxes {
   std::vector<std::u16string> texts;
   std::deque<int> prompt_answers;  // buttons pressed at "Replace this occurrence?", in turn
+  std::vector<std::vector<MessageButtonSeen>> prompt_buttons;  // the buttons each prompt offered
 };
 TableBoxes& table_boxes() {
   static TableBoxes boxes;
   return boxes;
 }
-int table_box_answer(const std::u16string&, const std::u16string& text, UINT type) {
+int table_box_answer(const std::u16string& caption, const std::u16string& text, UINT type) {
   TableBoxes& boxes = table_boxes();
   boxes.texts.push_back(text);
   if (text == u"Replace this occurrence?") {
+    boxes.prompt_buttons.push_back(message_box_buttons_seen(caption));
     if (boxes.prompt_answers.empty()) return -1;
     const int button = boxes.prompt_answers.front();
     boxes.prompt_answers.pop_front();
@@ -125,6 +128,13 @@ class TableSearchReplace : public InputTest {
 
 TEST_F(TableSearchReplace, ReplacingInAColumnAllAtOnceOrAskingWithUndoBackToTheStart) {
   const std::vector<std::string> start = {"apple pie", "banana", "crab apple", "apple, apple"};
+  // The prompt's buttons: captions with their access keys, and tooltips;
+  // "Undo All" only once a cell was replaced.
+  const MessageButtonSeen yes{u"`Yes", u"Replace the occurrence."};
+  const MessageButtonSeen no{u"`No", u"Ignore the occurrence."};
+  const MessageButtonSeen stop{u"`Stop", u"Ignore the occurrence, and stop searching."};
+  const MessageButtonSeen undo{u"Undo All", u"Stop, and undo all replacements that have been made."};
+  const std::vector<MessageButtonSeen> ynsu = {yes, no, stop, undo}, yns = {yes, no, stop}, yn = {yes, no};
   struct Case {
     const char* what;
     int32_t focus_row;
@@ -133,19 +143,21 @@ TEST_F(TableSearchReplace, ReplacingInAColumnAllAtOnceOrAskingWithUndoBackToTheS
     std::vector<int> answers;
     std::vector<std::string> after;
     std::u16string last_box;
+    std::vector<std::vector<MessageButtonSeen>> prompts;
   };
   const Case cases[] = {
       {"every occurrence at once, wrapping to the top", 1, true, false, {},
-       {"pear pie", "banana", "crab pear", "pear, pear"}, u"4 replacements were made."},
+       {"pear pie", "banana", "crab pear", "pear, pear"}, u"4 replacements were made.", {}},
       {"only the first below the focus", 1, false, false, {},
-       {"apple pie", "banana", "crab pear", "apple, apple"}, u"1 replacement was made."},
+       {"apple pie", "banana", "crab pear", "apple, apple"}, u"1 replacement was made.", {}},
       {"asking: yes, no, yes, then stop", 0, true, true, {kYes, kNo, kYes, kStop},
-       {"pear pie", "banana", "crab apple", "pear, apple"}, u"Replace this occurrence?"},
+       {"pear pie", "banana", "crab apple", "pear, apple"}, u"Replace this occurrence?", {yns, ynsu, ynsu, ynsu}},
       {"asking: yes twice, then undo all", 0, true, true, {kYes, kYes, kUndoAll}, start,
-       u"Replace this occurrence?"},
+       u"Replace this occurrence?", {yns, ynsu, ynsu}},
       {"asking to the end", 2, true, true, {kNo, kYes, kYes, kYes},
-       {"pear pie", "banana", "crab apple", "pear, pear"}, u"No more occurrences have been found."},
-      {"asking for the first only", 0, false, true, {kNo}, start, u"Replace this occurrence?"},
+       {"pear pie", "banana", "crab apple", "pear, pear"}, u"No more occurrences have been found.",
+       {yns, yns, ynsu, ynsu}},
+      {"asking for the first only", 0, false, true, {kNo}, start, u"Replace this occurrence?", {yn}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,6 +169,7 @@ TEST_F(TableSearchReplace, ReplacingInAColumnAllAtOnceOrAskingWithUndoBackToTheS
     EXPECT_TRUE(table_boxes().prompt_answers.empty());
     ASSERT_FALSE(table_boxes().texts.empty());
     EXPECT_EQ(table_boxes().texts.back(), c.last_box);
+    EXPECT_EQ(table_boxes().prompt_buttons, c.prompts);
     // The other column is never touched.
     EXPECT_EQ(column(1), start);
   }

@@ -1,9 +1,11 @@
 // A framework program for the tree test under X: a window with a tree of
 // three levels (Docs with Notes and its child Old, and Plans; Mail with
-// Inbox; Zip), every branch furled but Notes, the tree holding the focus.
+// Inbox; Zip), every branch furled but Notes, the tree holding the focus
+// and taking branches to and from the clipboard (Ctrl+C, Ctrl+X, Ctrl+V).
 // Once painted it reports "ready x y width height presenter" and "furler x
 // y" (the middle of Docs' furl box on the screen). Every focus change
-// prints "focus <path>"; Escape (which the tree leaves to the window) or the
+// prints "focus <path>", every paste "pasted <path of the pasted branch>";
+// Escape (which the tree leaves to the window) or the
 // time given as its argument, in milliseconds, close it, after "lines
 // <the displayed lines, indented by two blanks a level>" and "done <exit
 // code>".
@@ -38,6 +40,7 @@ class TreeSmokeWindow : public SmokeClosingWindow {
   TreeSmokeWindow() : SmokeClosingWindow(SmokeCloseKey::Escape) {
     tree.name_set("Folders");
     tree.collapsable_set(true);
+    tree.tree_options.add(TreeOption::Clipboard);
     for (const char* path : {"Docs\\Notes\\Old", "Docs\\Plans", "Mail\\Inbox", "Zip"}) {
       tree.branch_create(tree_smoke_wide(path), nullptr, BranchAddFlag::Path | BranchAddFlag::FromRoot, nullptr);
     }
@@ -61,6 +64,11 @@ class TreeSmokeWindow : public SmokeClosingWindow {
 
   void tree_focus_changed(TreeControl* changed, TreeControlBranch*, int32_t) override {
     std::printf("focus %s\n", tree_smoke_ascii(changed->branch_path_get(0)).c_str());
+    std::fflush(stdout);
+  }
+
+  void tree_pasted(TreeControl*, TreeControlBranch*, const String& path, FlagWord<TreePasteFlag>) override {
+    std::printf("pasted %s\n", tree_smoke_ascii(path).c_str());
     std::fflush(stdout);
   }
 
