@@ -39,6 +39,11 @@ String project_test_wide(const std::string& linux_path) {
   return out;
 }
 
+std::string project_test_utf8(const String& wide) {
+  std::u16string w(wide.w_str(), static_cast<size_t>(wide.length_wide()));
+  return std::string(w.begin(), w.end());
+}
+
 std::string project_test_text(Control& c) {
   String wide;
   c.text_get_wide(wide);
@@ -744,6 +749,8 @@ TEST_F(RestoreBackup, NoBackupsNoWindowAndHeadlessNothingIsRestored) {
   window.folder = project_test_wide(backups_);
   ASSERT_TRUE(window.fill());
   ASSERT_EQ(window.rows.size(), 1u);
+  // The project's folder as a person reads it.
+  EXPECT_EQ(project_test_utf8(window.rows[0].folder), folder_ + "/");
   EXPECT_FALSE(window.delete_selected());
   EXPECT_EQ(messages.back(), u"Please select a backup first.");
   window.selected = 0;
