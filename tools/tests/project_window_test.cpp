@@ -266,7 +266,11 @@ TEST_F(ProjectDocument, AFailedWriteLeavesTheOldFileWholeAndNothingBehind) {
   EXPECT_EQ(file_text(project), before);
   EXPECT_EQ(folder_names(), std::vector<std::string>{"site.dulm"});
   ASSERT_FALSE(boxes_seen().empty());
-  EXPECT_EQ(boxes_seen()[0].text.rfind(u"Failed to create project file:", 0), 0u);
+  // The file as a person reads it, and the system's own reason.
+  const std::string told = project_test_utf8(wide_string(boxes_seen()[0].text));
+  EXPECT_EQ(told.rfind("Failed to create project file:\r\n" + folder_ + "/", 0), 0u) << told;
+  const std::string reason = "\r\n\r\nNo space left on device.";
+  EXPECT_EQ(told.size() > reason.size() ? told.substr(told.size() - reason.size()) : told, reason) << told;
   // The document is still there to be saved when the disk has room.
   EXPECT_TRUE(w->project_changed());
   EXPECT_TRUE(w->project_save(ProjectFlag::None));
