@@ -40,6 +40,23 @@ class SessionJourney : public JourneyDesktopTest {
     return false;
   }
 
+  // A server typed into its field of the main window: a change not saved.
+  bool server_typed(XObserver::Id main) {
+    pointer_away();
+    std::vector<JourneyRect> boxes = field_boxes_when(main, 8);
+    if (boxes.size() != 8u) {
+      ADD_FAILURE() << "the fields: Input, Output, Server, Port, Encryption, User, Password, Remote path";
+      return false;
+    }
+    if (!field_click(main, boxes[2])) {
+      ADD_FAILURE() << "a click did not focus the Server field";
+      return false;
+    }
+    type("ftp.example.org");
+    settle();
+    return true;
+  }
+
   PeerProcess manager_;
 };
 
@@ -74,12 +91,7 @@ TEST_F(SessionJourney, ALogoutAsksAboutTheChangedProjectCancelKeepsTheSessionNoE
   ASSERT_TRUE(manager_said("registered")) << "Pravix did not join the session: " << manager_.output();
 
   // A change not saved: a server typed into its field.
-  pointer_away();
-  std::vector<JourneyRect> boxes = field_boxes_when(main, 8);
-  ASSERT_EQ(boxes.size(), 8u) << "the fields: Input, Output, Server, Port, Encryption, User, Password, Remote path";
-  ASSERT_TRUE(field_click(main, boxes[2])) << "a click did not focus the Server field";
-  type("ftp.example.org");
-  settle();
+  ASSERT_TRUE(server_typed(main));
 
   // The first logout: Pravix asks, Cancel keeps the session.
   test_session_manager_logout(out);
@@ -139,12 +151,7 @@ TEST_F(SessionJourney, ASigtermOrSighupClosesAsExitDoesWithoutAQuestion) {
     ASSERT_GT(pid, 0) << "the main window names no process";
 
     // A change not saved: a server typed into its field.
-    pointer_away();
-    std::vector<JourneyRect> boxes = field_boxes_when(main, 8);
-    ASSERT_EQ(boxes.size(), 8u) << "the fields: Input, Output, Server, Port, Encryption, User, Password, Remote path";
-    ASSERT_TRUE(field_click(main, boxes[2])) << "a click did not focus the Server field";
-    type("ftp.example.org");
-    settle();
+    ASSERT_TRUE(server_typed(main));
     shot("01-changed");
 
     ASSERT_EQ(kill(static_cast<pid_t>(pid), sig), 0);

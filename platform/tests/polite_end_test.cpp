@@ -109,7 +109,9 @@ TEST(PoliteEnd, SigtermAndSighupEndTheWindowsUnaskedUnlessIgnored) {
     // Under nohup a SIGHUP that was not ignored would end the program by
     // itself (129) before the SIGTERM that follows (signals come lowest
     // first).
-    if (std::string(c.mode) == "nohup") ASSERT_EQ(kill(peer.pid, SIGTERM), 0);
+    if (std::string(c.mode) == "nohup") {
+      ASSERT_EQ(kill(peer.pid, SIGTERM), 0);
+    }
     EXPECT_EQ(polite_end_wait(peer), c.code) << peer.output();
     if (std::string(c.mode) == "windows") {
       // Every window heard the end, unasked, while the session counted as

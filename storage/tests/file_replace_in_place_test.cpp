@@ -5,9 +5,7 @@
 // them (platform/tests/unprivileged.h); a replacement that fails half-way
 // leaves the old content whole.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 
 #include "core/tests/test_support.h"
 #include "platform/file_names.h"
+#include "platform/tests/file_size_limit.h"
 #include "platform/tests/unprivileged.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_temp_name.h"
@@ -130,19 +129,11 @@ TEST(FileReplaceInPlace, AFileAnotherUserOwnsKeepsItsOwnerGroupAndMode) {
   std::string fresh_linux;
   windows_path_to_linux(fresh.w_str(), &fresh_linux);
   std::ofstream(fresh_linux, std::ios::binary) << larger;
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore = {};
-  struct sigaction old_action = {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old_action);
-  struct rlimit small = saved;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSizeLimit limit(1024);
+  ASSERT_TRUE(limit.set());
   String message;
   const bool replaced = file_replace_w(file.w_str(), fresh.w_str(), &message, kFileReplaceKeepSecurity);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old_action, nullptr);
+  limit.lift();
   EXPECT_FALSE(replaced);
   EXPECT_EQ(in_place_read(closed + "/p.dulm"), before);
   const std::u16string text = wide_of(message);

@@ -2,12 +2,10 @@
 // a password that never reaches a file in the clear, private files, the
 // change test, a failed write that keeps the old file, a project that may
 // not be upgraded, the globals file and the recent-project history.
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/table/tw_table.h"
 #include "controls/tests/controls_test_support.h"
+#include "platform/tests/file_size_limit.h"
 #include "system/tw_person_paths.h"
 #include "tools/paths/tw_file_browse_editbox.h"
 #include "tools/pickers/tw_file_picker.h"
@@ -249,19 +248,11 @@ TEST_F(ProjectDocument, AFailedWriteLeavesTheOldFileWholeAndNothingBehind) {
   w->host.text_set_wide(std::u16string(4000, u'x').c_str());
   // A file-size limit makes every write past it fail (as a full disk
   // does), for root too.
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore = {};
-  struct sigaction old_action = {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old_action);
-  struct rlimit small = saved;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSizeLimit limit(1024);
+  ASSERT_TRUE(limit.set());
   boxes_seen().clear();
   bool saved_ok = w->project_save(ProjectFlag::None);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old_action, nullptr);
+  limit.lift();
   EXPECT_FALSE(saved_ok);
   EXPECT_EQ(file_text(project), before);
   EXPECT_EQ(folder_names(), std::vector<std::string>{"site.dulm"});
