@@ -52,8 +52,8 @@ int polite_end_peer(const std::string& text) {
         return true;
       }
       if (message != WM_ENDSESSION) return false;
-      std::fprintf(said, "%s end %d shutting %d\n", window == first ? "first" : window == second ? "second" : "another", wparam ? 1 : 0,
-                   GetSystemMetrics(SM_SHUTTINGDOWN));
+      const char* which = window == first ? "first" : window == second ? "second" : "another";
+      std::fprintf(said, "%s end %d shutting %d\n", which, wparam ? 1 : 0, GetSystemMetrics(SM_SHUTTINGDOWN));
       std::fflush(said);
       if (wparam) ++ended;
       *result = 0;
