@@ -564,12 +564,12 @@ BOOL DeleteFileW(LPCWSTR path) {
     return FALSE;
   }
   if (S_ISDIR(st.st_mode)) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    file_error_from_errno(EISDIR);
     return FALSE;
   }
   // As on Windows, a read-only file is not deleted.
   if (S_ISREG(st.st_mode) && access(linux_path.c_str(), W_OK) != 0 && errno == EACCES) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    file_error_from_errno(EACCES);
     return FALSE;
   }
   if (unlink(linux_path.c_str()) != 0) {
@@ -588,9 +588,11 @@ bool copy_file_content(const std::string& from, const std::string& to, bool fail
     return false;
   }
   struct stat st;
-  if (fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const bool stated = fstat(in, &st) == 0;
+  if (!stated || S_ISDIR(st.st_mode)) {
+    int err = stated ? EISDIR : errno;
     close(in);
-    SetLastError(ERROR_ACCESS_DENIED);
+    file_error_from_errno(err);
     return false;
   }
   mode_t mode = private_mode ? 0600 : (st.st_mode & 0777);
@@ -674,7 +676,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
       return FALSE;
     }
     if (!same_file && S_ISDIR(existing.st_mode)) {
-      SetLastError(ERROR_ACCESS_DENIED);
+      file_error_from_errno(EISDIR);
       return FALSE;
     }
   }

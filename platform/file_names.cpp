@@ -15,6 +15,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file.h"
+#include "platform/kernel.h"
 #include "platform/text_units.h"
 
 namespace {
@@ -558,6 +559,8 @@ DWORD file_error_from_errno(int err) {
     default: code = ERROR_GEN_FAILURE; break;
   }
   SetLastError(code);
+  // The system's own reason goes with it (platform/error_reason.h).
+  last_error_errno_note(code, err);
   return code;
 }
 

@@ -8,6 +8,7 @@
 #include <cairo-pdf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -244,6 +245,16 @@ int StartDocW(HDC dc, const DOCINFOW* info) {
     return SP_ERROR;
   }
   job->output = info->lpszOutput && *info->lpszOutput ? platform_text::to_utf8(info->lpszOutput) : job->path;
+  // The file is opened first, so that a file that cannot be written says
+  // the system's own reason (cairo gives none).
+  int probe = open(job->output.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
+  if (probe < 0) {
+    int err = errno;
+    document_drop(job);
+    file_error_from_errno(err);
+    return SP_ERROR;
+  }
+  close(probe);
   job->pdf = cairo_pdf_surface_create(job->output.c_str(), job->width_inches * 72, job->height_inches * 72);
   if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) {
     document_drop(job);

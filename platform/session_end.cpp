@@ -234,3 +234,12 @@ void session_manager_disconnect() {
 }
 
 bool session_is_shutting_down() { return session_link().shutting_down; }
+
+bool session_end_forced() {
+  const std::vector<HWND> windows = session_top_windows();
+  if (windows.empty()) return false;
+  session_link().shutting_down = true;
+  bool told = false;
+  for (HWND window : windows) told = PostMessageW(window, WM_ENDSESSION, TRUE, 0) || told;
+  return told;
+}

@@ -35,3 +35,13 @@ void session_manager_disconnect();
 // Whether the session is ending (a shutdown was announced and not
 // cancelled): GetSystemMetrics(SM_SHUTTINGDOWN).
 bool session_is_shutting_down();
+
+// Ends the session for this program as a session manager that lets it ask
+// nothing ends it (Windows' forced end): SM_SHUTTINGDOWN becomes 1 and
+// every top-level window hears WM_ENDSESSION TRUE, unasked, so that the
+// framework's windows close and the program ends through its own exit. For
+// an end that comes from outside the session (platform/polite_end.h): the
+// message is posted, so the calling thread waits for no window and is done
+// before the program's exit begins. Runs on any thread; false (nothing
+// done) when the program has no top-level window to tell.
+bool session_end_forced();

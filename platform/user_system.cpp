@@ -9,6 +9,7 @@
 #include "platform/gdi_surface.h"
 #include "platform/kernel.h"
 #include "platform/keysyms.h"
+#include "platform/polite_end.h"
 #include "platform/session_end.h"
 #include "platform/threads.h"
 #include "platform/user.h"
@@ -52,8 +53,12 @@ Presenter* presenter_locked() {
     const char* display = std::getenv("DISPLAY");
     if (display && *display) s.presenter = presenter_x11_create();
     // The desktop's session manager tells a program with windows that the
-    // session ends.
-    if (s.presenter) session_manager_connect();
+    // session ends; a polite end from outside (SIGTERM, SIGHUP) ends it the
+    // same way.
+    if (s.presenter) {
+      session_manager_connect();
+      polite_end_watch();
+    }
     if (!s.presenter) s.presenter = new HeadlessPresenter;
     paint_provider_install();
     gdi_screen_dpi_set(s.presenter->dpi());

@@ -14,6 +14,7 @@
 #include "storage/tw_ini.h"
 #include "storage/tw_known_folder_paths.h"
 #include "storage/tw_path.h"
+#include "system/tw_person_paths.h"
 
 namespace {
 
@@ -109,6 +110,14 @@ void config_problem_report(const char* format, ...) {
   }
   std::fprintf(stderr, "Settings: %s\n", text);
   std::fflush(stderr);
+}
+
+String config_detail::path_shown(const String& path, int code_page) {
+  String wide;
+  path_to_wide(path, &wide);
+  String shown;
+  wide_string_to_multibyte(path_for_person(wide), &shown, code_page, "?", 0);
+  return shown;
 }
 
 void config_detail::argument_order_check(int a, int b, int c, int d, int e) {

@@ -69,7 +69,7 @@ void access_failure_report(const String& path, FileResult result) {
   path_folder_get(path, &folder);
   String text;
   text.append(folder_exists(folder) ? "Failed to access file:  " : "Failed to access folder:  ");
-  text.append_string(folder_exists(folder) ? path : folder);
+  text.append_string(config_detail::path_shown(folder_exists(folder) ? path : folder, 1252));
   text.append(
       "\r\n\r\nTry reinstalling the application.  Make sure your security settings are not preventing access to this "
       "folder.\r\n\r\nError code ");

@@ -66,15 +66,15 @@ KeyState key_file_read(const String& path) {
   FileResult result = file_load(path, &key);
   if (result == kFileNotFound) return KeyState::kMissing;
   if (result != kFileSuccess) {
-    config_problem_report("the key file %s cannot be read (%s); passwords cannot be read or stored.", path.c_str(),
-                          file_result_text(result));
+    config_problem_report("the key file %s cannot be read (%s); passwords cannot be read or stored.",
+                          config_detail::path_shown(path, 65001).c_str(), file_result_text(result));
     return KeyState::kUnusable;
   }
   if (key.length != kConfigKeyBytes) {
     config_problem_report(
         "the key file %s holds %d bytes instead of %d; passwords cannot be read or stored until it is restored or "
         "removed.",
-        path.c_str(), key.length, kConfigKeyBytes);
+        config_detail::path_shown(path, 65001).c_str(), key.length, kConfigKeyBytes);
     return KeyState::kUnusable;
   }
   global_cipher_key_set(reinterpret_cast<const uint8_t*>(key.data), key.length);
@@ -100,7 +100,8 @@ bool config_cipher_ready(bool create) {
     // Another process may make the file at the same moment: then its key
     // is the one read.
     if (!key_file_create(path) && !file_exists(path)) {
-      config_problem_report("the key file %s cannot be created; passwords cannot be stored.", path.c_str());
+      config_problem_report("the key file %s cannot be created; passwords cannot be stored.",
+                            config_detail::path_shown(path, 65001).c_str());
       return false;
     }
     s = key_file_read(path);

@@ -16,6 +16,7 @@
 #include "storage/tw_temp_name.h"
 #include "system/tw_codepage.h"
 #include "system/tw_error_text.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_system_folders.h"
 
 namespace {
@@ -149,7 +150,8 @@ FileResult File::open(const String& path, uint32_t flags, uint32_t attributes) {
   if (flags & kFileFatal) {
     String text;
     file_result_text_w(&text, result);
-    fatal_error_raise_formatted_wide(u"Failed to open required file:\r\n%s\r\n\r\n%s", path_.w_str(), text.w_str());
+    const String shown = path_for_person(path_);
+    fatal_error_raise_formatted_wide(u"Failed to open required file:\r\n%s\r\n\r\n%s", shown.w_str(), text.w_str());
   }
   return result;
 }

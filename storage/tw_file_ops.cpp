@@ -21,6 +21,7 @@
 #include "storage/tw_path.h"
 #include "storage/tw_temp_name.h"
 #include "system/tw_known_folders.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_system_folders.h"
 
 using file_ops_internal::entry_exists;
@@ -73,7 +74,7 @@ String quoted(const char16_t* before, const String& path, const char16_t* after)
   String out;
   out.append_wide(before);
   out.append_wchar(u'"');
-  out.append_string(path);
+  out.append_string(path_for_person(path));
   out.append_wchar(u'"');
   out.append_wide(after);
   return out;

@@ -1,6 +1,7 @@
 // Replacing a file by another while a backup keeps the old content safe.
 #include "core/tw_random.h"
 #include "platform/file.h"
+#include "platform/security.h"
 #include "storage/tw_file_ops.h"
 #include "storage/tw_file_ops_private.h"
 #include "storage/tw_file_query.h"
@@ -11,9 +12,11 @@
 #include "system/tw_system_folders.h"
 
 using file_ops_internal::quoted;
+using file_ops_internal::replace_failure;
 using file_ops_internal::security_copy;
 using file_ops_internal::wide;
 using file_ops_internal::widen_path;
+using file_ops_internal::write_in_place;
 
 namespace {
 
@@ -44,7 +47,34 @@ String side_folder_of(const String& path) {
   return folder;
 }
 
+// Whether the copy at `copy` carries the owner and group of `path`: a new
+// file given them can stand in for it without changing who owns it.
+bool owner_carried(const String& path, const String& copy) {
+  FileSecurity original;
+  FileSecurity carried;
+  return file_security_get(path.w_str(), &original) == 0 && file_security_get(copy.w_str(), &carried) == 0 &&
+         original.owner == carried.owner && original.group == carried.group;
+}
+
 }  // namespace
+
+namespace file_ops_internal {
+
+void replace_failure(String* msg, const String& old_path, DWORD error) {
+  if (error == 0) error = ERROR_GEN_FAILURE;
+  msg->free();
+  msg->append_string(quoted(u"Failed to replace file ", old_path, u""));
+  String text;
+  uint32_t attributes = static_cast<uint32_t>(file_attributes_get_w(old_path.w_str()));
+  if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    text.assign_wide(u"the read-only attribute is set.");
+  } else {
+    text = error_code_text_w(error);
+  }
+  msg->append_format_wide(u", code %d: %s\r\n", error_code_shown(error), text.w_str());
+}
+
+}  // namespace file_ops_internal
 
 bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* message, uint32_t flags) {
   const String old_path = wide(old_w);
@@ -58,9 +88,13 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
   }
   const bool keep_security = (flags & kFileReplaceKeepSecurity) != 0;
   const bool retry = (flags & kFileReplaceRetrySharing) != 0;
+  const bool keep_new = (flags & kFileReplaceCopy) != 0;
   String backup;
   if (file_exists_w(old_path.w_str())) {
     temp_file_name_w(&backup, side_folder_of(old_path).w_str(), nullptr, kTempNameNoOtherFolder);
+    // A file whose folder takes no new file keeps its owner only when its
+    // new content is written into it.
+    if (backup.length == 0 && keep_security) return write_in_place(old_path, new_path, keep_new, msg);
     if (backup.length == 0) {
       if (file_copy_w(new_path.w_str(), old_path, 0)) {
         file_delete_w(new_path.w_str(), 0);
@@ -94,6 +128,14 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
       // The old file vanished meanwhile: nothing to keep safe.
       backup.free();
     }
+    // The backup was given the old file's owner and group as far as this
+    // process may give them; where it could not, neither could the new
+    // file (a user saving a file another user owns): the old file takes
+    // its new content in place and stays theirs.
+    if (keep_security && backup.length > 0 && !owner_carried(old_path, backup)) {
+      file_delete_w(backup.w_str(), kFileDeleteMissingOk);
+      return write_in_place(old_path, new_path, keep_new, msg);
+    }
   }
 
   // A move gives the new file the old one's permissions, owner and group
@@ -120,17 +162,15 @@ bool file_replace_w(const char16_t* old_w, const char16_t* new_w, String* messag
       if (backup.length > 0) file_delete_w(backup.w_str(), kFileDeleteAtRestartOnFailure);
       return true;
     }
-    msg->free();
-    msg->append_string(quoted(u"Failed to replace file ", old_path, u""));
-    String text;
-    uint32_t attributes = static_cast<uint32_t>(file_attributes_get_w(old_path.w_str()));
-    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & FILE_ATTRIBUTE_READONLY)) {
-      text.assign_wide(u"the read-only attribute is set.");
-    } else {
-      text = error_code_text_w(error);
+    // A folder that lets this process make files but not replace this one
+    // (the sticky bit of a shared folder, for a file another user owns):
+    // the new content goes into the file itself.
+    if (error == ERROR_ACCESS_DENIED && keep_security && backup.length > 0 && !(flags & kFileReplaceCopy) &&
+        file_exists_w(old_path.w_str())) {
+      file_delete_w(backup.w_str(), kFileDeleteMissingOk);
+      return write_in_place(old_path, new_path, keep_new, msg);
     }
-    msg->append_format_wide(u", code %d: %s\r\n", static_cast<int>(error), text.w_str());
+    replace_failure(msg, old_path, error);
     if (backup.length > 0) {
       // A failed move leaves the old file as it was; a failed copy may have
       // changed it, and then the backup goes back. When that fails too, the

@@ -13,6 +13,7 @@
 #include "storage/tw_settings_access.h"
 #include "storage/tw_settings_resources.h"
 #include "storage/tw_skin_elements.h"
+#include "system/tw_person_paths.h"
 
 namespace {
 
@@ -124,9 +125,10 @@ bool skin_file_load_w(const char16_t* path, uint32_t load_flags) {
     usable = false;
     String name;
     name.assign_wide(path);
-    path_narrow(&name);
+    String shown;
+    wide_string_to_multibyte(path_for_person(name), &shown, 65001, "?", 0);
     config_problem_report("%s holds no skin ([Colors] %s is missing or empty); the default settings are used.",
-                          name.c_str(), kElementZeroKey);
+                          shown.c_str(), kElementZeroKey);
   }
   if (usable) {
     skin_settings_and_colors_apply(file, load_flags);

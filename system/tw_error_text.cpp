@@ -1,5 +1,6 @@
 #include "system/tw_error_text.h"
 
+#include "platform/error_reason.h"
 #include "platform/kernel.h"
 #include "platform/locale.h"
 #include "system/tw_system_private.h"
@@ -26,6 +27,16 @@ String system_error_text(uint32_t code, uint32_t language) {
     return out;
   }
   try {
+    // An error of the system's own is told in the system's words, as a
+    // sentence ("Permission denied.").
+    if (int err = error_reason_errno(code)) {
+      std::u16string reason = error_reason_text(err);
+      if (!reason.empty()) {
+        out.assign_wide(reason.data(), static_cast<int>(reason.size()));
+        out.append_wchar(u'.');
+        return out;
+      }
+    }
     WCHAR buffer[4096];
     const DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
     DWORD n = FormatMessageW(flags, nullptr, code, language, buffer, 4096, nullptr);
@@ -40,6 +51,11 @@ String system_error_text(uint32_t code, uint32_t language) {
     out.free();
   }
   return out;
+}
+
+int error_code_shown(uint32_t code) {
+  int err = error_reason_errno(code);
+  return err != 0 ? err : static_cast<int>(code);
 }
 
 String error_code_text_w(uint32_t code) { return system_error_text(code, GetThreadLocale() & kLocaleLanguageMask); }

@@ -288,7 +288,7 @@ TEST_F(DulmCases, EachCaseEndsWithItsInputKeptAndARerunThatRepairs) {
          chmod(t.path("locked/in/closed").c_str(), 0);
          args = {"/ms", t.path("locked/in"), t.path("locked/out")};
        },
-       1, 0, {"closed: FAILED!  Access is denied.", "a.txt: updated"},
+       1, 0, {"closed: FAILED!  Permission denied.", "a.txt: updated"},
        [](DulmCases&, const std::map<std::string, std::string>& out) {
          EXPECT_EQ(out, (std::map<std::string, std::string>{{"a.txt", "a"}}));
        },
@@ -299,7 +299,7 @@ TEST_F(DulmCases, EachCaseEndsWithItsInputKeptAndARerunThatRepairs) {
          deep_make(t.path("deep/in"));
          args = {"/ms", t.path("deep/in"), t.path("deep/out")};
        },
-       1, 1, {": FAILED!  The filename or extension is too long.", "a.txt: updated"},
+       1, 1, {": FAILED!  File name too long.", "a.txt: updated"},
        [](DulmCases& t, const std::map<std::string, std::string>& out) {
          EXPECT_EQ(out.at("a.txt"), "a");
          // The chain is made as far as it goes; no file is missing silently.
@@ -327,7 +327,7 @@ TEST_F(DulmCases, EachCaseEndsWithItsInputKeptAndARerunThatRepairs) {
          if (t.mounted().empty()) o.file_size_limit = 65536;
          args = {"/ms", t.path("full/in"), t.path("full/out")};
        },
-       1, 0, {"page.htm: FAILED!  There is not enough space on the disk.", "large.bin: FAILED!  There is not enough space on the disk."},
+       1, 0, {"page.htm: FAILED!  No space left on device.", "large.bin: FAILED!  No space left on device."},
        [](DulmCases&, const std::map<std::string, std::string>& out) {
          // The old page is still whole; nothing half-written is left.
          EXPECT_EQ(out, (std::map<std::string, std::string>{{"page.htm", "<p>old</p>"}, {"small.txt", "small"}}));

@@ -7,6 +7,13 @@
 // session (the session manager hears the shutdown cancelled) and Pravix
 // goes on; at the next logout No lets the session end, and Pravix closes
 // without touching the project. Screenshots go to test/journey/.
+//
+// Ended from outside (SIGTERM, or SIGHUP as when its terminal goes), Pravix
+// closes as Exit does, without a question nobody may be there to answer:
+// the settings and the recent projects are kept, the changed project is
+// left as it was saved.
+#include <signal.h>
+
 #include <sstream>
 #include <string>
 
@@ -31,6 +38,23 @@ class SessionJourney : public JourneyDesktopTest {
       settle(250);
     }
     return false;
+  }
+
+  // A server typed into its field of the main window: a change not saved.
+  bool server_typed(XObserver::Id main) {
+    pointer_away();
+    std::vector<JourneyRect> boxes = field_boxes_when(main, 8);
+    if (boxes.size() != 8u) {
+      ADD_FAILURE() << "the fields: Input, Output, Server, Port, Encryption, User, Password, Remote path";
+      return false;
+    }
+    if (!field_click(main, boxes[2])) {
+      ADD_FAILURE() << "a click did not focus the Server field";
+      return false;
+    }
+    type("ftp.example.org");
+    settle();
+    return true;
   }
 
   PeerProcess manager_;
@@ -67,12 +91,7 @@ TEST_F(SessionJourney, ALogoutAsksAboutTheChangedProjectCancelKeepsTheSessionNoE
   ASSERT_TRUE(manager_said("registered")) << "Pravix did not join the session: " << manager_.output();
 
   // A change not saved: a server typed into its field.
-  pointer_away();
-  std::vector<JourneyRect> boxes = field_boxes_when(main, 8);
-  ASSERT_EQ(boxes.size(), 8u) << "the fields: Input, Output, Server, Port, Encryption, User, Password, Remote path";
-  ASSERT_TRUE(field_click(main, boxes[2])) << "a click did not focus the Server field";
-  type("ftp.example.org");
-  settle();
+  ASSERT_TRUE(server_typed(main));
 
   // The first logout: Pravix asks, Cancel keeps the session.
   test_session_manager_logout(out);
@@ -106,6 +125,61 @@ TEST_F(SessionJourney, ALogoutAsksAboutTheChangedProjectCancelKeepsTheSessionNoE
   EXPECT_EQ(last_run_.code, 0) << last_run_.err;
   EXPECT_EQ(get("session.dulm"), saved) << "the project changed although No was answered";
   EXPECT_EQ(manager_.wait(), 0) << manager_.output();
+}
+
+// SIGTERM and SIGHUP end Pravix as File > Exit does, unasked: a changed
+// project is not asked about and stays as saved; the session's settings
+// are kept (the next plain start opens the project again) and so are the
+// recent projects (closed, it opens again from the File menu).
+TEST_F(SessionJourney, ASigtermOrSighupClosesAsExitDoesWithoutAQuestion) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(display_start(1600, 1000, 96)) << "Xvfb or openbox did not start";
+  program_ = program_here();
+  site_make();
+  for (int sig : {SIGTERM, SIGHUP}) {
+    const std::string name = sig == SIGTERM ? "term" : "hup";
+    SCOPED_TRACE(name);
+    shot_prefix_ = "polite-end-" + name + "-";
+    home_new("home-" + name);
+    const std::string project = path(name + ".dulm");
+    ASSERT_EQ(peer("write", project, dulm_settings())["saved"], "1");
+    const std::string saved = get(name + ".dulm");
+    launch({project});
+    XObserver::Id main = window_wait("Pravix - .*" + name + ".dulm");
+    ASSERT_NE(main, 0u) << "the project did not open: " << last_run_.err;
+    const long pid = observer_->property_long(main, "_NET_WM_PID", 0);
+    ASSERT_GT(pid, 0) << "the main window names no process";
+
+    // A change not saved: a server typed into its field.
+    ASSERT_TRUE(server_typed(main));
+    shot("01-changed");
+
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), sig), 0);
+    EXPECT_TRUE(window_gone(main)) << "Pravix stayed after the signal";
+    EXPECT_EQ(window_within("Save changes.", 500), 0u) << "a question nobody may answer was asked";
+    runs_join();
+    EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+    EXPECT_EQ(get(name + ".dulm"), saved) << "the project changed although nobody was asked";
+
+    // The next plain start opens the project again: the settings were
+    // saved. Closed, it comes back from the recent projects.
+    launch({});
+    main = window_wait("Pravix - .*" + name + ".dulm");
+    ASSERT_NE(main, 0u) << "the last project did not open again: the settings were lost";
+    settle();
+    shot("02-started-again");
+    ASSERT_TRUE(menu_open(main, "alt+f")) << "the File menu did not open";
+    keys("c");
+    ASSERT_TRUE(name_is(main, "Pravix")) << "the project did not close";
+    ASSERT_TRUE(menu_open(main, "alt+f")) << "the File menu did not open";
+    settle(300);
+    shot("03-recent-projects");
+    keys("1");
+    EXPECT_TRUE(name_holds(main, project)) << "the project is not among the recent projects";
+    keys("alt+F4");
+    EXPECT_TRUE(window_gone(main));
+    runs_join();
+  }
 }
 
 }  // namespace

@@ -81,9 +81,10 @@ class ProjectFilesUnderX : public JourneyDesktopTest {
 // Saving from the window keeps who owns the project and who may read it:
 // root saving another user's project (uid 1234, group 100, 0644) leaves it
 // theirs, in their group, 0644; a plain user saving a shared project that
-// root owns (0666) leaves it 0666 (the owner becomes the user who saved:
-// only a process that may give files away keeps another owner). A new
-// project stays private (0600).
+// root owns (group 100, 0666) leaves it root's, in group 100, 0666, whether
+// its folder is shared with the sticky bit (1777), closed to the user
+// (root's 0755) or open (0777): the new content goes into the file itself.
+// A new project stays private (0600).
 TEST_F(ProjectFilesUnderX, ASaveKeepsTheProjectsOwnerGroupAndMode) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
   if (geteuid() != 0) GTEST_SKIP() << "giving a project to another user needs root (CI runs as root)";
@@ -93,23 +94,24 @@ TEST_F(ProjectFilesUnderX, ASaveKeepsTheProjectsOwnerGroupAndMode) {
   program_ = program_here();
   struct Case {
     const char* name;
-    int saver;          // who runs the program (-1: root)
-    uid_t owner;        // the project's owner and group before the save
+    int saver;           // who runs the program (-1: root)
+    mode_t folder_mode;  // the project's folder, root's
+    uid_t owner;         // the project's owner and group, kept by the save
     gid_t group;
     mode_t mode;
-    uid_t owner_after;  // and after it
-    gid_t group_after;
   };
   const Case cases[] = {
-      {"root-saves-a-users-project", -1, 1234, 100, 0644, 1234, 100},
-      {"a-user-saves-a-shared-project", kNobody, 0, 0, 0666, kNobody, kNobody},
+      {"root-saves-a-users-project", -1, 0777, 1234, 100, 0644},
+      {"a-user-saves-a-shared-project-in-a-sticky-folder", kNobody, 01777, 0, 100, 0666},
+      {"a-user-saves-a-shared-project-in-a-closed-folder", kNobody, 0755, 0, 100, 0666},
+      {"a-user-saves-a-shared-project-in-an-open-folder", kNobody, 0777, 0, 100, 0666},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shot_prefix_ = std::string("owner-") + c.name + "-";
     const std::string folder = path(c.name);
     std::filesystem::create_directories(folder);
-    chmod(folder.c_str(), 0777);
+    chmod(folder.c_str(), c.folder_mode);
     const std::string project = folder + "/shared.dulm";
     ASSERT_EQ(peer("write", project, dulm_settings())["saved"], "1");
     ASSERT_EQ(chown(project.c_str(), c.owner, c.group), 0);
@@ -126,12 +128,18 @@ TEST_F(ProjectFilesUnderX, ASaveKeepsTheProjectsOwnerGroupAndMode) {
     ASSERT_TRUE(saved(project)) << "Ctrl+Shift+S did not save";
     settle();
     shot("saved");
+    // No error box: the save went through.
+    EXPECT_EQ(window_within("Error", 1000), 0u) << "the save reported an error";
     struct stat st {};
     ASSERT_EQ(stat(project.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, c.owner_after);
-    EXPECT_EQ(st.st_gid, c.group_after);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, c.group);
     EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << (st.st_mode & 07777);
     EXPECT_TRUE(closes_without_asking(main));
+    // The file holds what was typed, and nothing was left beside it.
+    EXPECT_EQ(peer("read", project)["Server"], "ftp.example.org");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "a file was left in " << folder;
   }
 
   // A project saved for the first time (Save As through the desktop's

@@ -21,6 +21,7 @@
 #include "storage/tw_config.h"
 #include "storage/tw_file.h"
 #include "system/tw_message_pump.h"
+#include "system/tw_person_paths.h"
 #include "window/tw_error_box.h"
 #include "window/tw_window.h"
 
@@ -173,7 +174,7 @@ int64_t TableExport::csv_export_write(const String& wide_path, const std::vector
   if (opened != kFileSuccess) {
     wait_cursor_end();
     String path8;
-    wide_string_to_multibyte(wide_path, &path8, 65001, "?", 0);
+    wide_string_to_multibyte(path_for_person(wide_path), &path8, 65001, "?", 0);
     String message =
         String::init_format("Failed to create export file \"%s\".\r\n%s", path8.c_str(), file_result_text(opened));
     error_box_show(export_owner(&table_), nullptr, message.c_str(), kCsvTitle);

@@ -19,6 +19,7 @@
 #include "storage/tw_config.h"
 #include "storage/tw_file.h"
 #include "system/tw_codepage.h"
+#include "system/tw_person_paths.h"
 #include "window/tw_error_box.h"
 #include "window/tw_window.h"
 
@@ -123,7 +124,7 @@ bool TableImport::csv_import_path(const String& wide_path, FlagWord<CsvImportFla
   if (result != kFileSuccess) {
     if (!flags.has(CsvImportFlag::Quiet)) {
       String path8;
-      wide_string_to_multibyte(wide_path, &path8, 65001, "?", 0);
+      wide_string_to_multibyte(path_for_person(wide_path), &path8, 65001, "?", 0);
       String message =
           String::init_format("Failed to open import file \"%s\".\r\n%s", path8.c_str(), file_result_text(result));
       error_box_show(import_owner(&table_), nullptr, message.c_str(), kImportTitle);

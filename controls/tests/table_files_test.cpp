@@ -208,6 +208,23 @@ TEST_F(TableFiles, CsvExportWritesEachEncodingWithItsMark) {
   EXPECT_NE(access(path_of("out.csv").c_str(), F_OK), 0);
 }
 
+// An import file that cannot be read, and an export file that cannot be
+// made, are named as a person reads them.
+TEST_F(TableFiles, FilesThatCannotBeUsedAreNamedAsLinuxPaths) {
+  build(table, {"A"}, {{"1"}});
+  boxes_seen().clear();
+  EXPECT_FALSE(table.imports().csv_import_path(wide_path("missing.csv"), CsvImportFlag::None));
+  EXPECT_FALSE(table.exports().csv_export(wide_path("no/such/out.csv"), CsvExportFlag::NoDialog));
+  ASSERT_EQ(boxes_seen().size(), 2u);
+  const std::u16string import_text = boxes_seen()[0].text;
+  const std::u16string export_text = boxes_seen()[1].text;
+  EXPECT_EQ(std::string(import_text.begin(), import_text.end()),
+            "Failed to open import file \"" + path_of("missing.csv") + "\".\r\nThe file was not found.");
+  EXPECT_EQ(std::string(export_text.begin(), export_text.end()).rfind(
+                "Failed to create export file \"" + path_of("no/such/out.csv") + "\".\r\n", 0),
+            0u);
+}
+
 TEST_F(TableFiles, CsvExportOptionsChooseColumnsRowsAndTheTitlesLine) {
   build(table, {"A", "B", "C"}, {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}});
   table.selection_mode_set(TableSelection::MultipleRows);

@@ -246,7 +246,7 @@ TEST(Socket, ErrorTexts) {
       {-1, "unknown"},
       {-2, "the proxy server failed"},
       {-4, "socket not created"},
-      {2, "The system cannot find the file specified."},  // the system's text
+      {2, "No such file or directory."},  // the system's own text
   };
   String text;
   for (const Case& c : cases) {

@@ -124,8 +124,8 @@ TEST_F(Startup, FolderCheckReportsAFolderItCannotMake) {
   start();
   ASSERT_EQ(heard().boxes.size(), 1u);
   const std::string& box = heard().boxes[0];
-  EXPECT_EQ(box.rfind("Error|Failed to access folder:  ", 0), 0u) << box;
-  EXPECT_NE(box.find("Tarnwick"), std::string::npos);
+  // The folder as a person reads it.
+  EXPECT_EQ(box.rfind("Error|Failed to access folder:  " + home_ + "/blocker/config/Tarnwick\r\n", 0), 0u) << box;
   EXPECT_NE(box.find("Error code 4: "), std::string::npos) << box;
   // Start-up went on with the declared defaults.
   EXPECT_EQ(settings_count(), 130);

@@ -53,16 +53,21 @@ TEST_F(FileReplace, ReplacesAndLeavesNoBackupBehind) {
 }
 
 TEST_F(FileReplace, FailedReplacementKeepsTheOldFile) {
-  // Moving, then copying: a folder cannot take the file's place.
-  for (uint32_t flags : {0u, kFileReplaceCopy}) {
+  // Moving, then copying: a folder cannot take the file's place. The
+  // message names the file as a person reads it, with the system's own
+  // number and reason.
+  const struct {
+    uint32_t flags;
+    std::u16string reason;
+  } cases[] = {{0u, u"code 20: Not a directory."}, {kFileReplaceCopy, u"code 21: Is a directory."}};
+  for (const auto& [flags, reason] : cases) {
     file("old.txt", "old");
     chmod((root_ + "/old.txt").c_str(), 0640);
     folder("new");
     file("new/x", "x");
     String message;
     EXPECT_FALSE(file_replace_w(wpath(u"old.txt").w_str(), wpath(u"new").w_str(), &message, flags));
-    EXPECT_EQ(wide_of(message).find(u"Failed to replace file \"" + wtext(u"old.txt") + u"\", code "), 0u)
-        << P(wide_of(message));
+    EXPECT_EQ(P(wide_of(message)), P(u"Failed to replace file \"" + shown("old.txt") + u"\", " + reason + u"\r\n"));
     EXPECT_EQ(read("old.txt"), "old") << flags;
     EXPECT_EQ(mode_of("old.txt"), 0640u) << flags;
     EXPECT_EQ(leftovers(), 0) << flags;

@@ -503,8 +503,8 @@ TEST_F(FileOps, BackupMessages) {
   } cases[] = {
       {String(), 3, 0, kBackupFailed, u"You must specify the name of the file to be backed-up."},
       {wpath(u"a.txt"), 1000, 0, kBackupFailed, u"The number of backup levels must be between 1 and 999."},
-      {wpath(u"a|b.txt"), 3, 0, kBackupFailed, u"The filepath \"" + wtext(u"a|b.txt") + u"\" is not legal."},
-      {wpath(u"none.txt"), 3, 0, kBackupFailed, u"The file \"" + wtext(u"none.txt") + u"\" does not exist."},
+      {wpath(u"a|b.txt"), 3, 0, kBackupFailed, u"The filepath \"" + shown("a|b.txt") + u"\" is not legal."},
+      {wpath(u"none.txt"), 3, 0, kBackupFailed, u"The file \"" + shown("none.txt") + u"\" does not exist."},
       {wpath(u"none.txt"), 3, kBackupMissingOk, kBackupDone, u""},
   };
   for (const Case& c : cases) {
@@ -519,7 +519,7 @@ TEST_F(FileOps, BackupMessages) {
   String messages;
   EXPECT_EQ(file_backup_w(wpath(u"a.txt").w_str(), wpath(u"blocker\\sub"), 3, 0, &messages, nullptr, nullptr, String()),
             kBackupFailed);
-  EXPECT_EQ(wide_of(messages).find(u"The target folder \"" + wtext(u"blocker\\sub") + u"\" could not be created.\r\n"),
+  EXPECT_EQ(wide_of(messages).find(u"The target folder \"" + shown("blocker/sub") + u"\" could not be created.\r\n"),
             0u);
 }
 

@@ -43,4 +43,9 @@ class TempFolder : public FileTempTree {
   // The Windows path of a name under the root.
   String wpath(const std::u16string& name) const { return wide_string(name.empty() ? wroot_ : wroot_ + u"\\" + name); }
   std::u16string wtext(const std::u16string& name) const { return wroot_ + u"\\" + name; }
+  // The Linux path of a name in the folder, as messages show it (ASCII).
+  std::u16string shown(const std::string& name) const {
+    std::string linux_path = root_ + "/" + name;
+    return std::u16string(linux_path.begin(), linux_path.end());
+  }
 };

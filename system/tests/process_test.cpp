@@ -109,7 +109,7 @@ TEST_F(ProcessRun, ExitCodesAndMarkers) {
   EXPECT_EQ(process_run(missing, kProcessRunWait | kProcessRunReportFailure, nullptr, &id), kProcessRunNotStarted);
   std::string box = testing::internal::GetCapturedStderr();
   EXPECT_NE(box.find("Error\nUnable to create process:\r\n"), std::string::npos) << box;
-  EXPECT_NE(box.find("The system cannot find the file specified."), std::string::npos) << box;
+  EXPECT_NE(box.find("No such file or directory."), std::string::npos) << box;
 }
 
 TEST_F(ProcessRun, WorkingFolderGivenOrTheProgramsOwn) {

@@ -158,7 +158,15 @@ PrintOptionsWindow::PrintOptionsWindow(PrintJob& job, FlagWord<PrintOptionRow> r
   form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth, "PDF file:");
   pdf_path = form.file_field_add_wide(LayoutFlag::None);
   pdf_path->balloon_help_set("PDF File", "The PDF file the pages are written to.", nullptr);
-  if (auto* box = dynamic_cast<FileBrowseEditbox*>(pdf_path)) box->save_setup("PDF Files (*.pdf)|*.pdf", "pdf", nullptr);
+  if (auto* box = dynamic_cast<FileBrowseEditbox*>(pdf_path)) {
+    box->save_setup("PDF Files (*.pdf)|*.pdf", "pdf", nullptr);
+    // A path typed without its folder is taken in the documents folder,
+    // where the PDF goes by default: never in the program's folder, nor in
+    // a working folder the desktop chose.
+    String documents;
+    documents_folder_get_w(&documents);
+    box->base_folder_set_wide(documents.w_str());
+  }
   first_page = number_field(form, LayoutFlag::NewRow, "From page:", "FirstPage", "From Page",
                             "The first page to print.  Leave it empty to print all pages.", 1, 99999);
   last_page = number_field(form, LayoutFlag::None, "To page:", "LastPage", "To Page",

@@ -53,7 +53,7 @@ BackupRestoreDialog::BackupRestoreDialog(BackupRestoreWindow& model) : model_(mo
     show_only_box->text_set_wide(caption.w_str());
     String tip;
     tip.assign_wide(u"If checked, this will only display the backup files for ");
-    tip.append_string(model_.only_source);
+    tip.append_string(path_for_person(model_.only_source));
     show_only_box->balloon_help_set_wide(nullptr, tip.w_str(), nullptr);
     show_only_box->checked_set(model_.show_only);
   }

@@ -5,6 +5,7 @@
 #include "storage/tw_file_query.h"
 #include "storage/tw_path.h"
 #include "system/tw_error_text.h"
+#include "system/tw_person_paths.h"
 #include "tools/project/tw_backup_restore_window.h"
 #include "tools/prompts/tw_file_prompts.h"
 #include "tools/waiting/tw_button_message.h"
@@ -37,7 +38,8 @@ bool BackupRestoreWindow::fill() {
     row.source = e.source;
     String folder_part;
     path_split_w(e.source, &folder_part, &row.name);
-    row.folder = folder_part;
+    // Shown in the table: the folder as a person reads it.
+    row.folder = path_for_person(folder_part);
     DateTime when;
     file_date_to_datetime(e.file.modified, &when);
     String date8;

@@ -193,6 +193,10 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, FlagWo
     target = path;
   } else if (!temp_file_name_w(&target, stored_folder_of(path).w_str(), nullptr, kTempNameNoOtherFolder)) {
     target.free();
+    // A folder that takes no new file (a shared project in a folder the
+    // user may not write): the new content is made in the private
+    // temporary folder and written into the project file itself.
+    if (file_exists_w(path.w_str()) && !temp_file_name_w(&target, nullptr, nullptr, 0)) target.free();
   }
   if (!target.is_empty() && file_exists_w(target.w_str()) && file_is_read_only_w(target.w_str()))
     file_read_only_set_w(target.w_str(), false);
@@ -233,8 +237,9 @@ bool StoredProjectWindow::store_save(GlobFile& store, const String& path, FlagWo
     return failed();
   }
   if (!direct) {
-    // The project keeps its permissions, and its owner and group where the
-    // system lets this process give them (a new project stays private).
+    // The project keeps its permissions, owner and group (a new project
+    // stays private): where a new file could not carry them, its new
+    // content is written into it in place.
     String message;
     if (!file_replace_w(path.w_str(), target.w_str(), &message, kFileReplaceKeepSecurity)) {
       store_error = message;

@@ -31,7 +31,7 @@ class BackupRestoreWindow {
     String source;  // UTF-16: the file it is a backup of
     String name;    // the source's file name
     String date;    // the backup's modification date as text
-    String folder;  // the source's folder
+    String folder;  // the source's folder, as a person reads it
     String size;    // the backup's size as text
   };
 

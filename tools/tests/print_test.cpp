@@ -369,6 +369,50 @@ TEST_F(PrintTest, PrintChecksTheFieldsFirst) {
   }
 }
 
+// A PDF path typed without its folder is taken in the documents folder (the
+// default PDF's): refused while its folder is missing, the message naming
+// the whole path; printed there once the folder exists. Neither the
+// program's folder nor the working folder sees it.
+TEST_F(PrintTest, ARelativePdfPathIsTakenInTheDocumentsFolder) {
+  const std::string documents = dir_ + "/Documents";
+  const std::string work = dir_ + "/work";
+  ASSERT_EQ(mkdir(documents.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(chdir(work.c_str()), 0);
+  Editbox box;
+  box.edit_options.add(EditOption::MultiLine);
+  place(&box, 40);
+  box.text_set("relative");
+  bool stayed = false;
+  options_act() = [&stayed](PrintOptionsWindow& w) {
+    w.printer->entry_choose(0);
+    w.pdf_path->text_set("abc/def/ghi.pdf");
+    w.preview->checked_set(false);
+    w.command_message(kCommandOk, 0);
+    stayed = WindowBase::is_alive(&w) && w.hwnd() && !w.is_closing();
+    if (stayed) w.command_message(kCommandCancel, 0);
+  };
+  boxes_seen().clear();
+  EXPECT_FALSE(editbox_print(box, 1, PrintDialogFlag::None, nullptr));
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  const std::u16string missing = boxes_seen()[0].text;
+  const std::string shown = "The folder of the PDF file does not exist:\r\n" + documents + "/abc/def/ghi.pdf";
+  EXPECT_EQ(std::string(missing.begin(), missing.end()), shown);
+
+  ASSERT_EQ(std::system(("mkdir -p '" + documents + "/abc/def' '" + work + "/abc/def'").c_str()), 0);
+  stayed = false;
+  EXPECT_TRUE(editbox_print(box, 1, PrintDialogFlag::None, nullptr));
+  EXPECT_FALSE(stayed);
+  EXPECT_NE(page_text_packed(documents + "/abc/def/ghi.pdf", 1).find("relative"), std::string::npos);
+  EXPECT_NE(access((work + "/abc/def/ghi.pdf").c_str(), F_OK), 0) << "the working folder took the PDF";
+  ASSERT_EQ(chdir(before), 0);
+  unsetenv("XDG_DOCUMENTS_DIR");
+}
+
 // The preview draws the same pages the print makes: the page count of the
 // preview equals the PDF's; zoom keeps the page centred; paging stops at
 // the ends; Print All returns true.

@@ -2,12 +2,10 @@
 // a password that never reaches a file in the clear, private files, the
 // change test, a failed write that keeps the old file, a project that may
 // not be upgraded, the globals file and the recent-project history.
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <utime.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/table/tw_table.h"
 #include "controls/tests/controls_test_support.h"
+#include "platform/tests/file_size_limit.h"
 #include "system/tw_person_paths.h"
 #include "tools/paths/tw_file_browse_editbox.h"
 #include "tools/pickers/tw_file_picker.h"
@@ -37,6 +36,11 @@ String project_test_wide(const std::string& linux_path) {
   String out;
   out.assign_wide(w.data(), static_cast<int>(w.size()));
   return out;
+}
+
+std::string project_test_utf8(const String& wide) {
+  std::u16string w(wide.w_str(), static_cast<size_t>(wide.length_wide()));
+  return std::string(w.begin(), w.end());
 }
 
 std::string project_test_text(Control& c) {
@@ -244,24 +248,20 @@ TEST_F(ProjectDocument, AFailedWriteLeavesTheOldFileWholeAndNothingBehind) {
   w->host.text_set_wide(std::u16string(4000, u'x').c_str());
   // A file-size limit makes every write past it fail (as a full disk
   // does), for root too.
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ignore = {};
-  struct sigaction old_action = {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &old_action);
-  struct rlimit small = saved;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  FileSizeLimit limit(1024);
+  ASSERT_TRUE(limit.set());
   boxes_seen().clear();
   bool saved_ok = w->project_save(ProjectFlag::None);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &old_action, nullptr);
+  limit.lift();
   EXPECT_FALSE(saved_ok);
   EXPECT_EQ(file_text(project), before);
   EXPECT_EQ(folder_names(), std::vector<std::string>{"site.dulm"});
   ASSERT_FALSE(boxes_seen().empty());
-  EXPECT_EQ(boxes_seen()[0].text.rfind(u"Failed to create project file:", 0), 0u);
+  // The file as a person reads it, and the system's own reason.
+  const std::string told = project_test_utf8(wide_string(boxes_seen()[0].text));
+  EXPECT_EQ(told.rfind("Failed to create project file:\r\n" + folder_ + "/", 0), 0u) << told;
+  const std::string reason = "\r\n\r\nNo space left on device.";
+  EXPECT_EQ(told.size() > reason.size() ? told.substr(told.size() - reason.size()) : told, reason) << told;
   // The document is still there to be saved when the disk has room.
   EXPECT_TRUE(w->project_changed());
   EXPECT_TRUE(w->project_save(ProjectFlag::None));
@@ -744,6 +744,8 @@ TEST_F(RestoreBackup, NoBackupsNoWindowAndHeadlessNothingIsRestored) {
   window.folder = project_test_wide(backups_);
   ASSERT_TRUE(window.fill());
   ASSERT_EQ(window.rows.size(), 1u);
+  // The project's folder as a person reads it.
+  EXPECT_EQ(project_test_utf8(window.rows[0].folder), folder_ + "/");
   EXPECT_FALSE(window.delete_selected());
   EXPECT_EQ(messages.back(), u"Please select a backup first.");
   window.selected = 0;
