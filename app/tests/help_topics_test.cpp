@@ -118,6 +118,17 @@ void help_topics_ask_close(Window& window) {
   if (WindowBase::is_alive(&window) && window.hwnd()) window.command_send(kCommandCancel, 0);
 }
 
+// A choice window (its model, which a run without a display answers by
+// itself) shown as its dialog, asked for help and cancelled.
+bool help_topics_choice(ChoiceWindow& model) {
+  choice_dialog_hook_set([](Dialog& dialog) {
+    if (auto* window = dynamic_cast<Window*>(&dialog)) help_topics_ask_close(*window);
+  });
+  waiting_form_run<ChoiceDialog>(model);
+  choice_dialog_hook_set(nullptr);
+  return false;
+}
+
 // The interface editor: the window, then each branch of its tree through
 // the tree's branch help and the window's Help command, then its settings
 // export, whose choice window asks for its own topic.
@@ -135,14 +146,7 @@ void help_topics_editor(InterfaceEditorWindow& editor) {
     editor.command_send(kCommandHelp, 0);
   }
   help_topics_window() = "export settings";
-  choice_answer_hook_set([](ChoiceWindow& model) {
-    choice_dialog_hook_set([](Dialog& dialog) {
-      if (auto* window = dynamic_cast<Window*>(&dialog)) help_topics_ask_close(*window);
-    });
-    waiting_form_run<ChoiceDialog>(model);
-    choice_dialog_hook_set(nullptr);
-    return false;
-  });
+  choice_answer_hook_set(help_topics_choice);
   editor.command_send(kEditorCommandSettingsExport, 0);
   choice_answer_hook_set(nullptr);
   editor.command_send(kCommandCancel, 0);
@@ -234,14 +238,7 @@ TEST_F(HelpTopics, EveryTopicTheWindowsAskForIsInTheDocuments) {
   identity_dialog_hook_set(nullptr);
   {
     help_topics_window() = "Replicate list";
-    choice_answer_hook_set([](ChoiceWindow& model) {
-      choice_dialog_hook_set([](Dialog& dialog) {
-        if (auto* window = dynamic_cast<Window*>(&dialog)) help_topics_ask_close(*window);
-      });
-      waiting_form_run<ChoiceDialog>(model);
-      choice_dialog_hook_set(nullptr);
-      return false;
-    });
+    choice_answer_hook_set(help_topics_choice);
     std::vector<ReplicateChange> files(1);
     files[0].path.assign_wide(u"C:\\site\\index.html");
     String prompt;
