@@ -197,9 +197,9 @@ TEST_F(MainWindowTest, AControlsHelpAsksForTheWindowsDocument) {
   EXPECT_EQ(seen.file, "help52904.kpxc");
 }
 
-// F1 opens the focused control's topic, and the window's own without a
-// focused control; "View revision history" opens the framework's help at
-// that topic (never the program's folder).
+// F1 opens the focused control's topic; "View revision history" asks no
+// help document (the history is the maker's, behind the address of the
+// product's information file, which this build does not name) and says so.
 TEST_F(MainWindowTest, HelpTheRevisionHistoryAndF1OpenTheirTopics) {
   struct HelpSeen : ControlServices {
     std::vector<std::string> asked;
@@ -215,9 +215,9 @@ TEST_F(MainWindowTest, HelpTheRevisionHistoryAndF1OpenTheirTopics) {
   ASSERT_TRUE(w.input_folder.focus_request());
   w.command_send(kCommandHelp, 0);
   control_services_set(nullptr);
-  EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(seen.asked,
-            (std::vector<std::string>{"tarnwick.kpxc|revision history", "help52904.kpxc|input folder"}));
+  EXPECT_EQ(boxes(), std::vector<std::string>{
+                         "Revision History|The revision history is not available in this build of Pravix."});
+  EXPECT_EQ(seen.asked, std::vector<std::string>{"help52904.kpxc|input folder"});
   w.close(CloseFlag::Forced);
 }
 

@@ -23,6 +23,7 @@
 #include "system/tw_person_paths.h"
 #include "system/tw_single_instance.h"
 #include "tools/about/tw_about.h"
+#include "tools/help/tw_help_viewer.h"
 #include "tools/project/tw_project_messages.h"
 #include "tools/prompts/tw_file_prompts.h"
 #include "controls/tree/tw_tree_branches.h"
@@ -80,6 +81,9 @@ InterfaceEditorWindow::InterfaceEditorWindow() {
   window_placement().size_request.kind = 2;
   window_placement().size_request.factor_x = 0.85;
   window_placement().size_request.factor_y = 0.85;
+  // The framework's help document; the Help command picks the topic of
+  // the branch shown.
+  help_file_set(String(kFrameworkHelpFile));
   help_topic_set(String(kEditorHelpTopic));
 }
 

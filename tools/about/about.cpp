@@ -111,6 +111,13 @@ void update_check_show(WindowBase* owner) {
   if (owner && WindowBase::is_alive(owner)) owner->message_box(text.c_str(), "Check for Update");
 }
 
+void revision_history_show(WindowBase* owner) {
+  if (update_history_run(owner)) return;
+  String text = String::init_concat("The revision history is not available in this build of ",
+                                    product_identity().product_name.c_str(), ".");
+  if (owner && WindowBase::is_alive(owner)) owner->message_box(text.c_str(), "Revision History");
+}
+
 void support_feedback_show(WindowBase* owner) {
   if (!product_identity().feedback_address.is_empty()) {
     feedback_dialog_run(owner, String(), FeedbackFlag::None);
