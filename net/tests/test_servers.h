@@ -137,6 +137,12 @@ class Process {
 
   bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
 
+  // Sends the signal to the process and everything it started (SIGSTOP
+  // makes a server that takes nothing, SIGCONT lets it go on).
+  void signal_group(int sig) const {
+    if (pid_ > 0) ::kill(-pid_, sig);
+  }
+
   std::string output() const {
     std::ifstream in(output_);
     std::stringstream s;

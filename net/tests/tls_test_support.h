@@ -1,7 +1,8 @@
 // TLS material and peers for the tests: a certificate authority made at run
 // time with the openssl tool (never committed keys), a server certificate
-// it signs for "localhost" and 127.0.0.1, a self-signed certificate nobody
-// trusts, and `openssl s_server` started on a free loopback port.
+// it signs for "localhost" and 127.0.0.1, certificates that must not verify
+// (self-signed, expired, issued by an authority nobody trusts, issued to
+// another host), and `openssl s_server` started on a free loopback port.
 #pragma once
 
 #include <spawn.h>
@@ -47,6 +48,10 @@ class TestCa {
   std::string ca_cert, server_cert, server_key, stranger_cert, stranger_key;
   // Signed by the test CA for another host, other.example (no address).
   std::string elsewhere_cert, elsewhere_key;
+  // Signed by the test CA for localhost and 127.0.0.1, expired yesterday.
+  std::string expired_cert, expired_key;
+  // For localhost and 127.0.0.1, signed by a CA that is not trusted.
+  std::string untrusted_cert, untrusted_key;
   std::string folder() const { return folder_.path; }
 
  private:
@@ -59,6 +64,10 @@ class TestCa {
     stranger_key = folder_.file("stranger.key");
     elsewhere_cert = folder_.file("elsewhere.pem");
     elsewhere_key = folder_.file("elsewhere.key");
+    expired_cert = folder_.file("expired.pem");
+    expired_key = folder_.file("expired.key");
+    untrusted_cert = folder_.file("untrusted.pem");
+    untrusted_key = folder_.file("untrusted.key");
     std::string elsewhere_extensions = folder_.file("elsewhere.ext");
     std::ofstream(elsewhere_extensions) << "subjectAltName=DNS:other.example\nbasicConstraints=CA:FALSE\n"
                                         << "extendedKeyUsage=serverAuth\n";
@@ -96,6 +105,27 @@ class TestCa {
          run_command({"openssl", "x509", "-req", "-in", folder_.file("elsewhere.csr"), "-CA", ca_cert, "-CAkey",
                       folder_.file("ca.key"), "-CAcreateserial", "-out", elsewhere_cert, "-days", "2", "-extfile",
                       elsewhere_extensions},
+                     log) &&
+         // Valid from now until a day ago: expired whenever it is checked.
+         run_command(with({"openssl", "req"},
+                          with(ec, {"-keyout", expired_key, "-out", folder_.file("expired.csr"), "-subj", "/CN=localhost"})),
+                     log) &&
+         run_command({"openssl", "x509", "-req", "-in", folder_.file("expired.csr"), "-CA", ca_cert, "-CAkey",
+                      folder_.file("ca.key"), "-CAcreateserial", "-out", expired_cert, "-days", "-1", "-extfile",
+                      extensions},
+                     log) &&
+         run_command(with({"openssl", "req", "-x509"},
+                          with(ec, {"-keyout", folder_.file("other-ca.key"), "-out", folder_.file("other-ca.pem"),
+                                    "-days", "2", "-subj", "/CN=Pravix Other CA", "-addext",
+                                    "basicConstraints=critical,CA:TRUE", "-addext",
+                                    "keyUsage=critical,keyCertSign,cRLSign"})),
+                     log) &&
+         run_command(with({"openssl", "req"}, with(ec, {"-keyout", untrusted_key, "-out", folder_.file("untrusted.csr"),
+                                                         "-subj", "/CN=localhost"})),
+                     log) &&
+         run_command({"openssl", "x509", "-req", "-in", folder_.file("untrusted.csr"), "-CA",
+                      folder_.file("other-ca.pem"), "-CAkey", folder_.file("other-ca.key"), "-CAcreateserial", "-out",
+                      untrusted_cert, "-days", "2", "-extfile", extensions},
                      log);
     ::setenv("SSL_CERT_FILE", ca_cert.c_str(), 1);
   }
