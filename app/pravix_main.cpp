@@ -367,10 +367,11 @@ bool command_line_parse(String line, PravixCommandLine* c) {
     String rest;
     if (linux_path_is(original) && (paths_are_parameters || !switch_known(token))) {
       // A Linux path the command line left as typed (it names nothing yet,
-      // or begins with "-") is a parameter: "/tmp/out", "-x/in". In the
-      // modes that take files and folders, "/home/ann/x.dulm" is one too,
-      // not a host named "ome/ann/x.dulm", and "-x/in" is a folder, not the
-      // switch "x/in". The batch modes make it a drive path.
+      // or begins with "-") is a parameter: "/tmp/out" in its drive form
+      // "C:\tmp\out", "-x/in" as it stands (relative). In the modes that take
+      // files and folders, "/home/ann/x.dulm" is one too, not a host named
+      // "ome/ann/x.dulm", and "-x/in" is a folder, not the switch "x/in".
+      if (original.w_str()[0] == u'/') original = path_from_person(original);
       c->parameters.push_back(std::move(original));
     } else if (c->mode == PravixMode::kNone && switch_is(token, "ms")) {
       c->mode = PravixMode::kDulmFolders;

@@ -1,6 +1,8 @@
 // Test support of the program's own tests: the program run on a temporary
 // folder with a home of its own, its exit code and both streams; a run may
-// be given a file-size limit or another user.
+// be given a file-size limit or another user, and may be started and
+// finished apart (to interrupt it, or to read its standard error while it
+// runs).
 #pragma once
 
 #include <fcntl.h>
