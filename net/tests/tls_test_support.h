@@ -83,50 +83,40 @@ class TestCa {
       a.insert(a.end(), b.begin(), b.end());
       return a;
     };
-    ok = run_command(with({"openssl", "req", "-x509"}, with(ec, {"-keyout", folder_.file("ca.key"), "-out", ca_cert,
-                                                                "-days", "2", "-subj", "/CN=Pravix Test CA",
-                                                                "-addext", "basicConstraints=critical,CA:TRUE",
-                                                                "-addext", "keyUsage=critical,keyCertSign,cRLSign"})),
-                     log) &&
-         run_command(with({"openssl", "req"},
-                          with(ec, {"-keyout", server_key, "-out", folder_.file("server.csr"), "-subj", "/CN=localhost"})),
-                     log) &&
-         run_command({"openssl", "x509", "-req", "-in", folder_.file("server.csr"), "-CA", ca_cert, "-CAkey",
-                      folder_.file("ca.key"), "-CAcreateserial", "-out", server_cert, "-days", "2", "-extfile",
-                      extensions},
-                     log) &&
+    // A certificate authority: its certificate and key.
+    auto authority = [&](const std::string& cert, const std::string& key, const std::string& subject) {
+      return run_command(with({"openssl", "req", "-x509"},
+                              with(ec, {"-keyout", key, "-out", cert, "-days", "2", "-subj", subject, "-addext",
+                                        "basicConstraints=critical,CA:TRUE", "-addext",
+                                        "keyUsage=critical,keyCertSign,cRLSign"})),
+                         log);
+    };
+    // A key and a certificate for the subject that the authority signs,
+    // valid for the days, with the extensions of the file.
+    auto issued = [&](const std::string& name, const std::string& cert, const std::string& key,
+                      const std::string& subject, const std::string& ca, const std::string& ca_key,
+                      const std::string& days, const std::string& extension_file) {
+      std::string request = folder_.file(name + ".csr");
+      return run_command(with({"openssl", "req"}, with(ec, {"-keyout", key, "-out", request, "-subj", subject})),
+                         log) &&
+             run_command({"openssl", "x509", "-req", "-in", request, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
+                          "-out", cert, "-days", days, "-extfile", extension_file},
+                         log);
+    };
+    std::string ca_key = folder_.file("ca.key");
+    std::string other_ca = folder_.file("other-ca.pem"), other_ca_key = folder_.file("other-ca.key");
+    ok = authority(ca_cert, ca_key, "/CN=Pravix Test CA") &&
+         issued("server", server_cert, server_key, "/CN=localhost", ca_cert, ca_key, "2", extensions) &&
          run_command(with({"openssl", "req", "-x509"},
                           with(ec, {"-keyout", stranger_key, "-out", stranger_cert, "-days", "2", "-subj",
                                     "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"})),
                      log) &&
-         run_command(with({"openssl", "req"}, with(ec, {"-keyout", elsewhere_key, "-out", folder_.file("elsewhere.csr"),
-                                                         "-subj", "/CN=other.example"})),
-                     log) &&
-         run_command({"openssl", "x509", "-req", "-in", folder_.file("elsewhere.csr"), "-CA", ca_cert, "-CAkey",
-                      folder_.file("ca.key"), "-CAcreateserial", "-out", elsewhere_cert, "-days", "2", "-extfile",
-                      elsewhere_extensions},
-                     log) &&
+         issued("elsewhere", elsewhere_cert, elsewhere_key, "/CN=other.example", ca_cert, ca_key, "2",
+                elsewhere_extensions) &&
          // Valid from now until a day ago: expired whenever it is checked.
-         run_command(with({"openssl", "req"},
-                          with(ec, {"-keyout", expired_key, "-out", folder_.file("expired.csr"), "-subj", "/CN=localhost"})),
-                     log) &&
-         run_command({"openssl", "x509", "-req", "-in", folder_.file("expired.csr"), "-CA", ca_cert, "-CAkey",
-                      folder_.file("ca.key"), "-CAcreateserial", "-out", expired_cert, "-days", "-1", "-extfile",
-                      extensions},
-                     log) &&
-         run_command(with({"openssl", "req", "-x509"},
-                          with(ec, {"-keyout", folder_.file("other-ca.key"), "-out", folder_.file("other-ca.pem"),
-                                    "-days", "2", "-subj", "/CN=Pravix Other CA", "-addext",
-                                    "basicConstraints=critical,CA:TRUE", "-addext",
-                                    "keyUsage=critical,keyCertSign,cRLSign"})),
-                     log) &&
-         run_command(with({"openssl", "req"}, with(ec, {"-keyout", untrusted_key, "-out", folder_.file("untrusted.csr"),
-                                                         "-subj", "/CN=localhost"})),
-                     log) &&
-         run_command({"openssl", "x509", "-req", "-in", folder_.file("untrusted.csr"), "-CA",
-                      folder_.file("other-ca.pem"), "-CAkey", folder_.file("other-ca.key"), "-CAcreateserial", "-out",
-                      untrusted_cert, "-days", "2", "-extfile", extensions},
-                     log);
+         issued("expired", expired_cert, expired_key, "/CN=localhost", ca_cert, ca_key, "-1", extensions) &&
+         authority(other_ca, other_ca_key, "/CN=Pravix Other CA") &&
+         issued("untrusted", untrusted_cert, untrusted_key, "/CN=localhost", other_ca, other_ca_key, "2", extensions);
     ::setenv("SSL_CERT_FILE", ca_cert.c_str(), 1);
   }
 
