@@ -108,7 +108,10 @@ bool Replicator::connect_with_progress() {
   String log;
   int32_t code = ftp_.session_open(&log);
   progress_->busy_end();
-  if (code == kFtpSuccess) return true;
+  if (code == kFtpSuccess) {
+    report_->connected(ftp_);
+    return true;
+  }
   ftp_.disconnect();
   String text;
   text.assign_wide(u"An error occurred while connecting to FTP server ");
