@@ -796,6 +796,12 @@ class Control : protected OwnerNotices,
   static bool vwheel_route_of(Control& control, const MouseEvent& event, double amount) {
     return control.vwheel_route(event, amount);
   }
+  // A drag handed on to a part that takes it (a table's cell editor).
+  static bool drag_over_of(Control& control, DropEvent& event) { return control.drag_over(event); }
+  static void drag_left_of(Control& control) { control.drag_left(); }
+  static bool text_drop_of(Control& control, DropEvent& event, const String& text, const String& wide) {
+    return control.text_drop(event, text, wide);
+  }
 
   void type_set(ControlType type) { type_ = type; }
   void border_px_set(int pixels) { border_px_ = pixels; }

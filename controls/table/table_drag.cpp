@@ -181,12 +181,21 @@ void TableControl::drag_finished(const DragData& data) {
 }
 
 bool TableControl::accepts_drop() const {
-  return Control::accepts_drop() || rows_draggable() || drag_options.has(TableDragOption::ColumnsMovable);
+  if (Control::accepts_drop() || rows_draggable() || drag_options.has(TableDragOption::ColumnsMovable)) return true;
+  // Text from drags inside the program goes into an editable text cell (as
+  // an editbox takes it; a window with a drop target of its own keeps it).
+  if (!drag_is_running()) return false;
+  for (int32_t c = 0; c < column_count(); ++c) {
+    const TableColumn* col = column_get(c);
+    if (col->type == TableColumnType::Text && !col->is_read_only()) return true;
+  }
+  return false;
 }
 
 bool TableControl::drag_over(DropEvent& event) {
   if (!is_usable()) return false;
   if (column_dragged() >= 0 || column_drop_target >= 0) return column_drag_over(event);
+  if (event.offers_format(kDragFormatText) || event.offers_format(kDragFormatUnicodeText)) return text_drag_over(event);
   if (event.offers_format(row_move_format())) {
     // A row move carries no rows: only the table it started from takes it.
     if (drag_source_get() != this) {
@@ -203,6 +212,7 @@ bool TableControl::drag_over(DropEvent& event) {
 }
 
 void TableControl::drag_left() {
+  if (cell_editor) drag_left_of(*cell_editor);
   drop_row_clear();
   if (column_drop_target >= 0) {
     column_drop_target = -1;
@@ -247,7 +257,8 @@ bool TableControl::drop(DropEvent& event) {
 // ---- Scrolling under the pointer ----
 
 void TableControl::tick(uint32_t now) {
-  column_drag_tick();
+  column_drag_tick(now);
+  text_drag_tick(now);
   if (!(tick_reasons_get() & (kTableTickDragSelect | kTableTickDropTarget))) return;
   MouseEvent pointer;
   ControlHost* host = window();

@@ -19,6 +19,7 @@
 #include "controls/menus/tw_popup_menu_window.h"
 #include "controls/messages/tw_text_window.h"
 #include "controls/tests/controls_test_support.h"
+#include "controls/tests/input_test_support.h"
 #include "storage/tw_temp_file.h"
 #include "window/tw_error_box.h"
 #include "window/tw_keys.h"
@@ -425,23 +426,7 @@ TEST_F(MessagesTest, OpenInExternalEditorHandsTheTextToTheDesktopsOpener) {
   setenv("PATH", (bin + ":" + old_path).c_str(), 1);
 
   popup_menu_windows_install();
-  // The items of the menu that opens; the named one is chosen.
-  static std::vector<std::string> items;
-  static const char* choice;
-  menu_popup_test_hook_set([](MenuWindow* window) {
-    items.clear();
-    MenuOption* chosen = nullptr;
-    for (int i = 0; i < window->menu->count(); ++i) {
-      MenuOption* o = window->menu->at(i);
-      items.push_back(o->is_separator() ? "-" : o->text_get());
-      if (!o->is_separator() && choice && items.back() == choice) chosen = o;
-    }
-    if (chosen) {
-      window->choose(chosen);
-    } else {
-      menu_popup_close_current();
-    }
-  });
+  menu_popup_test_hook_set(menu_test_answer_give);
   struct Case {
     const char* what;
     bool wide;
@@ -461,10 +446,10 @@ TEST_F(MessagesTest, OpenInExternalEditorHandsTheTextToTheDesktopsOpener) {
     ASSERT_EQ(log->text_control.is_wide(), c.wide);
     const Rect r = log->text_control.rect_get();
     const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>(r.top + 5) << 16) | static_cast<uint32_t>(r.left + 5));
-    choice = "Open in external editor";
+    menu_test_answer().choice = "Open in external editor";
     log->button_message(1, true, MK_RBUTTON, at, 3000);
     if (WindowBase::is_alive(log.get())) log->button_message(1, false, 0, at, 3050);
-    choice = nullptr;
+    const std::vector<std::string> items = menu_test_answer().items;
     ASSERT_GE(items.size(), 3u);
     EXPECT_EQ(items[0], "Open in external editor");
     EXPECT_EQ(items[1], "-");

@@ -2,7 +2,9 @@
 // it afterwards by its path), and such a branch dropped under the branch
 // under the pointer, where that branch may take it. The tree's owners
 // (nearest first) and then its window may veto the drag and refuse the
-// drop; they hear of a branch that landed.
+// drop; they hear of a branch that landed. While a drag is over the tree
+// or from it, the lines scroll one at a time (at most every 250 ms) when
+// the pointer rests on the first or the last visible one.
 // Tests: controls/tests/drag_controls_test.cpp
 #include "controls/control/tw_control_live.h"
 #include "controls/control/tw_control_notices.h"
@@ -10,6 +12,7 @@
 #include "controls/tree/tw_tree.h"
 #include "core/tw_stream.h"
 #include "system/tw_clipboard.h"
+#include "system/tw_ticks.h"
 #include "window/tw_drag_drop.h"
 #include "window/tw_window.h"
 
@@ -17,6 +20,8 @@ namespace {
 
 constexpr int32_t kTreeDragMove = 1;
 constexpr int32_t kTreeDragCopy = 2;
+// The least time between two scroll steps under a drag.
+constexpr uint32_t kTreeDragStepMs = 250;
 
 Point tree_drop_point(const TreeControl& tree, const DropEvent& event) {
   Point point(event.x, event.y);
@@ -43,6 +48,7 @@ bool TreeControl::accepts_drop() const { return Control::accepts_drop() || drag_
 
 bool TreeControl::drag_over(DropEvent& event) {
   if (!is_usable()) return false;
+  drag_tick_start();
   if (event.offers_format(drag_format())) {
     TreeControlBranch* target = branch_at_point(tree_drop_point(*this, event), nullptr);
     if (!target || (dragging_ && !drop_target_allowed(target))) return false;
@@ -80,9 +86,11 @@ bool TreeControl::drag_start(Point press, int32_t button) {
   const String path = branch_path_build(branch, 1);
   drag_path = path;
   dragging_ = true;
+  drag_tick_start();
   const bool dropped = drag_run(data, this);
   if (!self.alive()) return true;
   dragging_ = false;
+  tick_reasons_remove(kTreeTickDrag);
   drag_path.free();
   if (dropped && data.performed == DROPEFFECT_MOVE) path_delete(path.w_str());
   return true;
@@ -134,4 +142,35 @@ bool TreeControl::drop(DropEvent& event) {
       this, [&](Control* o) { o->owner_notices().notice_branch_dropped(this, parent, landed_path); },
       [&](ControlHost* h) { h->host_notices().tree_dropped(this, parent, landed_path); });
   return true;
+}
+
+// ---- Scrolling under the pointer ----
+
+void TreeControl::drag_tick_start() {
+  if (tick_reasons_get() & kTreeTickDrag) return;
+  drag_step_time_ = window() ? window()->host_clock_now() : 0;
+  tick_reasons_add(kTreeTickDrag);
+}
+
+void TreeControl::drag_tick(uint32_t now) {
+  if (!(tick_reasons_get() & kTreeTickDrag)) return;
+  MouseEvent pointer;
+  ControlHost* host = window();
+  // A drag runs while its button (primary or secondary) is held.
+  if (!host || !host->host_cursor_get(&pointer) || !pointer.buttons.has(MouseButton::Left | MouseButton::Right)) {
+    tick_reasons_remove(kTreeTickDrag);
+    return;
+  }
+  if (tick_count_difference(now, drag_step_time_) < kTreeDragStepMs) return;
+  TreeControlBranch* under = rect_get().contains_point(pointer.point) ? branch_at_point(pointer.point, nullptr) : nullptr;
+  if (!under) return;
+  TreeControlBranch* first = first_visible_line();
+  TreeControlBranch* last = last_visible_line();
+  bool scrolled = false;
+  if (under == first) {
+    scrolled = row_up();
+  } else if (last && under->line_rect.top >= last->line_rect.top) {
+    scrolled = row_down();
+  }
+  if (scrolled) drag_step_time_ = now;
 }
