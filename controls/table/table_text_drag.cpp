@@ -5,8 +5,8 @@
 // pointer; the text lands there; a drag with the secondary button asks
 // first through the drop menu). While such a drag runs, the rows scroll
 // a line at a time when the pointer rests on their first or last visible
-// line.
-// Tests: controls/tests/table_drag_test.cpp, controls/tests/table_drag_x11_test.cpp
+// line, the editor following to the cell that comes under the pointer.
+// Tests: controls/tests/table_drag_test.cpp, controls/tests/drag_x11_test.cpp
 #include "controls/control/tw_control_live.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_control_host.h"
@@ -29,9 +29,9 @@ Point table_text_point(const TableControl& table, const DropEvent& event) {
 
 }  // namespace
 
-Editbox* TableControl::text_drag_editor(const DropEvent& event) {
+Editbox* TableControl::text_drag_editor(Point point) {
   int32_t row = -1, column = -1;
-  if (!cell_at_point(table_text_point(*this, event), row, column)) return nullptr;
+  if (!cell_at_point(point, row, column)) return nullptr;
   const TableColumn* col = column_get(column);
   const TableCell* cell = cell_get(row, column);
   if (!col || !cell || col->type != TableColumnType::Text || col->is_read_only() || cell->control_get()) return nullptr;
@@ -48,14 +48,14 @@ bool TableControl::text_drag_over(DropEvent& event) {
     text_drag_step_time_ = window() ? window()->host_clock_now() : 0;
     tick_reasons_add(kTableTickTextDrag);
   }
-  Editbox* editor = text_drag_editor(event);
+  Editbox* editor = text_drag_editor(table_text_point(*this, event));
   return editor && drag_over_of(*editor, event);
 }
 
 bool TableControl::text_drop(DropEvent& event, const String& text, const String& wide) {
   // The rows may have scrolled under a pointer that rested: the cell under
   // it now takes the text.
-  if (!is_usable() || !text_drag_editor(event)) return false;
+  if (!is_usable() || !text_drag_editor(table_text_point(*this, event))) return false;
   ControlRef self(this);
   ControlHost* host = window();
   if (event.button == 1 && host && host->dialog_owner()) {
@@ -67,7 +67,7 @@ bool TableControl::text_drop(DropEvent& event, const String& text, const String&
     }
     if (!self.alive()) return true;
   }
-  Editbox* editor = text_drag_editor(event);
+  Editbox* editor = text_drag_editor(table_text_point(*this, event));
   if (!editor) return false;
   // Asked already: the editor takes it as a drop that asks nothing.
   DropEvent asked = event;
@@ -99,5 +99,9 @@ void TableControl::text_drag_tick(uint32_t now) {
   } else if (line >= whole - 1) {
     scrolled = row_down();
   }
-  if (scrolled) text_drag_step_time_ = now;
+  if (!scrolled) return;
+  text_drag_step_time_ = now;
+  // Another cell came under the pointer: its editor shows where the text
+  // would land.
+  text_drag_editor(pointer.point);
 }

@@ -474,7 +474,7 @@ class TableControl : public Control,
   // text cell under the pointer opens its editor (null: no such cell),
   // which answers the drag and takes the drop; the rows scroll on the tick
   // while the pointer is at their top or bottom line.
-  Editbox* text_drag_editor(const DropEvent& event);
+  Editbox* text_drag_editor(Point point);
   bool text_drag_over(DropEvent& event);
   void text_drag_tick(uint32_t now);
   // The search's walk over the cells and what a hit shows.

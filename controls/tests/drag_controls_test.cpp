@@ -286,8 +286,9 @@ TEST_F(DragControlsTest, ABranchDraggedOntoAnotherBecomesItsChild) {
 
 // A branch dragged to the last line a tree shows whole, in a tree too short
 // for its lines: while the pointer rests there the tree scrolls down a line
-// at a time, never sooner than 250 ms after the last step; dropped then,
-// the branch lands under the branch that came under the pointer.
+// at a time, never sooner than 250 ms after the last step, marking the
+// branch that comes under the pointer; dropped then, the branch lands
+// under it.
 TEST_F(DragControlsTest, ADragRestingOnTheTreesLastLineScrollsItDown) {
   // Notes every change of the vertical offset with the tick's time.
   class StepTree : public TreeControl {
@@ -326,11 +327,19 @@ TEST_F(DragControlsTest, ADragRestingOnTheTreesLastLineScrollsItDown) {
   for (char name : names) tops.push_back(tree_at(tree, std::string(1, name).c_str())->line_rect.top);
   const Point press(a_line.left + 10, (a_line.top + a_line.bottom) / 2);
   const Point onto(last_line.left + 10, (last_line.top + last_line.bottom) / 2);
+  // The branch under the pointer once three steps came, and the one marked.
+  TreeControlBranch* under_at_three = nullptr;
+  TreeControlBranch* marked_at_three = nullptr;
   drag(0, press, Point(press.x + 5, press.y + 20), onto, [&] {
     // The user rests there while the clock runs on, until three steps came.
     input_test_now() += 5;
-    return tree.steps_get().size() >= 3;
+    const size_t count = tree.steps_get().size();
+    if (count < 3) return false;
+    under_at_three = tree_at(tree, std::string(1, names[last_index + count]).c_str());
+    marked_at_three = tree.hot_get_branch();
+    return true;
   });
+  EXPECT_EQ(marked_at_three, under_at_three) << "the drop's target is not the branch under the pointer";
   const std::vector<std::pair<uint32_t, int>> steps = tree.steps_get();
   ASSERT_GE(steps.size(), 3u);
   for (size_t i = 0; i < steps.size(); ++i) {

@@ -4,8 +4,9 @@
 // (nearest first) and then its window may veto the drag and refuse the
 // drop; they hear of a branch that landed. While a drag is over the tree
 // or from it, the lines scroll one at a time (at most every 250 ms) when
-// the pointer rests on the first or the last visible one.
-// Tests: controls/tests/drag_controls_test.cpp
+// the pointer rests on the first or the last visible one, the branch that
+// comes under the pointer marked as the drop's target.
+// Tests: controls/tests/drag_controls_test.cpp, controls/tests/drag_x11_test.cpp
 #include "controls/control/tw_control_live.h"
 #include "controls/control/tw_control_notices.h"
 #include "controls/host/tw_control_host.h"
@@ -172,5 +173,9 @@ void TreeControl::drag_tick(uint32_t now) {
   } else if (last && under->line_rect.top >= last->line_rect.top) {
     scrolled = row_down();
   }
-  if (scrolled) drag_step_time_ = now;
+  if (!scrolled) return;
+  drag_step_time_ = now;
+  // Another branch came under the pointer: it is the one a drop would go to.
+  TreeControlBranch* now_under = branch_at_point(pointer.point, nullptr);
+  if (now_under && (!dragging_ || drop_target_allowed(now_under))) hot_branch_set(now_under);
 }
