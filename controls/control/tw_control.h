@@ -203,6 +203,9 @@ class Control : protected OwnerNotices,
   bool has_rect() const;
   Rect rect_unscaled_get() const;
   Rect rect_screen_get() const;
+  // A drag's point (on the screen) in the window's canvas, where the
+  // control's rectangle is.
+  Point drop_point_get(const DropEvent& event) const;
   const Rect& inner_rect_get() const { return inner_rect_; }
   void inner_rect_set(const Rect& rect) { inner_rect_ = rect; }
   // The inner rectangle cut to the redraw rectangle; empty when not shown.

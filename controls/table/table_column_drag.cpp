@@ -45,12 +45,6 @@ ColumnDragState& column_drag_state() {
   return *state;
 }
 
-Point column_drag_point(const TableControl& table, const DropEvent& event) {
-  Point point(event.x, event.y);
-  if (ControlHost* host = table.window()) host->host_point_from_screen(point);
-  return point;
-}
-
 // The band of the headings, across the width of the rows (the row button's
 // corner left of them and the scrollbar right of them are not in it).
 Rect column_header_area(const TableControl& table) {
@@ -169,7 +163,7 @@ bool TableControl::column_drag_over(DropEvent& event) {
     column_drop_target_show(-1);
     return false;
   }
-  const Point point = column_drag_point(*this, event);
+  const Point point = drop_point_get(event);
   const int32_t target = column_drop_at(point);
   // The landing place shows only while the pointer is over the headings;
   // a drop elsewhere over the table still lands under the pointer.
@@ -188,7 +182,7 @@ void TableControl::column_drop_target_show(int32_t target) {
 bool TableControl::column_drop(DropEvent& event) {
   const int32_t from = column_dragged();
   if (from < 0) return false;
-  const int32_t target = column_drop_at(column_drag_point(*this, event));
+  const int32_t target = column_drop_at(drop_point_get(event));
   ControlRef self(this);
   auto end = [&] {
     if (!self.alive()) return;

@@ -26,12 +26,6 @@ constexpr uint32_t kTableTickDropTarget = 0x4;
 // How long a drop target stays before the rows start scrolling under it.
 constexpr uint32_t kAutoScrollDelayMs = 300;
 
-Point table_drop_point(const TableControl& table, const DropEvent& event) {
-  Point point(event.x, event.y);
-  if (ControlHost* host = table.window()) host->host_point_from_screen(point);
-  return point;
-}
-
 bool effect_is_move(const DWORD* effect) { return effect && (*effect & 7) == DROPEFFECT_MOVE; }
 
 }  // namespace
@@ -202,7 +196,7 @@ bool TableControl::drag_over(DropEvent& event) {
       drop_row_clear();
       return false;
     }
-    const int32_t row = row_at_point(table_drop_point(*this, event), RowAtPointFlag::None);
+    const int32_t row = row_at_point(drop_point_get(event), RowAtPointFlag::None);
     if (!row_drag_over(row)) return false;
     event.effect_set((key_flags_now() & kKeyFlagCtrl) ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
     return true;
@@ -225,7 +219,7 @@ bool TableControl::drop(DropEvent& event) {
   if (column_dragged() >= 0) return column_drop(event);
   if (!event.offers_format(row_move_format()) || drag_source_get() != this) return false;
   // The target row under the drop point.
-  const int32_t row = row_at_point(table_drop_point(*this, event), RowAtPointFlag::None);
+  const int32_t row = row_at_point(drop_point_get(event), RowAtPointFlag::None);
   if (!row_drag_over(row)) {
     drop_row_clear();
     event.effect_set(DROPEFFECT_NONE);

@@ -21,12 +21,6 @@ constexpr uint32_t kTableTickTextDrag = 0x10;
 // The least time between two scroll steps under the dragged text.
 constexpr uint32_t kTextDragStepMs = 110;
 
-Point table_text_point(const TableControl& table, const DropEvent& event) {
-  Point point(event.x, event.y);
-  if (ControlHost* host = table.window()) host->host_point_from_screen(point);
-  return point;
-}
-
 }  // namespace
 
 Editbox* TableControl::text_drag_editor(Point point) {
@@ -48,14 +42,14 @@ bool TableControl::text_drag_over(DropEvent& event) {
     text_drag_step_time_ = window() ? window()->host_clock_now() : 0;
     tick_reasons_add(kTableTickTextDrag);
   }
-  Editbox* editor = text_drag_editor(table_text_point(*this, event));
+  Editbox* editor = text_drag_editor(drop_point_get(event));
   return editor && drag_over_of(*editor, event);
 }
 
 bool TableControl::text_drop(DropEvent& event, const String& text, const String& wide) {
   // The rows may have scrolled under a pointer that rested: the cell under
   // it now takes the text.
-  if (!is_usable() || !text_drag_editor(table_text_point(*this, event))) return false;
+  if (!is_usable() || !text_drag_editor(drop_point_get(event))) return false;
   ControlRef self(this);
   ControlHost* host = window();
   if (event.button == 1 && host && host->dialog_owner()) {
@@ -67,7 +61,7 @@ bool TableControl::text_drop(DropEvent& event, const String& text, const String&
     }
     if (!self.alive()) return true;
   }
-  Editbox* editor = text_drag_editor(table_text_point(*this, event));
+  Editbox* editor = text_drag_editor(drop_point_get(event));
   if (!editor) return false;
   // Asked already: the editor takes it as a drop that asks nothing.
   DropEvent asked = event;

@@ -290,36 +290,15 @@ TEST_F(DragControlsTest, ABranchDraggedOntoAnotherBecomesItsChild) {
 // branch that comes under the pointer; dropped then, the branch lands
 // under it.
 TEST_F(DragControlsTest, ADragRestingOnTheTreesLastLineScrollsItDown) {
-  // Notes every change of the vertical offset with the tick's time.
-  class StepTree : public TreeControl {
-   public:
-    std::mutex lock;
-    std::vector<std::pair<uint32_t, int>> steps;  // (time, offset)
-    std::vector<std::pair<uint32_t, int>> steps_get() {
-      std::lock_guard<std::mutex> hold(lock);
-      return steps;
-    }
-
-   protected:
-    void tick(uint32_t now) override {
-      const int before = vertical_offset_get();
-      TreeControl::tick(now);
-      std::lock_guard<std::mutex> hold(lock);
-      if (vertical_offset_get() != before) steps.emplace_back(now, vertical_offset_get());
-    }
-  };
-  StepTree tree;
+  TickSteps<TreeControl> tree([](const TreeControl& t) { return t.vertical_offset_get(); });
   place(&tree, Rect(10, 10, 300, 110));
-  tree_build(tree, {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N"});
+  tree_letters_build(tree);
   tree.drag_mode = 1;
   controls_pump();
-  ASSERT_TRUE(tree.layout_ensure());
-  ASSERT_TRUE(tree.vertical_needed());
-  TreeControlBranch* last = tree.last_visible_line();
-  ASSERT_NE(last, nullptr);
-  const std::string names = "ABCDEFGHIJKLMN";
-  const size_t last_index = names.find(tree_name(last));
-  ASSERT_NE(last_index, std::string::npos);
+  const std::string& names = kTreeLetters;
+  const size_t last_index = tree_letters_last_whole(tree);
+  ASSERT_NE(last_index, std::string::npos) << "the tree shows every line";
+  TreeControlBranch* last = tree_at(tree, std::string(1, names[last_index]).c_str());
   const Rect a_line = tree.branch_line_rect_get(tree_at(tree, "A"));
   const Rect last_line = tree.branch_line_rect_get(last);
   // A step brings the next line to the top.
@@ -333,19 +312,21 @@ TEST_F(DragControlsTest, ADragRestingOnTheTreesLastLineScrollsItDown) {
   drag(0, press, Point(press.x + 5, press.y + 20), onto, [&] {
     // The user rests there while the clock runs on, until three steps came.
     input_test_now() += 5;
-    const size_t count = tree.steps_get().size();
+    const size_t count = tree.steps().size();
     if (count < 3) return false;
     under_at_three = tree_at(tree, std::string(1, names[last_index + count]).c_str());
     marked_at_three = tree.hot_get_branch();
     return true;
   });
   EXPECT_EQ(marked_at_three, under_at_three) << "the drop's target is not the branch under the pointer";
-  const std::vector<std::pair<uint32_t, int>> steps = tree.steps_get();
+  const std::vector<std::pair<uint32_t, int32_t>> steps = tree.steps();
   ASSERT_GE(steps.size(), 3u);
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].second, tops[i + 1]);
-    if (i > 0) EXPECT_GE(steps[i].first - steps[i - 1].first, 250u);
+    if (i > 0) {
+      EXPECT_GE(steps[i].first - steps[i - 1].first, 250u);
+    }
   }
   const std::string landed = std::string("") + names[last_index + steps.size()];
   EXPECT_NE(tree_at(tree, (landed + "\\A").c_str()), nullptr) << tree_lines(tree);

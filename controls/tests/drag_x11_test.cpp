@@ -19,11 +19,11 @@
 #include "controls/table/tw_table.h"
 #include "controls/tests/controls_test_support.h"
 #include "controls/tests/tree_test_support.h"
+#include "controls/tests/x11_drag_support.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
-#include "window/tests/window_test_access.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_drag_drop.h"
 #include "window/tw_menu_window.h"
@@ -49,7 +49,6 @@ class DragX11Test : public X11WindowTest {
     if (!program_on_path("xdotool")) return "xdotool is not installed";
     return "";
   }
-  int run(const std::string& args) { return std::system(("DISPLAY=" + xvfb_.display + " xdotool " + args).c_str()); }
   // The window made, shown and viewable on the screen; its X id.
   XObserver::Id window_show(PaintLogWindow& w, XObserver& x, const char* title, Size client) {
     w.title_set(title);
@@ -61,39 +60,15 @@ class DragX11Test : public X11WindowTest {
     if (xid == 0 || !x11_wait_until([&] { return x.viewable(xid); }, kX11WaitMs, x11_messages_pump)) return 0;
     return xid;
   }
-  // A drag by xdotool: the button (1 primary, 3 secondary) pressed at the
-  // screen point, which arms a drag of the window (false when it did not);
-  // once the drag runs, the pointer moves through the points (100 ms
-  // apart), rests there for `rest` ms, `over` runs (on the user's side,
-  // while the drag still runs) and the button is let go. Meanwhile this
-  // thread runs the window, as its loop would.
+  // A drag by xdotool (x11_xdotool_drag): once the pointer went through
+  // the points (100 ms apart) and rested `rest` ms, `over` runs while the
+  // drag still runs, then the button is let go.
   bool drag(PaintLogWindow& w, int button, Point press, const std::vector<Point>& points, int rest,
             const std::function<void()>& over) {
-    if (run("mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) + " mousedown " +
-            std::to_string(button)) != 0)
-      return false;
-    if (!x11_wait_until([&] { return WindowTestAccess::drag_pending(&w).button == (button == 3 ? 1 : 0); },
-                        kX11WaitMs, x11_messages_pump))
-      return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::atomic<bool> done{false};
-    std::thread user([&] {
-      for (int i = 0; i < 2000 && !drag_is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      for (const Point& p : points) {
-        run("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
+    return x11_xdotool_drag(xvfb_.display, w, button, press, points, 100, [&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(rest));
       if (over) over();
-      run("mouseup " + std::to_string(button));
-      done = true;
     });
-    run("mousemove " + std::to_string(press.x) + " " + std::to_string(press.y + 30));
-    x11_wait_until([&] { return drag_is_running() || done; }, kX11WaitMs, x11_messages_pump);
-    user.join();
-    x11_wait_until([&] { return !drag_is_running(); }, kX11WaitMs, x11_messages_pump);
-    x11_messages_pump();
-    return true;
   }
   // A screenshot of the window (and 40 pixels below it) into the build tree.
   static bool photograph(XObserver& x, XObserver::Id xid, const char* name) {
@@ -231,17 +206,14 @@ TEST_F(DragX11Test, ABranchHeldOnTheTreesLastLineScrollsIt) {
   tree.window_set(&w);
   tree.rect_set(Rect(10, 10, 300, 120));
   tree.display_set(true);
-  tree_build(tree, {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N"});
+  tree_letters_build(tree);
   tree.drag_mode = 1;
   XObserver::Id xid = window_show(w, x, "Pravix tree drag", Size(320, 140));
   ASSERT_NE(xid, 0u);
-  ASSERT_TRUE(tree.layout_ensure());
-  ASSERT_TRUE(tree.vertical_needed());
-  TreeControlBranch* last = tree.last_visible_line();
-  ASSERT_NE(last, nullptr);
-  const std::string names = "ABCDEFGHIJKLMN";
-  const size_t last_index = names.find(tree_name(last));
-  ASSERT_NE(last_index, std::string::npos);
+  const std::string& names = kTreeLetters;
+  const size_t last_index = tree_letters_last_whole(tree);
+  ASSERT_NE(last_index, std::string::npos) << "the tree shows every line";
+  TreeControlBranch* last = tree_at(tree, std::string(1, names[last_index]).c_str());
   const Point press = screen_middle(w, tree.branch_label_rect_get(tree_at(tree, "A")));
   const Point onto = screen_middle(w, tree.branch_label_rect_get(last));
   int offset_held = 0;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -236,3 +237,33 @@ inline void menu_test_answer_give(MenuWindow* window) {
     menu_popup_close_current();
   }
 }
+
+// A control of the class that notes, with the tick's time, the value
+// `watched` reads from it whenever a tick changed it (the steps a drag
+// scrolls it by). The window's thread notes while a test's user thread may
+// read: both go through the lock.
+template <class Base>
+class TickSteps : public Base {
+ public:
+  using Step = std::pair<uint32_t, int32_t>;  // (time, value)
+  explicit TickSteps(std::function<int32_t(const Base&)> watched) : watched_(std::move(watched)) {}
+  std::vector<Step> steps() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return steps_;
+  }
+
+ protected:
+  void tick(uint32_t now) override {
+    const int32_t before = watched_(*this);
+    Base::tick(now);
+    const int32_t after = watched_(*this);
+    if (after == before) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    steps_.emplace_back(now, after);
+  }
+
+ private:
+  std::function<int32_t(const Base&)> watched_;
+  std::mutex lock_;
+  std::vector<Step> steps_;
+};

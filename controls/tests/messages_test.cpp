@@ -462,7 +462,11 @@ TEST_F(MessagesTest, OpenInExternalEditorHandsTheTextToTheDesktopsOpener) {
       std::ifstream in(noted);
       for (std::string line; std::getline(in, line);) notes.push_back(line);
     }
-    ASSERT_EQ(notes.size(), opened.size() + 1);
+    std::string boxes;
+    for (const BoxSeen& b : boxes_seen()) {
+      for (char16_t c : b.caption + u": " + b.text + u"\n") boxes += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    ASSERT_EQ(notes.size(), opened.size() + 1) << "the opener was not called; boxes shown:\n" << boxes;
     const std::string& line = notes.back();
     ASSERT_EQ(line.rfind("1|", 0), 0u) << "one argument, the file: " << line;
     const std::string file = line.substr(2);

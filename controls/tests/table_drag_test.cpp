@@ -332,24 +332,6 @@ TEST_F(TableDragTest, BetweenTwoTablesARowMoveIsRefusedAndSelectedRowsGoAsText) 
 // than 110 ms after the last step; dropped then, the text lands in the cell
 // that came under the pointer.
 TEST_F(TableDragTest, TextDraggedOverAnEditableTextCellLandsInItsEditor) {
-  // Notes every change of the top row with the tick's time.
-  class StepTable : public TableControl {
-   public:
-    std::mutex lock;
-    std::vector<std::pair<uint32_t, int32_t>> steps;  // (time, top row)
-    std::vector<std::pair<uint32_t, int32_t>> steps_get() {
-      std::lock_guard<std::mutex> hold(lock);
-      return steps;
-    }
-
-   protected:
-    void tick(uint32_t now) override {
-      const int32_t before = top_row_get();
-      TableControl::tick(now);
-      std::lock_guard<std::mutex> hold(lock);
-      if (top_row_get() != before) steps.emplace_back(now, top_row_get());
-    }
-  };
   std::vector<const char*> names;
   static const char* const kNames[] = {"r0", "r1", "r2",  "r3",  "r4",  "r5",  "r6",  "r7",  "r8",  "r9",
                                        "r10", "r11", "r12", "r13", "r14", "r15", "r16", "r17", "r18", "r19"};
@@ -358,7 +340,7 @@ TEST_F(TableDragTest, TextDraggedOverAnEditableTextCellLandsInItsEditor) {
   source.window_set(&w);
   source.rect_set(Rect(10, 10, 300, 34));
   source.display_set(true);
-  StepTable table;
+  TickSteps<TableControl> table([](const TableControl& t) { return t.top_row_get(); });
   table_fill(table, Rect(10, 60, 400, 200), names);
   // The lines shown whole.
   const int32_t whole = (table.inner_rect_get().bottom - table.rows_top() + 1) / table.row_height;
@@ -402,14 +384,16 @@ TEST_F(TableDragTest, TextDraggedOverAnEditableTextCellLandsInItsEditor) {
   from_source(bottom, [&] {
     // The user rests there while the clock runs on, until three steps came.
     input_test_now() += 5;
-    return table.steps_get().size() >= 3;
+    return table.steps().size() >= 3;
   });
-  const std::vector<std::pair<uint32_t, int32_t>> steps = table.steps_get();
+  const std::vector<std::pair<uint32_t, int32_t>> steps = table.steps();
   ASSERT_GE(steps.size(), 3u);
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].second, static_cast<int32_t>(i) + 1);
-    if (i > 0) EXPECT_GT(steps[i].first - steps[i - 1].first, 110u);
+    if (i > 0) {
+      EXPECT_GT(steps[i].first - steps[i - 1].first, 110u);
+    }
   }
   const int32_t landed = table.row_at_position(last_line + static_cast<int32_t>(steps.size()));
   ASSERT_TRUE(table.cell_editor_is_open());
@@ -627,25 +611,7 @@ TEST_F(TableDragTest, AHeadingDraggedMovesItsColumnWhereItIsDropped) {
 // 110 ms after the last, the landing place following the columns that
 // moved under the pointer. Over the rows nothing scrolls.
 TEST_F(TableDragTest, ADraggedHeadingScrollsTheColumnsInStepsNearTheHeadingsEnds) {
-  // Notes every change of the sideways offset with the tick's time.
-  class StepTable : public TableControl {
-   public:
-    std::mutex lock;
-    std::vector<std::pair<uint32_t, int32_t>> steps;  // (time, offset)
-    std::vector<std::pair<uint32_t, int32_t>> steps_get() {
-      std::lock_guard<std::mutex> hold(lock);
-      return steps;
-    }
-
-   protected:
-    void tick(uint32_t now) override {
-      const int32_t before = horizontal_scroll;
-      TableControl::tick(now);
-      std::lock_guard<std::mutex> hold(lock);
-      if (horizontal_scroll != before) steps.emplace_back(now, horizontal_scroll);
-    }
-  };
-  StepTable table;
+  TickSteps<TableControl> table([](const TableControl& t) { return t.horizontal_scroll; });
   table.drag_options.add(TableDragOption::ColumnsMovable);
   table.window_set(&w);
   table.rect_set(Rect(10, 10, 330, 250));
@@ -706,13 +672,15 @@ TEST_F(TableDragTest, ADraggedHeadingScrollsTheColumnsInStepsNearTheHeadingsEnds
   w.watched = nullptr;
   EXPECT_EQ(shown_over_rows, -1);
   EXPECT_EQ(offset_over_rows, 0);
-  const std::vector<std::pair<uint32_t, int32_t>> steps = table.steps_get();
+  const std::vector<std::pair<uint32_t, int32_t>> steps = table.steps();
   ASSERT_GE(steps.size(), 3u);
   int32_t offset = 0;
   for (size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(steps[i].second, std::min(offset + reach, table.horizontal_max()));
-    if (i > 0) EXPECT_GT(steps[i].first - steps[i - 1].first, 110u);
+    if (i > 0) {
+      EXPECT_GT(steps[i].first - steps[i - 1].first, 110u);
+    }
     offset = steps[i].second;
   }
   // At the end the pointer stood right of the last boundary: the column

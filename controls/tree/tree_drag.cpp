@@ -24,12 +24,6 @@ constexpr int32_t kTreeDragCopy = 2;
 // The least time between two scroll steps under a drag.
 constexpr uint32_t kTreeDragStepMs = 250;
 
-Point tree_drop_point(const TreeControl& tree, const DropEvent& event) {
-  Point point(event.x, event.y);
-  if (ControlHost* host = tree.window()) host->host_point_from_screen(point);
-  return point;
-}
-
 // The last name of a branch path (the whole path without a separator).
 String tree_path_last_part(const String& path, char16_t separator) {
   const char16_t* text = path.w_str();
@@ -51,7 +45,7 @@ bool TreeControl::drag_over(DropEvent& event) {
   if (!is_usable()) return false;
   drag_tick_start();
   if (event.offers_format(drag_format())) {
-    TreeControlBranch* target = branch_at_point(tree_drop_point(*this, event), nullptr);
+    TreeControlBranch* target = branch_at_point(drop_point_get(event), nullptr);
     if (!target || (dragging_ && !drop_target_allowed(target))) return false;
     hot_branch_set(target);
     const bool move = dragging_ && drag_mode == kTreeDragMove;
@@ -102,7 +96,7 @@ bool TreeControl::drop(DropEvent& event) {
   if (!is_usable() || !event.offers_format(format)) return false;
   Streng stream;
   if (!event.data_get(format, &stream.buffer)) return false;
-  TreeControlBranch* target = branch_at_point(tree_drop_point(*this, event), nullptr);
+  TreeControlBranch* target = branch_at_point(drop_point_get(event), nullptr);
   if (!target || (dragging_ && !drop_target_allowed(target))) return false;
   if (event.effect && (*event.effect & DROPEFFECT_LINK)) event.effect_set(DROPEFFECT_COPY);
   ControlRef self(this);
