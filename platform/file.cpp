@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -929,22 +928,10 @@ std::string private_temp_folder() {
 }  // namespace
 
 DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
-  // Chosen on first use, and again only when it can no longer be made (the
-  // runtime folder it stood in went away): never a folder that is not ours.
-  static std::mutex lock;
-  static std::string chosen;
-  std::string folder;
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    if (chosen.empty()) chosen = private_temp_folder();
-    if (!folder_is_private(chosen)) {
-      mkdir(chosen.c_str(), 0700);
-      if (!folder_is_private(chosen)) chosen = private_temp_folder();
-    }
-    folder = chosen;
-  }
+  static const std::string folder = private_temp_folder();
   std::u16string text = linux_path_to_windows(folder);
   if (text.back() != u'\\') text.push_back(u'\\');
+  if (!folder_is_private(folder)) mkdir(folder.c_str(), 0700);
   return copy_out(text, size, buffer);
 }
 

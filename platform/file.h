@@ -220,10 +220,9 @@ BOOL PathIsRootW(LPCWSTR path);
 // The private temporary folder, with a trailing "\": $XDG_RUNTIME_DIR/pravix
 // when that variable names the user's own folder, else /tmp/pravix-<uid>;
 // created 0700 and used only when it is a real folder owned by the user and
-// closed to others (otherwise a fresh private folder is made). Chosen once,
-// and again when it can no longer be made (the runtime folder it stood in
-// went away). Returns the length, or the size needed (terminator included)
-// when the buffer is too small.
+// closed to others (otherwise a fresh private folder is made). Returns the
+// length, or the size needed (terminator included) when the buffer is too
+// small.
 DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 // "<folder>\<up to 3 prefix characters><hex number>.TMP". With unique 0 a
 // free number is found and the file is created (private to the user);

@@ -189,6 +189,9 @@ bool TableControl::accepts_drop() const {
 bool TableControl::drag_over(DropEvent& event) {
   if (!is_usable()) return false;
   if (column_dragged() >= 0 || column_drop_target >= 0) return column_drag_over(event);
+  // Files go before their names as text (a file manager offers both), as
+  // the drop takes them.
+  if (file_rows_.column() >= 0 && event.offers_format(kDragFormatFiles)) return file_rows_.drag_over(event);
   if (event.offers_format(kDragFormatText) || event.offers_format(kDragFormatUnicodeText)) return text_drag_over(event);
   if (event.offers_format(row_move_format())) {
     // A row move carries no rows: only the table it started from takes it.

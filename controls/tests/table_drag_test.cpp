@@ -482,6 +482,13 @@ TEST_F(TableDragTest, FilesDroppedOnAFileTableBecomeRowsAtTheDropRow) {
     block.append_wchar(0);
     DataObject data;
     data.part_add(kDragFormatFiles, block, true);
+    // A file manager offers the names as text too: the files go first.
+    String names;
+    for (const String& p : c.dropped) {
+      names.append_string(p);
+      names.append_wide(u"\r\n");
+    }
+    data.part_add(kDragFormatUnicodeText, names, true);
     const Point s = screen_of(at);
     POINTL point{s.x, s.y};
     DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;

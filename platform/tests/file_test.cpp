@@ -14,7 +14,6 @@
 #include <string>
 
 #include "platform/file_names.h"
-#include "platform/tests/peer_process.h"
 #include "platform/tests/temp_tree.h"
 #include "platform/tests/unprivileged.h"
 
@@ -674,27 +673,6 @@ TEST_F(FileTree, ShareModesHoldAmongOpens) {
   CloseHandle(exclusive);
 }
 
-// The temporary folder's peer (TemporaryFolderAndNames), a process whose
-// folder is chosen anew: asked under one runtime folder, then, that one
-// gone, under another.
-int file_temp_peer_run(const std::string& root) {
-  std::ofstream(root + "/peer.out") << "ready\n";
-  const std::string first = root + "/run1", second = root + "/run2";
-  if (mkdir(first.c_str(), 0700) != 0 || mkdir(second.c_str(), 0700) != 0) return 4;
-  char16_t made[600];
-  std::string folder;
-  setenv("XDG_RUNTIME_DIR", first.c_str(), 1);
-  if (GetTempPathW(600, made) == 0 || !windows_path_to_linux(made, &folder) || folder.rfind(first + "/pravix", 0) != 0)
-    return 1;
-  std::filesystem::remove_all(first);
-  setenv("XDG_RUNTIME_DIR", second.c_str(), 1);
-  if (GetTempPathW(600, made) == 0 || !windows_path_to_linux(made, &folder) || folder.rfind(second + "/pravix", 0) != 0)
-    return 2;
-  struct stat st;
-  return lstat((second + "/pravix").c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : 3;
-}
-[[maybe_unused]] const bool g_file_temp_peer = peer_play_if_asked("PRAVIX_FILE_TEMP_PEER", file_temp_peer_run);
-
 TEST_F(FileTree, TemporaryFolderAndNames) {
   char16_t temp[600];
   DWORD n = GetTempPathW(600, temp);
@@ -708,13 +686,6 @@ TEST_F(FileTree, TemporaryFolderAndNames) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(st.st_uid, geteuid());
   EXPECT_EQ(GetTempPathW(2, temp), n + 1);
-  // In a process of its own (where the folder is chosen anew): the runtime
-  // folder it was made in goes away, and the next ask makes one in the
-  // runtime folder of now.
-  PeerProcess peer;
-  ASSERT_TRUE(peer.start(path("peer.out"), {"PRAVIX_FILE_TEMP_PEER=" + root_})) << peer.output();
-  EXPECT_EQ(peer.wait(), 0) << "1: not made in the first runtime folder, 2: not in the second, 3: not made: "
-                            << peer.output();
 
   char16_t name[MAX_PATH];
   UINT first = GetTempFileNameW(wroot_.c_str(), u"TWTX", 0, name);
