@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/tw_geometry.h"
+#include "platform/tests/x11_desktop.h"
 #include "window/tests/window_test_access.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_drag_drop.h"
