@@ -15,6 +15,7 @@
 #include "core/tw_html_escape.h"
 #include "core/tw_lines.h"
 #include "net/tw_encoded_word.h"
+#include "system/tw_codepage.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_sound.h"
 #include "window/tw_window.h"
@@ -95,19 +96,7 @@ String tool_result_next_line(const String& result, bool wide, int32_t& position)
   return line;
 }
 
-void text_reverse_characters_wide(String& wide) {
-  int32_t n = wide.length_wide();
-  if (n < 2) return;
-  char16_t* p = wide.wdata();
-  std::reverse(p, p + n);
-  // A pair came out low half first: put its halves back in order.
-  for (int32_t i = 0; i + 1 < n; ++i) {
-    if (p[i] >= 0xDC00 && p[i] <= 0xDFFF && p[i + 1] >= 0xD800 && p[i + 1] <= 0xDBFF) {
-      std::swap(p[i], p[i + 1]);
-      ++i;
-    }
-  }
-}
+void text_reverse_characters_wide(String& wide) { wide_string_reverse(wide); }
 
 // ---- The engine ----
 

@@ -79,6 +79,8 @@ TEST_F(TextToolsTest, EachToolChangesTheSelectionOrTheWholeTextAsOneUndoStep) {
       {"reverse characters", CommandId::ReverseCharacters, false, false, u"abc", -1, 0, u"cba", -1, 0},
       {"reverse characters, a pair", CommandId::ReverseCharacters, true, false, u"a\U0001F600b", -1, 0,
        u"b\U0001F600a", -1, 0},
+      {"reverse characters, an accent stays on its letter", CommandId::ReverseCharacters, true, false,
+       u"xe\u0301y", -1, 0, u"ye\u0301x", -1, 0},
       {"reverse paragraphs", CommandId::ReverseParagraphs, false, true, u"a\nb\nc", -1, 0, u"c\nb\na", -1, 0},
       {"alphabetize, UTF-16", CommandId::Alphabetize, true, true, u"b\nc\na", -1, 0, u"a\nb\nc", -1, 0},
       {"alphabetize, selection mid-line", CommandId::Alphabetize, false, true, u"x z\ny", 2, 5, u"x \ny\nz", 3, 6},
