@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -471,14 +472,8 @@ void X11Presenter::window_activated(HWND window) {
       XSetInputFocus(display_, r.xid, RevertToParent, CurrentTime);
       return;
     }
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = r.xid;
-    e.xclient.message_type = net_active_;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;  // from a pager-like source: honoured at once
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    // From a pager-like source (2): honoured at once.
+    root_message_send(r.xid, net_active_, {2, CurrentTime});
   });
 }
 
@@ -564,16 +559,19 @@ bool X11Presenter::window_move_start(HWND window, int hit, int x, int y) {
 }
 
 void X11Presenter::move_resize_send(Window xid, int x, int y, long direction) {
+  // The last value: from a normal application.
+  root_message_send(xid, XInternAtom(display_, "_NET_WM_MOVERESIZE", False), {x, y, direction, Button1, 1});
+}
+
+void X11Presenter::root_message_send(Window about, Atom type, std::initializer_list<long> values) {
   XEvent e{};
   e.xclient.type = ClientMessage;
-  e.xclient.window = xid;
-  e.xclient.message_type = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);
+  e.xclient.window = about;
+  e.xclient.message_type = type;
   e.xclient.format = 32;
-  e.xclient.data.l[0] = x;
-  e.xclient.data.l[1] = y;
-  e.xclient.data.l[2] = direction;
-  e.xclient.data.l[3] = Button1;
-  e.xclient.data.l[4] = 1;  // from a normal application
+  int at = 0;
+  for (long v : values)
+    if (at < 5) e.xclient.data.l[at++] = v;
   XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
@@ -666,14 +664,7 @@ void X11Presenter::net_state_change(XWindowRecord& r, bool add, Atom first, Atom
 }
 
 void X11Presenter::wm_state_send(Window xid, long action, Atom state) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = xid;
-  e.xclient.message_type = net_wm_state_;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = action;
-  e.xclient.data.l[1] = static_cast<long>(state);
-  XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  root_message_send(xid, net_wm_state_, {action, static_cast<long>(state)});
 }
 
 // Inverts the caret's pixels inside the area (window coordinates) of its

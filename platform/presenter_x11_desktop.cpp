@@ -152,16 +152,6 @@ void X11Presenter::present_finish(Window xid, Time time) {
   present_asked_ = 0;
   XLockDisplay(display_);
   XDeleteProperty(display_, xid, present_time_);
-  auto root_message = [&](Window about, Atom type, long first, long second) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = about;
-    e.xclient.message_type = type;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = first;
-    e.xclient.data.l[1] = second;
-    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-  };
   // As a pager does: the workspace the window is on is shown (a window
   // manager that does not switch workspaces for an activation, as openbox,
   // would only mark the window as asking for attention), then the window
@@ -171,8 +161,8 @@ void X11Presenter::present_finish(Window xid, Time time) {
   const long current = cardinal_get(root_, current_desktop);
   constexpr long kEveryDesktop = 0xFFFFFFFF;
   if (desktop >= 0 && current >= 0 && desktop != kEveryDesktop && desktop != current)
-    root_message(root_, current_desktop, desktop, static_cast<long>(time));
-  root_message(xid, net_active_, 2, static_cast<long>(time));
+    root_message_send(root_, current_desktop, {desktop, static_cast<long>(time)});
+  root_message_send(xid, net_active_, {2, static_cast<long>(time)});
   XFlush(display_);
   XUnlockDisplay(display_);
 }

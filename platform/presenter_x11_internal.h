@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -181,6 +182,10 @@ class X11Presenter : public Presenter {
   // _NET_WM_MOVERESIZE for the window, with the primary button (display
   // lock held); direction 11 cancels the move the manager carries.
   void move_resize_send(Window xid, int x, int y, long direction);
+
+  // A request to the window manager: a client message about a window sent
+  // to the root, with up to five values (display lock held).
+  void root_message_send(Window about, Atom type, std::initializer_list<long> values);
 
   // Inverts the caret's pixels inside the area (window coordinates) of its
   // window (lock and display lock held).

@@ -17,6 +17,14 @@ namespace {
 
 class WindowManagerUnderX : public JourneyDesktopTest {
  protected:
+  // The display (1600 x 1000 at 96 dpi, bare or under openbox) and the
+  // program to start on it; the pictures' names begin with the prefix.
+  bool begin(Desktop desktop, const std::string& prefix) {
+    program_ = program_here();
+    shot_prefix_ = prefix;
+    return display_start(1600, 1000, 96, desktop);
+  }
+
   // A plain start of the program while it runs, waited for: the start
   // hands over to the running instance and ends.
   Outcome start_again() {
@@ -34,6 +42,14 @@ class WindowManagerUnderX : public JourneyDesktopTest {
   }
 
   long root_long(const char* name) { return observer_->property_long(observer_->root(), name); }
+
+  // Alt+F4 closes the main window, and the program ends with exit code 0.
+  void alt_f4_ends(XObserver::Id main) {
+    keys("alt+F4");
+    EXPECT_TRUE(window_gone(main)) << "Alt+F4 did not close the main window";
+    runs_join();
+    EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+  }
 
   // Drags the caption with the primary button from (x, y) by (dx, dy). A
   // window manager takes the move over once it has heard of it, and moves
@@ -69,9 +85,7 @@ class WindowManagerUnderX : public JourneyDesktopTest {
   // caption moves the window by the pointer's way, and a click reaches a
   // field of the window where it now is.
   void quick_clicks_then_a_drag(Desktop desktop, const std::string& prefix) {
-    ASSERT_TRUE(display_start(1600, 1000, 96, desktop)) << "Xvfb or openbox did not start";
-    program_ = program_here();
-    shot_prefix_ = prefix;
+    ASSERT_TRUE(begin(desktop, prefix)) << "Xvfb or openbox did not start";
     XObserver::Id main = first_start();
     ASSERT_NE(main, 0u);
     pointer_away();
@@ -85,11 +99,11 @@ class WindowManagerUnderX : public JourneyDesktopTest {
       // The program hears each field's click after the caption's: once the
       // field shows the focus, the caption's press has been answered.
       for (size_t field : {size_t{1}, size_t{2}}) {
-        EXPECT_TRUE(field_click(main, fields[field]))
-            << "a click did not reach field " << field << ": the window manager holds the pointer";
+        const bool reached = field_click(main, fields[field]);
         const JourneyRect now = rect_of(main);
         EXPECT_TRUE(now.x == start.x && now.y == start.y)
             << "the window followed the pointer with no button held, to " << now.x << "," << now.y;
+        ASSERT_TRUE(reached) << "a click did not reach field " << field << ": the window manager holds the pointer";
       }
     }
     shot("quick-clicks");
@@ -104,10 +118,7 @@ class WindowManagerUnderX : public JourneyDesktopTest {
     EXPECT_TRUE(field_click(main, moved_field)) << "a click after the drag did not reach the field";
     const JourneyRect now = rect_of(main);
     EXPECT_TRUE(now.x == start.x + dx && now.y == start.y + dy) << "the window at " << now.x << "," << now.y;
-    keys("alt+F4");
-    EXPECT_TRUE(window_gone(main));
-    runs_join();
-    EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+    alt_f4_ends(main);
   }
 };
 
@@ -127,9 +138,7 @@ TEST_F(WindowManagerUnderX, OnABareXServerAQuickClickOnTheCaptionLeavesTheWindow
 // shows the window's desktop): Alt+I opens its Interface menu.
 TEST_F(WindowManagerUnderX, ASecondStartBringsTheWindowBackFromAnotherDesktop) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
-  ASSERT_TRUE(display_start(1600, 1000, 96)) << "Xvfb or openbox did not start";
-  program_ = program_here();
-  shot_prefix_ = "other-desktop-";
+  ASSERT_TRUE(begin(Desktop::WindowManager, "other-desktop-")) << "Xvfb or openbox did not start";
   const std::string project = path("away.dulm");
   ASSERT_EQ(peer("write", project, dulm_settings())["saved"], "1");
   XObserver::Id main = open_project(project);
@@ -160,10 +169,7 @@ TEST_F(WindowManagerUnderX, ASecondStartBringsTheWindowBackFromAnotherDesktop) {
       << "the window came back still asking for attention";
   EXPECT_TRUE(menu_open(main, "alt+i")) << "the window came back, but Alt+I did not open the Interface menu";
   keys("Escape");
-  keys("alt+F4");
-  EXPECT_TRUE(window_gone(main));
-  runs_join();
-  EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+  alt_f4_ends(main);
 }
 
 // No window manager: a project whose stored password another home's key
@@ -173,9 +179,7 @@ TEST_F(WindowManagerUnderX, ASecondStartBringsTheWindowBackFromAnotherDesktop) {
 // close box reaches it, and the main window takes the keyboard back.
 TEST_F(WindowManagerUnderX, OnABareXServerASecondStartBringsAModalBoxBackInFrontOfItsOwner) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
-  ASSERT_TRUE(display_start(1600, 1000, 96, Desktop::Bare)) << "Xvfb did not start";
-  program_ = program_here();
-  shot_prefix_ = "bare-modal-";
+  ASSERT_TRUE(begin(Desktop::Bare, "bare-modal-")) << "Xvfb did not start";
   const std::string project = path("elsewhere.dulm");
   std::vector<std::string> settings = dulm_settings();
   settings.push_back("Password=secret-of-ann");
@@ -212,9 +216,7 @@ TEST_F(WindowManagerUnderX, OnABareXServerASecondStartBringsAModalBoxBackInFront
   EXPECT_TRUE(x11_wait_until([&] { return observer_->focus() == main; }, kX11WaitMs))
       << "the main window did not take the keyboard back";
   shot("closed");
-  keys("alt+F4");
-  EXPECT_TRUE(window_gone(main));
-  runs_join();
+  alt_f4_ends(main);
 }
 
 // No window manager: the Calculator, opened from the Interface menu, is
@@ -222,9 +224,7 @@ TEST_F(WindowManagerUnderX, OnABareXServerASecondStartBringsAModalBoxBackInFront
 // to the main window, whose Alt+I opens the Interface menu at once.
 TEST_F(WindowManagerUnderX, OnABareXServerAToolWindowClosedFromOutsideGivesTheKeyboardBack) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
-  ASSERT_TRUE(display_start(1600, 1000, 96, Desktop::Bare)) << "Xvfb did not start";
-  program_ = program_here();
-  shot_prefix_ = "bare-closed-outside-";
+  ASSERT_TRUE(begin(Desktop::Bare, "bare-closed-outside-")) << "Xvfb did not start";
   XObserver::Id main = first_start();
   ASSERT_NE(main, 0u);
   pointer_away();
@@ -244,10 +244,7 @@ TEST_F(WindowManagerUnderX, OnABareXServerAToolWindowClosedFromOutsideGivesTheKe
   EXPECT_TRUE(menu_open(main, "alt+i")) << "Alt+I did not open the Interface menu";
   shot("interface-menu");
   keys("Escape");
-  keys("alt+F4");
-  EXPECT_TRUE(window_gone(main));
-  runs_join();
-  EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+  alt_f4_ends(main);
 }
 
 }  // namespace
