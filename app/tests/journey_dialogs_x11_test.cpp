@@ -107,6 +107,23 @@ class DialogsJourney : public JourneyDesktopTest {
     return false;
   }
 
+  // The rows of a window that hold a field's border at least half as wide
+  // as the window: the edges of a framed area (a button's are shorter).
+  int frame_edges(XObserver::Id id) {
+    const JourneyRect r = rect_of(id);
+    const std::vector<uint32_t> pixels = observer_->pixels(r.x, r.y, r.width, r.height);
+    int edges = 0;
+    for (int y = 0; y < r.height && !pixels.empty(); ++y) {
+      int run = 0, longest = 0;
+      for (int x = 0; x < r.width; ++x) {
+        run = pixels[static_cast<size_t>(y) * r.width + x] == kJourneyFieldBorder ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+      if (longest >= r.width / 2) ++edges;
+    }
+    return edges;
+  }
+
   // File, "Save project as": the picker, once it shows.
   XObserver::Id save_as_open(XObserver::Id main) {
     if (!menu_open(main, "alt+f")) {
@@ -231,17 +248,13 @@ class DialogsJourney : public JourneyDesktopTest {
     XObserver::Id main = first_start();
     ASSERT_NE(main, 0u);
 
-    // Dulm with blank folders: one line, and no framed area under it (no
-    // field border but the OK button's).
+    // Dulm with blank folders: one line, and no framed area under it.
     keys("F5");
     XObserver::Id box = window_wait("Error", main);
     ASSERT_NE(box, 0u) << "no error box";
     EXPECT_TRUE(painted(box));
     shot("02-one-line-error");
-    const JourneyRect whole = rect_of(box);
-    for (const JourneyRect& frame : field_boxes(box)) {
-      EXPECT_LT(frame.width, whole.width / 2) << "an empty frame under the message, " << frame.width << " wide";
-    }
+    EXPECT_EQ(frame_edges(box), 0) << "an empty frame under the message";
     EXPECT_TRUE(key_closes(box, "Return"));
 
     // About: Return presses OK, its default button.
