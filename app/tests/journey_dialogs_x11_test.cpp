@@ -134,17 +134,6 @@ class DialogsJourney : public JourneyDesktopTest {
     return window_wait("Save Project", main);
   }
 
-  // Types into a field of the main window (0 Input Folder ... 5 User, 6
-  // Password).
-  void field_type(XObserver::Id main, size_t index, const std::string& text) {
-    pointer_away();
-    std::vector<JourneyRect> boxes = field_boxes_when(main, 8);
-    ASSERT_EQ(boxes.size(), 8u) << "the main window's fields did not show";
-    ASSERT_TRUE(field_click(main, boxes[index])) << "a click did not focus field " << index;
-    keys("ctrl+a");
-    type(text);
-  }
-
   // Alt+F4 ends the program; "Save changes?", when it asks, is answered
   // No.
   void program_end(XObserver::Id main) {

@@ -252,11 +252,11 @@ void user_steps(const std::string& script) {
 // What the typing drive found, checked after the picker closed.
 struct TypedFindings {
   bool rows_shown = false;
-  std::string searched_row;         // the focused row after the search ran
+  std::string searched_row;          // the focused row after the search ran
   bool stayed_after_folder = false;  // the picker still open after a folder typed
-  std::string folder_after_typed;   // the tree's folder then
-  std::string field_after_typed;    // the path field then
-  std::string folder_after_made;    // after the folder made meanwhile was typed
+  std::string folder_after_typed;    // the tree's folder then
+  std::string field_after_typed;     // the path field then
+  std::string folder_after_made;     // after the folder made meanwhile was typed
   std::string field_after_made;
 };
 
@@ -295,21 +295,32 @@ void typing_drive(FilePicker& p) {
   };
   const std::string field = at(middle(p.path_field->rect_screen_get()));
   // A row clicked, Ctrl+F, the text typed into "Search Table" and Return:
-  // the search runs and focuses the row holding the text. (A prompt that
-  // does not go is closed with Escape, so that the drive goes on.)
-  user_steps("xdotool mousemove " + row_point(2) + " click 1 key ctrl+f; "
+  // the search runs and focuses the row holding the text. A window that
+  // comes up drops the keys typed while it does, and nothing shows when
+  // that ends: the text goes again (over itself) while the prompt stays,
+  // up to five times. (A prompt that does not go is closed with Escape,
+  // so that the drive goes on.)
+  user_steps("xdotool mousemove " + row_point(2) +
+             " click 1 key ctrl+f; "
              "for i in $(seq 300); do [ \"$(xdotool getwindowfocus getwindowname)\" = \"Search Table\" ] && break; "
-             "sleep 0.1; done; xdotool type --delay 30 e.dulm; xdotool key Return; "
-             "for i in $(seq 200); do xdotool search --name \"^Search Table$\" || break; sleep 0.1; done; "
+             "sleep 0.1; done; "
+             "for round in 1 2 3 4 5; do xdotool key ctrl+a; xdotool type --delay 30 e.dulm; xdotool key Return; "
+             "for i in $(seq 40); do xdotool search --name \"^Search Table$\" || break; sleep 0.1; done; "
+             "xdotool search --name \"^Search Table$\" || break; done; "
              "xdotool search --name \"^Search Table$\" && xdotool key Escape; true");
-  pump_until([&] { return table.single_focus_row() >= 0 && narrow(table.cell_display_text_get(table.single_focus_row(), kFileColumnName)) == "e.dulm"; });
+  pump_until([&] {
+    return table.single_focus_row() >= 0 &&
+           narrow(table.cell_display_text_get(table.single_focus_row(), kFileColumnName)) == "e.dulm";
+  });
   if (const int32_t row = table.single_focus_row(); row >= 0) {
     f.searched_row = narrow(table.cell_display_text_get(row, kFileColumnName));
   }
   // A row clicked, then a folder typed into the path field with "/" at its
   // end, and Return: the folder opens, the chosen name goes along.
-  user_steps("xdotool mousemove " + row_point(0) + " click 1 mousemove " + field + " click 1 key ctrl+a; "
-             "xdotool type --delay 20 \"" + typed_paths().typed_folder + "/\"; xdotool key Return");
+  user_steps("xdotool mousemove " + row_point(0) + " click 1 mousemove " + field +
+             " click 1 key ctrl+a; "
+             "xdotool type --delay 20 \"" +
+             typed_paths().typed_folder + "/\"; xdotool key Return");
   const String typed_folder = path_from_person(wide(typed_paths().typed_folder));
   pump_until([&] { return !p.hwnd() || p.is_closing() || narrow(p.tree->path_get()) == narrow(typed_folder); });
   f.stayed_after_folder = p.hwnd() && !p.is_closing();
@@ -404,7 +415,8 @@ TEST_F(FilePickerUnderX, TypedFoldersOpenAndReturnRunsTheTableSearch) {
   tools_install();
   file_picker_window_hook_set(typing_drive);
   String chosen = person_path(folder_ + "/b.dulm");
-  const bool answered = file_picker_run_wide(nullptr, &chosen, u"Save Project", FilePickerFlag::Wide | FilePickerFlag::Save);
+  const bool answered =
+      file_picker_run_wide(nullptr, &chosen, u"Save Project", FilePickerFlag::Wide | FilePickerFlag::Save);
   tools_uninstall();
   const TypedFindings& f = typed();
   ASSERT_TRUE(f.rows_shown) << "the picker did not show the folder's files with b.dulm chosen";
@@ -536,7 +548,8 @@ TEST_F(FilePickerUnderX, TheBrowseButtonsBalloonGoesWhenTheChooserOpens) {
   during.clear();
   std::atomic<bool> looked{false};
   std::thread eye([&] {
-    for (int i = 0; i < 400 && !std::filesystem::exists(shown); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 400 && !std::filesystem::exists(shown); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     if (std::system(drive().xwd.c_str()) == 0) {
       std::ifstream in(drive().shot, std::ios::binary);

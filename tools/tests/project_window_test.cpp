@@ -353,7 +353,8 @@ TEST_F(ProjectDocument, SaveAsOffersANewProjectANameFromItsTitle) {
   auto saved = saved_project();
   saved->prompt_answer.free();
   EXPECT_FALSE(saved->project_save_as());
-  EXPECT_EQ(path_for_person(std::u16string(saved->prompt_offered.w_str())), path_for_person(linux_path_to_windows(path("site.dulm"))));
+  EXPECT_EQ(path_for_person(std::u16string(saved->prompt_offered.w_str())),
+            path_for_person(linux_path_to_windows(path("site.dulm"))));
 }
 
 TEST_F(ProjectDocument, TheGlobalsFileKeepsTheWindowsSettingsPrivately) {
