@@ -158,6 +158,7 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
 struct BoxButtonSeen {
   std::u16string caption;
   std::u16string tooltip;
+  bool picture = false;  // the button shows a picture beside its caption
 };
 std::vector<BoxButtonSeen>& box_buttons_seen() {
   static std::vector<BoxButtonSeen> seen;
@@ -178,7 +179,7 @@ int box_last_button_answer(const std::u16string& caption, const std::u16string&,
   auto* box = dynamic_cast<MessageWindow*>(window_from_hwnd(FindWindowW(nullptr, caption.c_str())));
   if (!box) return IDCANCEL;
   for (ButtonControl* b : box->buttons)
-    box_buttons_seen().push_back({busy_u16(b->caption), busy_balloon_u16(b->balloon().text)});
+    box_buttons_seen().push_back({busy_u16(b->caption), busy_balloon_u16(b->balloon().text), b->picture_shown()});
   return kMessageAnswerButton + static_cast<int>(box->buttons.size()) - 1;
 }
 
@@ -213,6 +214,24 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   EXPECT_EQ(box_buttons_seen()[0].caption, u"\u0414\u0430");
   EXPECT_EQ(box_buttons_seen()[1].caption, u"`\u041D\u0435\u0442");
   EXPECT_EQ(box_buttons_seen()[1].tooltip, u"\u20AC 5");
+
+  // The abort prompt: Resume and Abort, each with its picture; Abort (the
+  // last) aborts.
+  box_buttons_seen().clear();
+  EXPECT_TRUE(abort_prompt_show(&owner, nullptr));
+  ASSERT_EQ(box_buttons_seen().size(), 2u);
+  EXPECT_EQ(box_buttons_seen()[0].caption, u"`Resume");
+  EXPECT_EQ(box_buttons_seen()[0].tooltip, u"Continue the operation without aborting.");
+  EXPECT_TRUE(box_buttons_seen()[0].picture);
+  EXPECT_EQ(box_buttons_seen()[1].caption, u"`Abort");
+  EXPECT_EQ(box_buttons_seen()[1].tooltip, u"Abort the operation.");
+  EXPECT_TRUE(box_buttons_seen()[1].picture);
+
+  // A busy window's Abort button shows its picture too.
+  BusyWindow busy;
+  busy.show(&owner, "Self-Diagnostics", "Running test cycle 1...", BusyFlag::AbortButton);
+  ASSERT_NE(busy.abort_button, nullptr);
+  EXPECT_TRUE(busy.abort_button->picture_shown());
   owner.close(CloseFlag::None);
 }
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "draw/tw_canvas_units.h"
+#include "draw/tw_picture_globals.h"
 #include "storage/tw_path.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_thread.h"
@@ -59,6 +60,7 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
     abort_button = std::make_unique<ButtonControl>();
     abort_button->caption.assign_wide(u"Abort");
     abort_button->balloon_edit().text.assign_wide(u"Abort the operation.");
+    abort_button->picture.set_borrowed(&g_picture_abort);
     abort_button->commands.main = 17000;
   } else {
     abort_button.reset();
@@ -190,9 +192,18 @@ BusyWindow* busy_global() { return g_busy; }
 bool abort_prompt_show(WindowBase* owner, const char* question) {
   // While the session ends nobody is asked.
   if (session_ending_get()) return true;
-  String text = busy_wide_of(question && *question ? question : "Abort the operation?");
+  ButtonMessage message;
+  message.owner = owner;
+  message.picture = &g_picture_abort;
+  message.title.assign_wide(u"Abort?");
+  message.text = busy_wide_of(question && *question ? question : "Abort the operation?");
+  for (const char16_t* button : {u"`Resume~!~Continue the operation without aborting.", u"`Abort~!~Abort the operation."}) {
+    String spec;
+    spec.assign_wide(button);
+    message.buttons.push_back(spec);
+  }
+  message.button_pictures = {&g_picture_resume, &g_picture_abort};
   // Resume is the answer nobody gives: headless the operation goes on.
-  return button_message_show(owner, nullptr, u"Abort?", text,
-                             {u"`Resume~!~Continue the operation without aborting.", u"`Abort~!~Abort the operation."},
-                             0) == 1;
+  message.default_button = 0;
+  return button_message_show(message) == 1;
 }
