@@ -227,11 +227,53 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   EXPECT_EQ(box_buttons_seen()[1].tooltip, u"Abort the operation.");
   EXPECT_TRUE(box_buttons_seen()[1].picture);
 
-  // A busy window's Abort button shows its picture too.
+  // A busy window's Abort button shows its picture too, and the window is
+  // a box around its line and its button: two average characters' widths
+  // around them, and not much more below.
   BusyWindow busy;
   busy.show(&owner, "Self-Diagnostics", "Running test cycle 1...", BusyFlag::AbortButton);
   ASSERT_NE(busy.abort_button, nullptr);
   EXPECT_TRUE(busy.abort_button->picture_shown());
+  x11_messages_pump();
+  const Size client = busy.client_size_get();
+  const Rect line = busy.text.rect_get();
+  const Rect button = busy.abort_button->rect_get();
+  const int margin = static_cast<int>(busy.text_units_to_pixels(2.0) + 0.5);
+  EXPECT_NEAR(line.top, margin, 2) << client.width << "x" << client.height;
+  EXPECT_NEAR(line.left, margin, 2) << client.width << "x" << client.height;
+  // Under the button the margin and the button row's gap.
+  const int below = client.height - 1 - button.bottom;
+  EXPECT_GE(below, margin - 2) << "the line at " << line.top << ", the button ends at " << button.bottom << " of "
+                               << client.height;
+  EXPECT_LE(below, margin + busy.gap_get() + 2) << "the line at " << line.top << ", the button ends at "
+                                                << button.bottom << " of " << client.height;
+
+  // A longer text widens the window, and the window is drawn whole at its
+  // new width: the caption's last column is the caption's colour, as its
+  // first is, not the black of a part never drawn.
+  busy.text_set("Running test cycle 1000000000...");
+  const std::string shot = root_ + "/busy-wide.xwd";
+  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
+  Rect frame;
+  ASSERT_TRUE(busy.screen_rect_get(&frame));
+  ASSERT_GT(busy.client_size_get().width, client.width);
+  int first = -1, last = -1;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       std::chrono::steady_clock::now() < end;) {
+    x11_messages_pump();
+    message_queue_pump_for(50);
+    if (std::system(xwd.c_str()) != 0) continue;
+    std::ifstream in(shot, std::ios::binary);
+    std::stringstream data;
+    data << in.rdbuf();
+    POINT inside{0, 0};
+    ClientToScreen(busy.hwnd(), &inside);
+    const int y = (frame.top + inside.y) / 2;  // halfway down the caption
+    first = xwd_pixel(data.str(), frame.left + 3, y);
+    last = xwd_pixel(data.str(), frame.right - 3, y);
+    if (first >= 0 && first == last) break;
+  }
+  EXPECT_EQ(last, first) << std::hex << "caption colour at the left 0x" << first << ", at the right 0x" << last;
   owner.close(CloseFlag::None);
 }
 
