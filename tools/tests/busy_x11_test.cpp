@@ -164,6 +164,11 @@ std::vector<BoxButtonSeen>& box_buttons_seen() {
   static std::vector<BoxButtonSeen> seen;
   return seen;
 }
+// The captions of the box's check boxes.
+std::vector<std::u16string>& box_checkboxes_seen() {
+  static std::vector<std::u16string> seen;
+  return seen;
+}
 
 std::u16string busy_u16(const String& s) { return std::u16string(s.length ? s.w_str() : u"", s.length_wide()); }
 
@@ -180,6 +185,11 @@ int box_last_button_answer(const std::u16string& caption, const std::u16string&,
   if (!box) return IDCANCEL;
   for (ButtonControl* b : box->buttons)
     box_buttons_seen().push_back({busy_u16(b->caption), busy_balloon_u16(b->balloon().text), b->picture_shown()});
+  for (CheckboxControl* c : box->checkboxes) {
+    String caption;
+    c->text_get_wide(caption);
+    box_checkboxes_seen().push_back(busy_u16(caption));
+  }
   return kMessageAnswerButton + static_cast<int>(box->buttons.size()) - 1;
 }
 
@@ -226,6 +236,24 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   EXPECT_EQ(box_buttons_seen()[1].caption, u"`Abort");
   EXPECT_EQ(box_buttons_seen()[1].tooltip, u"Abort the operation.");
   EXPECT_TRUE(box_buttons_seen()[1].picture);
+
+  // A message with a check box under its text shows it; its state comes
+  // back to the caller.
+  box_buttons_seen().clear();
+  box_checkboxes_seen().clear();
+  bool permanently = false;
+  ButtonMessage question;
+  question.owner = &owner;
+  question.title.assign_wide(u"Delete Folder");
+  question.text.assign_wide(u"Are you sure that you want to delete the directory \"/tmp/x\" and all of its contents?");
+  question.buttons = {String(), String()};
+  question.buttons[0].assign_wide(u"`Yes");
+  question.buttons[1].assign_wide(u"`No");
+  question.default_button = 1;
+  question.checkbox_caption = "Delete permanently";
+  question.checkbox_state = &permanently;
+  EXPECT_EQ(button_message_show(question), 1);
+  EXPECT_EQ(box_checkboxes_seen(), std::vector<std::u16string>{u"Delete permanently"});
 
   // A busy window's Abort button shows its picture too, and the window is
   // a box around its line and its button: two average characters' widths

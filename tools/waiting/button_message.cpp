@@ -59,6 +59,8 @@ int button_message_show(const ButtonMessage& message) {
   box->buttons_add_wide(message.buttons);
   for (size_t i = 0; i < message.button_pictures.size() && i < box->buttons.size(); ++i)
     if (message.button_pictures[i]) box->buttons[i]->picture.set_borrowed(message.button_pictures[i]);
+  if (message.checkbox_caption && message.checkbox_state)
+    box->checkbox_add(message.checkbox_caption, message.checkbox_state, message.checkbox_description);
   // Enter presses the default button.
   if (default_button >= 0 && default_button < static_cast<int>(box->buttons.size())) {
     box->buttons[static_cast<size_t>(default_button)]->default_set(true);

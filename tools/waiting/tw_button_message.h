@@ -26,6 +26,11 @@ struct ButtonMessage {
   std::vector<String> buttons;  // UTF-16, "caption~!~tooltip"
   std::vector<Picture*> button_pictures;  // each button's picture (none past the end or null)
   int default_button = 0;       // the answer when nobody can answer
+  // An optional check box under the text (8-bit caption and balloon text):
+  // the state gives its start and receives its end.
+  const char* checkbox_caption = nullptr;
+  const char* checkbox_description = nullptr;
+  bool* checkbox_state = nullptr;
 };
 
 // Shows the message; the index of the button chosen (0 for the first).
