@@ -26,6 +26,17 @@ namespace {
 
 class BusyUnderX : public X11WindowTest {};
 
+// The whole screen of the display as xwd writes it (through a file); empty
+// when xwd failed.
+std::string busy_screen_image(const std::string& display, const std::string& file) {
+  const std::string command = "xwd -root -silent -display " + display + " > '" + file + "'";
+  if (std::system(command.c_str()) != 0) return std::string();
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
@@ -58,15 +69,7 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   ASSERT_FALSE(line.is_empty());
 
   const std::string shot = root_ + "/busy.xwd";
-  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
-  auto screenshot = [&]() {
-    std::string data;
-    if (std::system(xwd.c_str()) != 0) return data;
-    std::ifstream in(shot, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
+  auto screenshot = [&]() { return busy_screen_image(xvfb_.display, shot); };
   // The dark pixels of the text in the line's rectangle.
   auto text_pixels = [&](const std::string& image, const Rect& r, POINT origin) {
     int found = 0;
@@ -281,7 +284,6 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   // first is, not the black of a part never drawn.
   busy.text_set("Running test cycle 1000000000...");
   const std::string shot = root_ + "/busy-wide.xwd";
-  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
   Rect frame;
   ASSERT_TRUE(busy.screen_rect_get(&frame));
   ASSERT_GT(busy.client_size_get().width, client.width);
@@ -290,15 +292,13 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
        std::chrono::steady_clock::now() < end;) {
     x11_messages_pump();
     message_queue_pump_for(50);
-    if (std::system(xwd.c_str()) != 0) continue;
-    std::ifstream in(shot, std::ios::binary);
-    std::stringstream data;
-    data << in.rdbuf();
+    const std::string image = busy_screen_image(xvfb_.display, shot);
+    if (image.empty()) continue;
     POINT inside{0, 0};
     ClientToScreen(busy.hwnd(), &inside);
     const int y = (frame.top + inside.y) / 2;  // halfway down the caption
-    first = xwd_pixel(data.str(), frame.left + 3, y);
-    last = xwd_pixel(data.str(), frame.right - 3, y);
+    first = xwd_pixel(image, frame.left + 3, y);
+    last = xwd_pixel(image, frame.right - 3, y);
     if (first >= 0 && first == last) break;
   }
   EXPECT_EQ(last, first) << std::hex << "caption colour at the left 0x" << first << ", at the right 0x" << last;
