@@ -256,6 +256,7 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   question.checkbox_caption = "Delete permanently";
   question.checkbox_state = &permanently;
   EXPECT_EQ(button_message_show(question), 1);
+  EXPECT_EQ(box_buttons_seen().size(), 2u);
   EXPECT_EQ(box_checkboxes_seen(), std::vector<std::u16string>{u"Delete permanently"});
 
   // A busy window's Abort button shows its picture too, and the window is
