@@ -2,6 +2,7 @@
 // exit.
 #include "window/tw_framework.h"
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -64,6 +65,7 @@ struct FrameworkState {
   uint32_t wheel_message = 0;
   uint32_t last_input_tick = 0;
   uint32_t last_activity_tick = 0;
+  uint32_t startup_ms = 0;
   std::vector<FrameworkCommandHook> command_hooks;
 };
 
@@ -139,6 +141,7 @@ bool framework_startup(uint32_t flags) {
   FrameworkState& s = fw();
   if (s.started) return true;
   s.started = true;
+  const auto began = std::chrono::steady_clock::now();
   framework_shutting_down_set(false);
   s.instance = GetModuleHandleA(nullptr);
   exception_filter_install(exception_dialog_filter);
@@ -195,6 +198,8 @@ bool framework_startup(uint32_t flags) {
   s.wheel_message = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
 
   s.last_input_tick = s.last_activity_tick = GetTickCount();
+  s.startup_ms = static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
   if (flags & kStartupDocumentsCheck) return documents_folder_check();
   return true;
 }
@@ -217,6 +222,8 @@ void framework_shutdown() {
 }
 
 bool framework_is_started() { return fw().started; }
+
+uint32_t framework_startup_ms() { return fw().startup_ms; }
 
 bool window_system_is_headless() { return std::strcmp(user_presenter()->name(), "headless") == 0; }
 

@@ -189,12 +189,17 @@ void InterfaceEditorWindow::menus_build() {
                                  {"Load O.S. colors", 1603},           {"Load high-quality defaults", 1924},
                                  {"Load medium-quality defaults", 1925}, {"Load low-quality defaults", 1926},
                                  {"Load font face defaults", 1927}};
-  for (const Later& d : kDefaults) defaults->option_add(d.text, d.command);
-  Menu* captions = defaults->submenu_add("Caption buttons", nullptr, 0);
+  for (const Later& d : kDefaults) {
+    // The quality defaults and the font face defaults each stand in a
+    // group of their own.
+    if (d.command == 1924 || d.command == 1927) defaults->separator_add();
+    defaults->option_add(d.text, d.command);
+  }
+  Menu* captions = defaults->submenu_add("Load caption button scheme", nullptr, 0);
   for (const auto& [text, id] : {std::pair{"Window$", 1002}, {"Window$ 3.1", 1004}, {"Tarnwick classic", 1003},
                                  {"X-Windows", 1005}})
     captions->option_add(text, id);
-  Menu* scrolls = defaults->submenu_add("Scrollbar buttons", nullptr, 0);
+  Menu* scrolls = defaults->submenu_add("Load scrollbar button scheme", nullptr, 0);
   for (const auto& [text, id] : {std::pair{"Arrows", 1006}, {"Barbs", 1007}, {"Carets", 1009}, {"Triangles", 1008},
                                  {"Vees", 1919}})
     scrolls->option_add(text, id);

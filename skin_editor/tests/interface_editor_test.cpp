@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "skin_editor/tests/editor_test_support.h"
 #include "storage/tw_ini.h"
@@ -20,6 +21,7 @@
 #include "storage/tw_skin_file.h"
 #include "system/tw_single_instance.h"
 #include "window/tw_window_flags.h"
+#include "window/tests/window_test_access.h"
 
 namespace {
 
@@ -80,6 +82,24 @@ TEST_F(InterfaceEditorTest, OpensOnceFromItsCommandAndClosesWithoutAskingWhenNot
   EXPECT_EQ(interface_editor_open_get(), nullptr);
   EXPECT_FALSE(owner_.is_disabled());
   EXPECT_TRUE(boxes_seen().empty()) << "no question without a change";
+}
+
+// The Defaults menu as the editor's menu bar holds it: its groups apart,
+// and the two button schemes as submenus that say what they load.
+TEST_F(InterfaceEditorTest, TheDefaultsMenuGroupsItsEntriesAndNamesTheSchemes) {
+  open_with([&](InterfaceEditorWindow& w) {
+    Menu* defaults = WindowTestAccess::menu_bar_menu_get(&w, 1);
+    ASSERT_NE(defaults, nullptr);
+    std::vector<std::string> items;
+    for (int i = 0; i < defaults->count(); ++i) {
+      MenuOption* o = defaults->at(i);
+      items.push_back(o->is_separator() ? "-" : std::string(o->text_get()) + (o->submenu ? " >" : ""));
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"Load familiar Skin", "Load all default settings", "Load O.S. colors", "-",
+                                               "Load high-quality defaults", "Load medium-quality defaults",
+                                               "Load low-quality defaults", "-", "Load font face defaults",
+                                               "Load caption button scheme >", "Load scrollbar button scheme >"}));
+  });
 }
 
 TEST_F(InterfaceEditorTest, TheTitleNamesTheSkinFile) {

@@ -98,6 +98,8 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
 }
 
 void BusyWindow::create_controls() {
+  // refit sizes the window to its content; the layout only places it.
+  layout_flags_set(ArrangeFlag::None);
   text.window_set(this);
   if (abort_button) abort_button->window_set(this);
   layout_edit().entries_add({{&text, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
@@ -121,7 +123,19 @@ void BusyWindow::text_set_wide(const char16_t* text_w) {
 
 void BusyWindow::refit() {
   if (!hwnd()) return;
-  int margin = font_units_to_pixels(kBusyMarginUnits, this);
+  // The margins are average characters' widths (text units) on every side.
+  // The layout puts a gap above the content and at its sides, and adds the
+  // window's margins (interface units): they make up the rest, so that
+  // the content stands as far from each edge as the size below counts.
+  const int margin = static_cast<int>(text_units_to_pixels(kBusyMarginUnits) + 0.5);
+  const int gap = gap_get();
+  const double unit = font_units_to_pixels(100.0, this) / 100.0;
+  if (unit > 0) {
+    Margins m;
+    m.left = m.right = m.top = std::max(0, margin - gap) / unit;
+    m.bottom = margin / unit;
+    margins_set(m);
+  }
   int width = static_cast<int>(text.natural_width_get() * text_scale_x) + 2 * margin;
   int height = static_cast<int>(text.natural_height_get(width) * text_scale_y) + 2 * margin;
   if (minimum_width > 0) width = std::max(width, font_units_to_pixels(minimum_width, this));
@@ -217,9 +231,18 @@ BusyWindow* busy_global() { return g_busy; }
 bool abort_prompt_show(WindowBase* owner, const char* question) {
   // While the session ends nobody is asked.
   if (session_ending_get()) return true;
-  String text = busy_wide_of(question && *question ? question : "Abort the operation?");
+  ButtonMessage message;
+  message.owner = owner;
+  message.picture = &g_picture_abort;
+  message.title.assign_wide(u"Abort?");
+  message.text = busy_wide_of(question && *question ? question : "Abort the operation?");
+  for (const char16_t* button : {u"`Resume~!~Continue the operation without aborting.", u"`Abort~!~Abort the operation."}) {
+    String spec;
+    spec.assign_wide(button);
+    message.buttons.push_back(spec);
+  }
+  message.button_pictures = {&g_picture_resume, &g_picture_abort};
   // Resume is the answer nobody gives: headless the operation goes on.
-  return button_message_show(owner, nullptr, u"Abort?", text,
-                             {u"`Resume~!~Continue the operation without aborting.", u"`Abort~!~Abort the operation."},
-                             0) == 1;
+  message.default_button = 0;
+  return button_message_show(message) == 1;
 }
