@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_window/main_window.h"
 #include "controls/layout/tw_interface_units.h"
 #include "controls/services/tw_control_services.h"
+#include "draw/tw_picture_globals.h"
 #include "dulm/tw_page_dulmer.h"
 #include "platform/tests/private_bus.h"
 #include "platform/tests/stand_in_logind.h"
@@ -25,6 +27,7 @@
 #include "window/tests/window_test_support.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_keys.h"
+#include "window/tw_menu.h"
 
 namespace {
 
@@ -99,6 +102,37 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
                                                "Error|The path cannot be left blank."}));
   EXPECT_EQ(w.current_operation(), kCommandNone);
   w.project_close(ProjectCloseFlag::NoHistory);
+}
+
+// The Help menu's standard entries and File's Exit are the framework's
+// entries, each with its picture; the product's own Tutorial has none.
+TEST_F(MainWindowTest, TheStandardMenuEntriesCarryTheirPictures) {
+  MainWindow w;
+  ASSERT_TRUE(w.window_show(true));
+  std::vector<std::pair<std::string, Picture*>> seen;
+  for (int i = 0; Menu* menu = WindowTestAccess::menu_bar_menu_get(&w, i); ++i) {
+    const std::string title = menu->title.c_str();
+    if (title != "&Help" && title != "&File") continue;
+    for (int j = 0; j < menu->count(); ++j) {
+      const MenuOption* option = menu->at(j);
+      if (option->command == kCommandExit || title == "&Help") seen.emplace_back(option->text_get(), option->picture);
+    }
+  }
+  const std::vector<std::pair<std::string, Picture*>> expected = {
+      {"E&xit\tCtrl+F4", &g_picture_exit},
+      {"&Help\tF1", &g_picture_help},
+      {"Tutorial", nullptr},
+      {"&About", &g_picture_about},
+      {"View revision history", &g_picture_revision_history},
+      {"Contact us", &g_picture_contact},
+      {"&Check for update", &g_picture_update},
+      {"Vostrelin website", &g_picture_website},
+  };
+  EXPECT_EQ(seen, expected);
+  for (const auto& [text, picture] : seen) {
+    if (picture) EXPECT_FALSE(picture->is_empty()) << text;
+  }
+  w.close(CloseFlag::Forced);
 }
 
 // Replicate keeps the system awake while it runs (logind's inhibitor, a
