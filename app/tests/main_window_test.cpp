@@ -27,7 +27,6 @@
 #include "window/tests/window_test_support.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_keys.h"
-#include "window/tw_menu.h"
 
 namespace {
 
@@ -109,15 +108,7 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
 TEST_F(MainWindowTest, TheStandardMenuEntriesCarryTheirPictures) {
   MainWindow w;
   ASSERT_TRUE(w.window_show(true));
-  std::vector<std::pair<std::string, Picture*>> seen;
-  for (int i = 0; Menu* menu = WindowTestAccess::menu_bar_menu_get(&w, i); ++i) {
-    const std::string title = menu->title.c_str();
-    if (title != "&Help" && title != "&File") continue;
-    for (int j = 0; j < menu->count(); ++j) {
-      const MenuOption* option = menu->at(j);
-      if (option->command == kCommandExit || title == "&Help") seen.emplace_back(option->text_get(), option->picture);
-    }
-  }
+  const auto seen = WindowTestAccess::menu_bar_pictures(&w, "&Help", {kCommandExit});
   const std::vector<std::pair<std::string, Picture*>> expected = {
       {"E&xit\tCtrl+F4", &g_picture_exit},
       {"&Help\tF1", &g_picture_help},

@@ -38,7 +38,6 @@
 #include "window/tw_message_box_hook.h"
 #include "draw/tw_picture_globals.h"
 #include "window/tests/window_test_access.h"
-#include "window/tw_menu.h"
 #include "window/tw_window_flags.h"
 
 namespace {
@@ -163,15 +162,7 @@ TEST_F(HelpWindowUnderX, TheIconAndTheAboutWindowFromTheHelpMenu) {
     EXPECT_EQ(icon.rfind("_NET_WM_ICON(CARDINAL) = ", 0), 0u) << icon;
 
     // The framework's standard entries of its menus carry their pictures.
-    std::vector<std::pair<std::string, Picture*>> entries;
-    for (int i = 0; Menu* menu = WindowTestAccess::menu_bar_menu_get(&w, i); ++i) {
-      const std::string title = menu->title.c_str();
-      for (int j = 0; j < menu->count(); ++j) {
-        const MenuOption* option = menu->at(j);
-        if (option->command == kHelpCommandPrint || option->command == kCommandExit || title == "&Help")
-          entries.emplace_back(option->text_get(), option->picture);
-      }
-    }
+    const auto entries = WindowTestAccess::menu_bar_pictures(&w, "&Help", {kHelpCommandPrint, kCommandExit});
     EXPECT_EQ(entries, (std::vector<std::pair<std::string, Picture*>>{{"&Print", &g_picture_print},
                                                                       {"E&xit\tCtrl+F4", &g_picture_exit},
                                                                       {"&About", &g_picture_about},

@@ -23,7 +23,6 @@
 #include "storage/tw_skin_file.h"
 #include "system/tw_single_instance.h"
 #include "window/tests/window_test_access.h"
-#include "window/tw_menu.h"
 #include "window/tw_window_flags.h"
 
 namespace {
@@ -105,14 +104,7 @@ TEST_F(InterfaceEditorTest, TheTitleNamesTheSkinFile) {
 // pictures: File's Exit and the Help menu.
 TEST_F(InterfaceEditorTest, TheStandardMenuEntriesCarryTheirPictures) {
   open_with([&](InterfaceEditorWindow& w) {
-    std::vector<std::pair<std::string, Picture*>> seen;
-    for (int i = 0; Menu* menu = WindowTestAccess::menu_bar_menu_get(&w, i); ++i) {
-      const std::string title = menu->title.c_str();
-      for (int j = 0; j < menu->count(); ++j) {
-        const MenuOption* option = menu->at(j);
-        if (option->command == kCommandExit || title == "&Help") seen.emplace_back(option->text_get(), option->picture);
-      }
-    }
+    const auto seen = WindowTestAccess::menu_bar_pictures(&w, "&Help", {kCommandExit});
     const std::vector<std::pair<std::string, Picture*>> expected = {
         {"E&xit\tCtrl+F4", &g_picture_exit},
         {"&Help\tF1", &g_picture_help},
