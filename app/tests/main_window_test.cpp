@@ -121,7 +121,9 @@ TEST_F(MainWindowTest, TheStandardMenuEntriesCarryTheirPictures) {
   };
   EXPECT_EQ(seen, expected);
   for (const auto& [text, picture] : seen) {
-    if (picture) EXPECT_FALSE(picture->is_empty()) << text;
+    if (picture) {
+      EXPECT_FALSE(picture->is_empty()) << text;
+    }
   }
   w.close(CloseFlag::Forced);
 }
