@@ -16,6 +16,7 @@
 #include "draw/tw_print.h"
 #include "draw/tw_shape.h"
 #include "draw/tw_skin_table.h"
+#include "draw/tw_surface_objects.h"
 #include "net/tw_crash_report_send.h"
 #include "net/tw_ssl.h"
 #include "platform/crash.h"
@@ -165,6 +166,9 @@ bool framework_startup(uint32_t flags) {
   hooks.screen_dpi_y = hook_screen_dpi_y;
   hooks.error_box = hook_error_box;
   printer_error_hook_set(hook_printer_error);
+  // A pen, brush or region the system cannot make says, once, that its
+  // resources are low.
+  low_resources_warning_hook_set(low_resources_warning);
   hooks.key_bind = [](uint32_t key, uint32_t key_flags, int command) { key_binding_add(key, key_flags, command); };
   // The skin's colours are read into the drawing layer's surfaces.
   skin_table_install();
@@ -209,6 +213,7 @@ void framework_shutdown() {
   if (!s.started) return;
   framework_shutting_down_set(true);
   printer_error_hook_set(nullptr);
+  low_resources_warning_hook_set(nullptr);
   ipc_listen_stop();
   screen_canvas_release();
   taskbar_list_release();
