@@ -17,7 +17,7 @@
 namespace {
 
 // The self diagnostics over the window: the cycle count in a busy window
-// whose Abort ends the cycles, messages in boxes.
+// whose Abort (or Escape) ends the cycles at once, messages in boxes.
 class MainWindowDiagnosticsDisplay : public SelfDiagnosticsDisplay {
  public:
   explicit MainWindowDiagnosticsDisplay(MainWindow* owner) : owner_(owner) {}
@@ -25,9 +25,12 @@ class MainWindowDiagnosticsDisplay : public SelfDiagnosticsDisplay {
   bool cycle_show(int cycle) override {
     char text[64];
     std::snprintf(text, sizeof text, "Running test cycle %d...", cycle);
-    busy_.show(owner_, "Self-Diagnostics", text, BusyFlag::AbortButton);
+    busy_.show(owner_, "Self-Diagnostics", text, BusyFlag::AbortButton | BusyFlag::AbortAtOnce);
     message_queue_pump();
-    return !busy_.aborted() && WindowBase::is_alive(owner_);
+    const bool go_on = !busy_.aborted() && WindowBase::is_alive(owner_);
+    // Ended: the busy window goes before the closing message shows.
+    if (!go_on && busy_.hwnd()) busy_.close(CloseFlag::None);
+    return go_on;
   }
   void message_show(const String& text) override {
     if (WindowBase::is_alive(owner_)) owner_->message_box(text.c_str(), "Self-Diagnostics");

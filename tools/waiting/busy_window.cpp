@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "draw/tw_canvas_units.h"
+#include "draw/tw_picture_globals.h"
 #include "storage/tw_path.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_thread.h"
@@ -9,6 +10,7 @@
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_button_message.h"
 #include "window/tw_framework.h"
+#include "window/tw_keys.h"
 
 namespace {
 
@@ -26,7 +28,12 @@ String busy_wide_of(const char* text) {
 
 }  // namespace
 
-BusyWindow::BusyWindow() { created_tick = tick_count_deadline(0); }
+BusyWindow::BusyWindow() {
+  created_tick = tick_count_deadline(0);
+  // The Abort button's underlined letter goes with Alt, as in the
+  // desktop's dialogs.
+  hotkey_modifiers_set(KeyModifier::Alt);
+}
 
 BusyWindow::~BusyWindow() {
   if (g_busy == this) g_busy = nullptr;
@@ -56,10 +63,15 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
   if (window_system_is_headless()) return;
   text.text_set_wide(text_wide_.w_str());
   if (flags.has(BusyFlag::AbortButton)) {
+    // Abort is the one thing to do here: it has the focus and is the
+    // default button (Return and Space press it), Alt+A presses it, and
+    // Escape asks for it (window_key below).
     abort_button = std::make_unique<ButtonControl>();
-    abort_button->caption.assign_wide(u"Abort");
+    abort_button->text_set_wide(u"`Abort");
     abort_button->balloon_edit().text.assign_wide(u"Abort the operation.");
-    abort_button->commands.main = 17000;
+    abort_button->picture.set_borrowed(&g_picture_abort);
+    abort_button->commands.main = kCommandAbort;
+    abort_button->default_set(true);
   } else {
     abort_button.reset();
   }
@@ -77,6 +89,10 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
   } else {
     WindowBase::show(true);
     if (take_focus) bring_to_front();
+  }
+  if (abort_button && WindowBase::is_alive(this) && hwnd()) {
+    focus_default_set(abort_button.get());
+    if (take_focus) abort_button->focus_request();
   }
   message_queue_pump_without_input();
 }
@@ -146,8 +162,16 @@ void BusyWindow::aborted_set(bool on) {
   if (aborted_out) *aborted_out = on;
 }
 
+bool BusyWindow::window_key(const KeyEvent& event) {
+  if (abort_button && abort_button->is_usable() && event.key == kKeyEsc && event.modifiers == KeyModifier::None) {
+    command(kCommandAbort);
+    return true;
+  }
+  return Window::window_key(event);
+}
+
 void BusyWindow::command(int id) {
-  if (id == 17000) {
+  if (id == kCommandAbort) {
     abort_request();
     return;
   }
@@ -157,7 +181,10 @@ void BusyWindow::command(int id) {
 void BusyWindow::timer(uint32_t id) {
   if (id == kTimerBusyDelay) {
     timer_kill(kTimerBusyDelay);
-    if (hwnd() && (!IsWindowVisible(hwnd()) || is_iconic())) WindowBase::show(true);
+    if (hwnd() && (!IsWindowVisible(hwnd()) || is_iconic())) {
+      WindowBase::show(true);
+      if (WindowBase::is_alive(this) && abort_button) abort_button->focus_request();
+    }
     if (wait_cursor_held) {
       wait_cursor_end();
       wait_cursor_held = false;
