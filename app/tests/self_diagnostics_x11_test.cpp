@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/main_window/main_window.h"
-#include "core/tw_codepage_convert.h"
+#include "app/tests/replicate_test_support.h"
 #include "draw/tw_picture_globals.h"
 #include "platform/tests/xwd_image.h"
 #include "tools/waiting/tw_busy_window.h"
@@ -36,12 +36,6 @@ DiagnosticsSeen& diagnostics_seen() {
   return seen;
 }
 
-std::string diagnostics_utf8(const String& wide) {
-  String narrow;
-  wide_string_to_multibyte(wide, &narrow, 65001, "?", 0);
-  return narrow.c_str() ? narrow.c_str() : "";
-}
-
 // A timer's tick while the command pumps: the busy window's text is noted
 // each time it changed; from the third cycle on the window is photographed
 // and Escape pressed in it.
@@ -50,7 +44,7 @@ void diagnostics_tick(ProbeWindow*, uint32_t) {
   HWND handle = FindWindowA(nullptr, "Self-Diagnostics");
   auto* busy = handle ? dynamic_cast<BusyWindow*>(window_from_hwnd(handle)) : nullptr;
   if (!busy || seen.ended) return;
-  std::string text = diagnostics_utf8(busy->text_get());
+  std::string text = replicate_test::utf8(busy->text_get());
   if (seen.texts.empty() || seen.texts.back() != text) seen.texts.push_back(text);
   seen.icon = busy->caption_state().icon_picture;
   // The cycle's number, however the text puts it.
