@@ -362,9 +362,13 @@ TEST_F(TableFiles, HtmlExportShowsTheBusyDotsOverItsWindowUnlessToldNot) {
                                                nullptr, c.flags, 2, 2),
               c.written);
     ASSERT_EQ(services.overlays_begun.size(), c.dots);
-    if (c.dots) EXPECT_EQ(services.overlays_begun[0], &w);
+    if (c.dots) {
+      EXPECT_EQ(services.overlays_begun[0], &w);
+    }
     EXPECT_EQ(services.overlays_ended, services.overlays_begun);
-    if (c.written) EXPECT_TRUE(read(c.file) == std::string(expected.c_str(), static_cast<size_t>(expected.length)));
+    if (c.written) {
+      EXPECT_TRUE(read(c.file) == std::string(expected.c_str(), static_cast<size_t>(expected.length)));
+    }
   }
   w.window_switches().progress_suppressed = false;
   table.window_set(nullptr);

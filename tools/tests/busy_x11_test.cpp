@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,6 +42,39 @@ std::string busy_screen_image(const std::string& display, const std::string& fil
   return s.str();
 }
 
+// The dark pixels (text) of the image in a rectangle of a window whose
+// client area starts at origin on the screen.
+int busy_dark_pixels(const std::string& image, const Rect& r, POINT origin) {
+  int found = 0;
+  for (int y = r.top; y <= r.bottom; ++y)
+    for (int x = r.left; x <= r.right; ++x) {
+      const int64_t pixel = xwd_pixel(image, origin.x + x, origin.y + y);
+      if (pixel >= 0 && ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) ++found;
+    }
+  return found;
+}
+
+// Lets the messages through until seen() answers yes: the X server shows
+// the painting a moment after it was made. Whether it did in time.
+bool busy_screen_wait(const std::function<bool()>& seen) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);;) {
+    x11_messages_pump();
+    message_queue_pump_for(50);
+    if (seen()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+  }
+}
+
+// The window the tests work over: captioned, shown, its client area of the
+// size given.
+bool busy_owner_open(Window& owner, Size client) {
+  owner.title_set("Pravix");
+  if (!owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return false;
+  owner.client_size_set(client);
+  x11_messages_pump();
+  return true;
+}
+
 TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
@@ -49,10 +83,7 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   // test puts the headless presenter back); it is not ours to free.
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  owner.client_size_set(Size(600, 400));
-  x11_messages_pump();
+  ASSERT_TRUE(busy_owner_open(owner, Size(600, 400)));
 
   BusyWindow* busy = busy_open(&owner, "Connecting", "Connecting to ftp.example.com...", BusyFlag::None, nullptr);
   ASSERT_NE(busy, nullptr);
@@ -74,41 +105,16 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
 
   const std::string shot = root_ + "/busy.xwd";
   auto screenshot = [&]() { return busy_screen_image(xvfb_.display, shot); };
-  // The dark pixels of the text in the line's rectangle.
-  auto text_pixels = [&](const std::string& image, const Rect& r, POINT origin) {
-    int found = 0;
-    for (int y = r.top; y <= r.bottom; ++y)
-      for (int x = r.left; x <= r.right; ++x) {
-        const int pixel = xwd_pixel(image, origin.x + x, origin.y + y);
-        if (pixel >= 0 && ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) ++found;
-      }
-    return found;
-  };
   POINT origin{0, 0};
   ClientToScreen(busy->hwnd(), &origin);
-  // The X server shows the painting a moment after it was made.
-  std::string image;
-  bool shown = false;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-       !shown && std::chrono::steady_clock::now() < end;) {
-    x11_messages_pump();
-    message_queue_pump_for(50);
-    image = screenshot();
-    shown = text_pixels(image, line, origin) > 20;
-  }
-  EXPECT_TRUE(shown) << "no text in the busy window";
+  EXPECT_TRUE(busy_screen_wait([&] { return busy_dark_pixels(screenshot(), line, origin) > 20; }))
+      << "no text in the busy window";
 
   busy_close();
   x11_messages_pump();
   message_queue_pump_for(100);
   owner.invalidate();
-  bool gone = false;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-       !gone && std::chrono::steady_clock::now() < end;) {
-    x11_messages_pump();
-    message_queue_pump_for(50);
-    gone = text_pixels(screenshot(), line, origin) == 0;
-  }
+  const bool gone = busy_screen_wait([&] { return busy_dark_pixels(screenshot(), line, origin) == 0; });
   EXPECT_TRUE(gone) << "the busy window's text stays on the screen";
   owner.close(CloseFlag::None);
 }
@@ -121,10 +127,7 @@ TEST_F(BusyUnderX, TheBusyDotsShowOverAWindowsControlsAndGo) {
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  owner.client_size_set(Size(420, 320));
-  x11_messages_pump();
+  ASSERT_TRUE(busy_owner_open(owner, Size(420, 320)));
   Rect client;
   owner.client_area_canvas_get(&client);
   TableControl table;
@@ -164,42 +167,21 @@ TEST_F(BusyUnderX, TheBusyDotsShowOverAWindowsControlsAndGo) {
     return found;
   };
   std::string image;
-  bool shown = false;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-       !shown && std::chrono::steady_clock::now() < end;) {
-    x11_messages_pump();
-    message_queue_pump_for(50);
+  EXPECT_TRUE(busy_screen_wait([&] {
     image = busy_screen_image(xvfb_.display, shot);
-    shown = dot_pixels(image) > 50;
-  }
-  EXPECT_TRUE(shown) << "no busy dots on the screen";
-  // The rows of the table show around the dots.
-  int dark = 0;
-  for (int y = client.top; y <= client.bottom; ++y)
-    for (int x = client.left; x < square.left; ++x) {
-      const int64_t pixel = xwd_pixel(image, origin.x + x, origin.y + y);
-      if (pixel >= 0 && ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) ++dark;
-    }
-  EXPECT_GT(dark, 50) << "no table text beside the dots";
+    return dot_pixels(image) > 50;
+  })) << "no busy dots on the screen";
+  // The rows of the table show beside the dots.
+  EXPECT_GT(busy_dark_pixels(image, Rect(client.left, client.top, square.left - 1, client.bottom), origin), 50)
+      << "no table text beside the dots";
   xwd_png_write(image, origin.x + client.left, origin.y + client.top, origin.x + client.right,
                 origin.y + client.bottom, std::string(PRAVIX_TOOLS_BINARY_DIR) + "/busy_dots_under_x.png");
   // The window's timer moves them on.
   const double phase = dots.total;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-       dots.total < phase + 0.05 && std::chrono::steady_clock::now() < end;) {
-    x11_messages_pump();
-    message_queue_pump_for(50);
-  }
-  EXPECT_GE(dots.total, phase + 0.05);
+  EXPECT_TRUE(busy_screen_wait([&] { return dots.total >= phase + 0.05; })) << "the dots stand still";
 
   dots.unplace();
-  bool gone = false;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-       !gone && std::chrono::steady_clock::now() < end;) {
-    x11_messages_pump();
-    message_queue_pump_for(50);
-    gone = dot_pixels(busy_screen_image(xvfb_.display, shot)) == 0;
-  }
+  const bool gone = busy_screen_wait([&] { return dot_pixels(busy_screen_image(xvfb_.display, shot)) == 0; });
   EXPECT_TRUE(gone) << "the busy dots stay on the screen";
   table.window_set(nullptr);
   owner.close(CloseFlag::None);
