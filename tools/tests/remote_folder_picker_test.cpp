@@ -55,6 +55,8 @@ struct PickerRun {
   std::vector<std::u16string> focused_paths;
   std::u16string question;
   bool ok_enabled_without_focus = true;
+  std::vector<std::u16string> boxes;     // caption|text of the boxes shown
+  std::vector<std::u16string> branches;  // the tree's main level
 };
 PickerRun& picker_run() {
   static PickerRun r;
@@ -93,6 +95,23 @@ int32_t picker_drive(RemoteFolderPicker& p) {
   return Dialog::kExitOk;
 }
 
+// Create Folder with a name the server refuses: the report says that the
+// server refused and why, and no branch is left behind.
+int32_t picker_refused_create(RemoteFolderPicker& p) {
+  PickerRun& run = picker_run();
+  boxes_seen().clear();
+  picker_click(p, p.create_button);
+  Control* editor = p.tree->rename_editor_get();
+  if (!editor) return Dialog::kExitCancel;
+  static_cast<Editbox*>(editor)->text_set("refused one");
+  p.key_route(kKeyEnter, 0);
+  run.after_create = folders_under(run.root);
+  for (const BoxSeen& box : boxes_seen()) run.boxes.push_back(box.caption + u"|" + box.text);
+  for (const TreeBranchTable::Entry* e = p.tree->main_branches().oldest; e; e = e->next)
+    run.branches.push_back(pb_units(e->value.name));
+  return Dialog::kExitCancel;
+}
+
 class RemotePickerTest : public WindowTest {
  protected:
   void SetUp() override {
@@ -101,7 +120,7 @@ class RemotePickerTest : public WindowTest {
       if (test_servers::server_required()) FAIL() << "vsftpd is not installed";
       GTEST_SKIP() << "vsftpd is not installed";
     }
-    server_ = std::make_unique<test_servers::Vsftpd>();
+    server_ = std::make_unique<test_servers::Vsftpd>("", "", test_servers::ServerTls::kTls13, "{*refused*}");
     ASSERT_NE(server_->port, 0);
     ftp_.login_set("127.0.0.1", "anonymous", "");
     ftp_.control.remote_port = server_->port;
@@ -150,6 +169,29 @@ TEST_F(RemotePickerTest, ThreeLevelsOpenedAFolderCreatedAndDeletedTheServerMatch
   String chosen;
   picker.selected_path_get(chosen);
   EXPECT_EQ(pb_units(chosen), base + u"/alpha/beta/gamma");
+}
+
+TEST_F(RemotePickerTest, AFolderTheServerRefusesIsReportedAsRefusedWithItsReason) {
+  const std::string root = server_->root;
+  fs::create_directories(root + "/site");
+  picker_run() = PickerRun();
+  picker_run().root = root;
+  remote_folder_picker_hook_set(picker_refused_create);
+  RemoteFolderPicker picker(ftp_);
+  String none;
+  EXPECT_FALSE(picker.run(nullptr, none));
+  EXPECT_EQ(picker_run().after_create, (std::vector<std::string>{"site"}));
+  EXPECT_EQ(picker_run().branches, (std::vector<std::u16string>{u"site"})) << "the refused folder's branch stayed";
+  ASSERT_EQ(picker_run().boxes.size(), 1u);
+  const std::u16string& box = picker_run().boxes[0];
+  const std::u16string expected = u"Error|An FTP error occurred.\r\nThe server refused to create the folder \"" +
+                                  pb_u16(root) + u"/refused one\": 550 Permission denied.\r\n\r\n"
+                                  u"Error code 17: Folder doesn't exist\r\n\r\n>MKD " + pb_u16(root) +
+                                  u"/refused one\r\n550 Permission denied.\r\n";
+  String shown = pb_wide(box);
+  String narrow;
+  wide_string_to_multibyte(shown, &narrow, 65001, "?", 0);
+  EXPECT_EQ(box.substr(0, expected.size()), expected) << narrow.c_str();
 }
 
 TEST_F(RemotePickerTest, AnInitialPathOpensAsFarAsItExistsAndTheRootIsNeverChanged) {
