@@ -40,10 +40,9 @@ void report_box_show(WindowBase* owner, const String& text_wide, const String& t
 
 void report_box_show_wide(WindowBase* owner, Picture* picture, const String& title_wide, const String& text_wide,
                           const String& detail_wide) {
-  if (message_box_handler_get()) {
+  if (!presenter_is_headless() && message_box_handler_get()) {
     // The framework's report window: framed, sized to the screen, its
-    // details in a box that scrolls and can be copied (headless, written
-    // to standard output).
+    // details in a box that scrolls and can be copied.
     MessageBoxRequest request;
     request.kind = MessageBoxKind::Report;
     request.owner = WindowBase::is_alive(owner) ? owner : nullptr;

@@ -55,7 +55,7 @@ struct PickerRun {
   std::vector<std::u16string> focused_paths;
   std::u16string question;
   bool ok_enabled_without_focus = true;
-  std::vector<std::u16string> boxes;     // caption|text of the boxes shown
+  std::string report;                    // the report written (UTF-8)
   std::vector<std::u16string> branches;  // the tree's main level
 };
 PickerRun& picker_run() {
@@ -96,17 +96,18 @@ int32_t picker_drive(RemoteFolderPicker& p) {
 }
 
 // Create Folder with a name the server refuses: the report says that the
-// server refused and why, and no branch is left behind.
+// server refused and why (headless it is written to standard output), and
+// no branch is left behind.
 int32_t picker_refused_create(RemoteFolderPicker& p) {
   PickerRun& run = picker_run();
-  boxes_seen().clear();
   picker_click(p, p.create_button);
   Control* editor = p.tree->rename_editor_get();
   if (!editor) return Dialog::kExitCancel;
   static_cast<Editbox*>(editor)->text_set("refused one");
+  testing::internal::CaptureStdout();
   p.key_route(kKeyEnter, 0);
+  run.report = testing::internal::GetCapturedStdout();
   run.after_create = folders_under(run.root);
-  for (const BoxSeen& box : boxes_seen()) run.boxes.push_back(box.caption + u"|" + box.text);
   for (const TreeBranchTable::Entry* e = p.tree->main_branches().oldest; e; e = e->next)
     run.branches.push_back(pb_units(e->value.name));
   return Dialog::kExitCancel;
@@ -182,16 +183,10 @@ TEST_F(RemotePickerTest, AFolderTheServerRefusesIsReportedAsRefusedWithItsReason
   EXPECT_FALSE(picker.run(nullptr, none));
   EXPECT_EQ(picker_run().after_create, (std::vector<std::string>{"site"}));
   EXPECT_EQ(picker_run().branches, (std::vector<std::u16string>{u"site"})) << "the refused folder's branch stayed";
-  ASSERT_EQ(picker_run().boxes.size(), 1u);
-  const std::u16string& box = picker_run().boxes[0];
-  const std::u16string expected = u"Error|An FTP error occurred.\r\nThe server refused to create the folder \"" +
-                                  pb_u16(root) + u"/refused one\": 550 Permission denied.\r\n\r\n"
-                                  u"Error code 17: Folder doesn't exist\r\n\r\n>MKD " + pb_u16(root) +
-                                  u"/refused one\r\n550 Permission denied.\r\n";
-  String shown = pb_wide(box);
-  String narrow;
-  wide_string_to_multibyte(shown, &narrow, 65001, "?", 0);
-  EXPECT_EQ(box.substr(0, expected.size()), expected) << narrow.c_str();
+  const std::string expected = "Error\nAn FTP error occurred.\r\nThe server refused to create the folder \"" + root +
+                               "/refused one\": 550 Permission denied.\r\n\r\nError code 17: Folder doesn't exist\r\n\r\n"
+                               ">MKD " + root + "/refused one\r\n550 Permission denied.\r\n";
+  EXPECT_EQ(picker_run().report.substr(0, expected.size()), expected) << picker_run().report;
 }
 
 TEST_F(RemotePickerTest, AnInitialPathOpensAsFarAsItExistsAndTheRootIsNeverChanged) {
