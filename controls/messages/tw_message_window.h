@@ -210,7 +210,6 @@ class MessageWindow : public Window {
   // ---- Behaviour (messages/message_input.cpp) ----
   // What Ctrl+C and "Copy message text" put on the clipboard: the message.
   virtual String copy_text() const;
-  // ---- Behaviour (messages/message_input.cpp) ----
   // The window's last stop of a button's click: the box ends with it.
   bool button_pressed(ButtonControl* button) override;
   bool key_down_hook(int32_t key, int32_t key_flags) override;
