@@ -69,7 +69,9 @@ class ReplicateReportUnderX : public JourneyDesktopTest {
     const test_servers::ServedUser user = test_servers::served_user(false);
     const std::string www = server.root + "/www", ro = www + "/ro";
     std::filesystem::create_directories(ro);
-    if (::geteuid() == 0) ASSERT_EQ(::chown(www.c_str(), user.uid, user.gid), 0);
+    if (::geteuid() == 0) {
+      ASSERT_EQ(::chown(www.c_str(), user.uid, user.gid), 0);
+    }
     ASSERT_EQ(::chmod(ro.c_str(), 0555), 0);
 
     for (const char* page : {"a.html", "b.html", "c.html"}) put(std::string("out/") + page, page);
@@ -89,13 +91,7 @@ class ReplicateReportUnderX : public JourneyDesktopTest {
     ASSERT_NE(main, 0u) << "the project did not open: " << last_run_.err;
     settle();
     keys("F7");
-    // The list of the changed files, the wide "Replicate" window.
-    XObserver::Id list = 0;
-    for (int i = 0; i < 1800 && list == 0; ++i) {
-      for (XObserver::Id id : windows_named("Replicate"))
-        if (rect_of(id).width > 450) list = id;
-      if (list == 0) settle(100);
-    }
+    XObserver::Id list = replicate_list_wait();
     if (list == 0) shot("-no-list");
     ASSERT_NE(list, 0u) << "no Replicate list: " << last_run_.err;
     settle();
