@@ -75,11 +75,13 @@ void parameter_clean(String& p) {
 }
 
 // A Linux path the shell handed over that the command line did not turn
-// into a drive path (it names nothing yet): "/home/ann/out".
+// into a drive path (it names nothing yet): "/home/ann/out"; or a relative
+// one whose first name begins with "-": "-x/in". Both begin like a switch,
+// but no switch holds a "/" after its first character.
 bool linux_path_is(const String& token) {
   const char16_t* p = token.w_str();
   int n = token.length_wide();
-  if (n < 2 || p[0] != u'/') return false;
+  if (n < 2 || (p[0] != u'/' && p[0] != u'-')) return false;
   for (int i = 1; i < n; ++i)
     if (p[i] == u'/') return true;
   return false;
@@ -118,39 +120,6 @@ void command_line_error(const char* text) { console_box("Error", text); }
 // names nothing, and would otherwise be taken as the current folder.
 bool parameter_blank(const String& parameter) { return parameter.length == 0; }
 
-// A folder parameter in its full drive form, as the shell may give it:
-// relative or absolute, with "/" or "\" between names, with a trailing
-// separator, "." or "..": "site/public/" in C:\work is C:\work\site\public.
-void folder_parameter_resolve(String& folder) {
-  folder.replace_wchar(u'/', u'\\');
-  if (!path_is_absolute_w(folder.w_str())) path_from_current_folder_w(&folder);
-  const char16_t* p = folder.w_str();
-  int n = folder.length_wide();
-  if (n < 2 || p[1] != u':') return;
-  std::u16string out(p, 2);
-  std::vector<size_t> starts;  // where each name of out begins (its "\")
-  int i = 2;
-  while (i < n) {
-    while (i < n && p[i] == u'\\') ++i;
-    int start = i;
-    while (i < n && p[i] != u'\\') ++i;
-    int length = i - start;
-    if (length == 0 || (length == 1 && p[start] == u'.')) continue;
-    if (length == 2 && p[start] == u'.' && p[start + 1] == u'.') {
-      if (!starts.empty()) {
-        out.resize(starts.back());
-        starts.pop_back();
-      }
-      continue;
-    }
-    starts.push_back(out.size());
-    out.push_back(u'\\');
-    out.append(p + start, static_cast<size_t>(length));
-  }
-  if (out.size() == 2) out.push_back(u'\\');
-  folder.assign_wide(out.data(), static_cast<int>(out.size()));
-}
-
 // The log of the run under way (null: none, or quiet), for a fatal error.
 Streng* g_run_log = nullptr;
 
@@ -175,7 +144,7 @@ int folders_dulm_batch(PravixCommandLine& c) {
   for (int i = 0; i < 2; ++i) {
     folders[i] = c.parameters[static_cast<size_t>(i)];
     parameter_clean(folders[i]);
-    folder_parameter_resolve(folders[i]);
+    folders[i] = command_line_path_resolve(folders[i]);
   }
   const char16_t* subjects[2] = {u"The Input Folder \"", u"The Output Folder \""};
   for (int i = 0; i < 2; ++i) {
@@ -228,9 +197,7 @@ String project_parameter_resolve(const String& parameter) {
   String path = parameter;
   path.trim_left_whitespace_wide();
   path.trim_right_whitespace_wide();
-  path.replace_wchar(u'/', u'\\');
-  if (!path_is_absolute_w(path.w_str())) path_from_current_folder_w(&path);
-  return path;
+  return command_line_path_resolve(path);
 }
 
 // /mp: the project opened in the main window and dulmed as its Dulm
@@ -305,6 +272,59 @@ int main_window_run(const PravixCommandLine& c) {
 
 }  // namespace
 
+String command_line_path_resolve(const String& typed) {
+  String folder;
+  const char16_t* t = typed.w_str();
+  if (typed.length_wide() > 0 && t[0] == u'/') {
+    // A Linux path: each name in the program's form.
+    folder = path_from_person(typed);
+  } else if (path_is_absolute_w(t)) {
+    // The drive form: the command line's own for a path that exists.
+    folder = typed;
+    folder.replace_wchar(u'/', u'\\');
+  } else {
+    // Relative: its names in the program's form (as under the root), then
+    // taken from the current folder.
+    String rooted;
+    rooted.assign_wide(u"/");
+    rooted.append_string(typed);
+    folder = path_from_person(rooted);
+    const char16_t* f = folder.w_str();
+    int skip = 2;
+    while (skip < folder.length_wide() && f[skip] == u'\\') ++skip;
+    folder.remove_left_wide(skip);
+    path_from_current_folder_w(&folder);
+  }
+  // One "\" between names, none at the end; "." and ".." resolved.
+  const char16_t* p = folder.w_str();
+  int n = folder.length_wide();
+  if (n < 2 || p[1] != u':') return folder;
+  std::u16string out(p, 2);
+  std::vector<size_t> starts;  // where each name of out begins (its "\")
+  int i = 2;
+  while (i < n) {
+    while (i < n && p[i] == u'\\') ++i;
+    int start = i;
+    while (i < n && p[i] != u'\\') ++i;
+    int length = i - start;
+    if (length == 0 || (length == 1 && p[start] == u'.')) continue;
+    if (length == 2 && p[start] == u'.' && p[start + 1] == u'.') {
+      if (!starts.empty()) {
+        out.resize(starts.back());
+        starts.pop_back();
+      }
+      continue;
+    }
+    starts.push_back(out.size());
+    out.push_back(u'\\');
+    out.append(p + start, static_cast<size_t>(length));
+  }
+  if (out.size() == 2) out.push_back(u'\\');
+  String resolved;
+  resolved.assign_wide(out.data(), static_cast<int>(out.size()));
+  return resolved;
+}
+
 int batch_run_exit_code(int run_result, int failed_files) {
   return failed_files > 0 || run_result == kDulmRunCancelled ? 1 : 0;
 }
@@ -346,12 +366,12 @@ bool command_line_parse(String line, PravixCommandLine* c) {
     }
     String rest;
     if (linux_path_is(original) && (paths_are_parameters || !switch_known(token))) {
-      // A Linux path the command line left as typed (it names nothing yet)
-      // is a parameter, in its drive form: "/tmp/out" is "C:\tmp\out". In
-      // the modes that take files and folders, "/home/ann/x.dulm" is one
-      // too, not a host named "ome/ann/x.dulm".
-      original.replace_wchar(u'/', u'\\');
-      original.insert_wide(u"C:", 0);
+      // A Linux path the command line left as typed (it names nothing yet,
+      // or begins with "-") is a parameter: "/tmp/out" in its drive form
+      // "C:\tmp\out", "-x/in" as it stands (relative). In the modes that take
+      // files and folders, "/home/ann/x.dulm" is one too, not a host named
+      // "ome/ann/x.dulm", and "-x/in" is a folder, not the switch "x/in".
+      if (original.w_str()[0] == u'/') original = path_from_person(original);
       c->parameters.push_back(std::move(original));
     } else if (c->mode == PravixMode::kNone && switch_is(token, "ms")) {
       c->mode = PravixMode::kDulmFolders;

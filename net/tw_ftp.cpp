@@ -197,8 +197,9 @@ int32_t FTP_ClientBase::data_receive(String* out, int32_t max) {
 bool FTP_ClientBase::control_send(const String& bytes) { return control.send(bytes.data, bytes.length); }
 
 bool FTP_ClientBase::data_send(const String& bytes) {
-  // An upload ends when the server has taken nothing for the time-out.
-  return data.send_while_moving(bytes.data, bytes.length, data.timeout_ms);
+  // An upload ends when the server has taken nothing for the time-out, or
+  // at once when its user stops it meanwhile.
+  return data.send_while_moving(bytes.data, bytes.length, data.timeout_ms, data_send_stop);
 }
 
 void FTP_ClientBase::timeout_set(int32_t ms) {
@@ -499,12 +500,15 @@ bool FTP_Client::control_send(const String& bytes) {
 
 bool FTP_Client::data_send(const String& bytes) {
   if (!data_tls.connection) return FTP_ClientBase::data_send(bytes);
-  if (data_tls.write(bytes) > 0) return true;
-  // A send that ran out of the socket's time-out says so, as a plain one
-  // does.
+  data_tls.write_stop = data_send_stop;
+  int32_t written = data_tls.write(bytes);
+  data_tls.write_stop = SendWaitStop();
+  if (written > 0) return true;
+  // A send that ran out of the socket's time-out, or was stopped while it
+  // waited, says so, as a plain one does.
   int32_t system = socket_last_error_get();
   if (data_tls.broken) data.close();
-  if (system == WSAETIMEDOUT) data.last_error = WSAETIMEDOUT;
+  if (system == WSAETIMEDOUT || system == WSAEINTR) data.last_error = system;
   return false;
 }
 

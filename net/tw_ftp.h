@@ -169,6 +169,11 @@ class FTP_ClientBase {
   // line is the server's reason.
   int32_t change_reply = -1;
   String change_reply_line;
+  // During an upload with a progress callback: what a send that waits for
+  // the server to take data asks (the callback, with the bytes sent so
+  // far), so that a stop asked for while the server takes nothing ends the
+  // upload at once rather than after the time-out.
+  SendWaitStop data_send_stop;
 
   FTP_ClientBase();
   virtual ~FTP_ClientBase();
@@ -230,6 +235,9 @@ class FTP_ClientBase {
   // The same for a listing: its lines as they arrive, within the bounds.
   int32_t data_read_lines(PointerVector<String>* lines, String* log);
   int32_t data_write(File* file, int64_t size);
+  // data_send_stop's question: the progress callback asked again while a
+  // send waits.
+  static bool upload_stop_asked(void* client);
   int32_t store(File* file, int64_t size, const String& remote, String* log);
   // "TYPE I" or "TYPE A" unless already in force; false when refused.
   bool transfer_type_set(char type, String* log);
@@ -242,6 +250,12 @@ class FTP_ClientBase {
   virtual bool data_send_end() { return true; }
 
  private:
+  // The upload under way: the bytes sent before the piece that waits, the
+  // file's size, and whether its user stopped it while a send waited.
+  int64_t upload_done_ = 0;
+  int64_t upload_size_ = 0;
+  bool upload_stopped_waiting_ = false;
+
   void data_close();
   // Receives the data connection into consume(context, bytes, n) (false
   // from it ends the reading with 18) until the server ends the stream;

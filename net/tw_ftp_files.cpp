@@ -11,6 +11,7 @@
 #include "platform/kernel.h"
 #include "platform/threads.h"
 #include "storage/tw_file.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_ticks.h"
 
 namespace {
@@ -18,6 +19,8 @@ namespace {
 // Uploads go in pieces this large: few enough calls that a big file moves
 // at the speed of the link, while the progress still moves often.
 constexpr int32_t kUploadPiece = 256 * 1024;
+// How long an upload its user stopped waits for the server's final reply.
+constexpr int32_t kStoppedUploadReplyMs = 2000;
 
 }  // namespace
 
@@ -124,9 +127,25 @@ int32_t FTP_ClientBase::folder_tree_delete(const String& path, String* log, FTP_
   return kFtpSuccess;
 }
 
+bool FTP_ClientBase::upload_stop_asked(void* client) {
+  FTP_ClientBase* self = static_cast<FTP_ClientBase*>(client);
+  if (!self->progress || !self->progress(self->upload_done_, self->upload_size_, nullptr, self->progress_data))
+    return false;
+  self->upload_stopped_waiting_ = true;
+  return true;
+}
+
 int32_t FTP_ClientBase::data_write(File* file, int64_t size) {
   if (int32_t result = after_data_connect(nullptr)) return result;
   String piece;
+  upload_size_ = size;
+  upload_stopped_waiting_ = false;
+  // The stop asked while a send waits lives for this upload only.
+  struct StopWhileWaiting {
+    FTP_ClientBase* client;
+    ~StopWhileWaiting() { client->data_send_stop = SendWaitStop(); }
+  } scope{this};
+  if (progress) data_send_stop = SendWaitStop{&FTP_ClientBase::upload_stop_asked, this};
   while (data.state & kSocketSendable) {
     int64_t position = file->position64();
     int64_t left = size - position;
@@ -134,10 +153,14 @@ int32_t FTP_ClientBase::data_write(File* file, int64_t size) {
     int n = left < kUploadPiece ? static_cast<int>(left) : kUploadPiece;
     char* buffer = piece.set_length(n);
     if (!file->read(buffer, n)) return kFtpReadFailed;
+    upload_done_ = position;
     // A send gives up when no byte went out for the connection's time-out
     // (a server that stopped reading): the data socket then holds
-    // WSAETIMEDOUT.
-    if (!data_send(piece)) return data.last_error == WSAETIMEDOUT ? kFtpTransferTimedOut : kFtpSendFailed;
+    // WSAETIMEDOUT. A stop asked for while it waited ends it at once.
+    if (!data_send(piece)) {
+      if (upload_stopped_waiting_) return kFtpAborted;
+      return data.last_error == WSAETIMEDOUT ? kFtpTransferTimedOut : kFtpSendFailed;
+    }
     if (progress && progress(position + n, size, nullptr, progress_data)) {
       data_close();
       return kFtpAborted;
@@ -176,6 +199,8 @@ int32_t FTP_ClientBase::store(File* file, int64_t size, const String& remote, St
       log->append_format(">The upload timed out: the server took no data for %d second%s\r\n", seconds,
                          seconds == 1 ? "" : "s");
     }
+    if (sent == kFtpAborted && upload_stopped_waiting_ && log)
+      log->append(">The upload was stopped while it waited for the server to take data\r\n");
     if (sent != kFtpSuccess && log)
       log->append_format(">Failed to upload file, code %d: %s\r\n", sent, ftp_error_text(sent));
     data_close();
@@ -185,6 +210,17 @@ int32_t FTP_ClientBase::store(File* file, int64_t size, const String& remote, St
       // time-out), and the session ends so that a next attempt starts
       // afresh.
       disconnect();
+      return sent;
+    }
+    if (sent == kFtpAborted) {
+      // Stopped by its user: the server's word on the file is waited for a
+      // moment only (one that took no data may never give it), and without
+      // it the session ends rather than keep the user waiting.
+      int32_t timeout = control.timeout_ms;
+      if (control.timeout_ms > kStoppedUploadReplyMs) control.timeout_ms = kStoppedUploadReplyMs;
+      int32_t final_reply = reply == 226 || reply == 250 ? reply : reply_read(log);
+      control.timeout_ms = timeout;
+      if (final_reply < 0) disconnect();
       return sent;
     }
     // Only the server's final reply says that the whole file arrived.
@@ -222,8 +258,9 @@ int32_t FTP_ClientBase::file_upload(const String& local_path, const String& remo
     File file;
     FileResult opened = file.open_w(local_path, kFileModeRead);
     if (opened != kFileSuccess) {
+      // The path as its user knows it (the Linux path).
       String local8;
-      narrow(local_path, &local8, code_page);
+      narrow(path_for_person(local_path), &local8, code_page);
       log8.append_format(">Failed to open source file: %s\r\n%s\r\n", local8.c_str(), file_result_text(opened));
       result = kFtpNoTargetFile;
     } else {

@@ -575,7 +575,7 @@ bool Socket::send(const void* data, int32_t length) {
   }
 }
 
-bool Socket::send_while_moving(const void* data, int32_t length, int32_t idle_ms) {
+bool Socket::send_while_moving(const void* data, int32_t length, int32_t idle_ms, const SendWaitStop& stop) {
   if (!data || length <= 0) {
     last_error = WSAEINVAL;
     return false;
@@ -585,7 +585,8 @@ bool Socket::send_while_moving(const void* data, int32_t length, int32_t idle_ms
     return false;
   }
   // Without waiting in the send itself, each wait is for room alone, and
-  // it ends idle_ms after the last byte went out.
+  // it ends idle_ms after the last byte went out. With a stop to ask, the
+  // wait is taken in slices, and the stop asked after each.
   u_long on = 1, off = 0;
   if (ioctlsocket(handle, FIONBIO, &on) != 0) return send(data, length);
   const char* p = static_cast<const char*>(data);
@@ -607,8 +608,15 @@ bool Socket::send_while_moving(const void* data, int32_t length, int32_t idle_ms
       last_error = WSAETIMEDOUT;
       break;
     }
+    uint32_t left_ms = static_cast<uint32_t>(idle_ms) - waited;
+    bool sliced = stop.asked && left_ms > static_cast<uint32_t>(kSendWaitSliceMs);
     WSAPOLLFD room{handle, POLLOUT, 0};
-    if (WSAPoll(&room, 1, static_cast<int>(static_cast<uint32_t>(idle_ms) - waited)) == 0) {
+    int ready = WSAPoll(&room, 1, static_cast<int>(sliced ? static_cast<uint32_t>(kSendWaitSliceMs) : left_ms));
+    if (ready == 0 && stop.wanted()) {
+      last_error = WSAEINTR;
+      break;
+    }
+    if (ready == 0 && !sliced) {
       last_error = WSAETIMEDOUT;
       break;
     }

@@ -69,6 +69,17 @@ struct ProxyRecord {
 struct DatagramSocket {};
 inline constexpr DatagramSocket kDatagramSocket{};
 
+// What a send that waits for room on its connection asks while nothing
+// moves (at least every kSendWaitSliceMs): asked(data) true stops the send
+// at once, a transfer its user stops while the peer takes nothing. Without
+// asked nothing is asked.
+struct SendWaitStop {
+  bool (*asked)(void* data) = nullptr;
+  void* data = nullptr;
+  bool wanted() const { return asked && asked(data); }
+};
+constexpr int32_t kSendWaitSliceMs = 100;
+
 class Socket : public InputStream, public OutputStream {
  public:
   SOCKET handle = INVALID_SOCKET;
@@ -132,8 +143,9 @@ class Socket : public InputStream, public OutputStream {
   // The same for a transfer that must keep moving: it gives up when no
   // byte went out for idle_ms (a peer that stopped reading), with 10060
   // (WSAETIMEDOUT) and the socket closed, however long the whole send
-  // takes while bytes keep going out.
-  bool send_while_moving(const void* data, int32_t length, int32_t idle_ms);
+  // takes while bytes keep going out. While it waits for room it asks stop;
+  // a stop ends it at once with 10004 (WSAEINTR) and the socket closed.
+  bool send_while_moving(const void* data, int32_t length, int32_t idle_ms, const SendWaitStop& stop = {});
   // FIONREAD; -1 on failure (10057 for a stream socket that is not
   // receivable).
   int32_t bytes_available();

@@ -86,6 +86,10 @@ unsigned cleanup_thread(void*) {
   return 0;
 }
 
+// The stop of the session whose write runs on this thread (the library
+// calls the socket BIO below from inside SSL_write).
+thread_local const SendWaitStop* t_write_stop = nullptr;
+
 // OpenSSL's socket BIO with one change: its writes never raise SIGPIPE when
 // the peer has gone (the write fails instead, as every send of the socket
 // layer does).
@@ -95,20 +99,34 @@ int quiet_socket_write(BIO* bio, const char* data, int n) {
   // A socket with a send time-out (an FTP data connection) gives up when no
   // byte went out for that long: the write waits for room, sends what
   // fits, and the time-out starts again with every byte that went.
+  // While it waits, the session's stop is asked (in slices).
   timeval limit{};
   socklen_t size = sizeof limit;
   int idle_ms = getsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, &size) == 0
                     ? static_cast<int>(limit.tv_sec * 1000 + limit.tv_usec / 1000)
                     : 0;
+  const SendWaitStop stop = t_write_stop ? *t_write_stop : SendWaitStop();
   errno = 0;
   BIO_clear_retry_flags(bio);
   if (idle_ms > 0) {
+    uint32_t start = GetTickCount();
     for (;;) {
       int sent = static_cast<int>(::send(fd, data, static_cast<size_t>(n), MSG_NOSIGNAL | MSG_DONTWAIT));
       if (sent >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return sent;
+      uint32_t waited = tick_count_elapsed(start);
+      if (waited >= static_cast<uint32_t>(idle_ms)) {
+        socket_last_error_set(WSAETIMEDOUT);
+        return -1;
+      }
+      int left_ms = idle_ms - static_cast<int>(waited);
+      bool sliced = stop.asked && left_ms > kSendWaitSliceMs;
       pollfd room{fd, POLLOUT, 0};
-      int ready = ::poll(&room, 1, idle_ms);
-      if (ready == 0) {
+      int ready = ::poll(&room, 1, sliced ? kSendWaitSliceMs : left_ms);
+      if (ready <= 0 && stop.wanted()) {
+        socket_last_error_set(WSAEINTR);
+        return -1;
+      }
+      if (ready == 0 && !sliced) {
         socket_last_error_set(WSAETIMEDOUT);
         return -1;
       }
@@ -311,17 +329,23 @@ bool SSL_Session::server_name_set(const char* name, bool verify_peer) {
   bool is_address = !host.is_empty() && address.parse(host.c_str(), true);
   // A name goes out as SNI; an address never does.
   if (!host.is_empty() && !is_address) SSL_set_tlsext_host_name(connection, host.c_str());
+  name_checked = false;
+  if (!host.is_empty()) {
+    // The certificate is checked for the name in any case; only a verified
+    // peer fails the handshake over it, the others learn the outcome from
+    // verify().
+    X509_VERIFY_PARAM* param = SSL_get0_param(connection);
+    if (is_address) {
+      name_checked = X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1;
+    } else {
+      X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+      name_checked = SSL_set1_host(connection, host.c_str()) == 1;
+    }
+  }
   if (!verify_peer) return true;
   // Without a name there is nothing the certificate could be checked for.
-  if (host.is_empty()) return false;
+  if (!name_checked) return false;
   SSL_set_verify(connection, SSL_VERIFY_PEER, nullptr);
-  X509_VERIFY_PARAM* param = SSL_get0_param(connection);
-  if (is_address) {
-    X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str());
-  } else {
-    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    SSL_set1_host(connection, host.c_str());
-  }
   return true;
 }
 
@@ -443,8 +467,7 @@ bool SSL_Session::verify(String* log) {
     name_text(X509_get_issuer_name(certificate), &issuer);
     log->append_format(">SSL subject: %s\r\n>SSL issuer: %s\r\n", subject.c_str(), issuer.c_str());
     // "Verified" only where the server's name was checked with the chain;
-    // a session that does not check the name says so.
-    bool name_checked = (SSL_get_verify_mode(connection) & SSL_VERIFY_PEER) != 0;
+    // a session without a name to check says so.
     if (result != X509_V_OK)
       log->append_format(">SSL certificate verification error %ld: %s\r\n", result,
                          X509_verify_cert_error_string(result));
@@ -455,6 +478,16 @@ bool SSL_Session::verify(String* log) {
   }
   X509_free(certificate);
   return result == X509_V_OK;
+}
+
+const char* SSL_Session::verify_problem() const {
+  if (!connection) return "no TLS connection";
+  X509* certificate = SSL_get1_peer_certificate(connection);
+  if (!certificate) return "the server sent no certificate";
+  X509_free(certificate);
+  long result = SSL_get_verify_result(connection);
+  if (result != X509_V_OK) return X509_verify_cert_error_string(result);
+  return name_checked ? nullptr : "the server's name was not checked";
 }
 
 void SSL_Session::describe(String* log, const char* prefix) {
@@ -506,6 +539,13 @@ int32_t SSL_Session::write(const String& data) {
   if (broken) return -1;
   if (data.is_empty() || !connection) return 0;
   ERR_clear_error();
+  // The stop may run the caller's code (a window's messages), which may
+  // write on another session: the outer write's stop comes back after it.
+  struct StopWhileWriting {
+    const SendWaitStop* outer;
+    explicit StopWhileWriting(const SendWaitStop* stop) : outer(t_write_stop) { t_write_stop = stop; }
+    ~StopWhileWriting() { t_write_stop = outer; }
+  } stop_while_writing(write_stop.asked ? &write_stop : nullptr);
   int result = SSL_write(connection, data.data, data.length);
   uint32_t first_retry = 0;
   bool retrying = false;
@@ -583,6 +623,7 @@ void SSL_Session::close() {
   if (resumable) SSL_SESSION_free(resumable);
   resumable = nullptr;
   broken = false;
+  name_checked = false;
 }
 
 int32_t SSL_Session::error_record(int32_t result) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "core/tw_string.h"
+#include "net/tw_socket.h"
 #include "platform/sockets.h"
 
 typedef struct ssl_st SSL;
@@ -50,6 +51,13 @@ class SSL_Session {
   // only by sessions started with start(), not by resuming ones (servers
   // check that data connections resume the control connection's session).
   SSL_SESSION* resumable = nullptr;
+  // The connection's certificate is checked for a server name (set by
+  // server_name_set), not only for its chain.
+  bool name_checked = false;
+  // Asked while a write on a socket with a send time-out waits for room
+  // (see Socket::send_while_moving): a stop fails the write at once, the
+  // socket's last error 10004 (WSAEINTR).
+  SendWaitStop write_stop;
 
   SSL_Session() = default;
   ~SSL_Session() { close(); }
@@ -74,9 +82,9 @@ class SSL_Session {
   // the reasons of a failure in the log.
   bool connection_prepare(SOCKET handle, String* log, const char* server_name, bool verify_peer, SSL_CTX* shared);
   // The name trimmed of blanks, CR, LF and tab; sent as SNI unless empty or
-  // a dotted address, and the name the certificate must match when the
-  // peer is verified. False when the peer is to be verified and there is
-  // no name to verify it for.
+  // a dotted address, and the name the certificate is checked for (it must
+  // match when the peer is verified; otherwise verify() tells). False when
+  // the peer is to be verified and there is no name to verify it for.
   bool server_name_set(const char* name, bool verify_peer);
   // SSL_connect's result; -1 for a broken session. Anything but a result
   // above 0 leaves the session broken.
@@ -84,6 +92,10 @@ class SSL_Session {
   // True when the server sent a certificate and it verified (chain and
   // name); logs its subject, issuer and the verification result.
   bool verify(String* log);
+  // Why the certificate did not verify (the library's reason, such as
+  // "self-signed certificate" or "certificate has expired"), or null when
+  // it verified with the server's name.
+  const char* verify_problem() const;
   // "<prefix><protocol>, cipher=<name>, bits=<n>\r\n" (prefix ">SSL
   // negotiated, " when null); nothing without a log or a connection.
   void describe(String* log, const char* prefix);

@@ -23,6 +23,7 @@ struct PowerState {
   EXECUTION_STATE state = ES_CONTINUOUS;
   int inhibitor = -1;  // the descriptor logind gave, -1 while none is held
   bool failure_told = false;
+  bool failure_quiet = false;
 };
 
 PowerState& power_state() {
@@ -72,7 +73,7 @@ EXECUTION_STATE SetThreadExecutionState(EXECUTION_STATE flags) {
     std::string why;
     s.inhibitor = power_inhibitor_take(&why);
     if (s.inhibitor < 0) {
-      if (!s.failure_told) {
+      if (!s.failure_told && !s.failure_quiet) {
         s.failure_told = true;
         std::fprintf(stderr, "The system cannot be kept awake while the program works (logind's inhibitor): %s\n",
                      why.c_str());
@@ -89,6 +90,12 @@ EXECUTION_STATE SetThreadExecutionState(EXECUTION_STATE flags) {
   return before;
 }
 
+void execution_state_failure_quiet_set(bool quiet) {
+  PowerState& s = power_state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  s.failure_quiet = quiet;
+}
+
 bool execution_state_inhibiting() {
   PowerState& s = power_state();
   std::lock_guard<std::mutex> hold(s.lock);
@@ -102,4 +109,5 @@ void execution_state_test_reset() {
   s.inhibitor = -1;
   s.state = ES_CONTINUOUS;
   s.failure_told = false;
+  s.failure_quiet = false;
 }

@@ -20,6 +20,11 @@ typedef DWORD EXECUTION_STATE;
 // such failure of a process is written to standard error once.
 EXECUTION_STATE SetThreadExecutionState(EXECUTION_STATE flags);
 
+// With quiet, a failure to take the inhibitor is not written to standard
+// error (a quiet batch run prints nothing but its own failures); the call
+// still fails as above.
+void execution_state_failure_quiet_set(bool quiet);
+
 // Whether the process holds an inhibitor now.
 bool execution_state_inhibiting();
 // Test door: lets an inhibitor go, forgets the state and the failure

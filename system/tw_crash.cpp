@@ -752,8 +752,12 @@ String command_line_redacted(const String& arguments) {
       ++i;
     }
     int body = start + (p[start] == '"' ? 1 : 0);
-    if ((starts_with_ignoring_case(p + body, i - body, "/p") || starts_with_ignoring_case(p + body, i - body, "-p")) &&
-        i - body > 2 && !(i - body == 3 && p[i - 1] == '"')) {
+    // The password switch /p<password> (or -p); /port<n> is read before it
+    // and is no password.
+    bool password = (starts_with_ignoring_case(p + body, i - body, "/p") ||
+                     starts_with_ignoring_case(p + body, i - body, "-p")) &&
+                    !starts_with_ignoring_case(p + body + 1, i - body - 1, "port");
+    if (password && i - body > 2 && !(i - body == 3 && p[i - 1] == '"')) {
       out.append(p + start, body - start + 2);
       out.append("***");
       if (body > start) out.append_char('"');

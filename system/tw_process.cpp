@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/power.h"
 #include "platform/process.h"
 #include "platform/threads.h"
 #include "platform/time.h"
@@ -143,6 +144,8 @@ bool keep_awake(int kind) {
   if (kind == kKeepAwakeSystemAndDisplay) state |= kExecutionSystemRequired | kExecutionDisplayRequired;
   return reinterpret_cast<uint32_t (*)(uint32_t)>(entry)(state) != 0;
 }
+
+void keep_awake_quiet_set(bool quiet) { execution_state_failure_quiet_set(quiet); }
 
 bool wow64_redirection_disable(void** state) {
   void* entry = nullptr;

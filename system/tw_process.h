@@ -51,5 +51,8 @@ constexpr int kKeepAwakeSystemAndDisplay = 2;
 // (kKeepAwakeSystemAndDisplay) awake; any other kind returns to the normal
 // state.
 bool keep_awake(int kind);
+// With quiet, keep_awake does not say on standard error that the system
+// cannot be kept awake (a quiet batch run prints only its failures).
+void keep_awake_quiet_set(bool quiet);
 bool wow64_redirection_disable(void** state);
 bool wow64_redirection_revert(void* state);

@@ -25,8 +25,7 @@ int welcome_show(Window& owner);
 // program never ran (HasRun false), and never for a batch window. True when
 // it was shown.
 bool welcome_show_at_start(ProjectWindow& owner);
-// The tutorial topic of the help document; until the help viewer is in the
-// build, a notice says it is not.
+// The help viewer at the tutorial topic of the product's help document.
 void tutorial_show(Window& owner);
 // The About box: the product's name and version and the About window's
 // buttons. Answers the dialog's exit code.

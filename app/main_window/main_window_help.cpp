@@ -1,8 +1,8 @@
-// MainWindow's Help-menu commands and the greeting windows, and the commands
-// whose windows this build does not have yet: each of those says so in a
-// message box over the window; the remote folder picker (command 118) over
-// the window's FTP client; help, the tutorial and the revision history in
-// the help viewer.
+// MainWindow's Help-menu commands and the greeting windows: help and the
+// tutorial in the help viewer; the update check, the revision history, the
+// contact form and the web site through the maker's addresses, each saying
+// in a box that it is not available while the maker has named none; the
+// remote folder picker (command 118) over the window's FTP client.
 #include <cstring>
 
 #include "app/identity/identity.h"
@@ -14,7 +14,6 @@
 #include "draw/tw_picture_globals.h"
 #include "system/tw_message_pump.h"
 #include "tools/about/tw_about.h"
-#include "tools/help/tw_help_viewer.h"
 #include "tools/remote/tw_remote_folder_picker.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_tool_window_door.h"
@@ -65,11 +64,10 @@ void MainWindow::about_show() { ::about_show(*this); }
 
 void MainWindow::update_check() { update_check_show(this); }
 
-// The framework's help document at its revision history (the item is
-// labelled so; it never opens the program's folder).
-void MainWindow::revision_history_show() {
-  host_help_show(String(kFrameworkHelpFile), String("revision history"), nullptr);
-}
+// The product's revision history is the maker's, at the address the
+// product's information file names: without that file's address it says
+// so (it never opens the program's folder, which holds no history here).
+void MainWindow::revision_history_show() { ::revision_history_show(this); }
 
 void MainWindow::contact_show() { support_feedback_show(this); }
 

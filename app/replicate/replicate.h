@@ -113,6 +113,9 @@ class ReplicateReport {
   // A fault of the account's settings, shown at the setting; by default a
   // message.
   virtual void setting_error(FtpAccountField field, const char* title, const String& text) { message(title, text); }
+  // The client has just connected and logged in (what its TLS session
+  // verified can be asked of it).
+  virtual void connected(const FTP_Client& ftp) {}
 };
 
 // ---- The run ----

@@ -1,5 +1,7 @@
 #include "app/replicate/replicate_batch.h"
 
+#include <string>
+
 #include "app/replicate/replicate.h"
 #include "app/replicate/replicate_console.h"
 #include "app/replicate/replicate_project.h"
@@ -11,31 +13,12 @@
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
 #include "system/tw_person_paths.h"
+#include "system/tw_process.h"
 
 namespace {
 
-// The error box of the batch modes: shown unless quiet.
-void replicate_batch_error(const PravixCommandLine& c, const String& text) {
-  if (!c.quiet) console_box_wide("Error", text);
-}
-
 // A fault of the command line itself: shown even when quiet.
 void replicate_command_line_error(const char* text) { console_box("Error", text); }
-
-// The source folder as a full drive path: a Linux path given as it is
-// ("/home/ann/site") is its drive form, a relative one is taken from the
-// current folder.
-String replicate_batch_source(const String& typed) {
-  String folder = typed;
-  folder.trim_left_whitespace_wide();
-  folder.trim_right_whitespace_wide();
-  if (folder.length_wide() > 0 && folder.w_str()[0] == u'/') {
-    folder.replace_wchar(u'/', u'\\');
-    folder.insert_wide(u"C:", 0);
-  }
-  if (!path_is_absolute_w(folder.w_str())) path_from_current_folder_w(&folder);
-  return folder;
-}
 
 bool replicate_batch_folder_exists(const String& path) {
   FileInfo info;
@@ -77,13 +60,16 @@ int folder_replicate_batch(const PravixCommandLine& c) {
     replicate_command_line_error(missing);
     return -1;
   }
-  String source = replicate_batch_source(c.source);
+  String source = command_line_path_resolve(c.source);
   if (!replicate_batch_folder_exists(source)) {
     String text;
     text.assign_wide(u"The source directory \"");
     text.append_string(path_for_person(source));
     text.append_wide(u"\" does not exist.");
-    replicate_batch_error(c, text);
+    // Said with /q too: nothing was sent, and whoever runs the job must
+    // learn why. The exit code is a command line's (255), as for the
+    // folders /ms refuses.
+    console_box_wide("Error", text);
     return -1;
   }
   network_startup();
@@ -119,8 +105,7 @@ int project_replicate_batch(const PravixCommandLine& c) {
         "The command line is invalid.  The /rp switch expects one parameter: the project file.");
     return -1;
   }
-  path.replace_wchar(u'/', u'\\');
-  if (!path_is_absolute_w(path.w_str())) path_from_current_folder_w(&path);
+  path = command_line_path_resolve(path);
   network_startup();
 
   ReplicateProjectDocument project;
@@ -129,8 +114,19 @@ int project_replicate_batch(const PravixCommandLine& c) {
   FTP_Client ftp;
   ReplicateConsole console(!c.quiet);
   ReplicateOutcome outcome;
-  bool done = project_replicate(project, project.state, ftp, ReplicateFlag::Quiet | ReplicateFlag::NoUnchangedBox,
-                                &console, nullptr, &console, &outcome);
+  bool done;
+  {
+    // As the window's Replicate does, the system stays awake while the run
+    // works and may sleep again when it ends, however it ends. Quiet, a
+    // system that cannot be kept awake is not said.
+    keep_awake_quiet_set(c.quiet);
+    struct AwakeWhileReplicating {
+      AwakeWhileReplicating() { keep_awake(kKeepAwakeSystem); }
+      ~AwakeWhileReplicating() { keep_awake(0); }
+    } awake;
+    done = project_replicate(project, project.state, ftp, ReplicateFlag::Quiet | ReplicateFlag::NoUnchangedBox,
+                             &console, nullptr, &console, &outcome);
+  }
   ftp.disconnect();
   // Only a renewed state is stored: a run that failed leaves the project
   // file as it was.
@@ -171,6 +167,9 @@ int ftp_test_batch(const PravixCommandLine& c) {
   else
     head.format(">Connection failed, code %d: %s\r\n\r\n", code, ftp_error_text(code));
   int code_page = ftp.wire_code_page();
+  // An encrypted connection to a server whose certificate was not verified
+  // is said apart from the log (which has the reason too), unless quiet.
+  std::string notice = code == kFtpSuccess && !c.quiet ? ftp_certificate_notice(ftp) : std::string();
   ftp.disconnect();
   // The text window's headless form: the text on standard output.
   String text, wide_log;
@@ -180,5 +179,6 @@ int ftp_test_batch(const PravixCommandLine& c) {
   text.append_string(wide_log);
   if (!text.ends_with_wide(u"\n")) text.append_wide(u"\r\n");
   console_out(console_text(text));
+  if (!notice.empty()) console_err(notice);
   return code == kFtpSuccess ? 0 : 1;
 }

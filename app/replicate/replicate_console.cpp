@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/tw_console.h"
+#include "net/tw_ssl.h"
 
 namespace {
 
@@ -35,7 +36,17 @@ int replicate_terminal_width() {
 
 }  // namespace
 
-ReplicateConsole::ReplicateConsole(bool show_progress) : show_(show_progress && isatty(STDERR_FILENO)) {
+std::string ftp_certificate_notice(const FTP_Client& ftp) {
+  if (!ftp.control_tls.connection) return "";
+  const char* problem = ftp.control_tls.verify_problem();
+  if (!problem) return "";
+  std::string host = ftp.host.c_str();
+  return "The certificate of the FTP server " + host + " was not verified (" + problem +
+         "): the connection is encrypted, but nothing proves that the server is " + host + ".\n";
+}
+
+ReplicateConsole::ReplicateConsole(bool show_progress)
+    : show_(show_progress && isatty(STDERR_FILENO)), notices_(show_progress) {
   g_replicate_interrupted = false;
   struct sigaction action = {};
   action.sa_handler = replicate_interrupt_handler;
@@ -98,6 +109,15 @@ void ReplicateConsole::report(const char* title, const String& text, const Strin
     lines += '\n';
   }
   console_err(lines);
+}
+
+void ReplicateConsole::connected(const FTP_Client& ftp) {
+  if (!notices_ || certificate_told_) return;
+  std::string notice = ftp_certificate_notice(ftp);
+  if (notice.empty()) return;
+  certificate_told_ = true;
+  line_clear();
+  console_err(notice);
 }
 
 void ReplicateConsole::line_draw(const String& text, int percent) {

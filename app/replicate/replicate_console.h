@@ -6,7 +6,15 @@
 // a second one ends the program as usual.
 #pragma once
 
+#include <string>
+
 #include "app/replicate/replicate.h"
+#include "net/tw_ftp.h"
+
+// The line that says a connection's TLS certificate was not verified
+// (ending in a line break), or "" when it was, or the connection is not
+// encrypted.
+std::string ftp_certificate_notice(const FTP_Client& ftp);
 
 class ReplicateConsole : public ReplicateProgress, public ReplicateReport {
  public:
@@ -26,12 +34,17 @@ class ReplicateConsole : public ReplicateProgress, public ReplicateReport {
   // Caption, text and details, each on lines of their own.
   void message(const char* title, const String& text) override;
   void report(const char* title, const String& text, const String& detail) override;
+  // An encrypted connection whose certificate was not verified is said once
+  // a run (unless quiet: the session log says it).
+  void connected(const FTP_Client& ftp) override;
 
  private:
   void line_draw(const String& text, int percent);
   void line_clear();
 
   bool show_;
+  bool notices_;
+  bool certificate_told_ = false;
   String text_;
   long long last_draw_ms_ = -1;
   bool drawn_ = false;

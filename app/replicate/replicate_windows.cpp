@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/identity/identity.h"
 #include "app/replicate/replicate_project.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_picture_globals.h"
@@ -111,6 +112,8 @@ bool ReplicateListWindow::files_choose(const String& prompt, std::vector<Replica
   log_button.balloon.assign_wide(u"Display the log of the dulming process.");
   log_button.command = kReplicateViewLogCommand;
   list.buttons.push_back(log_button);
+  list.help_file = String(kProductHelpFile);
+  list.help_topic = String("replicate");
   list.open(owner_, u"Replicate", prompt.w_str(), texts,
             ChoiceFlag::KeepClose | ChoiceFlag::Wide | ChoiceFlag::AllChecked);
   if (!list.run()) return false;

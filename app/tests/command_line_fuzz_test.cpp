@@ -24,7 +24,8 @@ std::string utf16(const std::string& ascii) {
 TEST(CommandLineFuzz, Switches) {
   std::vector<std::string> fragments;
   for (const char* f : {"/", "-", "\"", " ", "\t", "ms", "mp", "rs", "rp", "test", "q", "min", "u", "port", "p",
-                        "h", "t\"", "s\"", "tls", "tw_new_version", "help", "/home/ann/", "C:\\", "\"\""})
+                        "h", "t\"", "s\"", "tls", "tw_new_version", "help", "/home/ann/", "C:\\", "\"\"", "./", "../",
+                        "-x/"})
     fragments.push_back(utf16(f));
   fragments.push_back(std::string("\x00\xd8", 2));
   long runs = fuzz_loop_run(command_line_fuzz_one, fuzz_corpus_read("app/fuzz/corpus/command_line"), fragments);

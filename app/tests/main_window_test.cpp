@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_window/main_window.h"
 #include "controls/layout/tw_interface_units.h"
 #include "controls/services/tw_control_services.h"
+#include "draw/tw_picture_globals.h"
 #include "dulm/tw_page_dulmer.h"
 #include "platform/tests/private_bus.h"
 #include "platform/tests/stand_in_logind.h"
@@ -99,6 +101,31 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
                                                "Error|The path cannot be left blank."}));
   EXPECT_EQ(w.current_operation(), kCommandNone);
   w.project_close(ProjectCloseFlag::NoHistory);
+}
+
+// The Help menu's standard entries and File's Exit are the framework's
+// entries, each with its picture; the product's own Tutorial has none.
+TEST_F(MainWindowTest, TheStandardMenuEntriesCarryTheirPictures) {
+  MainWindow w;
+  ASSERT_TRUE(w.window_show(true));
+  const auto seen = WindowTestAccess::menu_bar_pictures(&w, "&Help", {kCommandExit});
+  const std::vector<std::pair<std::string, Picture*>> expected = {
+      {"E&xit\tCtrl+F4", &g_picture_exit},
+      {"&Help\tF1", &g_picture_help},
+      {"Tutorial", nullptr},
+      {"&About", &g_picture_about},
+      {"View revision history", &g_picture_revision_history},
+      {"Contact us", &g_picture_contact},
+      {"&Check for update", &g_picture_update},
+      {"Vostrelin website", &g_picture_website},
+  };
+  EXPECT_EQ(seen, expected);
+  for (const auto& [text, picture] : seen) {
+    if (picture) {
+      EXPECT_FALSE(picture->is_empty()) << text;
+    }
+  }
+  w.close(CloseFlag::Forced);
 }
 
 // Replicate keeps the system awake while it runs (logind's inhibitor, a
@@ -197,9 +224,9 @@ TEST_F(MainWindowTest, AControlsHelpAsksForTheWindowsDocument) {
   EXPECT_EQ(seen.file, "help52904.kpxc");
 }
 
-// F1 opens the focused control's topic, and the window's own without a
-// focused control; "View revision history" opens the framework's help at
-// that topic (never the program's folder).
+// F1 opens the focused control's topic; "View revision history" asks no
+// help document (the history is the maker's, behind the address of the
+// product's information file, which this build does not name) and says so.
 TEST_F(MainWindowTest, HelpTheRevisionHistoryAndF1OpenTheirTopics) {
   struct HelpSeen : ControlServices {
     std::vector<std::string> asked;
@@ -215,9 +242,9 @@ TEST_F(MainWindowTest, HelpTheRevisionHistoryAndF1OpenTheirTopics) {
   ASSERT_TRUE(w.input_folder.focus_request());
   w.command_send(kCommandHelp, 0);
   control_services_set(nullptr);
-  EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(seen.asked,
-            (std::vector<std::string>{"tarnwick.kpxc|revision history", "help52904.kpxc|input folder"}));
+  EXPECT_EQ(boxes(), std::vector<std::string>{
+                         "Revision History|The revision history is not available in this build of Pravix."});
+  EXPECT_EQ(seen.asked, std::vector<std::string>{"help52904.kpxc|input folder"});
   w.close(CloseFlag::Forced);
 }
 

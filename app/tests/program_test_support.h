@@ -1,15 +1,19 @@
 // Test support of the program's own tests: the program run on a temporary
 // folder with a home of its own, its exit code and both streams; a run may
-// be given a file-size limit or another user.
+// be given a file-size limit or another user, and may be started and
+// finished apart (to interrupt it, or to read its standard error while it
+// runs).
 #pragma once
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,6 +75,31 @@ inline std::string program_read_all(int fd) {
   return text;
 }
 
+// A run of the program under way (ProgramTest::start): its process and the
+// reading ends of its two streams; ProgramTest::finish waits for its end.
+struct RunningProgram {
+  pid_t pid = -1;
+  int out = -1, err = -1;
+  std::string err_so_far;  // what err_wait_for read of standard error
+
+  // Reads standard error until it holds the text or ms pass; whether it
+  // does.
+  bool err_wait_for(const std::string& text, int ms) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (err_so_far.find(text) == std::string::npos) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{err, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      ssize_t n = read(err, buffer, sizeof buffer);
+      if (n <= 0) return err_so_far.find(text) != std::string::npos;
+      err_so_far.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+  }
+};
+
 class ProgramTest : public FileTempTree {
  protected:
   void SetUp() override {
@@ -85,6 +114,12 @@ class ProgramTest : public FileTempTree {
   // Runs the program with the arguments in the temporary folder, with a
   // home of its own there.
   Outcome run(const std::vector<std::string>& arguments, const RunOptions& options = RunOptions()) {
+    RunningProgram running = start(arguments, options);
+    return finish(running);
+  }
+
+  // The same, returning while it runs.
+  RunningProgram start(const std::vector<std::string>& arguments, const RunOptions& options = RunOptions()) {
     std::vector<std::string> args = {options.program.empty() ? std::string(PRAVIX_PROGRAM) : options.program};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -134,15 +169,26 @@ class ProgramTest : public FileTempTree {
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    RunningProgram running;
+    running.pid = pid;
+    running.out = out_pipe[0];
+    running.err = err_pipe[0];
+    return running;
+  }
+
+  // Waits for the run's end: its exit code (128 + the signal that ended
+  // it) and both streams.
+  Outcome finish(RunningProgram& running) {
     Outcome o;
     // Standard error is small; read it after standard output.
-    o.out = program_read_all(out_pipe[0]);
-    o.err = program_read_all(err_pipe[0]);
-    close(out_pipe[0]);
-    close(err_pipe[0]);
+    o.out = program_read_all(running.out);
+    o.err = running.err_so_far + program_read_all(running.err);
+    close(running.out);
+    close(running.err);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(running.pid, &status, 0);
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    running = RunningProgram();
     return o;
   }
 

@@ -2,7 +2,10 @@
 // folder) and /test (test an FTP account) against servers on loopback.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <signal.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,13 @@ class ReplicateProgram : public ProgramTest {
     return ProgramTest::run(arguments, options);
   }
 };
+
+// What a run says on standard error of an encrypted connection whose
+// certificate was not verified.
+std::string certificate_notice(const std::string& reason) {
+  return "The certificate of the FTP server 127.0.0.1 was not verified (" + reason +
+         "): the connection is encrypted, but nothing proves that the server is 127.0.0.1.\n";
+}
 
 TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
   std::string site = path("site");
@@ -57,13 +67,13 @@ TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
     EXPECT_EQ(o.err, "Error\n" + c.message + "\n");
   }
   // Quiet: a missing switch is a fault of the command line and still
-  // shows; a missing folder ends without the box.
+  // shows; so does a folder that is not there, since nothing was sent.
   for (const Case& c : {cases[1], cases[7]}) {
     std::vector<std::string> quiet = c.arguments;
     quiet.push_back("/q");
     Outcome o = run(quiet, c.environment);
     EXPECT_EQ(o.code, 255) << c.message;
-    EXPECT_EQ(o.err, c.message == cases[1].message ? "Error\n" + c.message + "\n" : "") << c.message;
+    EXPECT_EQ(o.err, "Error\n" + c.message + "\n") << c.message;
   }
 }
 
@@ -217,17 +227,21 @@ TEST_F(ReplicateProgram, TestAnAccount) {
   size_t auth = o.out.find(">AUTH TLS\r\n234 ");
   EXPECT_NE(auth, std::string::npos) << o.out;
   EXPECT_LT(auth, o.out.find(">USER anonymous")) << o.out;
+  // Its certificate verifies, chain and address: nothing more is said.
+  EXPECT_NE(o.out.find(">SSL certificate verified\r\n"), std::string::npos) << o.out;
+  EXPECT_EQ(o.err, "");
 
-  // /tls checks the certificate's chain, not the server's name: a
-  // certificate issued to another host is not "verified".
+  // A certificate issued to another host is not "verified": the log says
+  // why, and standard error says that it was not verified.
   replicate_test::Vsftpd elsewhere(TestCa::get().elsewhere_cert, TestCa::get().elsewhere_key);
   ASSERT_NE(elsewhere.port, 0) << elsewhere.output();
   o = run({"/test", "/h127.0.0.1", "/port" + std::to_string(elsewhere.port), "/uanonymous", "/pguest", "/tls"});
   EXPECT_EQ(o.code, 0) << o.out;
   EXPECT_NE(o.out.find(">SSL subject: /CN=other.example\r\n"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find(">SSL certificate chain verified; the server's name was not checked\r\n"), std::string::npos)
+  EXPECT_NE(o.out.find(">SSL certificate verification error 64: IP address mismatch\r\n"), std::string::npos)
       << o.out;
   EXPECT_EQ(o.out.find(">SSL certificate verified"), std::string::npos) << o.out;
+  EXPECT_EQ(o.err, certificate_notice("IP address mismatch"));
 
   // The password from the environment, without /p; sent in clear text and
   // said so.
@@ -244,6 +258,154 @@ TEST_F(ReplicateProgram, TestAnAccount) {
   o = run(args, {"PRAVIX_FTP_PASSWORD=wrong"});
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.out.rfind(">Connection failed, code 10: Login failed\r\n\r\n", 0), 0u) << o.out;
+}
+
+// /tls asks for TLS and refuses a server without it, but no certificate:
+// one that is self-signed, expired, issued by an authority nobody trusts or
+// to another host still gets the files, encrypted. The run says once on
+// standard error that the certificate was not verified and why; quiet, only
+// the session log says it.
+TEST_F(ReplicateProgram, TlsTakesAnyCertificateAndSaysWhenItWasNotVerified) {
+  if (replicate_test::Vsftpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
+    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+  }
+  const TestCa& ca = TestCa::get();
+  ASSERT_TRUE(ca.ok);
+  struct Case {
+    const char* what;
+    std::string cert, key;
+    std::string reason;
+  } cases[] = {
+      {"self-signed", ca.stranger_cert, ca.stranger_key, "self-signed certificate"},
+      {"expired", ca.expired_cert, ca.expired_key, "certificate has expired"},
+      {"issued by an authority nobody trusts", ca.untrusted_cert, ca.untrusted_key,
+       "unable to get local issuer certificate"},
+      {"issued to another host", ca.elsewhere_cert, ca.elsewhere_key, "IP address mismatch"},
+  };
+  put("site/a.html", "<p>a</p>");
+  put("site/img/b.png", "png");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    replicate_test::Vsftpd server(c.cert, c.key);
+    ASSERT_NE(server.port, 0) << server.output();
+    std::string port = "/port" + std::to_string(server.port);
+    std::vector<std::string> args = {"/rs", "/h127.0.0.1", port, "/uanonymous", "/pguest",
+                                     "/s\"" + path("site") + "\"", "/t\"" + server.root + "/www\"", "/tls"};
+    Outcome o = run(args);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, certificate_notice(c.reason));
+    EXPECT_TRUE(replicate_test::folder_files(server.root + "/www") == replicate_test::folder_files(path("site")));
+    EXPECT_EQ(server.uploads().size(), 2u);
+
+    args.push_back("/q");
+    o = run(args);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(server.uploads().size(), 4u);
+
+    o = run({"/test", "/h127.0.0.1", port, "/uanonymous", "/pguest", "/tls"});
+    EXPECT_EQ(o.code, 0) << o.out;
+    EXPECT_NE(o.out.find(">SSL certificate verification error "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(": " + c.reason + "\r\n"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err, certificate_notice(c.reason));
+  }
+}
+
+// /s takes every form of a folder the dulm's parameters take: relative with
+// a "/" inside, "./", "..", doubled separators, a name that begins with "-",
+// holds a quote (written twice inside the quotes) or ends in a blank. And
+// /ms takes a relative folder that begins with "-" when a "/" follows.
+TEST_F(ReplicateProgram, TheSourceFolderInEveryFormTheCommandLineTakes) {
+  if (replicate_test::Vsftpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
+    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+  }
+  put("up/sub/b c.txt", "b");
+  put("up/top.txt", "top");
+  put("-x/in/a.txt", "a");
+  put("d q\"x/q.txt", "q");
+  put("tb /t.txt", "t");
+  replicate_test::Vsftpd server;
+  ASSERT_NE(server.port, 0) << server.output();
+  struct Case {
+    std::string typed;  // the value of /s"..."
+    std::string folder;  // the folder it names, in the temporary folder
+  } cases[] = {
+      {"up/sub", "up/sub"},
+      {"./up", "up"},
+      {root_ + "//up//", "up"},
+      {"up/sub/../../-x/in", "-x/in"},
+      {"-x/in", "-x/in"},
+      {"d q\"\"x", "d q\"x"},
+      {"tb ", "tb "},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string remote = server.root + "/r" + std::to_string(++n);
+    Outcome o = run({"/rs", "/h127.0.0.1", "/port" + std::to_string(server.port), "/uanonymous", "/pguest",
+                     "/s\"" + c.typed + "\"", "/t\"" + remote + "\"", "/q"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    auto sent = replicate_test::folder_files(remote);
+    EXPECT_FALSE(sent.empty());
+    EXPECT_TRUE(sent == replicate_test::folder_files(path(c.folder)));
+  }
+  // A folder that is not there is named by its Linux path.
+  Outcome o = run({"/rs", "/h127.0.0.1", "/port" + std::to_string(server.port), "/uanonymous", "/pguest",
+                   "/s\"up/./none//\"", "/t\"/www\""});
+  EXPECT_EQ(o.code, 255);
+  EXPECT_EQ(o.err, "Error\nThe source directory \"" + path("up/none") + "\" does not exist.\n");
+
+  std::filesystem::create_directories(path("-x/out"));
+  o = run({"/ms", "-x/in", "-x/out", "/q"});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(get("-x/out/a.txt"), "a");
+}
+
+// Ctrl+C while the server takes no data stops the upload at once, not
+// after the 30 seconds' time-out: the file is left as the server has it,
+// it is not tried again, and the report still comes, with exit code 1.
+TEST_F(ReplicateProgram, CtrlCStopsAStalledUploadAtOnce) {
+  test_servers::ScriptedFtp server("stall-uploads");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  put("site/big.bin", std::string(8 << 20, 'b'));
+  RunningProgram running = start({"/rs", "/h127.0.0.1", "/port" + std::to_string(server.port), "/uanonymous",
+                                  "/pguest", "/s\"" + path("site") + "\"", "/t\"/www\""});
+  ASSERT_TRUE(replicate_test::command_seen(server, "STOR "));
+  auto interrupted = std::chrono::steady_clock::now();
+  kill(running.pid, SIGINT);
+  Outcome o = finish(running);
+  auto took = std::chrono::steady_clock::now() - interrupted;
+  EXPECT_EQ(o.code, 1) << o.err;
+  EXPECT_EQ(o.err.rfind("Upload\nErrors occurred while uploading files.\nFailed to upload " + path("site/big.bin"), 0),
+            0u)
+      << o.err;
+  EXPECT_NE(o.err.find(">Failed to upload file, code 25: Aborted by the user\r\n"), std::string::npos) << o.err;
+  EXPECT_LT(took, std::chrono::seconds(20));
+  std::string commands = server.commands();
+  EXPECT_EQ(commands.find("STOR "), commands.rfind("STOR ")) << commands;
+  EXPECT_EQ(commands.find("DELE "), std::string::npos) << commands;
+}
+
+// A crash report names the command line without the password: /p<password>
+// is masked, /port<n> is not.
+TEST_F(ReplicateProgram, ACrashReportMasksThePasswordOnly) {
+  test_servers::ScriptedFtp server("stall");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  std::string port = "/port" + std::to_string(server.port);
+  RunningProgram running = start({"/test", "/h127.0.0.1", port, "/uann", "/psecret"});
+  ASSERT_TRUE(replicate_test::command_seen(server, "USER ann"));
+  // A fault the program did not cause is reported all the same.
+  kill(running.pid, SIGSEGV);
+  bool reported = running.err_wait_for("\r\nCall Stack:\r\n", 60000);
+  kill(running.pid, SIGKILL);
+  Outcome o = finish(running);
+  ASSERT_TRUE(reported) << o.err;
+  EXPECT_NE(o.err.find("\r\nCommand line: /test /h127.0.0.1 " + port + " /uann /p***\r\n"), std::string::npos)
+      << o.err;
+  EXPECT_EQ(o.err.find("secret"), std::string::npos) << o.err;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // replicated by the program to servers on loopback, and the renewed
 // replication state found in the project afterwards.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window/main_window.h"
 #include "app/replicate/replicate_project.h"
 #include "app/tests/program_test_support.h"
 #include "app/tests/replicate_test_support.h"
+#include "platform/tests/private_bus.h"
+#include "platform/tests/stand_in_logind.h"
 #include "window/tests/window_test_support.h"
 
 namespace {
@@ -27,7 +31,9 @@ class RpRunner : public ProgramTest {
   void TestBody() override {}
   void begin() { SetUp(); }
   void end() { TearDown(); }
+  using ProgramTest::finish;
   using ProgramTest::run;
+  using ProgramTest::start;
 };
 
 // The project document with one more setting of the main window's that the
@@ -45,29 +51,42 @@ struct RpAccount {
   int encryption = kTlsDisabled;
 };
 
+// The program's runs see a system bus of the test's own, where a stand-in
+// for logind hands out the inhibitor that keeps the machine awake.
 class ReplicateProjectProgram : public WindowTest {
  protected:
   RpRunner runner_;
+  std::unique_ptr<PrivateBus> bus_;
+  StandInLogind logind_;
 
   void SetUp() override {
     WindowTest::SetUp();
     runner_.begin();
     std::filesystem::create_directories(home_ + "/run");
     chmod((home_ + "/run").c_str(), 0700);
+    bus_ = std::make_unique<PrivateBus>();
+    if (private_bus_unavailable(*bus_)) GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_TRUE(logind_.start(bus_->address()));
   }
   void TearDown() override {
     runner_.end();
     WindowTest::TearDown();
   }
 
-  Outcome rp(const std::string& project, bool quiet = false) {
+  RunOptions rp_options(const std::vector<std::string>& environment = {}) {
     RunOptions options;
     options.home = home_;
     options.directory = root_;
     if (TestCa::get().ok) options.environment.push_back("SSL_CERT_FILE=" + TestCa::get().ca_cert);
+    options.environment.push_back("DBUS_SYSTEM_BUS_ADDRESS=" + bus_->address());
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+    return options;
+  }
+
+  Outcome rp(const std::string& project, bool quiet = false, const std::vector<std::string>& environment = {}) {
     std::vector<std::string> args = {"/rp", project};
     if (quiet) args.push_back("/q");
-    return runner_.run(args, options);
+    return runner_.run(args, rp_options(environment));
   }
 
   // A project whose Output Folder is out and Input Folder in, with the
@@ -246,9 +265,8 @@ TEST_F(ReplicateProjectProgram, APasswordStoredWithAnotherUsersKeyIsSaidSo) {
   std::string project = root_ + "/p.dulm";
   project_make(project, out, {test_servers::free_port(SOCK_STREAM), "ann", "secret", "/www"});
   const std::string before = replicate_test::file_read(project);
-  RunOptions other;
+  RunOptions other = rp_options();
   other.home = root_ + "/other home";
-  other.directory = root_;
   std::filesystem::create_directories(other.home + "/run");
   chmod((other.home + "/run").c_str(), 0700);
   Outcome o = runner_.run({"/rp", project}, other);
@@ -261,6 +279,75 @@ TEST_F(ReplicateProjectProgram, APasswordStoredWithAnotherUsersKeyIsSaidSo) {
   o = rp(project);
   EXPECT_EQ(o.code, 1);
   EXPECT_EQ(o.err.rfind("Connect\n", 0), 0u) << o.err;
+}
+
+// Like the window's Replicate, /rp keeps the machine awake while it runs
+// (logind's inhibitor) and lets it sleep again when the run ends. Without
+// logind it says so once on standard error, unless quiet, and runs all the
+// same.
+TEST_F(ReplicateProjectProgram, KeepsTheSystemAwakeWhileItRuns) {
+  if (replicate_test::Vsftpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
+    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+  }
+  replicate_test::Vsftpd server;
+  ASSERT_NE(server.port, 0) << server.output();
+  std::string out = root_ + "/out";
+  replicate_test::file_write(out + "/index.html", "<p>hi</p>");
+  std::string project = root_ + "/p.dulm";
+  project_make(project, out, {server.port, "anonymous", "guest", server.root + "/www"});
+  Outcome o = rp(project);
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(server.uploads().size(), 1u);
+  ASSERT_EQ(logind_.calls().size(), 1u);
+  EXPECT_EQ(logind_.calls()[0].what, "sleep:idle");
+  EXPECT_EQ(logind_.calls()[0].mode, "block");
+  EXPECT_TRUE(logind_.released(0)) << "the system stays awake after /rp ended";
+
+  PrivateBus no_logind;
+  ASSERT_FALSE(no_logind.address().empty());
+  replicate_test::file_write(out + "/more.html", "<p>more</p>");
+  o = rp(project, false, {"DBUS_SYSTEM_BUS_ADDRESS=" + no_logind.address()});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err.rfind("The system cannot be kept awake while the program works (logind's inhibitor): ", 0), 0u)
+      << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  EXPECT_EQ(server.uploads().size(), 2u);
+  replicate_test::file_write(out + "/last.html", "<p>last</p>");
+  o = rp(project, true, {"DBUS_SYSTEM_BUS_ADDRESS=" + no_logind.address()});
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  EXPECT_EQ(server.uploads().size(), 3u);
+  EXPECT_EQ(logind_.calls().size(), 1u);
+}
+
+// Ctrl+C while the server takes no data stops /rp at once, not after the
+// 30 seconds' time-out: the report still comes, the exit code is 1, the
+// project is left as it was (the next run sends the file again), and the
+// system may sleep again.
+TEST_F(ReplicateProjectProgram, CtrlCStopsAStalledUploadAtOnce) {
+  test_servers::ScriptedFtp server("stall-uploads");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  std::string out = root_ + "/out";
+  replicate_test::file_write(out + "/big.bin", std::string(8 << 20, 'b'));
+  std::string project = root_ + "/p.dulm";
+  project_make(project, out, {server.port, "anonymous", "guest", "/www"});
+  const std::string before = replicate_test::file_read(project);
+  RunningProgram running = runner_.start({"/rp", project}, rp_options());
+  ASSERT_TRUE(replicate_test::command_seen(server, "STOR "));
+  auto interrupted = std::chrono::steady_clock::now();
+  kill(running.pid, SIGINT);
+  Outcome o = runner_.finish(running);
+  auto took = std::chrono::steady_clock::now() - interrupted;
+  EXPECT_EQ(o.code, 1) << o.err;
+  EXPECT_EQ(o.err.rfind("Upload\nErrors occurred while uploading files.\nFailed to upload " + out + "/big.bin", 0), 0u)
+      << o.err;
+  EXPECT_NE(o.err.find(">Failed to upload file, code 25: Aborted by the user\r\n"), std::string::npos) << o.err;
+  EXPECT_LT(took, std::chrono::seconds(20));
+  EXPECT_EQ(replicate_test::file_read(project), before);
+  ASSERT_EQ(logind_.calls().size(), 1u);
+  EXPECT_TRUE(logind_.released(0));
 }
 
 TEST_F(ReplicateProjectProgram, CommandLineErrors) {
@@ -288,6 +375,52 @@ TEST_F(ReplicateProjectProgram, CommandLineErrors) {
             0u)
       << o.err;
   EXPECT_FALSE(std::filesystem::exists(root_ + "/missing.dulm"));
+}
+
+// A project the main window saved and /rp then renewed is, for the main
+// window, the project as the run left it: closing it asks no "Save
+// changes?", though the window finds a change by comparing the bytes it
+// would write with the file. The run keeps the window's settings that it
+// has no field for, and the window sees the renewed state.
+TEST_F(ReplicateProjectProgram, TheWindowFindsAProjectThatRpRenewedUnchanged) {
+  if (replicate_test::Vsftpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
+    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+  }
+  replicate_test::Vsftpd server;
+  ASSERT_NE(server.port, 0) << server.output();
+  std::string out = root_ + "/out";
+  replicate_test::fixture_make(out);
+  const std::string project = root_ + "/my site.dulm";
+  const String path = replicate_test::drive_path(project);
+  {
+    MainWindow w;
+    ASSERT_TRUE(w.project_new());
+    w.output_folder.path_set_from_wide(replicate_test::drive_path(out).w_str());
+    w.server.text_set("127.0.0.1");
+    w.port.text_set(std::to_string(server.port).c_str());
+    w.user.text_set("anonymous");
+    w.password.text_set("guest-pass@example.com");
+    w.remote_path.text_set((server.root + "/www").c_str());
+    w.minify_css.checked_set(false);
+    ASSERT_TRUE(w.project_save_to(path, ProjectFlag::NoBackup));
+    w.project_close(ProjectCloseFlag::NoHistory);
+  }
+  const std::string before = replicate_test::file_read(project);
+  Outcome o = rp(project);
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(server.uploads().size(), replicate_test::fixture_files().size());
+  ASSERT_NE(replicate_test::file_read(project), before) << "the run stored no state";
+
+  MainWindow w;
+  ASSERT_TRUE(w.window_show(true));
+  ASSERT_EQ(w.project_open_path(path, ProjectFlag::NoHistory), kProjectOpened);
+  EXPECT_TRUE(w.replication.replicated());
+  EXPECT_FALSE(w.minify_css.checked_get());
+  EXPECT_FALSE(w.project_changed());
+  EXPECT_TRUE(w.project_save_ask());
+  EXPECT_TRUE(boxes_seen().empty());
+  w.project_close(ProjectCloseFlag::NoHistory);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // What Replicate's tests share: vsftpd with its transfer log on a port that
 // survives a restart, the fixture site (nested folders, blanks, non-ASCII
 // letters, characters Windows forbids, a byte that is no UTF-8, binary and
-// empty files), and a comparison of two folders byte for byte.
+// empty files), a comparison of two folders byte for byte, and a wait for
+// a command to reach the scripted server.
 #pragma once
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +17,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/tw_codepage_convert.h"
@@ -210,6 +213,17 @@ inline std::map<std::string, std::string> folder_files(const std::string& folder
     out[e.path().lexically_relative(folder).string()] = file_read(e.path().string());
   }
   return out;
+}
+
+// Waits up to a minute for the scripted server to have been sent a command
+// holding the text.
+inline bool command_seen(const test_servers::ScriptedFtp& server, const std::string& text) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (server.commands().find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 }  // namespace replicate_test

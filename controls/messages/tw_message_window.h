@@ -251,7 +251,8 @@ class ReportWindow : public MessageWindow {
                            Picture* picture = nullptr);
 
  protected:
-  // The report's editbox under the text.
+  // The report's editbox under the text; a blank report is left out
+  // (hidden), so that a box without one shows no empty frame.
   void arrange_after_text(ArrangeList& list) override;
   // The message and the report under it.
   String copy_text() const override;

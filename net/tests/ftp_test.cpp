@@ -1,6 +1,7 @@
 // The FTP client against real servers on loopback: vsftpd, plain and with
 // explicit TLS, and the scripted server for the replies vsftpd never gives.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -83,12 +84,10 @@ TEST_P(FtpVsftpd, UploadListAndDeleteATree) {
   if (mode) {
     EXPECT_TRUE(client.protected_data);
     EXPECT_NE(session.find(">AUTH TLS\r\n234 "), std::string::npos) << session;
-    // Certified checks the server's name with the chain; Required checks
-    // the chain alone and says so.
-    EXPECT_NE(session.find(mode == kTlsCertified ? ">SSL certificate verified\r\n"
-                                                 : ">SSL certificate chain verified; the server's name was not checked\r\n"),
-              std::string::npos)
-        << session;
+    // Both check the chain and the server's address; Certified would
+    // refuse a certificate that fails, Required only tells.
+    EXPECT_NE(session.find(">SSL certificate verified\r\n"), std::string::npos) << session;
+    EXPECT_EQ(client.control_tls.verify_problem(), nullptr);
     EXPECT_NE(session.find(">PROT P\r\n200 "), std::string::npos) << session;
   }
 
@@ -147,6 +146,56 @@ TEST_P(FtpVsftpd, UploadListAndDeleteATree) {
   EXPECT_EQ(client.folder_change(String("nowhere"), &log8), kFtpNoFolder);
   EXPECT_EQ(client.noop(&log8), kFtpSuccess);
   client.disconnect();
+  EXPECT_FALSE(client.is_connected());
+}
+
+// A server that stops taking data: an upload whose progress callback asks
+// to stop while the send waits for room ends at once, long before the
+// time-out, plain and over TLS. The server gave no final reply within the
+// moment it is waited for, so the session ends.
+TEST_P(FtpVsftpd, AStopAskedWhileTheServerTakesNothingEndsTheUploadAtOnce) {
+  int32_t mode = GetParam();
+  Vsftpd server(mode ? TestCa::get().server_cert : "", mode ? TestCa::get().server_key : "");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  test_servers::TempFolder local;
+  write_file(local.file("big.bin"), std::string(32 << 20, 'b'));
+  FTP_Client client;
+  client.timeout_set(20000);
+  String log8;
+  ASSERT_EQ(open_client(client, server.port, mode, &log8), kFtpSuccess) << text(log8);
+  // The first progress stops the server; a call that reports no more bytes
+  // than the last one comes from a send that waits, and asks to stop.
+  struct Watch {
+    Vsftpd* server;
+    int64_t last = -1;
+    int waits = 0;
+    std::chrono::steady_clock::time_point stopped;
+  } watch{&server, -1, 0, std::chrono::steady_clock::now()};
+  client.progress = [](int64_t done, int64_t, const char16_t*, void* data) {
+    Watch* w = static_cast<Watch*>(data);
+    if (w->last < 0) {
+      w->server->process.signal_group(SIGSTOP);
+      w->stopped = std::chrono::steady_clock::now();
+    } else if (done == w->last) {
+      ++w->waits;
+      return true;
+    }
+    w->last = done;
+    return false;
+  };
+  client.progress_data = &watch;
+  String log;
+  int32_t result = client.file_upload(local_path(local.file("big.bin")), wide("big.bin"), &log);
+  auto took = std::chrono::steady_clock::now() - watch.stopped;
+  server.process.signal_group(SIGCONT);
+  EXPECT_EQ(result, kFtpAborted) << utf8(log);
+  EXPECT_EQ(watch.waits, 1);
+  EXPECT_LT(took, std::chrono::seconds(15));
+  EXPECT_NE(utf8(log).find(">The upload was stopped while it waited for the server to take data\r\n"
+                           ">Failed to upload file, code 25: Aborted by the user\r\n"),
+            std::string::npos)
+      << utf8(log);
+  EXPECT_EQ(client.data.handle, INVALID_SOCKET);
   EXPECT_FALSE(client.is_connected());
 }
 

@@ -81,7 +81,11 @@ TEST_F(Tls, UntrustedServers) {
        ">SSL certificate verification error 18: self-signed certificate\r\n"},
       {"unknown CA, verified", ca.stranger_cert, ca.stranger_key, {}, "localhost", true, false, false,
        ">SSL certificate verification error 18: self-signed certificate\r\n"},
-      {"wrong host, not verified", ca.server_cert, ca.server_key, {}, "wrong.example", false, true, true,
+      {"wrong host, not verified", ca.server_cert, ca.server_key, {}, "wrong.example", false, true, false,
+       ">SSL certificate verification error 62: hostname mismatch\r\n"},
+      {"expired, not verified", ca.expired_cert, ca.expired_key, {}, "localhost", false, true, false,
+       ">SSL certificate verification error 10: certificate has expired\r\n"},
+      {"no name, not verified", ca.server_cert, ca.server_key, {}, "", false, true, true,
        ">SSL certificate chain verified; the server's name was not checked\r\n"},
       {"wrong host, verified", ca.server_cert, ca.server_key, {}, "wrong.example", true, false, false,
        ">SSL certificate verification error 62: hostname mismatch\r\n"},
@@ -105,6 +109,7 @@ TEST_F(Tls, UntrustedServers) {
     EXPECT_EQ(session.start(socket.handle, &log, c.name, c.verify_peer), c.starts) << text(log);
     if (c.starts) {
       EXPECT_EQ(session.verify(&log), c.verifies);
+      EXPECT_EQ(session.verify_problem() == nullptr, c.verifies && *c.name != 0);
     } else {
       // A failed session refuses all further work.
       EXPECT_EQ(session.handshake(&log), -1);

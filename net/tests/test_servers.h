@@ -137,6 +137,35 @@ class Process {
 
   bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
 
+  // Sends the signal to the process and to every process it started, also
+  // those that left its group (a server's sessions): SIGSTOP makes a server
+  // that takes nothing, SIGCONT lets it go on.
+  void signal_group(int sig) const {
+    if (pid_ <= 0) return;
+    ::kill(-pid_, sig);
+    std::vector<pid_t> tree = {pid_};
+    for (size_t i = 0; i < tree.size(); ++i) {
+      std::error_code error;
+      for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
+        const std::filesystem::directory_entry& entry = *it;
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (comm) state ppid ...": the command may hold blanks.
+        size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == tree[i]) tree.push_back(static_cast<pid_t>(std::stol(name)));
+      }
+    }
+    for (size_t i = 1; i < tree.size(); ++i) ::kill(tree[i], sig);
+  }
+
   std::string output() const {
     std::ifstream in(output_);
     std::stringstream s;

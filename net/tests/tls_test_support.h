@@ -1,7 +1,8 @@
 // TLS material and peers for the tests: a certificate authority made at run
 // time with the openssl tool (never committed keys), a server certificate
-// it signs for "localhost" and 127.0.0.1, a self-signed certificate nobody
-// trusts, and `openssl s_server` started on a free loopback port.
+// it signs for "localhost" and 127.0.0.1, certificates that must not verify
+// (self-signed, expired, issued by an authority nobody trusts, issued to
+// another host), and `openssl s_server` started on a free loopback port.
 #pragma once
 
 #include <spawn.h>
@@ -47,6 +48,10 @@ class TestCa {
   std::string ca_cert, server_cert, server_key, stranger_cert, stranger_key;
   // Signed by the test CA for another host, other.example (no address).
   std::string elsewhere_cert, elsewhere_key;
+  // Signed by the test CA for localhost and 127.0.0.1, expired yesterday.
+  std::string expired_cert, expired_key;
+  // For localhost and 127.0.0.1, signed by a CA that is not trusted.
+  std::string untrusted_cert, untrusted_key;
   std::string folder() const { return folder_.path; }
 
  private:
@@ -59,6 +64,10 @@ class TestCa {
     stranger_key = folder_.file("stranger.key");
     elsewhere_cert = folder_.file("elsewhere.pem");
     elsewhere_key = folder_.file("elsewhere.key");
+    expired_cert = folder_.file("expired.pem");
+    expired_key = folder_.file("expired.key");
+    untrusted_cert = folder_.file("untrusted.pem");
+    untrusted_key = folder_.file("untrusted.key");
     std::string elsewhere_extensions = folder_.file("elsewhere.ext");
     std::ofstream(elsewhere_extensions) << "subjectAltName=DNS:other.example\nbasicConstraints=CA:FALSE\n"
                                         << "extendedKeyUsage=serverAuth\n";
@@ -74,29 +83,40 @@ class TestCa {
       a.insert(a.end(), b.begin(), b.end());
       return a;
     };
-    ok = run_command(with({"openssl", "req", "-x509"}, with(ec, {"-keyout", folder_.file("ca.key"), "-out", ca_cert,
-                                                                "-days", "2", "-subj", "/CN=Pravix Test CA",
-                                                                "-addext", "basicConstraints=critical,CA:TRUE",
-                                                                "-addext", "keyUsage=critical,keyCertSign,cRLSign"})),
-                     log) &&
-         run_command(with({"openssl", "req"},
-                          with(ec, {"-keyout", server_key, "-out", folder_.file("server.csr"), "-subj", "/CN=localhost"})),
-                     log) &&
-         run_command({"openssl", "x509", "-req", "-in", folder_.file("server.csr"), "-CA", ca_cert, "-CAkey",
-                      folder_.file("ca.key"), "-CAcreateserial", "-out", server_cert, "-days", "2", "-extfile",
-                      extensions},
-                     log) &&
+    // A certificate authority: its certificate and key.
+    auto authority = [&](const std::string& cert, const std::string& key, const std::string& subject) {
+      return run_command(with({"openssl", "req", "-x509"},
+                              with(ec, {"-keyout", key, "-out", cert, "-days", "2", "-subj", subject, "-addext",
+                                        "basicConstraints=critical,CA:TRUE", "-addext",
+                                        "keyUsage=critical,keyCertSign,cRLSign"})),
+                         log);
+    };
+    // A key and a certificate for the subject that the authority signs,
+    // valid for the days, with the extensions of the file.
+    auto issued = [&](const std::string& name, const std::string& cert, const std::string& key,
+                      const std::string& subject, const std::string& ca, const std::string& ca_key,
+                      const std::string& days, const std::string& extension_file) {
+      std::string request = folder_.file(name + ".csr");
+      return run_command(with({"openssl", "req"}, with(ec, {"-keyout", key, "-out", request, "-subj", subject})),
+                         log) &&
+             run_command({"openssl", "x509", "-req", "-in", request, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
+                          "-out", cert, "-days", days, "-extfile", extension_file},
+                         log);
+    };
+    std::string ca_key = folder_.file("ca.key");
+    std::string other_ca = folder_.file("other-ca.pem"), other_ca_key = folder_.file("other-ca.key");
+    ok = authority(ca_cert, ca_key, "/CN=Pravix Test CA") &&
+         issued("server", server_cert, server_key, "/CN=localhost", ca_cert, ca_key, "2", extensions) &&
          run_command(with({"openssl", "req", "-x509"},
                           with(ec, {"-keyout", stranger_key, "-out", stranger_cert, "-days", "2", "-subj",
                                     "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1"})),
                      log) &&
-         run_command(with({"openssl", "req"}, with(ec, {"-keyout", elsewhere_key, "-out", folder_.file("elsewhere.csr"),
-                                                         "-subj", "/CN=other.example"})),
-                     log) &&
-         run_command({"openssl", "x509", "-req", "-in", folder_.file("elsewhere.csr"), "-CA", ca_cert, "-CAkey",
-                      folder_.file("ca.key"), "-CAcreateserial", "-out", elsewhere_cert, "-days", "2", "-extfile",
-                      elsewhere_extensions},
-                     log);
+         issued("elsewhere", elsewhere_cert, elsewhere_key, "/CN=other.example", ca_cert, ca_key, "2",
+                elsewhere_extensions) &&
+         // Valid from now until a day ago: expired whenever it is checked.
+         issued("expired", expired_cert, expired_key, "/CN=localhost", ca_cert, ca_key, "-1", extensions) &&
+         authority(other_ca, other_ca_key, "/CN=Pravix Other CA") &&
+         issued("untrusted", untrusted_cert, untrusted_key, "/CN=localhost", other_ca, other_ca_key, "2", extensions);
     ::setenv("SSL_CERT_FILE", ca_cert.c_str(), 1);
   }
 

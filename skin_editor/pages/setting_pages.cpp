@@ -3,6 +3,7 @@
 // control that edits it found among the new controls, values moved between
 // the controls and the settings, and a user's edit stored at once.
 #include <cmath>
+#include <string>
 
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
@@ -44,6 +45,23 @@ bool scroll_as_percentage(const Control* c, uint32_t flags) {
 
 bool var_is_text(const Var& v) { return v.type == kVarString || v.type == kVarWideString; }
 
+// A setting's form with "~*~" (the setting's own help topic) spelled out as
+// the setting's name, quoted as the form quotes: read as it stands, a
+// field's "~*~" would take whatever the field holds when the form is read
+// (a character set list its first entry), not the setting.
+std::string setting_form_text(const Tarnwick_Setting& s) {
+  std::string name;
+  for (const char* p = s.display_name; *p; ++p) {
+    name += *p;
+    if (*p == '\'') name += '\'';
+  }
+  std::string form = s.description;
+  for (size_t at = form.find("~*~"); at != std::string::npos; at = form.find("~*~", at + name.size())) {
+    form.replace(at, 3, name);
+  }
+  return form;
+}
+
 // The control's value in the type of the setting's default (a text stays
 // the text it is).
 Var setting_value_typed(const Tarnwick_Setting* s, const Var& raw) {
@@ -75,7 +93,7 @@ void InterfaceEditorWindow::setting_page_add(int index) {
   if (!s || !s->category || !*s->category || !s->description || !*s->description) return;
   SettingPage& page = page_for(s->category);
   const size_t before = page.form->controls.size();
-  page.form->layout_parse(s->description, nullptr, nullptr);
+  page.form->layout_parse(setting_form_text(*s).c_str(), nullptr, nullptr);
   for (size_t i = before; i < page.form->controls.size(); ++i) {
     Control* c = page.form->controls[i];
     if (!c || !control_edits_values(c)) continue;

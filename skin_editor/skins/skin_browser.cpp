@@ -16,6 +16,7 @@
 #include "storage/tw_settings_index.h"
 #include "storage/tw_skin_file.h"
 #include "system/tw_message_pump.h"
+#include "tools/help/tw_help_viewer.h"
 #include "window/tw_framework.h"
 #include "window/tw_framework_commands.h"
 #include "window/tw_window_commands.h"
@@ -58,6 +59,8 @@ SkinBrowserWindow::SkinBrowserWindow(const char* introduction) {
   title_set("Skin Browser");
   settings_section = "SkinBrowser";
   settings_parts = ToolSettingsPart::Position;
+  // F1: the framework's help at its introduction, which tells of skins.
+  help_set(kFrameworkHelpFile, "introduction");
   icon_set(&g_picture_skin);
   size_set(76.5, 34.1);
   font_size_ = setting_double_get(kSettingControlFontSize);

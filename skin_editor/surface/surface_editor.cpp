@@ -25,6 +25,7 @@
 #include "skin_editor/textures/tw_texture_browser.h"
 #include "skin_editor/textures/tw_texture_option.h"
 #include "tools/color/tw_color_control.h"
+#include "tools/help/tw_help_viewer.h"
 #include "tools/paths/tw_file_browse_editbox.h"
 #include "window/tw_framework.h"
 #include "window/tw_menu.h"
@@ -164,7 +165,8 @@ SurfaceEditorWindow::SurfaceEditorWindow(const char* subtitle) : subtitle_(subti
   size_set(85.0, 38.0);
   settings_section = String("SurfaceEditorWindow");
   settings_parts = ToolSettingsPart::None;
-  help_topic_set(String("surface editor"));
+  // F1 and the Help menu open the framework's help at the editor's topic.
+  help_set(kFrameworkHelpFile, "surface editor");
 
   form.groupbox_add(LayoutFlag::NewRow, "Color", nullptr, nullptr);
   form.text_add(LayoutFlag::NewRow, "Color type:")->text_style = 'b';

@@ -312,6 +312,9 @@ TEST(CrashReportText, SecretSwitchValuesAreLeftOutOfTheCommandLine) {
       {"/test ftp.example.org /uann /psecret", "/test ftp.example.org /uann /p***"},
       {"-Psecret \"/pmy secret\" /p", "-P*** \"/p***\" /p"},
       {"/ms C:\\site C:\\out", "/ms C:\\site C:\\out"},
+      // /port is read before /p: a port, not a password; a password that
+      // begins with "port" is still one.
+      {"/rs /port2121 -PORT21 /pport21 /psecret", "/rs /port2121 -PORT21 /p*** /p***"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(bytes_of(command_line_redacted(String(c.line))), c.shown) << c.line;

@@ -74,7 +74,11 @@ int about_buttons_add(WindowBase* owner, Dialog* about, const char* help_file, c
   if (!about) return 0;
   if (help_file && *help_file) about->help_set(help_file, help_topic);
   ProductIdentity& id = product_identity();
+  // OK is the default button and has the focus: Return, Space or Escape
+  // close the window.
   ButtonControl* ok = about->form.ok_button_add(kOkButtonPlace);
+  ok->default_set(true);
+  about->form.focus_control = ok;
   about->focus_default_set(ok);
   int update_index = -1;
   int contact_index = -1;
@@ -109,6 +113,13 @@ void update_check_show(WindowBase* owner) {
   String text = String::init_concat("The update check is not available in this build of ",
                                     product_identity().product_name.c_str(), ".");
   if (owner && WindowBase::is_alive(owner)) owner->message_box(text.c_str(), "Check for Update");
+}
+
+void revision_history_show(WindowBase* owner) {
+  if (update_history_run(owner)) return;
+  String text = String::init_concat("The revision history is not available in this build of ",
+                                    product_identity().product_name.c_str(), ".");
+  if (owner && WindowBase::is_alive(owner)) owner->message_box(text.c_str(), "Revision History");
 }
 
 void support_feedback_show(WindowBase* owner) {

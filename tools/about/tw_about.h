@@ -79,7 +79,9 @@ bool speller_download_open(WindowBase* owner);
 // Answers the dialog's exit code.
 int about_buttons_add(WindowBase* owner, Dialog* about, const char* help_file, const char* help_topic);
 
-// The update check and the support feedback: while the identity names no
-// address for them, each says plainly that it is not available.
+// The update check, the product's revision history (the address its
+// information file names) and the support feedback: while the identity
+// names no address for them, each says plainly that it is not available.
 void update_check_show(WindowBase* owner);
+void revision_history_show(WindowBase* owner);
 void support_feedback_show(WindowBase* owner);

@@ -53,7 +53,15 @@ bool help_text_blank(const char* text) {
 
 bool help_prefix_is(const char* text, const char* prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
+HelpOpenHook g_help_open_hook = nullptr;
+
 }  // namespace
+
+HelpOpenHook help_open_hook_set(HelpOpenHook hook) {
+  HelpOpenHook previous = g_help_open_hook;
+  g_help_open_hook = hook;
+  return previous;
+}
 
 String help_viewer_title(const char* file, const char* title) {
   if (!help_text_blank(title)) return String(title);
@@ -96,6 +104,7 @@ bool help_viewer_run(const char* file, const char* topic, const char* title) {
 }
 
 bool help_file_open(WindowBase* window, const char* file, const char* topic, const char* title) {
+  if (g_help_open_hook) return g_help_open_hook(window, file ? file : "", topic ? topic : "");
   const char* t = topic ? topic : "";
   for (const char* prefix : {"http://", "https://", "ftp://", "mailto:", "file:///"}) {
     if (!help_prefix_is(t, prefix)) continue;

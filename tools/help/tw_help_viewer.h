@@ -38,6 +38,12 @@ bool help_viewer_run(const char* file, const char* topic, const char* title = nu
 // create process:" with the arguments and the system's reason. False for an
 // empty document, another kind of file, or when nothing could be opened.
 bool help_file_open(WindowBase* window, const char* file, const char* topic, const char* title);
+// A test's stand-in for the viewer: while set, help_file_open hands every
+// request to it as asked (the document as the window keeps it, the topic;
+// either may be empty) and answers its result, opening nothing. Returns
+// the previous hook.
+using HelpOpenHook = bool (*)(WindowBase* window, const char* file, const char* topic);
+HelpOpenHook help_open_hook_set(HelpOpenHook hook);
 
 // The extension of the keyword lists of the viewer's keyword test.
 inline constexpr char16_t kKeywordTestExtension[] = u"kpxkeys";

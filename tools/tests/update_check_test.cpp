@@ -76,9 +76,12 @@ TEST_F(UpdateCheckTest, WithoutAnAddressItIsNotAvailable) {
   product_identity().update_address = String();
   EXPECT_EQ(update_check_run(&owner), UpdateCheckResult::NoInformation);
   EXPECT_TRUE(boxes_seen().empty());
+  EXPECT_FALSE(update_history_run(&owner));
+  EXPECT_TRUE(boxes_seen().empty());
   update_check_show(&owner);
-  ASSERT_EQ(boxes_seen().size(), 1u);
-  EXPECT_EQ(update_narrow(boxes_seen()[0].text), "The update check is not available in this build of Pravix.");
+  revision_history_show(&owner);
+  EXPECT_EQ(boxes(), (std::vector<std::string>{"The update check is not available in this build of Pravix.",
+                                               "The revision history is not available in this build of Pravix."}));
 }
 
 TEST_F(UpdateCheckTest, TheVersionsOfTheFileAreComparedWithTheRunningOne) {
@@ -172,6 +175,16 @@ TEST_F(UpdateCheckTest, TheOfferShowsTheHistoryAndLeavesTheDownloadToTheBrowser)
   // The history went to its text window (headless: standard output), and
   // the refused download page said so.
   EXPECT_EQ(boxes(), std::vector<std::string>{"Failed to open URL in the system default browser."});
+  // The Help menu's revision history goes through the same file to the
+  // same text; a file that names none says that the feature is missing.
+  boxes_seen().clear();
+  testing::internal::CaptureStdout();
+  revision_history_show(&owner);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("2.1: faster replication"), std::string::npos);
+  EXPECT_TRUE(boxes().empty());
+  file("pravix.ini", "[CurrentVersion]\nPravix=2.1\n");
+  EXPECT_TRUE(update_history_run(&owner));
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Sorry, this feature is not available."});
 
   const UpdateInformation info = update_information_read(
       String("[CurrentVersion]\nPravix=2.1\n[Installer]\nPravix=get/setup.exe\n[History]\n52904=/rh.txt\n"));

@@ -43,3 +43,8 @@ String update_history_address(const String& address);
 // Runs the check over the owner. Without an update address in the
 // product's identity the answer is NoInformation and nothing is shown.
 UpdateCheckResult update_check_run(WindowBase* owner);
+// The product's revision history: the information file fetched, then the
+// address it names under [History] shown in a text window (each failure
+// in a box). False, showing nothing, without an update address in the
+// product's identity.
+bool update_history_run(WindowBase* owner);

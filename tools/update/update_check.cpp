@@ -140,9 +140,12 @@ UpdateInformation update_information_read(const String& text) {
   return info;
 }
 
-UpdateCheckResult update_check_run(WindowBase* owner) {
+namespace {
+
+// Fetches and reads the product's information file under the busy window;
+// a file that could not be fetched is said in a box (false).
+bool information_fetch(WindowBase* owner, UpdateInformation* info) {
   const ProductIdentity& id = product_identity();
-  if (id.update_address.is_empty()) return UpdateCheckResult::NoInformation;
   busy_open(owner, "Check For Update", "Determining newest version...", BusyFlag::None, &g_picture_update);
   HttpResult fetched = https_get(owner, id.update_address, false, kUpdateTitle, u"", &g_picture_update);
   busy_close();
@@ -152,9 +155,26 @@ UpdateCheckResult update_check_run(WindowBase* owner) {
     text.append_format("\r\nHTTP status code: %d (%s)\r\nThe most recent version cannot be determined.",
                        static_cast<int>(fetched.status), http_status_text(fetched.status));
     box(owner, text);
-    return UpdateCheckResult::NoInformation;
+    return false;
   }
-  const UpdateInformation info = update_information_read(fetched.body);
+  *info = update_information_read(fetched.body);
+  return true;
+}
+
+}  // namespace
+
+bool update_history_run(WindowBase* owner) {
+  if (product_identity().update_address.is_empty()) return false;
+  UpdateInformation info;
+  if (information_fetch(owner, &info)) history_show(owner, info.history);
+  return true;
+}
+
+UpdateCheckResult update_check_run(WindowBase* owner) {
+  const ProductIdentity& id = product_identity();
+  if (id.update_address.is_empty()) return UpdateCheckResult::NoInformation;
+  UpdateInformation info;
+  if (!information_fetch(owner, &info)) return UpdateCheckResult::NoInformation;
   if (!info.listed || info.newest.is_empty()) {
     String text(info.listed ? "Sorry, but the product information is invalid.  Please contact "
                             : "Sorry, but no information could be found about this program.  Please contact ");

@@ -5,6 +5,7 @@
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
+#include "tools/help/tw_help_viewer.h"
 #include "tools/waiting/tw_choice_dialog.h"
 #include "window/tw_error_box.h"
 #include "window/tw_window_flags.h"
@@ -31,7 +32,9 @@ ChoiceDialogHook choice_dialog_hook_set(ChoiceDialogHook hook) {
 
 ChoiceDialog::ChoiceDialog(ChoiceWindow& model) : model_(model) {
   size_set(model.width_units > 0 ? model.width_units : 85.0, model.height_units > 0 ? model.height_units : 19.0);
-  if (!model.help_topic.is_empty()) help_topic_set(model.help_topic);
+  if (!model.help_topic.is_empty()) {
+    help_set(model.help_file.is_empty() ? kFrameworkHelpFile : model.help_file.c_str(), model.help_topic.c_str());
+  }
   state_words().flags2 |= kState2EscCloses;
   // The window's own settings are not kept between runs.
   no_state_exchange = true;

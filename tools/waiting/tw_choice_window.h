@@ -90,8 +90,10 @@ class ChoiceWindow {
   // The check list's "Check All" and "Uncheck All" buttons.
   bool check_all_buttons = false;
   // The help topic F1 and a "Help" button in the button row open (empty:
-  // neither), and the client size in interface units (0: the window's own).
+  // neither) in the help document (empty: the framework's, tarnwick.kpxc),
+  // and the client size in interface units (0: the window's own).
   String help_topic;
+  String help_file;
   double width_units = 0.0;
   double height_units = 0.0;
   // Further buttons of the window, each in a row of its own under the list;
