@@ -62,10 +62,11 @@ String replicate_reason(const String& line, int code_page) {
 bool replicate_reply_is_refusal(int32_t reply) { return reply >= 500 && reply <= 599; }
 
 // What an upload did, in a line: "3 of 4 files were uploaded.", then how
-// many the server refused and its reason, how many failed otherwise, and
+// many the server refused and its reason, how many failed otherwise, that
+// the user stopped it (the file it was sending then is no failure), and
 // how many were not tried after the upload stopped.
 void replicate_upload_summary(String* out, int files, int uploaded, int refused, const String& reason,
-                              int untried) {
+                              int untried, bool stopped_in_file, bool stopped) {
   out->append_int_wide(uploaded);
   out->append_wide(u" of ");
   out->append_int_wide(files);
@@ -80,12 +81,13 @@ void replicate_upload_summary(String* out, int files, int uploaded, int refused,
       out->append_wide(u".");
     }
   }
-  int failed = files - uploaded - refused - untried;
+  int failed = files - uploaded - refused - untried - (stopped_in_file ? 1 : 0);
   if (failed > 0) {
     out->append_wide(u"  ");
     out->append_int_wide(failed);
     out->append_wide(u" failed.");
   }
+  if (stopped) out->append_wide(u"  The upload was stopped.");
   if (untried > 0) {
     out->append_wide(u"  ");
     out->append_int_wide(untried);
@@ -416,6 +418,7 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
   String report;
   String reason;  // the server's words of its first refusal
   int tried = 0, sent = 0, refused = 0;
+  bool stopped = false, stopped_in_file = false;  // the user stopped (the file being sent)
   int64_t before = 0;
   for (const ReplicateChange& file : files) {
     int64_t size = file.size > 0 ? file.size : 0;
@@ -427,7 +430,7 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
     String remote = file.path;
     String log;
     bool joined = remote_path_join(&remote, local_root, remote_root);
-    bool uploaded = false, lost = false;
+    bool uploaded = false, lost = false, refusal = false;
     ++tried;
     if (joined) {
       String folder = remote;
@@ -446,6 +449,7 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
         // it answers the same. The tries are for faults that pass.
         if (replicate_reply_is_refusal(ftp_.change_reply)) {
           if (refused++ == 0) reason = replicate_reason(ftp_.change_reply_line, ftp_.wire_code_page());
+          refusal = true;
           break;
         }
         if (attempt < kReplicateAttempts && !connection_ensure()) {
@@ -472,6 +476,8 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
     }
     if (progress_->cancelled()) {
       outcome_.cancelled = true;
+      stopped = true;
+      stopped_in_file = !uploaded && !lost && !refusal;
       if (!report.contains_wide_nocase(u"aborted")) replicate_report_append(&report, u"\r\nAborted by the user.");
       break;
     }
@@ -486,7 +492,7 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
   String text = replicate_wide("Errors occurred while uploading files.");
   text.append_wide(u"\r\n");
   replicate_upload_summary(&text, static_cast<int>(files.size()), sent, refused, reason,
-                           static_cast<int>(files.size()) - tried);
+                           static_cast<int>(files.size()) - tried, stopped_in_file, stopped);
   report_->report("Upload", text, report);
   return false;
 }

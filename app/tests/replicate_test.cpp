@@ -355,6 +355,10 @@ TEST_F(ReplicateVsftpd, CancelStopsTheUpload) {
   ASSERT_FALSE(recorder.shown.empty());
   EXPECT_EQ(recorder.shown.back().title, "Upload");
   EXPECT_NE(recorder.shown.back().detail.find("Aborted by the user"), std::string::npos) << recorder.all();
+  // The file that was stopped is no failure.
+  EXPECT_EQ(recorder.shown.back().text,
+            "Errors occurred while uploading files.\r\n"
+            "0 of 2 files were uploaded.  The upload was stopped.  1 was not tried.");
   EXPECT_FALSE(std::filesystem::exists(remote + "/b.txt"));
   EXPECT_EQ(state.table.count, 0);
 }

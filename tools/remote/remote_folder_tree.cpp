@@ -121,7 +121,9 @@ void RemoteFolderTree::ftp_error_report(int32_t code, const String& log, const S
   WindowBase* owner = host ? host->dialog_owner() : nullptr;
   String title;
   title.assign_wide(u"Error");
-  report_box_show_wide(owner, nullptr, title, body, detail);
+  // The report carries the icon of the window it reports for.
+  Picture* picture = WindowBase::is_alive(owner) ? owner->caption_state().icon_picture : nullptr;
+  report_box_show_wide(owner, picture, title, body, detail);
 }
 
 bool RemoteFolderTree::connection_ensure() {
