@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -218,6 +220,72 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   message_box_handler_set(earlier);
   EXPECT_EQ(std::u16string(told.text.w_str(), static_cast<size_t>(told.text.length_wide())), u"No matches found.");
   EXPECT_EQ(std::u16string(told.title.w_str(), static_cast<size_t>(told.title.length_wide())), u"Search");
+  w.close(CloseFlag::Forced);
+  x11_messages_pump();
+  std::filesystem::remove_all(folder);
+}
+
+// Typing in the Index field brings the keyword that begins most like the
+// text into view, selected, in a list far longer than the pane shows: at
+// its end and in its middle, and back to its start.
+TEST_F(HelpPanesUnderX, TypingInTheIndexShowsTheBestKeywordSelected) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  char folder[] = "/tmp/pravix-help-index-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string doc = std::string(folder) + "/index.kpx";
+  {
+    std::ofstream out(doc, std::ios::binary);
+    for (int i = 0; i < 120; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Keyword %03d", i);
+      out << "\\topic\"\" \\toc\"" << name << "\"\\index\"" << name << "\" About " << name << ".\r\n";
+    }
+    out << "\\topic\"\" \\toc\"Zebra\"\\index\"zebra crossing\" Stripes.\r\n";
+  }
+  HelpWindow w;
+  HelpNavigator& n = w.viewer().navigator();
+  HelpPanes& p = w.panes();
+  n.document.canvas = &w;
+  ASSERT_TRUE(w.window_open(String("TWHelp")));
+  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
+  x11_messages_pump();
+  ASSERT_EQ(p.index_list.entries.size(), 121u);
+  ASSERT_TRUE(tab_click(w, HelpPane::Index, [&] {
+    return p.pane() == HelpPane::Index && p.index_list.is_shown() && !p.drawer.slide_running();
+  }));
+  ASSERT_TRUE(click(w, p.index_search, [&] { return p.index_search.has_focus(); }));
+  Listbox& list = p.index_list;
+  const Rect shown = list.rect_get();
+  // The pane shows far fewer rows than the list holds.
+  const Rect pane = p.drawer.rect_get();
+  ASSERT_LT(pane.height(), list.entry_rect(0).height() * 60);
+  // The focused entry's text, and whether its row lies inside the list.
+  auto focused = [&] {
+    const int f = list.focus_get();
+    return f >= 0 && f < static_cast<int>(list.entries.size()) ? std::string(list.entries[f].text.c_str()) : "";
+  };
+  // Its row lies inside the list, and the list inside the pane.
+  auto in_view = [&] {
+    const Rect r = list.entry_rect(list.focus_get());
+    return !r.is_empty() && r.top >= std::max(shown.top, pane.top) && r.bottom <= std::min(shown.bottom, pane.bottom);
+  };
+  struct Step {
+    const char* keys;  // what xdotool types (after the field's text is selected)
+    const char* keyword;
+  } steps[] = {{"zeb", "zebra crossing"}, {"keyword 06", "Keyword 060"}, {"keyword 0", "Keyword 000"},
+               {"keyword 119", "Keyword 119"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.keys);
+    ASSERT_TRUE(until([&] { return xdo("key ctrl+a") && xdo(std::string("type --delay 40 '") + s.keys + "'"); },
+                      [&] { return focused() == s.keyword; }))
+        << "focused: " << focused();
+    EXPECT_TRUE(in_view()) << "the keyword is not in view: top " << list.top_index << ", its row "
+                           << list.entry_rect(list.focus_get()).top << ", the list " << shown.top << ".."
+                           << shown.bottom << ", the pane " << pane.top << ".." << pane.bottom;
+    EXPECT_TRUE(list.entries[list.focus_get()].flags.has(ListEntryFlag::Selected)) << "the keyword is not selected";
+  }
+  EXPECT_EQ(n.current_topic(), 1) << "typing only selects the keyword";
   w.close(CloseFlag::Forced);
   x11_messages_pump();
   std::filesystem::remove_all(folder);
