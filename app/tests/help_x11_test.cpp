@@ -236,6 +236,120 @@ TEST_P(HelpUnderX, EveryWayToTheHelpOpensItsTopic) {
   runs_join();
 }
 
+// A keyword list named by its Linux path, absolute (the path holds a
+// blank), as a person types it after /t: the viewer reads it and says
+// which keywords the document lacks in its "Test Keywords" box, then ends.
+// A list the viewer did not make itself stays where it is.
+TEST_P(HelpUnderX, AKeywordListNamedByItsLinuxPathIsTested) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  const bool bare = GetParam();
+  ASSERT_TRUE(display_start(1600, 1000, 96, bare ? Desktop::Bare : Desktop::WindowManager))
+      << "Xvfb or openbox did not start";
+  program_ = PRAVIX_PROGRAM;
+  home_new("home");
+  shot_prefix_ = bare ? "help-keywords-bare-" : "help-keywords-";
+  std::filesystem::create_directories(path("my lists"));
+  const std::string list = path("my lists/keywords.txt");
+  std::ofstream(list, std::ios::binary) << "calculator\nno such keyword\n";
+  ASSERT_EQ(list.front(), '/');
+  launch({"/help", help_x11_document("tarnwick.kpxc").string(), "/t\"" + list + "\""});
+  XObserver::Id box = window_wait("Test Keywords");
+  if (box == 0) shot("01-no-test-keywords");
+  ASSERT_NE(box, 0u) << "the list was not read: " << last_run_.err;
+  settle();
+  shot("01-test-keywords");
+  expect_painted(box, "the Test Keywords box");
+  focus(box);
+  keys("Return");
+  EXPECT_TRUE(window_gone(box));
+  runs_join();
+  EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+  EXPECT_TRUE(std::filesystem::exists(list)) << "a list the viewer did not make was deleted";
+}
+
+// The topic view's keys and the Clipboard menu, as a person uses them: a
+// click in the topic, then Ctrl+A and Ctrl+C put the whole topic on the
+// clipboard (the view takes no focus: the keys are the window's); Space
+// pages the topic down; Clipboard > Select all enables Copy, and Copy
+// copies. In the Index field the same keys stay the field's own.
+TEST_P(HelpUnderX, TheTopicIsSelectedAndCopiedByKeysAndByTheClipboardMenu) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  const bool bare = GetParam();
+  ASSERT_TRUE(display_start(1600, 1000, 96, bare ? Desktop::Bare : Desktop::WindowManager))
+      << "Xvfb or openbox did not start";
+  program_ = PRAVIX_PROGRAM;
+  home_new("home");
+  shot_prefix_ = bare ? "help-clipboard-bare-" : "help-clipboard-";
+  const std::string document = path("long.kpx");
+  {
+    std::ofstream out(document, std::ios::binary);
+    out << "\\topic\"\" \\toc\"First\"\\index\"first\"\r\n";
+    for (int i = 1; i <= 150; ++i) out << "First topic, line " << i << ".\\para\r\n";
+    out << "\\topic\"\" \\toc\"Second\"\\index\"second\" The second topic's text.\r\n";
+  }
+  launch({"/help", document});
+  XObserver::Id viewer = window_wait("TWHelp");
+  ASSERT_NE(viewer, 0u) << "no viewer: " << last_run_.err;
+  settle();
+  focus(viewer);
+  const JourneyRect r = rect_of(viewer);
+  // The topic view: right of the panes (three tenths of the window), below
+  // the navigation buttons.
+  const JourneyRect view{r.x + r.width * 32 / 100, r.y + r.height / 5, r.width * 6 / 10, r.height * 3 / 5};
+  const std::string in_view =
+      "mousemove " + std::to_string(view.centre_x()) + " " + std::to_string(view.centre_y()) + " click 1";
+
+  // Ctrl+A, Ctrl+C after a click in the topic.
+  ASSERT_TRUE(xdo(in_view));
+  settle(500);
+  keys("ctrl+a");
+  settle(500);
+  shot("01-ctrl-a");
+  keys("ctrl+c");
+  std::string copied = observer_->selection_text("CLIPBOARD");
+  EXPECT_NE(copied.find("First topic, line 1."), std::string::npos) << copied;
+  EXPECT_NE(copied.find("First topic, line 150."), std::string::npos) << copied;
+
+  // Space pages down: the topic moves in the view.
+  ASSERT_TRUE(xdo(in_view));
+  settle(500);
+  const std::vector<uint32_t> before = observer_->pixels(view.x, view.y, view.width, view.height);
+  keys("space");
+  bool moved = false;
+  for (int i = 0; i < 40 && !moved; ++i) {
+    settle(250);
+    moved = observer_->pixels(view.x, view.y, view.width, view.height) != before;
+  }
+  shot("02-space");
+  EXPECT_TRUE(moved) << "Space did not page the topic down";
+
+  // The second topic (Alt+Down), then Clipboard > Select all, and
+  // Clipboard > Copy, now enabled (each menu opens on its first item that
+  // can be chosen).
+  keys("alt+Down");
+  settle();
+  ASSERT_TRUE(menu_open(viewer, "alt+c")) << "the Clipboard menu did not open";
+  shot("03-clipboard-menu");
+  keys("Return");
+  settle(500);
+  ASSERT_TRUE(menu_open(viewer, "alt+c")) << "the Clipboard menu did not open again";
+  shot("04-copy-enabled");
+  keys("Return");
+  settle(500);
+  copied = observer_->selection_text("CLIPBOARD");
+  EXPECT_NE(copied.find("The second topic's text."), std::string::npos) << copied;
+
+  // In the Index field Ctrl+A and Ctrl+C select and copy what was typed.
+  viewer_click(viewer, 0.36, 54);  // the Index tab
+  type("seco");
+  keys("ctrl+a ctrl+c");
+  copied = observer_->selection_text("CLIPBOARD");
+  EXPECT_EQ(copied, "seco");
+  shot("05-index-field");
+  viewer_close(viewer);
+  runs_join();
+}
+
 INSTANTIATE_TEST_SUITE_P(, HelpUnderX, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Bare" : "Managed"; });
 
