@@ -137,6 +137,22 @@ class HelpUnderX : public JourneyDesktopTest, public ::testing::WithParamInterfa
     settle(300);
   }
 
+  // The welcome window of a first start (a window named Pravix that the
+  // main window owns), waited for; its owner goes to *main.
+  XObserver::Id welcome_wait(XObserver::Id* main) {
+    for (int i = 0; i < 60; ++i) {
+      for (XObserver::Id id : windows_named("Pravix")) {
+        const long owner = observer_->property_long(id, "WM_TRANSIENT_FOR", 0);
+        if (owner > 0) {
+          *main = static_cast<XObserver::Id>(owner);
+          return id;
+        }
+      }
+      settle(500);
+    }
+    return 0;
+  }
+
   // Closes a viewer (its File menu's Exit key) and waits until it is gone.
   void viewer_close(XObserver::Id viewer) {
     focus(viewer);
@@ -157,17 +173,8 @@ TEST_P(HelpUnderX, EveryWayToTheHelpOpensItsTopic) {
 
   // The welcome window's Tutorial.
   launch({});
-  XObserver::Id main = 0, welcome = 0;
-  for (int i = 0; i < 60 && !welcome; ++i) {
-    for (XObserver::Id id : windows_named("Pravix")) {
-      const long owner = observer_->property_long(id, "WM_TRANSIENT_FOR", 0);
-      if (owner > 0) {
-        welcome = id;
-        main = static_cast<XObserver::Id>(owner);
-      }
-    }
-    if (!welcome) settle(500);
-  }
+  XObserver::Id main = 0;
+  XObserver::Id welcome = welcome_wait(&main);
   ASSERT_NE(welcome, 0u) << "no welcome window: " << last_run_.err;
   settle();
   shot("01-welcome");
@@ -234,6 +241,37 @@ TEST_P(HelpUnderX, EveryWayToTheHelpOpensItsTopic) {
   focus(main);
   keys("alt+F4");
   runs_join();
+}
+
+// The welcome window's Tutorial, the way on, answers the keyboard as soon
+// as the window shows (nobody clicks into it first, and on a bare display
+// no window manager hands it the keyboard): Return presses it, and so does
+// Space, since it has the focus. Either opens the tutorial.
+TEST_P(HelpUnderX, TheWelcomeWindowsTutorialTakesReturnAndSpace) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  const bool bare = GetParam();
+  ASSERT_TRUE(display_start(1600, 1000, 96, bare ? Desktop::Bare : Desktop::WindowManager))
+      << "Xvfb or openbox did not start";
+  program_ = PRAVIX_PROGRAM;
+  for (const std::string key : {"Return", "space"}) {
+    SCOPED_TRACE(key);
+    home_new("home-" + key);
+    shot_prefix_ = std::string(bare ? "welcome-bare-" : "welcome-") + key + "-";
+    launch({});
+    XObserver::Id main = 0;
+    XObserver::Id welcome = welcome_wait(&main);
+    ASSERT_NE(welcome, 0u) << "no welcome window: " << last_run_.err;
+    settle();
+    shot("01-welcome");
+    keys(key);
+    EXPECT_TRUE(window_gone(welcome)) << key << " did not press Tutorial";
+    XObserver::Id viewer = expect_viewer_at("Pravix Help", "help52904.kpxc", "tutorial", "02-tutorial");
+    if (viewer) viewer_close(viewer);
+    focus(main);
+    keys("alt+F4");
+    EXPECT_TRUE(window_gone(main));
+    runs_join();
+  }
 }
 
 // A keyword list named by its Linux path, absolute (the path holds a
