@@ -11,7 +11,8 @@
 // Ended from outside (SIGTERM, or SIGHUP as when its terminal goes), Pravix
 // closes as Exit does, without a question nobody may be there to answer:
 // the settings and the recent projects are kept, the changed project is
-// left as it was saved.
+// left as it was saved; so too when the signal comes while Exit's own
+// "Save changes?" waits for an answer.
 #include <signal.h>
 
 #include <sstream>
@@ -180,6 +181,52 @@ TEST_F(SessionJourney, ASigtermOrSighupClosesAsExitDoesWithoutAQuestion) {
     EXPECT_TRUE(window_gone(main));
     runs_join();
   }
+}
+
+// A signal that comes while File > Exit asks "Save changes?" ends Pravix
+// as the Exit would have ended it, without waiting for the answer: the
+// question goes, the changed project stays as saved, and the settings are
+// kept (the next plain start opens the project again).
+TEST_F(SessionJourney, ASigtermWhileExitAsksEndsAsExitDoes) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(display_start(1600, 1000, 96)) << "Xvfb or openbox did not start";
+  program_ = program_here();
+  site_make();
+  shot_prefix_ = "polite-end-asking-";
+  home_new("home-asking");
+  const std::string project = path("asking.dulm");
+  ASSERT_EQ(peer("write", project, dulm_settings())["saved"], "1");
+  const std::string saved = get("asking.dulm");
+  launch({project});
+  XObserver::Id main = window_wait("Pravix - .*asking.dulm");
+  ASSERT_NE(main, 0u) << "the project did not open: " << last_run_.err;
+  const long pid = observer_->property_long(main, "_NET_WM_PID", 0);
+  ASSERT_GT(pid, 0) << "the main window names no process";
+  ASSERT_TRUE(server_typed(main));
+
+  // File > Exit asks about the change; the signal comes meanwhile.
+  ASSERT_TRUE(menu_open(main, "alt+f")) << "the File menu did not open";
+  keys("x");
+  XObserver::Id question = window_wait("Save changes.");
+  ASSERT_NE(question, 0u) << "Exit did not ask about the changed project";
+  settle();
+  shot("01-save-changes");
+  ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+  EXPECT_TRUE(window_gone(question)) << "the question stayed after the signal";
+  EXPECT_TRUE(window_gone(main)) << "Pravix stayed after the signal";
+  runs_join();
+  EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+  EXPECT_EQ(get("asking.dulm"), saved) << "the project changed although nobody answered";
+
+  // The settings were saved: a plain start opens the project again.
+  launch({});
+  main = window_wait("Pravix - .*asking.dulm");
+  ASSERT_NE(main, 0u) << "the last project did not open again: the settings were lost";
+  settle();
+  shot("02-started-again");
+  keys("alt+F4");
+  EXPECT_TRUE(window_gone(main));
+  runs_join();
 }
 
 }  // namespace
