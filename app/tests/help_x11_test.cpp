@@ -153,6 +153,15 @@ class HelpUnderX : public JourneyDesktopTest, public ::testing::WithParamInterfa
     return 0;
   }
 
+  // The display of the walk: bare, or under openbox (the parameter), with
+  // the program of the build tree and a home of its own.
+  bool walk_start() {
+    if (!display_start(1600, 1000, 96, GetParam() ? Desktop::Bare : Desktop::WindowManager)) return false;
+    program_ = PRAVIX_PROGRAM;
+    home_new("home");
+    return true;
+  }
+
   // Closes a viewer (its File menu's Exit key) and waits until it is gone.
   void viewer_close(XObserver::Id viewer) {
     focus(viewer);
@@ -250,9 +259,7 @@ TEST_P(HelpUnderX, EveryWayToTheHelpOpensItsTopic) {
 TEST_P(HelpUnderX, TheWelcomeWindowsTutorialTakesReturnAndSpace) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
   const bool bare = GetParam();
-  ASSERT_TRUE(display_start(1600, 1000, 96, bare ? Desktop::Bare : Desktop::WindowManager))
-      << "Xvfb or openbox did not start";
-  program_ = PRAVIX_PROGRAM;
+  ASSERT_TRUE(walk_start()) << "Xvfb or openbox did not start";
   for (const std::string key : {"Return", "space"}) {
     SCOPED_TRACE(key);
     home_new("home-" + key);
@@ -281,10 +288,7 @@ TEST_P(HelpUnderX, TheWelcomeWindowsTutorialTakesReturnAndSpace) {
 TEST_P(HelpUnderX, AKeywordListNamedByItsLinuxPathIsTested) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
   const bool bare = GetParam();
-  ASSERT_TRUE(display_start(1600, 1000, 96, bare ? Desktop::Bare : Desktop::WindowManager))
-      << "Xvfb or openbox did not start";
-  program_ = PRAVIX_PROGRAM;
-  home_new("home");
+  ASSERT_TRUE(walk_start()) << "Xvfb or openbox did not start";
   shot_prefix_ = bare ? "help-keywords-bare-" : "help-keywords-";
   std::filesystem::create_directories(path("my lists"));
   const std::string list = path("my lists/keywords.txt");
@@ -313,10 +317,7 @@ TEST_P(HelpUnderX, AKeywordListNamedByItsLinuxPathIsTested) {
 TEST_P(HelpUnderX, TheTopicIsSelectedAndCopiedByKeysAndByTheClipboardMenu) {
   if (!skip_.empty()) GTEST_SKIP() << skip_;
   const bool bare = GetParam();
-  ASSERT_TRUE(display_start(1600, 1000, 96, bare ? Desktop::Bare : Desktop::WindowManager))
-      << "Xvfb or openbox did not start";
-  program_ = PRAVIX_PROGRAM;
-  home_new("home");
+  ASSERT_TRUE(walk_start()) << "Xvfb or openbox did not start";
   shot_prefix_ = bare ? "help-clipboard-bare-" : "help-clipboard-";
   const std::string document = path("long.kpx");
   {

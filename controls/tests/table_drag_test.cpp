@@ -146,6 +146,14 @@ class TableDragTest : public WindowTest {
     w.point_client_to_screen(canvas);
     return canvas;
   }
+  // A user resting: the clock moves on by the milliseconds, in small steps,
+  // while the window's thread runs.
+  static void hold(uint32_t ms) {
+    for (uint32_t t = 0; t < ms; t += 5) {
+      input_test_now() += 5;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
   static Point middle_of(const Rect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
   static std::string text_of(Control& c) {
     String out;
@@ -300,13 +308,6 @@ TEST_F(TableDragTest, ARowHeldOnTheLastVisibleRowScrollsTheRowsInSteps) {
   for (int i = 0; i < 20; ++i) owned.push_back("r" + std::to_string(i));
   std::vector<const char*> names;
   for (const std::string& n : owned) names.push_back(n.c_str());
-  // The clock moves on only while the user waits.
-  auto hold = [&](uint32_t ms) {
-    for (uint32_t t = 0; t < ms; t += 5) {
-      input_test_now() += 5;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-  };
   auto steps_check = [](const std::vector<std::pair<uint32_t, int32_t>>& steps) {
     for (size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE(i);
@@ -766,13 +767,6 @@ TEST_F(TableDragTest, ADraggedHeadingScrollsTheColumnsInStepsNearTheHeadingsEnds
   user_input_mouse_button(0, true, s.x, s.y);
   controls_pump();
   input_test_now() += 300;
-  // The clock moves on only while the user waits.
-  auto hold = [&](uint32_t ms) {
-    for (uint32_t t = 0; t < ms; t += 5) {
-      input_test_now() += 5;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  };
   int32_t shown_over_rows = -1, shown_at_end = -1, offset_over_rows = -1;
   std::atomic<bool> returned{false};
   std::thread user([&] {
