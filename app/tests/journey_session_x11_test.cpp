@@ -12,7 +12,8 @@
 // closes as Exit does, without a question nobody may be there to answer:
 // the settings and the recent projects are kept, the changed project is
 // left as it was saved; so too when the signal comes while Exit's own
-// "Save changes?" waits for an answer.
+// "Save changes?" waits for an answer, and while a window that runs a loop
+// of its own is open (a dialog, a menu, the self diagnostics' busy window).
 #include <signal.h>
 
 #include <sstream>
@@ -227,6 +228,64 @@ TEST_F(SessionJourney, ASigtermWhileExitAsksEndsAsExitDoes) {
   keys("alt+F4");
   EXPECT_TRUE(window_gone(main));
   runs_join();
+}
+
+// A signal that comes while a window of Pravix runs a loop of its own ends
+// Pravix all the same: the window goes, the loop it ran ends (the self
+// diagnostics stop their cycles and say nothing more) and the program ends
+// with code 0.
+TEST_F(SessionJourney, ASigtermWhileAWindowRunsItsOwnLoopEndsPravix) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(display_start(1600, 1000, 96)) << "Xvfb or openbox did not start";
+  program_ = program_here();
+  site_make();
+  struct Case {
+    const char* name;
+    const char* menu_keys;  // the menu bar's menu opened first, or none
+    const char* keys;       // then these keys
+    const char* window;     // the window they open (none for the menu)
+  };
+  const Case cases[] = {
+      // Window > Capture window image (openbox keeps Print for itself).
+      {"capture", "alt+w", "p", "Capture Window Image"},
+      {"menu", "alt+t", nullptr, nullptr},
+      {"diagnostics", "alt+t", "s Return", "Self-Diagnostics"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shot_prefix_ = std::string("polite-end-") + c.name + "-";
+    home_new(std::string("home-loop-") + c.name);
+    const std::string project = path(std::string(c.name) + ".dulm");
+    ASSERT_EQ(peer("write", project, dulm_settings())["saved"], "1");
+    launch({project});
+    XObserver::Id main = window_wait(std::string("Pravix - .*") + c.name + ".dulm");
+    ASSERT_NE(main, 0u) << "the project did not open: " << last_run_.err;
+    const long pid = observer_->property_long(main, "_NET_WM_PID", 0);
+    ASSERT_GT(pid, 0) << "the main window names no process";
+    pointer_away();
+    settle();
+    if (c.menu_keys) {
+      ASSERT_TRUE(menu_open(main, c.menu_keys)) << "the menu did not open";
+    }
+    if (c.keys) keys(c.keys);
+    XObserver::Id opened = 0;
+    if (c.window) {
+      opened = window_wait(c.window, main);
+      ASSERT_NE(opened, 0u) << c.window << " did not open";
+      settle();
+    }
+    shot("01-open");
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    if (opened) {
+      EXPECT_TRUE(window_gone(opened)) << c.window << " stayed after the signal";
+    }
+    EXPECT_TRUE(window_gone(main)) << "Pravix stayed after the signal";
+    if (c.window) {
+      EXPECT_EQ(window_within(c.window, 500), 0u) << "a window came after the signal";
+    }
+    runs_join();
+    EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+  }
 }
 
 }  // namespace

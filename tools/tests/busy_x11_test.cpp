@@ -1,7 +1,8 @@
 // The waiting windows under Xvfb: the busy window appears as a small box
 // around its line of text and disappears when the operation ends; the progress window takes a worker's fractions until
 // Abort; a choice answered by its test hook; the message with buttons of
-// its own showing its UTF-16 captions whole.
+// its own showing its UTF-16 captions whole; a busy window shown again after
+// it closed lays out its new Abort button.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "tools/waiting/tw_choice_window.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "window/tests/x11_window_test_support.h"
+#include "window/tw_keys.h"
 
 namespace {
 
@@ -107,6 +109,42 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
     gone = text_pixels(screenshot(), line, origin) == 0;
   }
   EXPECT_TRUE(gone) << "the busy window's text stays on the screen";
+  owner.close(CloseFlag::None);
+}
+
+// A busy window with Abort that was closed (as the end of the session
+// closes it) and is shown again lays out the Abort button of its new
+// showing, and that button aborts.
+TEST_F(BusyUnderX, ABusyWindowShownAgainAfterItClosedTakesItsNewAbortButton) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  CairoDisplayCacheLeakPass cairo_display_cache;
+  Window owner;
+  owner.title_set("Pravix");
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  owner.client_size_set(Size(600, 400));
+  x11_messages_pump();
+  BusyWindow busy;
+  const FlagWord<BusyFlag> flags = BusyFlag::AbortButton | BusyFlag::AbortAtOnce;
+  busy.show(&owner, "Self-Diagnostics", "1", flags);
+  ASSERT_NE(busy.hwnd(), nullptr);
+  busy.close(CloseFlag::Forced);
+  message_queue_pump();
+  ASSERT_EQ(busy.hwnd(), nullptr);
+
+  busy.show(&owner, "Self-Diagnostics", "2", flags);
+  ASSERT_NE(busy.hwnd(), nullptr);
+  ASSERT_NE(busy.abort_button, nullptr);
+  const Rect button = busy.abort_button->rect_get();
+  const Size client = busy.client_size_get();
+  EXPECT_FALSE(button.is_empty());
+  EXPECT_TRUE(button.left >= 0 && button.top >= 0 && button.right < client.width && button.bottom < client.height)
+      << button.left << "," << button.top << " " << button.right << "," << button.bottom;
+  EXPECT_FALSE(busy.aborted());
+  // Return presses the default button, the new Abort.
+  busy.key_route(kKeyEnter, 0);
+  message_queue_pump();
+  EXPECT_TRUE(busy.aborted());
+  busy.close(CloseFlag::Forced);
   owner.close(CloseFlag::None);
 }
 
