@@ -59,6 +59,24 @@ class SessionJourney : public JourneyDesktopTest {
     return true;
   }
 
+  // Pravix started, with a home of its own, on a project of that name
+  // written with the site's settings: its main window, or 0 (a failure
+  // said) when it did not open; pid receives the program's process.
+  XObserver::Id project_started(const std::string& name, long* pid) {
+    home_new("home-" + name);
+    const std::string project = path(name + ".dulm");
+    if (peer("write", project, dulm_settings())["saved"] != "1") {
+      ADD_FAILURE() << "the project was not written";
+      return 0;
+    }
+    launch({project});
+    const XObserver::Id main = window_wait("Pravix - .*" + name + ".dulm");
+    *pid = main ? observer_->property_long(main, "_NET_WM_PID", 0) : 0;
+    if (!main) ADD_FAILURE() << "the project did not open: " << last_run_.err;
+    if (main && *pid <= 0) ADD_FAILURE() << "the main window names no process";
+    return *pid > 0 ? main : 0;
+  }
+
   PeerProcess manager_;
 };
 
@@ -142,15 +160,11 @@ TEST_F(SessionJourney, ASigtermOrSighupClosesAsExitDoesWithoutAQuestion) {
     const std::string name = sig == SIGTERM ? "term" : "hup";
     SCOPED_TRACE(name);
     shot_prefix_ = "polite-end-" + name + "-";
-    home_new("home-" + name);
+    long pid = 0;
+    XObserver::Id main = project_started(name, &pid);
+    ASSERT_NE(main, 0u);
     const std::string project = path(name + ".dulm");
-    ASSERT_EQ(peer("write", project, dulm_settings())["saved"], "1");
     const std::string saved = get(name + ".dulm");
-    launch({project});
-    XObserver::Id main = window_wait("Pravix - .*" + name + ".dulm");
-    ASSERT_NE(main, 0u) << "the project did not open: " << last_run_.err;
-    const long pid = observer_->property_long(main, "_NET_WM_PID", 0);
-    ASSERT_GT(pid, 0) << "the main window names no process";
 
     // A change not saved: a server typed into its field.
     ASSERT_TRUE(server_typed(main));
@@ -194,15 +208,10 @@ TEST_F(SessionJourney, ASigtermWhileExitAsksEndsAsExitDoes) {
   program_ = program_here();
   site_make();
   shot_prefix_ = "polite-end-asking-";
-  home_new("home-asking");
-  const std::string project = path("asking.dulm");
-  ASSERT_EQ(peer("write", project, dulm_settings())["saved"], "1");
+  long pid = 0;
+  XObserver::Id main = project_started("asking", &pid);
+  ASSERT_NE(main, 0u);
   const std::string saved = get("asking.dulm");
-  launch({project});
-  XObserver::Id main = window_wait("Pravix - .*asking.dulm");
-  ASSERT_NE(main, 0u) << "the project did not open: " << last_run_.err;
-  const long pid = observer_->property_long(main, "_NET_WM_PID", 0);
-  ASSERT_GT(pid, 0) << "the main window names no process";
   ASSERT_TRUE(server_typed(main));
 
   // File > Exit asks about the change; the signal comes meanwhile.
@@ -254,14 +263,9 @@ TEST_F(SessionJourney, ASigtermWhileAWindowRunsItsOwnLoopEndsPravix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     shot_prefix_ = std::string("polite-end-") + c.name + "-";
-    home_new(std::string("home-loop-") + c.name);
-    const std::string project = path(std::string(c.name) + ".dulm");
-    ASSERT_EQ(peer("write", project, dulm_settings())["saved"], "1");
-    launch({project});
-    XObserver::Id main = window_wait(std::string("Pravix - .*") + c.name + ".dulm");
-    ASSERT_NE(main, 0u) << "the project did not open: " << last_run_.err;
-    const long pid = observer_->property_long(main, "_NET_WM_PID", 0);
-    ASSERT_GT(pid, 0) << "the main window names no process";
+    long pid = 0;
+    const XObserver::Id main = project_started(c.name, &pid);
+    ASSERT_NE(main, 0u);
     pointer_away();
     settle();
     if (c.menu_keys) {

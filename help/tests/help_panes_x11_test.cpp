@@ -70,6 +70,15 @@ class HelpPanesUnderX : public HelpX11Test {
     w.point_client_to_screen(p);
     return click_at(p, done);
   }
+  // The viewer's window opened on the document at the Linux path, shown
+  // on the display; false when either could not be opened.
+  static bool viewer_open(HelpWindow& w, const std::string& doc) {
+    w.viewer().navigator().document.canvas = &w;
+    if (!w.window_open(String("TWHelp"))) return false;
+    if (!w.viewer().navigator().open_document(wide_string(linux_path_to_windows(doc)))) return false;
+    x11_messages_pump();
+    return true;
+  }
   // A click on a list's entry.
   bool entry_click(HelpWindow& w, Listbox& list, int index, const std::function<bool()>& done) {
     Rect r = list.entry_rect(index);
@@ -94,10 +103,7 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   HelpWindow w;
   HelpNavigator& n = w.viewer().navigator();
   HelpPanes& p = w.panes();
-  n.document.canvas = &w;
-  ASSERT_TRUE(w.window_open(String("TWHelp")));
-  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
-  x11_messages_pump();
+  ASSERT_TRUE(viewer_open(w, doc));
   ASSERT_EQ(n.current_topic(), 1);
   // The view shows the topic's rendition; the index holds the keywords.
   EXPECT_EQ(w.viewer().document(), &n.document.topic(1)->rendition);
@@ -246,10 +252,7 @@ TEST_F(HelpPanesUnderX, TypingInTheIndexShowsTheBestKeywordSelected) {
   HelpWindow w;
   HelpNavigator& n = w.viewer().navigator();
   HelpPanes& p = w.panes();
-  n.document.canvas = &w;
-  ASSERT_TRUE(w.window_open(String("TWHelp")));
-  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
-  x11_messages_pump();
+  ASSERT_TRUE(viewer_open(w, doc));
   ASSERT_EQ(p.index_list.entries.size(), 121u);
   ASSERT_TRUE(tab_click(w, HelpPane::Index, [&] {
     return p.pane() == HelpPane::Index && p.index_list.is_shown() && !p.drawer.slide_running();
@@ -316,10 +319,7 @@ TEST_F(HelpPanesUnderX, ThePrintCommandPrintsTheDocument) {
   });
   HelpWindow w;
   HelpNavigator& n = w.viewer().navigator();
-  n.document.canvas = &w;
-  ASSERT_TRUE(w.window_open(String("TWHelp")));
-  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
-  x11_messages_pump();
+  ASSERT_TRUE(viewer_open(w, doc));
   const int width = n.document.page_width;
   SendMessageW(w.hwnd(), WM_COMMAND, kHelpCommandPrint, 0);
   print_options_hook_set(nullptr);

@@ -27,7 +27,17 @@
 
 namespace {
 
-class BusyUnderX : public X11WindowTest {};
+class BusyUnderX : public X11WindowTest {
+ protected:
+  // The waiting windows' owner, shown on the display; false when it could
+  // not be made.
+  static bool owner_show(Window& owner) {
+    owner.title_set("Pravix");
+    if (!owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return false;
+    x11_messages_pump();
+    return true;
+  }
+};
 
 // The whole screen of the display as xwd writes it (through a file); empty
 // when xwd failed.
@@ -48,8 +58,7 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   // test puts the headless presenter back); it is not ours to free.
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  ASSERT_TRUE(owner_show(owner));
   owner.client_size_set(Size(600, 400));
   x11_messages_pump();
 
@@ -119,10 +128,7 @@ TEST_F(BusyUnderX, ABusyWindowShownAgainAfterItClosedTakesItsNewAbortButton) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  owner.client_size_set(Size(600, 400));
-  x11_messages_pump();
+  ASSERT_TRUE(owner_show(owner));
   BusyWindow busy;
   const FlagWord<BusyFlag> flags = BusyFlag::AbortButton | BusyFlag::AbortAtOnce;
   busy.show(&owner, "Self-Diagnostics", "1", flags);
@@ -152,9 +158,7 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  x11_messages_pump();
+  ASSERT_TRUE(owner_show(owner));
   ProgressWindow* w = progress_open(&owner, "Replicate", "Uploading files", nullptr, ProgressFlag::LargeHeading);
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->hwnd(), nullptr);
@@ -219,9 +223,7 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  x11_messages_pump();
+  ASSERT_TRUE(owner_show(owner));
   user_test_message_box_answer_set(box_last_button_answer);
 
   // A missing output folder: "OK" and "Create", and Create makes it.
