@@ -137,19 +137,25 @@ class HelpUnderX : public JourneyDesktopTest, public ::testing::WithParamInterfa
     settle(300);
   }
 
-  // The welcome window of a first start (a window named Pravix that the
-  // main window owns), waited for; its owner goes to *main.
-  XObserver::Id welcome_wait(XObserver::Id* main) {
+  // Pravix started plainly, a first start: its welcome window (a window
+  // named Pravix that the main window owns), waited for and photographed
+  // ("01-welcome"); its owner goes to *main. 0 (a failure said) when none
+  // came.
+  XObserver::Id welcome_started(XObserver::Id* main) {
+    launch({});
     for (int i = 0; i < 60; ++i) {
       for (XObserver::Id id : windows_named("Pravix")) {
         const long owner = observer_->property_long(id, "WM_TRANSIENT_FOR", 0);
         if (owner > 0) {
           *main = static_cast<XObserver::Id>(owner);
+          settle();
+          shot("01-welcome");
           return id;
         }
       }
       settle(500);
     }
+    ADD_FAILURE() << "no welcome window: " << last_run_.err;
     return 0;
   }
 
@@ -181,12 +187,9 @@ TEST_P(HelpUnderX, EveryWayToTheHelpOpensItsTopic) {
   shot_prefix_ = bare ? "help-bare-" : "help-";
 
   // The welcome window's Tutorial.
-  launch({});
   XObserver::Id main = 0;
-  XObserver::Id welcome = welcome_wait(&main);
-  ASSERT_NE(welcome, 0u) << "no welcome window: " << last_run_.err;
-  settle();
-  shot("01-welcome");
+  XObserver::Id welcome = welcome_started(&main);
+  ASSERT_NE(welcome, 0u);
   // A click on Tutorial, the button left of the picture-only one at the
   // bottom right.
   const JourneyRect w = rect_of(welcome);
@@ -264,12 +267,9 @@ TEST_P(HelpUnderX, TheWelcomeWindowsTutorialTakesReturnAndSpace) {
     SCOPED_TRACE(key);
     home_new("home-" + key);
     shot_prefix_ = std::string(bare ? "welcome-bare-" : "welcome-") + key + "-";
-    launch({});
     XObserver::Id main = 0;
-    XObserver::Id welcome = welcome_wait(&main);
-    ASSERT_NE(welcome, 0u) << "no welcome window: " << last_run_.err;
-    settle();
-    shot("01-welcome");
+    XObserver::Id welcome = welcome_started(&main);
+    ASSERT_NE(welcome, 0u);
     keys(key);
     EXPECT_TRUE(window_gone(welcome)) << key << " did not press Tutorial";
     XObserver::Id viewer = expect_viewer_at("Pravix Help", "help52904.kpxc", "tutorial", "02-tutorial");
