@@ -2,7 +2,8 @@
 // around its line of text and disappears when the operation ends; the busy
 // dots over a window of controls, moving and gone when taken off; the progress window takes a worker's fractions until
 // Abort; a choice answered by its test hook; the message with buttons of
-// its own showing its UTF-16 captions whole.
+// its own showing its UTF-16 captions whole; a busy window shown again after
+// it closed lays out its new Abort button.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -26,10 +27,22 @@
 #include "tools/waiting/tw_overlay_animation.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "window/tests/x11_window_test_support.h"
+#include "window/tw_keys.h"
 
 namespace {
 
-class BusyUnderX : public X11WindowTest {};
+class BusyUnderX : public X11WindowTest {
+ protected:
+  // The waiting windows' owner, shown on the display, its client area of
+  // the size given (when one is given); false when it could not be made.
+  static bool owner_show(Window& owner, Size client = Size()) {
+    owner.title_set("Pravix");
+    if (!owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return false;
+    if (client.width > 0) owner.client_size_set(client);
+    x11_messages_pump();
+    return true;
+  }
+};
 
 // The whole screen of the display as xwd writes it (through a file); empty
 // when xwd failed.
@@ -65,16 +78,6 @@ bool busy_screen_wait(const std::function<bool()>& seen) {
   }
 }
 
-// The window the tests work over: captioned, shown, its client area of the
-// size given.
-bool busy_owner_open(Window& owner, Size client) {
-  owner.title_set("Pravix");
-  if (!owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return false;
-  owner.client_size_set(client);
-  x11_messages_pump();
-  return true;
-}
-
 TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
@@ -83,7 +86,7 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   // test puts the headless presenter back); it is not ours to free.
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  ASSERT_TRUE(busy_owner_open(owner, Size(600, 400)));
+  ASSERT_TRUE(owner_show(owner, Size(600, 400)));
 
   BusyWindow* busy = busy_open(&owner, "Connecting", "Connecting to ftp.example.com...", BusyFlag::None, nullptr);
   ASSERT_NE(busy, nullptr);
@@ -127,7 +130,7 @@ TEST_F(BusyUnderX, TheBusyDotsShowOverAWindowsControlsAndGo) {
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  ASSERT_TRUE(busy_owner_open(owner, Size(420, 320)));
+  ASSERT_TRUE(owner_show(owner, Size(420, 320)));
   Rect client;
   owner.client_area_canvas_get(&client);
   TableControl table;
@@ -187,13 +190,44 @@ TEST_F(BusyUnderX, TheBusyDotsShowOverAWindowsControlsAndGo) {
   owner.close(CloseFlag::None);
 }
 
+// A busy window with Abort that was closed (as the end of the session
+// closes it) and is shown again lays out the Abort button of its new
+// showing, and that button aborts.
+TEST_F(BusyUnderX, ABusyWindowShownAgainAfterItClosedTakesItsNewAbortButton) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  CairoDisplayCacheLeakPass cairo_display_cache;
+  Window owner;
+  ASSERT_TRUE(owner_show(owner));
+  BusyWindow busy;
+  const FlagWord<BusyFlag> flags = BusyFlag::AbortButton | BusyFlag::AbortAtOnce;
+  busy.show(&owner, "Self-Diagnostics", "1", flags);
+  ASSERT_NE(busy.hwnd(), nullptr);
+  busy.close(CloseFlag::Forced);
+  message_queue_pump();
+  ASSERT_EQ(busy.hwnd(), nullptr);
+
+  busy.show(&owner, "Self-Diagnostics", "2", flags);
+  ASSERT_NE(busy.hwnd(), nullptr);
+  ASSERT_NE(busy.abort_button, nullptr);
+  const Rect button = busy.abort_button->rect_get();
+  const Size client = busy.client_size_get();
+  EXPECT_FALSE(button.is_empty());
+  EXPECT_TRUE(button.left >= 0 && button.top >= 0 && button.right < client.width && button.bottom < client.height)
+      << button.left << "," << button.top << " " << button.right << "," << button.bottom;
+  EXPECT_FALSE(busy.aborted());
+  // Return presses the default button, the new Abort.
+  busy.key_route(kKeyEnter, 0);
+  message_queue_pump();
+  EXPECT_TRUE(busy.aborted());
+  busy.close(CloseFlag::Forced);
+  owner.close(CloseFlag::None);
+}
+
 TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  x11_messages_pump();
+  ASSERT_TRUE(owner_show(owner));
   ProgressWindow* w = progress_open(&owner, "Replicate", "Uploading files", nullptr, ProgressFlag::LargeHeading);
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->hwnd(), nullptr);
@@ -258,9 +292,7 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  x11_messages_pump();
+  ASSERT_TRUE(owner_show(owner));
   user_test_message_box_answer_set(box_last_button_answer);
 
   // A missing output folder: "OK" and "Create", and Create makes it.
