@@ -38,8 +38,11 @@ void Listbox::displayed_after(bool on) {
 }
 
 void Listbox::focus_changed(bool gained) {
+  ControlRef self(this);
+  // An entry being renamed: its editor takes the focus the list gets.
+  if (gained && rename_editor) rename_editor->focus_request();
   // Buttons that need the focus follow it.
-  feature_buttons_enable();
+  if (self.alive()) feature_buttons_enable();
 }
 
 void Listbox::enabled_changed(bool enabled) {

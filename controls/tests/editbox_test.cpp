@@ -438,7 +438,9 @@ TEST_F(EditboxWindowTest, SavingAPartOfTheTextAsksSaveSelectionSaveAllOrCancel) 
   boxes_seen().clear();
   e.selection_set(0, e.text_units());
   e.command_run(command_value(CommandId::SaveToFile), CommandRunFlag::None, 0);
-  for (const BoxSeen& b : boxes_seen()) EXPECT_NE(b.text.rfind(u"Do you wish", 0), 0u);
+  for (const BoxSeen& b : boxes_seen()) {
+    EXPECT_NE(b.text.rfind(u"Do you wish", 0), 0u);
+  }
   user_test_message_box_answer_set(box_answer_record);
   control_services_set(nullptr);
 }

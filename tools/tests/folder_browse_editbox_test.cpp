@@ -80,6 +80,14 @@ class FolderBoxTest : public WindowTest {
     std::filesystem::remove_all(folder_);
     WindowTest::TearDown();
   }
+  // The box shown in a window of its own and holding the focus.
+  void show_focused_in(FolderErrorWindow& shown) {
+    ASSERT_TRUE(shown.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+    box_.window_set(&shown);
+    box_.rect_set(Rect(10, 10, 309, 39));
+    box_.display_set(true);
+    ASSERT_TRUE(box_.focus_request());
+  }
   std::filesystem::path folder_;
   FolderErrorWindow window_;
   FolderBrowseEditbox box_;
@@ -228,11 +236,7 @@ TEST_F(FolderBoxTest, CtrlBAndCtrlEInTheFocusedBoxBrowseAndExploreOtherKeysAreTy
     return 0;  // OK: nothing is created
   });
   FolderErrorWindow shown;
-  ASSERT_TRUE(shown.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  box_.window_set(&shown);
-  box_.rect_set(Rect(10, 10, 309, 39));
-  box_.display_set(true);
-  ASSERT_TRUE(box_.focus_request());
+  ASSERT_NO_FATAL_FAILURE(show_focused_in(shown));
   const std::string missing = folder_test_drive(folder_ / "missing");
   const std::string shown_path = (folder_ / "missing").string();
   // Ctrl+B and Ctrl+E are the box's own; other keys go on to the editbox's
@@ -297,11 +301,7 @@ TEST_F(FolderBoxTest, ExploreOffersToCreateAMissingFolderThenOpensIt) {
     return answer;
   });
   FolderErrorWindow shown;
-  ASSERT_TRUE(shown.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  box_.window_set(&shown);
-  box_.rect_set(Rect(10, 10, 309, 39));
-  box_.display_set(true);
-  ASSERT_TRUE(box_.focus_request());
+  ASSERT_NO_FATAL_FAILURE(show_focused_in(shown));
   const std::filesystem::path missing = folder_ / "new" / "site";
   box_.path_set(folder_test_drive(missing).c_str());
 

@@ -374,7 +374,9 @@ TEST_F(StatisticsTableTest, CtrlSShowsTheEditboxReportAsASortedTableWithCopy) {
       EXPECT_EQ(seen.rows[i].second, "13");
     }
     EXPECT_EQ(seen.rows[i].first.find(':'), std::string::npos) << seen.rows[i].first;
-    if (i > 0) EXPECT_LE(seen.rows[i - 1].first, seen.rows[i].first);
+    if (i > 0) {
+      EXPECT_LE(seen.rows[i - 1].first, seen.rows[i].first);
+    }
   }
   EXPECT_TRUE(characters);
   String clipboard;
