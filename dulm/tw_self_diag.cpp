@@ -302,6 +302,10 @@ bool cycle_run(const Material& m, const String& source, const String& target, St
 }  // namespace
 
 bool self_diagnostics_run(SelfDiagnosticsDisplay& display, const String& source, const String& target) {
+  // The random choices start from the generator's fixed state, so every run
+  // builds the same pages: a run that failed can be repeated page for page.
+  random_seed(0);
+  display.start_show();
   Material material;
   if (!material_make(source, material)) {
     display.message_show(String("Failed to create the test file.\r\n"));

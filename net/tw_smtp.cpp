@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/tw_codec.h"
+#include "net/tw_external_ip.h"
 #include "net/tw_ntlm.h"
 #include "net/tw_sasl.h"
 #include "platform/threads.h"
@@ -308,6 +309,13 @@ int32_t SMTP_Client::smtp_hello(String* log, const String& host) {
   }
   if (name.length >= 2 && name.data[0] == '[' && name.data[name.length - 1] == ']') {
     name = String(name.c_str() + 1, name.length - 2);
+    name.trim_left_whitespace();
+    name.trim_right_whitespace();
+  }
+  // Without a name of its own the client says who it is on the internet:
+  // the public host name (or address) that the external-IP discovery finds
+  // for its adapter; then the sender's domain; then the server's name.
+  if (name.length == 0 && external_ip_text_get(local_adapter, &name)) {
     name.trim_left_whitespace();
     name.trim_right_whitespace();
   }

@@ -54,6 +54,12 @@ class Presenter {
   // way); where the program gives the keyboard out itself (no window
   // manager), the window is recorded as the one that holds it.
   virtual void window_activated_by_desktop(HWND window) {}
+  // The program brings the window to the person (SetForegroundWindow, as a
+  // second start of the program does): where the desktop shows one of
+  // several workspaces, the window is activated as a pager activates it,
+  // which shows it wherever it is. Nothing more than the activation
+  // elsewhere.
+  virtual void window_present(HWND window) {}
   // The caret: shown on the window at the rectangle (window coordinates),
   // blinking every blink_ms (0 or 0xFFFFFFFF: steady), drawn by inverting
   // what lies under it, from the moment of the call in its visible phase;
@@ -68,7 +74,8 @@ class Presenter {
   // desktop moves or sizes the window from here (hit: HTCAPTION to move,
   // HTLEFT .. HTBOTTOMRIGHT to size from that edge; x, y on the screen).
   // True when the desktop carries the move on (or nothing can move: the
-  // window stays); false when nobody does, and the window manager moves the
+  // window stays); false when nobody does, or the button was let go before
+  // the desktop could take the move over, and the window manager moves the
   // window itself with the pointer until the button is let go.
   virtual bool window_move_start(HWND window, int hit, int x, int y) { return true; }
   // The window is a popup (a menu) or no longer one: shown above everything
@@ -243,8 +250,10 @@ void user_input_window_close(HWND window);
 // The desktop's window of a top-level window is gone (another program
 // destroyed it): the presenter has forgotten it. The window hears it as
 // the user's close (WM_SYSCOMMAND SC_CLOSE, on its own thread); a window
-// that stays (its close was refused) is shown again on a new one.
-void user_input_window_lost(HWND window);
+// that stays (its close was refused) is shown again on a new one. When it
+// had the keyboard that nobody hands on (no window manager), the window
+// that stays, else its owner, takes it back.
+void user_input_window_lost(HWND window, bool had_keyboard = false);
 // The desktop minimized a top-level window, or restored it from there
 // (WM_SYSCOMMAND SC_MINIMIZE or SC_RESTORE).
 void user_input_window_minimized(HWND window, bool minimized);

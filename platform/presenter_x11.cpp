@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -73,6 +74,7 @@ X11Presenter::X11Presenter(Display* display) : display_(display) {
   int shape_event = 0, shape_error = 0;
   shape_ = XShapeQueryExtension(display_, &shape_event, &shape_error) != 0;
   net_active_ = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  present_time_ = XInternAtom(display_, "_PRAVIX_PRESENT_TIME", False);
   (void)!pipe2(stop_, O_CLOEXEC | O_NONBLOCK);
   (void)!pipe2(wake_, O_CLOEXEC | O_NONBLOCK);
   // The caret is drawn by inverting the pixels under it.
@@ -470,14 +472,8 @@ void X11Presenter::window_activated(HWND window) {
       XSetInputFocus(display_, r.xid, RevertToParent, CurrentTime);
       return;
     }
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = r.xid;
-    e.xclient.message_type = net_active_;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;  // from a pager-like source: honoured at once
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    // From a pager-like source (2): honoured at once.
+    root_message_send(r.xid, net_active_, {2, CurrentTime});
   });
 }
 
@@ -534,30 +530,49 @@ bool X11Presenter::window_move_start(HWND window, int hit, int x, int y) {
   for (auto& d : kDirections)
     if (d.first == hit) direction = d.second;
   if (direction < 0) return true;
-  // On a bare X server nobody would: the program moves the window itself.
-  {
-    std::lock_guard<std::mutex> hold(lock_);
-    XLockDisplay(display_);
-    bool managed = window_manager_runs();
-    XUnlockDisplay(display_);
-    if (!managed) return false;
-  }
-  Atom moveresize = XInternAtom(display_, "_NET_WM_MOVERESIZE", False);
+  bool handed = false;
   with_window(window, [&](XWindowRecord& r) {
+    // On a bare X server nobody would: the program moves the window itself.
+    if (!window_manager_runs()) return;
+    // The window manager takes the move over with a grab of the pointer and
+    // ends it when the button goes up; a button already let go (a quick
+    // click) would never bring it that release, and the window would
+    // follow the pointer with no button held. So the move is handed over
+    // only while the server still sees the button down; otherwise the
+    // program's own loop, which ends at the release, takes it.
+    unsigned long asked = NextRequest(display_);
+    Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, at_x = 0, at_y = 0;
+    unsigned held = 0;
+    if (!XQueryPointer(display_, root_, &root, &child, &root_x, &root_y, &at_x, &at_y, &held) ||
+        !(held & Button1Mask))
+      return;
     XUngrabPointer(display_, CurrentTime);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = r.xid;
-    e.xclient.message_type = moveresize;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = x;
-    e.xclient.data.l[1] = y;
-    e.xclient.data.l[2] = direction;
-    e.xclient.data.l[3] = Button1;
-    e.xclient.data.l[4] = 1;
-    XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    move_resize_send(r.xid, x, y, direction);
+    // A release made after that look and heard here went to us, not to
+    // the manager's grab: the reader then cancels the move.
+    move_handed_ = r.xid;
+    move_handed_serial_ = asked;
+    handed = true;
   });
-  return true;
+  return handed;
+}
+
+void X11Presenter::move_resize_send(Window xid, int x, int y, long direction) {
+  // The last value: from a normal application.
+  root_message_send(xid, XInternAtom(display_, "_NET_WM_MOVERESIZE", False), {x, y, direction, Button1, 1});
+}
+
+void X11Presenter::root_message_send(Window about, Atom type, std::initializer_list<long> values) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = about;
+  e.xclient.message_type = type;
+  e.xclient.format = 32;
+  int at = 0;
+  for (long v : values)
+    if (at < 5) e.xclient.data.l[at++] = v;
+  XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
 }
 
 void X11Presenter::cursor_shape_set(int cursor) {
@@ -649,14 +664,7 @@ void X11Presenter::net_state_change(XWindowRecord& r, bool add, Atom first, Atom
 }
 
 void X11Presenter::wm_state_send(Window xid, long action, Atom state) {
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = xid;
-  e.xclient.message_type = net_wm_state_;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = action;
-  e.xclient.data.l[1] = static_cast<long>(state);
-  XSendEvent(display_, root_, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  root_message_send(xid, net_wm_state_, {action, static_cast<long>(state)});
 }
 
 // Inverts the caret's pixels inside the area (window coordinates) of its

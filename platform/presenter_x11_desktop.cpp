@@ -1,7 +1,8 @@
 // The X11 presenter and other programs' windows shown for ours: the
 // keyboard lent to a chooser where no window manager gives it, and given
 // back; the attention state of a window (the urgency hint and
-// _NET_WM_STATE_DEMANDS_ATTENTION).
+// _NET_WM_STATE_DEMANDS_ATTENTION); a window brought to the person from
+// another workspace, as a pager does.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -115,4 +116,53 @@ void X11Presenter::window_attention_set(HWND window, bool on) {
       net_state_change(r, on, attention, None);
     }
   });
+}
+
+long X11Presenter::cardinal_get(Window xid, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long value = -1;
+  if (XGetWindowProperty(display_, xid, property, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+          Success &&
+      data && format == 32 && items == 1)
+    value = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+  if (data) XFree(data);
+  return value;
+}
+
+void X11Presenter::window_present(HWND window) {
+  with_window(window, [&](XWindowRecord& r) {
+    // Menus and tooltips belong to no workspace; a minimized window is
+    // restored first, which brings it back where it is.
+    if (!r.mapped || r.iconic || r.popup || r.tooltip || !window_manager_runs()) return;
+    // A window manager weighs an activation by its time against the
+    // person's last input (focus stealing prevention): the request carries
+    // the server's time of now, which comes with the notice of a change of
+    // one of our properties (present_finish).
+    present_asked_ = r.xid;
+    XChangeProperty(display_, r.xid, present_time_, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+  });
+}
+
+void X11Presenter::present_finish(Window xid, Time time) {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (present_asked_ != xid || !by_xid_.count(xid)) return;
+  present_asked_ = 0;
+  XLockDisplay(display_);
+  XDeleteProperty(display_, xid, present_time_);
+  // As a pager does: the workspace the window is on is shown (a window
+  // manager that does not switch workspaces for an activation, as openbox,
+  // would only mark the window as asking for attention), then the window
+  // is activated there, from a pager-like source.
+  const long desktop = cardinal_get(xid, XInternAtom(display_, "_NET_WM_DESKTOP", False));
+  const Atom current_desktop = XInternAtom(display_, "_NET_CURRENT_DESKTOP", False);
+  const long current = cardinal_get(root_, current_desktop);
+  constexpr long kEveryDesktop = 0xFFFFFFFF;
+  if (desktop >= 0 && current >= 0 && desktop != kEveryDesktop && desktop != current)
+    root_message_send(root_, current_desktop, {desktop, static_cast<long>(time)});
+  root_message_send(xid, net_active_, {2, static_cast<long>(time)});
+  XFlush(display_);
+  XUnlockDisplay(display_);
 }

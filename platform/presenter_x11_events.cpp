@@ -114,6 +114,7 @@ HWND X11Presenter::desktop_configured(Window xid, unsigned long serial, const RE
 
 void X11Presenter::window_lost(Window xid) {
   HWND window = nullptr;
+  bool had_keyboard = false;
   {
     std::lock_guard<std::mutex> hold(lock_);
     auto at = by_xid_.find(xid);
@@ -127,12 +128,15 @@ void X11Presenter::window_lost(Window xid) {
     }
     by_xid_.erase(at);
     if (caret_.window == window) caret_.window = nullptr;
-    if (focus_wanted_ == xid) focus_wanted_ = 0;
+    // Without a window manager the window the program gave the keyboard to
+    // keeps it until the program moves it: this one had it.
+    had_keyboard = focus_wanted_ == xid;
+    if (had_keyboard) focus_wanted_ = 0;
     if (popups_shown_remove(window)) popup_grab_apply();
     XFlush(display_);
     XUnlockDisplay(display_);
   }
-  user_input_window_lost(window);
+  user_input_window_lost(window, had_keyboard);
 }
 
 HWND X11Presenter::hwnd_of(Window xid) {
@@ -230,6 +234,14 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
       int x = e.xbutton.x_root, y = e.xbutton.y_root;
       bool down = e.type == ButtonPress;
       unsigned b = e.xbutton.button, held = e.xbutton.state;
+      if (move_handed_ && e.xbutton.serial >= move_handed_serial_ && (down || b == Button1)) {
+        // A new press, or the release of the button the move began with:
+        // the move handed to the window manager is over. A release that
+        // reached us never reached the manager's grab, which would carry
+        // the window along until the next click: the move is cancelled.
+        if (!down) move_resize_send(move_handed_, x, y, 11);
+        move_handed_ = 0;
+      }
       out->push_back([x, y, down, b, held] {
         // A click reads the modifiers as they are (Ctrl+click).
         x11_held_from_state(held);
@@ -287,6 +299,11 @@ void X11Presenter::translate(XEvent& e, std::vector<std::function<void()>>* out)
       break;
     }
     case PropertyNotify:
+      if (e.xproperty.atom == present_time_) {
+        Window xid = e.xproperty.window;
+        Time time = e.xproperty.time;
+        out->push_back([this, xid, time] { present_finish(xid, time); });
+      }
       if (e.xproperty.atom == net_wm_state_ && e.xproperty.state == PropertyNewValue) {
         // A window manager that rewrites the state from its own view
         // drops our maximized atoms: a maximized window says so again.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -118,6 +119,10 @@ class X11Presenter : public Presenter {
 
   void window_activated(HWND window) override;
   void window_activated_by_desktop(HWND window) override;
+  // As a pager does (platform/presenter_x11_desktop.cpp): the workspace
+  // the window is on is shown, and the window activated, with the server's
+  // time of the request.
+  void window_present(HWND window) override;
 
   void window_icon_set(HWND window, cairo_surface_t* icon) override;
 
@@ -130,8 +135,9 @@ class X11Presenter : public Presenter {
   void window_attention_set(HWND window, bool on) override;
   bool task_bar_shown() const override { return true; }
 
-  // Hands the move to the window manager (_NET_WM_MOVERESIZE); false
-  // without one.
+  // Hands the move to the window manager (_NET_WM_MOVERESIZE) while the
+  // button is still down; false without one, or with the button already
+  // let go (the program's own loop then ends the move at once).
   bool window_move_start(HWND window, int hit, int x, int y) override;
 
   void cursor_shape_set(int cursor) override;
@@ -172,6 +178,14 @@ class X11Presenter : public Presenter {
   void net_state_change(XWindowRecord& r, bool add, Atom first, Atom second);
 
   void wm_state_send(Window xid, long action, Atom state);
+
+  // _NET_WM_MOVERESIZE for the window, with the primary button (display
+  // lock held); direction 11 cancels the move the manager carries.
+  void move_resize_send(Window xid, int x, int y, long direction);
+
+  // A request to the window manager: a client message about a window sent
+  // to the root, with up to five values (display lock held).
+  void root_message_send(Window about, Atom type, std::initializer_list<long> values);
 
   // Inverts the caret's pixels inside the area (window coordinates) of its
   // window (lock and display lock held).
@@ -217,6 +231,13 @@ class X11Presenter : public Presenter {
 
   HWND hwnd_of(Window xid);
 
+  // The server's time came for the window the program brings to the
+  // person: its workspace is shown and it is activated (lock not held).
+  void present_finish(Window xid, Time time);
+  // A CARDINAL property's first value; -1 when there is none (display lock
+  // held).
+  long cardinal_get(Window xid, Atom property);
+
   // The viewable top-level window of another program nearest the top that
   // is process pid's (pid above 0) or transient for the owner; 0 for none
   // (lock and display lock held).
@@ -257,6 +278,19 @@ class X11Presenter : public Presenter {
   // The window that takes the keyboard focus when it is mapped, without a
   // window manager (read and written with the display lock held).
   Window focus_wanted_ = 0;
+  // The window whose move was last handed to the window manager, and the
+  // request number of the look at the pointer that saw the button down
+  // then (display lock held). The button's release, if we hear it, came
+  // after that look and went to us rather than to the manager's grab: the
+  // manager had not taken the move over when the button went up, and is
+  // asked to cancel it.
+  Window move_handed_ = 0;
+  unsigned long move_handed_serial_ = 0;
+  // The window brought to the person, waiting for the server's time (an
+  // empty change of its property present_time_, whose notice carries the
+  // time); lock held.
+  Window present_asked_ = 0;
+  Atom present_time_ = 0;
   // What news waiting on a window's thread asks of this presenter; ended
   // first when the presenter goes.
   std::shared_ptr<X11PresenterLife> life_ = std::make_shared<X11PresenterLife>(this);

@@ -295,6 +295,10 @@ void paint_provider_install();
 BOOL set_window_pos(HWND window, HWND insert_after, int x, int y, int cx, int cy, UINT flags);
 void focus_leaving(Window* window);    // lock not held; window handle stays valid
 void activation_leaving(HWND window);  // lock not held
+// The window that takes the activation after a window of the thread has
+// gone: its owner (null: none) when visible, enabled and not minimized,
+// else the frontmost such window of the thread (lock not held).
+HWND activation_heir(HWND owner, DWORD thread);
 void capture_leaving(HWND window);     // lock not held
 void z_insert_locked(Window* window, HWND after);
 // Puts the owned windows that lie behind their owner in front of it again.

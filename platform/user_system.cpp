@@ -447,33 +447,47 @@ void user_input_window_moved(HWND window, const RECT& rect) { window_moved_by_de
 
 void user_input_window_close(HWND window) { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
-void user_input_window_lost(HWND window) {
+void user_input_window_lost(HWND window, bool had_keyboard) {
   DWORD thread = GetWindowThreadProcessId(window, nullptr);
   if (!thread) return;
-  run_on_thread(thread, [window] {
+  run_on_thread(thread, [window, had_keyboard] {
     State& s = state();
+    HWND owner = nullptr;
     {
       std::lock_guard<std::mutex> hold(s.lock);
       Window* w = window_of_quiet(window);
       if (!w || w->parent || !w->presented) return;
       // Nothing shows it now.
       w->presented = false;
+      owner = w->owner ? w->owner->handle : nullptr;
     }
     SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-    std::lock_guard<std::mutex> hold(s.lock);
-    Window* w = window_of_quiet(window);
-    if (!w || w->parent || w->presented) return;
-    // It stays (its close was refused): on a new desktop window, whole.
-    Presenter* p = presenter_locked();
-    p->window_created(window, w->rect, w->style, w->ex_style);
-    if (w->owner) p->window_owner_set(window, w->owner->handle);
-    w->presented = true;
-    if (w->popup) p->window_popup_set(window, true);
-    p->window_title_set(window, w->text);
-    if (w->minimized || w->maximized) p->window_state_set(window, w->minimized, w->maximized);
-    user_internal::shape_present_locked(w);
-    if (w->style & WS_VISIBLE) p->window_shown(window, true, false);
-    dirty_all_locked(w);
+    {
+      std::lock_guard<std::mutex> hold(s.lock);
+      Window* w = window_of_quiet(window);
+      if (w && !w->parent && !w->presented) {
+        // It stays (its close was refused): on a new desktop window, whole.
+        Presenter* p = presenter_locked();
+        p->window_created(window, w->rect, w->style, w->ex_style);
+        if (w->owner) p->window_owner_set(window, w->owner->handle);
+        w->presented = true;
+        if (w->popup) p->window_popup_set(window, true);
+        p->window_title_set(window, w->text);
+        if (w->minimized || w->maximized) p->window_state_set(window, w->minimized, w->maximized);
+        user_internal::shape_present_locked(w);
+        if (w->style & WS_VISIBLE) p->window_shown(window, true, false);
+        dirty_all_locked(w);
+      }
+    }
+    // The keyboard left with the desktop's window (the news of that took
+    // the activation away before the window closed), and where nobody hands
+    // it on (no window manager) it would stay nowhere: the window that stays
+    // takes it back, else its owner or the program's window in front (the
+    // box that window shows, when it shows one), as when a window closes
+    // here.
+    if (!had_keyboard || GetActiveWindow()) return;
+    HWND next = IsWindow(window) ? window : user_internal::activation_heir(owner, GetCurrentThreadId());
+    if (next) SetActiveWindow(GetLastActivePopup(next));
   });
 }
 

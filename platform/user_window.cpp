@@ -75,22 +75,31 @@ namespace {
 
 bool is_top_level(const Window* w) { return !w->parent && !w->message_only; }
 
-// The window that takes activation when the given one goes away: its
-// owner when that is visible and enabled, else the frontmost such window
-// of the thread.
-HWND activation_successor_locked(Window* leaving) {
+// The window that takes activation when a window of the thread goes away
+// (leaving, null when it has gone already): its owner when that is
+// visible and enabled, else the frontmost such window of the thread.
+HWND activation_successor_locked(Window* leaving, Window* owner, DWORD thread) {
   State& s = state();
   auto usable = [&](Window* t) {
     return t != leaving && !t->destroying && !t->message_only && (t->style & WS_VISIBLE) && !(t->style & WS_DISABLED) &&
-           !t->minimized && t->thread == leaving->thread && !(t->ex_style & WS_EX_NOACTIVATE);
+           !t->minimized && t->thread == thread && !(t->ex_style & WS_EX_NOACTIVATE);
   };
-  if (leaving->owner && usable(leaving->owner)) return leaving->owner->handle;
+  if (owner && usable(owner)) return owner->handle;
   for (Window* t : s.top)
     if (usable(t)) return t->handle;
   return nullptr;
 }
 
+HWND activation_successor_locked(Window* leaving) {
+  return activation_successor_locked(leaving, leaving->owner, leaving->thread);
+}
+
 }  // namespace
+
+HWND activation_heir(HWND owner, DWORD thread) {
+  std::lock_guard<std::mutex> hold(state().lock);
+  return activation_successor_locked(nullptr, window_of_quiet(owner), thread);
+}
 
 void focus_leaving(Window* window) {
   (void)window;

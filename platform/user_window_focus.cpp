@@ -138,9 +138,50 @@ HWND SetActiveWindow(HWND window) {
   return old;
 }
 
+namespace {
+
+// The window a person is brought to for a top-level window: the window
+// itself, or, while a box it owns disables it (a modal question), that
+// box (the one last active, else the frontmost shown), and so on down.
+HWND user_foreground_target(HWND window) {
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of_quiet(window);
+  if (!w) return window;
+  w = user_internal::root_of(w);
+  auto takes = [](const Window* owned, const Window* owner) {
+    return owned && owned != owner && owned->owner == owner && !owned->destroying && (owned->style & WS_VISIBLE) &&
+           !owned->popup && !(owned->ex_style & WS_EX_NOACTIVATE);
+  };
+  for (size_t depth = 0; depth < s.top.size() && (w->style & WS_DISABLED); ++depth) {
+    Window* box = window_of_quiet(w->last_active_popup);
+    if (!takes(box, w)) {
+      box = nullptr;
+      for (Window* t : s.top) {
+        if (takes(t, w)) {
+          box = t;
+          break;
+        }
+      }
+    }
+    if (!box) break;
+    w = box;
+  }
+  return w->handle;
+}
+
+}  // namespace
+
 BOOL SetForegroundWindow(HWND window) {
   if (!IsWindow(window)) return FALSE;
+  window = user_foreground_target(window);
   SetActiveWindow(window);
+  // The person sees it: the desktop brings it from another workspace too.
+  State& s = state();
+  std::lock_guard<std::mutex> hold(s.lock);
+  Window* w = window_of_quiet(window);
+  if (w) w = user_internal::root_of(w);
+  if (w && w->presented) presenter_locked()->window_present(w->handle);
   return TRUE;
 }
 

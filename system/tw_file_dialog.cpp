@@ -250,10 +250,20 @@ bool file_dialog(HWND owner, FlagWord<FileDialogFlag> flags, String* path, const
       for (const std::string& p : result.paths) chosen.push_back(linux_path_to_windows(p));
     }
     if (!save) break;
+    std::u16string& file = chosen.front();
+    if (dialog_ends_with_separator(file) || dialog_is_folder(file)) {
+      // A folder is no file to save into (nor is "<folder>\.dulm" one):
+      // the chooser opens again in that folder, the name still proposed.
+      std::u16string there = file;
+      if (!dialog_ends_with_separator(there)) there.push_back(u'\\');
+      chooser.folder = dialog_nearest_folder(there);
+      typed_start = there + name;
+      chosen.clear();
+      continue;
+    }
     // A name without an extension takes the default one, as Windows' own
     // dialog gives it; a file that this makes the choice, or one chosen
     // where nobody asked, is asked about here.
-    std::u16string& file = chosen.front();
     std::u16string last = file.substr(file.find_last_of(u"\\/") + 1);
     bool appended = false;
     if (!extension.empty() && last.find(u'.') == std::u16string::npos) {

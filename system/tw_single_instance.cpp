@@ -71,8 +71,13 @@ void single_instance_request_handle(uint32_t tag, const std::string& text) {
   }
   HWND window = FindWindowW(window_class.c_str(), has_title ? title.c_str() : nullptr);
   if (!window) return;
-  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  // Restored as the desktop restores it: a window that restores itself
+  // (the framework's) brings its modal chain back with it, the owner a box
+  // disables disabled again.
+  if (IsIconic(window)) SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
   if (flags & kActivateNoFront) return;
+  // A window a modal box disables brings that box to the front, with the
+  // keyboard (SetForegroundWindow).
   SetForegroundWindow(window);
   SendMessageW(window, WM_SHOWWINDOW, 1, 0);
 }

@@ -22,6 +22,7 @@
 #include "window/tw_window_animation.h"
 #include "window/tw_window.h"
 #include "window/tw_window_geometry.h"
+#include "window/tw_window_maximize.h"
 #include "window/tw_window_private.h"
 
 const char kDefaultWindowClass[] = "Tarnwick Window/W";
@@ -204,6 +205,19 @@ LRESULT WindowRoutes::on_syscommand(WindowBase* w, WPARAM wparam, LPARAM lparam)
       // Alt or F10 alone: the menu bar's keyboard mode.
       if (lparam != 0) break;
       if (!w->menu_bar_owns_popup()) w->menu_bar_keyboard_mode_toggle();
+      return 0;
+    case SC_RESTORE:
+      // The framework restores (the desktop's restore, a second start of
+      // the program): a minimized window with its modal chain, the owner
+      // a modal box disables disabled again and the innermost box in front
+      // with the keyboard; a maximized one un-maximized. Ignored while the
+      // framework's own restore runs.
+      if (w->window_placement().native_restore_count > 0) return 0;
+      if (w->is_minimized()) {
+        w->minimize(false, kMaximizeByUser);
+      } else if (w->is_maximized()) {
+        w->maximize(false, kMaximizeByUser);
+      }
       return 0;
   }
   return WindowBase::is_alive(w) ? handle_default(w, WM_SYSCOMMAND, wparam, lparam) : 0;

@@ -372,6 +372,18 @@ class JourneyDesktopTest : public MainWindowProgramTest {
     return false;
   }
 
+  // Types into a field of the main window, clicked first (0 Input Folder,
+  // 1 Output Folder, 2 Server, 3 Port, 4 Encryption, 5 User, 6 Password,
+  // 7 Remote path), over what it held.
+  void field_type(XObserver::Id main, size_t index, const std::string& text) {
+    pointer_away();
+    std::vector<JourneyRect> boxes = field_boxes_when(main, 8);
+    ASSERT_EQ(boxes.size(), 8u) << "the main window's fields did not show";
+    ASSERT_TRUE(field_click(main, boxes[index])) << "a click did not focus field " << index;
+    keys("ctrl+a");
+    type(text);
+  }
+
   // ---- The steps ----
 
   // A first start: the main window, and the welcome window over it, which

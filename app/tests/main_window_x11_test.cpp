@@ -1,14 +1,16 @@
 // The main window under an X server of its own (Xvfb, driven by xdotool):
 // `pravix p.dulm` shows the window, F5 dulms the project and opens the log
-// window, a second plain start only brings the first to the front; F7
+// window, whose text's menu opens the log in the desktop's editor, a second
+// plain start only brings the first to the front; F7
 // replicates through the Replicate list, a check list in which a click
 // leaves one file out before OK. Screenshots land beside the program of the
-// build (main-window.xwd, main-window-log.xwd, replicate-list.xwd,
-// directory-picker.xwd); without a desktop chooser, Browse beside the Input
+// build (main-window.xwd, main-window-log.xwd, main-window-log-menu.png,
+// replicate-list.xwd, directory-picker.xwd); without a desktop chooser, Browse beside the Input
 // Folder opens the directory picker.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -82,6 +84,17 @@ class MainWindowUnderX : public MainWindowProgramTest {
     at += key.size() + 2;
     return out.substr(at, out.find('\n', at) - at);
   }
+  // How many windows of the program are shown now.
+  int windows_shown() {
+    const std::string command =
+        "DISPLAY=" + driver_.server.display + " timeout 60 xdotool search --onlyvisible --classname '^pravix$' 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return -1;
+    int lines = 0;
+    for (int c; (c = std::fgetc(out)) != EOF;) lines += c == '\n';
+    pclose(out);
+    return lines;
+  }
   // A screenshot of the screen beside the program.
   void screenshot(const char* name) {
     std::string command =
@@ -98,8 +111,14 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
   ASSERT_EQ(peer("write", path("p.dulm"), dulm_settings())["saved"], "1");
   std::string program = program_here();
 
+  // The desktop's opener: a stand-in that keeps a copy of the file it is
+  // given and notes its arguments.
+  put("opener/xdg-open", "#!/bin/sh\ncp \"$1\" '" + path("edited.txt") + "'\necho \"$#|$1\" >> '" + path("opened") + "'\n");
+  std::filesystem::permissions(path("opener/xdg-open"), std::filesystem::perms::owner_all);
+  RunOptions options = on_display();
+  options.environment.push_back("PATH=" + path("opener") + ":/usr/bin:/bin");
   Outcome first;
-  std::thread window([&] { first = run({"90", program, "p.dulm"}, on_display()); });
+  std::thread window([&] { first = run({"90", program, "p.dulm"}, options); });
   // The window's caption names the project.
   bool shown = xdo("search --sync --name 'Pravix - .*p\\.dulm'");
   EXPECT_TRUE(shown);
@@ -121,9 +140,29 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
   EXPECT_NE(get("out/index.html").find("<style>"), std::string::npos);
   EXPECT_EQ(get("home/state/pravix/dulm.log").substr(0, 2), "\xFF\xFE");
 
+  // A right click in the log opens its text's menu, which begins with "Open
+  // in external editor"; chosen (its first letter, then Return), the log
+  // goes in a temporary text file to the desktop's opener, a stand-in here
+  // that keeps a copy and notes its arguments. Screenshot:
+  // main-window-log-menu.png.
+  if (log_shown) {
+    const int before = windows_shown();
+    EXPECT_TRUE(xdo("search --name '^Dulm$' mousemove --window %1 60 60 click 3"));
+    bool menu_shown = false;
+    for (int i = 0; i < 600 && !menu_shown; ++i) {
+      menu_shown = windows_shown() > before;
+      if (!menu_shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(menu_shown) << "no menu opened";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(driver_.photograph(0, 0, 1023, 767, main_window_x11_shot("main-window-log-menu.png")));
+    EXPECT_TRUE(xdo("key --delay 200 o Return"));
+    EXPECT_TRUE(file_holds("opened", "\n")) << "the opener was not called";
+  }
+
   // The log window closes with Escape, the main window with Alt+F4 once
   // the log window is gone (else Alt+F4 would go to it); the program ends
-  // on its own.
+  // on its own, and the file given to the editor goes with it.
   if (log_shown) {
     EXPECT_TRUE(xdo("key Escape"));
     EXPECT_TRUE(window_gone("^Dulm$"));
@@ -131,6 +170,14 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
   EXPECT_TRUE(xdo("key alt+F4"));
   window.join();
   EXPECT_EQ(first.code, 0) << first.err;
+  if (log_shown) {
+    const std::string opened = get("opened");
+    ASSERT_EQ(opened.rfind("1|/", 0), 0u) << "one argument, a Linux path: " << opened;
+    const std::string file = opened.substr(2, opened.find('\n') - 2);
+    EXPECT_EQ(std::filesystem::path(file).extension(), ".txt") << file;
+    EXPECT_EQ(get("edited.txt"), get("home/state/pravix/dulm.log")) << "the editor got another text than the log";
+    EXPECT_FALSE(std::filesystem::exists(file)) << file << " outlived the program";
+  }
 }
 
 TEST_F(MainWindowUnderX, F7ReplicatesTheFilesLeftChecked) {

@@ -35,16 +35,6 @@ class ProjectFilesUnderX : public JourneyDesktopTest {
     return window_wait("Pravix - " + project);
   }
 
-  // Types into a field of the main window (0 Input Folder ... 6 Password).
-  void field_type(XObserver::Id main, size_t index, const std::string& text) {
-    pointer_away();
-    std::vector<JourneyRect> boxes = field_boxes_when(main, 8);
-    ASSERT_EQ(boxes.size(), 8u) << "the main window's fields did not show";
-    ASSERT_TRUE(field_click(main, boxes[index])) << "a click did not focus field " << index;
-    keys("ctrl+a");
-    type(text);
-  }
-
   // Ctrl+Shift+S, waited for until the file's bytes change (30 s).
   bool saved(const std::string& project) {
     const std::string before = file_bytes(project);

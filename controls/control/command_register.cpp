@@ -27,6 +27,7 @@ constexpr CommandEntry kCommandRegister[] = {
     {command_value(CommandId::FocusPrevious), CommandFamily::Window, CommandState::Live, ""},
     {command_value(CommandId::DefaultButtonPress), CommandFamily::Window, CommandState::Live, ""},
     {command_value(CommandId::DictationStop), CommandFamily::Window, CommandState::Live, ""},
+    {command_value(CommandId::OpenInExternalEditor), CommandFamily::Window, CommandState::Live, ""},
     {command_value(CommandId::CopyText), CommandFamily::Button, CommandState::Live, ""},
     {command_value(CommandId::Deselect), CommandFamily::Editbox, CommandState::Live, ""},
     {command_value(CommandId::IntegerDecrement), CommandFamily::Editbox, CommandState::Live, ""},

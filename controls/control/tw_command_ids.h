@@ -35,6 +35,8 @@ enum class CommandId : int32_t {
   CloseRequest = 11533,
   DropListClosed = 11550,
   DictationStop = 11604,
+  // A text window's text in the desktop's own editor.
+  OpenInExternalEditor = 11420,
 
   // ---- Buttons (and editboxes, lists: the same id copies their text) ----
   CopyText = 11219,

@@ -203,6 +203,9 @@ class Control : protected OwnerNotices,
   bool has_rect() const;
   Rect rect_unscaled_get() const;
   Rect rect_screen_get() const;
+  // A drag's point (on the screen) in the window's canvas, where the
+  // control's rectangle is.
+  Point drop_point_get(const DropEvent& event) const;
   const Rect& inner_rect_get() const { return inner_rect_; }
   void inner_rect_set(const Rect& rect) { inner_rect_ = rect; }
   // The inner rectangle cut to the redraw rectangle; empty when not shown.
@@ -795,6 +798,12 @@ class Control : protected OwnerNotices,
   static void covered_region_add_of(Control& control, Region& region) { control.covered_region_add(region); }
   static bool vwheel_route_of(Control& control, const MouseEvent& event, double amount) {
     return control.vwheel_route(event, amount);
+  }
+  // A drag handed on to a part that takes it (a table's cell editor).
+  static bool drag_over_of(Control& control, DropEvent& event) { return control.drag_over(event); }
+  static void drag_left_of(Control& control) { control.drag_left(); }
+  static bool text_drop_of(Control& control, DropEvent& event, const String& text, const String& wide) {
+    return control.text_drop(event, text, wide);
   }
 
   void type_set(ControlType type) { type_ = type; }

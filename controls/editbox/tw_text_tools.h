@@ -79,6 +79,8 @@ enum class TextEncoding : int32_t {
 // `position` moves past it). Searches to the line's end however long it is.
 String tool_result_next_line(const String& result, bool wide, int32_t& position);
 
-// The units of a UTF-16 text in reverse order, as the core reverses the bytes
-// of 8-bit text, except that a surrogate pair keeps its two halves in order.
+// The characters of a UTF-16 text in reverse order, as the core reverses the
+// bytes of 8-bit text; a character keeps its units in order: a surrogate
+// pair, or a letter with the combining marks that follow it (so an accent
+// stays on its letter).
 void text_reverse_characters_wide(String& wide);

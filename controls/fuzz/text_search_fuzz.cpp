@@ -13,6 +13,7 @@
 #include "controls/editbox/tw_edit_text.h"
 #include "controls/editbox/tw_text_tools.h"
 #include "core/fuzz/fuzz_input.h"
+#include "core/tw_chars.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzInput input(data, size);
@@ -51,13 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (wide) {
     String twice = text.text;
+    // Reversing twice gives the text back when every character is whole:
+    // surrogates in pairs, and every combining mark after a letter of its
+    // own (a mark at the start, or after a pair, stays a character alone
+    // and then joins the letter that the reversal puts before it).
     bool paired = true;
     const char16_t* p = twice.wdata();
     for (int32_t i = 0; i < n; ++i) {
       bool high = p[i] >= 0xD800 && p[i] <= 0xDBFF, low = p[i] >= 0xDC00 && p[i] <= 0xDFFF;
       if (high && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
         ++i;
-      } else if (high || low) {
+        if (i + 1 < n && wchar_is_combining_mark(p[i + 1])) paired = false;
+      } else if (high || low || (i == 0 && wchar_is_combining_mark(p[i]))) {
         paired = false;
       }
     }

@@ -51,6 +51,15 @@ void ReportWindow::report_set(const char* text) {
 }
 
 void ReportWindow::arrange_after_text(ArrangeList& list) {
+  // A box shows what it has: without a report there is no framed area
+  // under the message.
+  String text;
+  report.text_get_wide(text);
+  if (report_is_blank(text)) {
+    report.hidden_set(true);
+    return;
+  }
+  report.hidden_set(false);
   bool single = !report.is_multi_line() || report.height_lines < 2;
   list.entry_add(&report, single ? LayoutFlag::NewRow : LayoutFlag::NewRow | LayoutFlag::NoVerticalGap);
 }

@@ -1,5 +1,6 @@
 // The text window: its text and flags, its arrangement and first size, its
-// commands and keys, the modal run and text_window_show.
+// commands and keys, the text opened in the desktop's editor, the modal run
+// and text_window_show.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -12,9 +13,16 @@
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas_units.h"
 #include "draw/tw_picture_globals.h"
+#include "storage/tw_path.h"
+#include "storage/tw_temp_file.h"
+#include "system/tw_error_text.h"
 #include "system/tw_message_pump.h"
+#include "system/tw_person_paths.h"
+#include "system/tw_shell.h"
+#include "window/tw_error_box.h"
 #include "window/tw_keys.h"
 #include "window/tw_framework.h"
+#include "window/tw_menu.h"
 #include "window/tw_message_box_hook.h"
 
 namespace {
@@ -64,7 +72,16 @@ int text_wide_length(const char16_t* text) {
   return n;
 }
 
+constexpr const char16_t* kExternalEditorTitle = u"Open in external editor";
+
 }  // namespace
+
+bool TextWindowText::context_menu_build(Control* origin, int x, int y) {
+  context_menu().item_add("Open in external editor", command_value(CommandId::OpenInExternalEditor), nullptr,
+                          MenuOptionFlag::None);
+  context_menu().separator_add();
+  return Editbox::context_menu_build(origin, x, y);
+}
 
 TextWindow::TextWindow() {
   state_words().style = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::MaximizeBox |
@@ -326,7 +343,41 @@ void TextWindow::arrange_before_sizing() {
   Window::arrange_before_sizing();
 }
 
+bool TextWindow::external_editor_open() {
+  // The text as the editbox holds it; UTF-16 is marked for the editor.
+  String bytes;
+  if (text_control.is_wide()) {
+    bytes.assign_concat("\xFF\xFE", 2, text_control.text.c_str(), text_control.text.length);
+  } else {
+    bytes = text_control.text;
+  }
+  String path;
+  if (!temp_file_with_extension(&path, bytes, "txt")) {
+    String message;
+    message.assign_wide(u"Unable to create a temporary file.\r\n\r\n");
+    message.append_string(last_error_text_w());
+    error_box_show_wide(this, nullptr, message.w_str(), kExternalEditorTitle);
+    return false;
+  }
+  // The editor may read it at any time until the program ends.
+  temp_file_register(path);
+  String wide;
+  path_to_wide(path, &wide);
+  if (shell_open_w(wide.w_str(), nullptr, SW_SHOWNORMAL)) return true;
+  String message;
+  message.assign_wide(u"Unable to open file:\r\n");
+  message.append_string(path_for_person(wide));
+  message.append_wide(u"\r\n\r\n");
+  message.append_string(last_error_text_w());
+  if (WindowBase::is_alive(this)) error_box_show_wide(this, nullptr, message.w_str(), kExternalEditorTitle);
+  return false;
+}
+
 void TextWindow::command(int id) {
+  if (id == command_value(CommandId::OpenInExternalEditor)) {
+    external_editor_open();
+    return;
+  }
   if (text_command_is_editbox(id)) {
     text_control.command_run(id, FlagWord<CommandRunFlag>(), 0);
     return;

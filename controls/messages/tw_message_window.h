@@ -246,7 +246,8 @@ class ReportWindow : public MessageWindow {
                            const char16_t* report_text, FlagWord<MessageFlag> display_flags);
 
  protected:
-  // The report's editbox under the text.
+  // The report's editbox under the text; a blank report is left out
+  // (hidden), so that a box without one shows no empty frame.
   void arrange_after_text(ArrangeList& list) override;
   // Headless the report is written to standard output.
   void headless_write() override;

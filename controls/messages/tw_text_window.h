@@ -39,10 +39,15 @@ struct FlagEnumTraits<TextWindowFlag> {
 };
 
 // The text window's editbox: measured by the window for its first size.
+// Its context menu starts with "Open in external editor", which the window
+// carries out.
 class TextWindowText : public Editbox {
  public:
   using Editbox::lines_height_get;
   using Editbox::text_measure_prepare;
+
+ protected:
+  bool context_menu_build(Control* origin, int x, int y) override;
 };
 
 class TextWindow : public Window {
@@ -94,6 +99,11 @@ class TextWindow : public Window {
   // The first size: as wide as the text needs within 90 % of the work area,
   // as high as the text and the buttons within it; centred.
   void size_initial();
+  // The text in the desktop's own editor: written to a new temporary text
+  // file (UTF-16 after its byte-order mark, or 8-bit as the editbox holds
+  // it) that is deleted when the program ends, which the desktop then
+  // opens. A failure is reported in an error box; false then.
+  bool external_editor_open();
 
  protected:
   void arrange_before_sizing() override;

@@ -2,11 +2,12 @@
 // on a heading arms the window's drag start (in a table whose drag options
 // let columns move); once the pointer leaves the heading the drag runs with
 // the registered format "Tarnwick Table Drag Column" and the heading's
-// picture under the pointer. Over its own table the divider where the
-// column would land runs down the rows (column_drop_target); the rows
-// scroll sideways near the table's edges; the drop moves the column there
-// (the secondary button's drop menu, or Shift, asks first). No other
-// control takes the format.
+// picture under the pointer. While the pointer is over its own table's
+// headings the divider where the column would land runs down the rows
+// (column_drop_target); near the headings' left or right end the columns
+// scroll sideways in steps; the drop moves the column to the place under
+// the pointer (the secondary button's drop menu, or Shift, asks first). No
+// other control takes the format.
 // Tests: controls/tests/table_drag_test.cpp, controls/tests/table_columns_x11_test.cpp
 #include <algorithm>
 
@@ -17,6 +18,7 @@
 #include "draw/tw_picture_globals.h"
 #include "draw/tw_surface.h"
 #include "system/tw_clipboard.h"
+#include "system/tw_ticks.h"
 #include "window/tw_drag_drop.h"
 #include "window/tw_keys.h"
 #include "window/tw_window_flags.h"
@@ -27,11 +29,15 @@ namespace {
 // while the pointer is near the left or the right edge.
 constexpr uint32_t kTableTickColumnDrag = 0x8;
 
-// The column drag running in the program: the table it comes from and
-// the column.
+// The least time between two sideways steps of a column drag.
+constexpr uint32_t kColumnScrollStepMs = 110;
+
+// The column drag running in the program: the table it comes from, the
+// column, and when the columns last scrolled under it.
 struct ColumnDragState {
   ControlRef table;
   int32_t column = -1;
+  uint32_t step_time = 0;
 };
 
 ColumnDragState& column_drag_state() {
@@ -39,10 +45,11 @@ ColumnDragState& column_drag_state() {
   return *state;
 }
 
-Point column_drag_point(const TableControl& table, const DropEvent& event) {
-  Point point(event.x, event.y);
-  if (ControlHost* host = table.window()) host->host_point_from_screen(point);
-  return point;
+// The band of the headings, across the width of the rows (the row button's
+// corner left of them and the scrollbar right of them are not in it).
+Rect column_header_area(const TableControl& table) {
+  const Rect& rows = table.inner_rect_get();
+  return Rect(rows.left, table.rect_get().top + table.border_px(), rows.right, table.rows_top() - 1);
 }
 
 }  // namespace
@@ -131,6 +138,7 @@ bool TableControl::column_drag_start(Point press, int32_t button) {
   ColumnDragState& state = column_drag_state();
   state.table = ControlRef(this);
   state.column = column;
+  state.step_time = window() ? window()->host_clock_now() : 0;
   column_drop_target = -1;
   tick_reasons_add(kTableTickColumnDrag);
   column_drag_image_make(data, column, press);
@@ -152,26 +160,29 @@ bool TableControl::column_drag_start(Point press, int32_t button) {
 
 bool TableControl::column_drag_over(DropEvent& event) {
   if (column_dragged() < 0) {
-    if (column_drop_target >= 0) {
-      column_drop_target = -1;
-      invalidate();
-    }
+    column_drop_target_show(-1);
     return false;
   }
-  const int32_t target = column_drop_at(column_drag_point(*this, event));
-  if (target != column_drop_target) {
-    column_drop_target = target;
-    invalidate();
-  }
+  const Point point = drop_point_get(event);
+  const int32_t target = column_drop_at(point);
+  // The landing place shows only while the pointer is over the headings;
+  // a drop elsewhere over the table still lands under the pointer.
+  column_drop_target_show(column_header_area(*this).contains_point(point) ? target : -1);
   if (target < 0 || target > column_count()) return false;
   event.effect_set(DROPEFFECT_MOVE);
   return true;
 }
 
+void TableControl::column_drop_target_show(int32_t target) {
+  if (target == column_drop_target) return;
+  column_drop_target = target;
+  invalidate();
+}
+
 bool TableControl::column_drop(DropEvent& event) {
   const int32_t from = column_dragged();
   if (from < 0) return false;
-  const int32_t target = column_drop_at(column_drag_point(*this, event));
+  const int32_t target = column_drop_at(drop_point_get(event));
   ControlRef self(this);
   auto end = [&] {
     if (!self.alive()) return;
@@ -200,19 +211,35 @@ bool TableControl::column_drop(DropEvent& event) {
   return true;
 }
 
-void TableControl::column_drag_tick() {
+void TableControl::column_drag_tick(uint32_t now) {
   if (!(tick_reasons_get() & kTableTickColumnDrag)) return;
+  if (column_dragged() < 0) {
+    tick_reasons_remove(kTableTickColumnDrag);
+    return;
+  }
   MouseEvent pointer;
   ControlHost* host = window();
   if (!host || !host->host_cursor_get(&pointer)) return;
-  const Rect& inner = inner_rect_get();
-  const int32_t edge = std::max(row_height, 8);
-  if (pointer.point.y < rect_get().top || pointer.point.y > inner.bottom) return;
-  int32_t step = 0;
-  if (pointer.point.x < inner.left + edge) {
-    step = -edge;
-  } else if (pointer.point.x > inner.right - edge) {
-    step = edge;
+  const Rect area = column_header_area(*this);
+  if (!area.contains_point(pointer.point)) {
+    column_drop_target_show(-1);
+    return;
   }
-  if (step != 0) horizontal_offset_set(std::clamp(horizontal_scroll + step, 0, horizontal_max()));
+  ColumnDragState& state = column_drag_state();
+  if (tick_count_difference(now, state.step_time) <= kColumnScrollStepMs) return;
+  // A quarter of an inch of the screen, at most a quarter of the band, from
+  // either end scrolls by that much toward it.
+  const int32_t reach = std::max(1, std::min(host->host_dpi_x() / 4, area.width() / 4));
+  int32_t step = 0;
+  if (pointer.point.x > area.right - reach) {
+    step = reach;
+  } else if (pointer.point.x < area.left + reach) {
+    step = -reach;
+  }
+  if (step == 0) return;
+  state.step_time = now;
+  ControlRef self(this);
+  if (!horizontal_offset_set(horizontal_scroll + step) || !self.alive()) return;
+  // The columns moved under the pointer: so did the landing place.
+  column_drop_target_show(column_drop_at(pointer.point));
 }

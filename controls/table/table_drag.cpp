@@ -26,12 +26,6 @@ constexpr uint32_t kTableTickDropTarget = 0x4;
 // How long a drop target stays before the rows start scrolling under it.
 constexpr uint32_t kAutoScrollDelayMs = 300;
 
-Point table_drop_point(const TableControl& table, const DropEvent& event) {
-  Point point(event.x, event.y);
-  if (ControlHost* host = table.window()) host->host_point_from_screen(point);
-  return point;
-}
-
 bool effect_is_move(const DWORD* effect) { return effect && (*effect & 7) == DROPEFFECT_MOVE; }
 
 }  // namespace
@@ -181,19 +175,31 @@ void TableControl::drag_finished(const DragData& data) {
 }
 
 bool TableControl::accepts_drop() const {
-  return Control::accepts_drop() || rows_draggable() || drag_options.has(TableDragOption::ColumnsMovable);
+  if (Control::accepts_drop() || rows_draggable() || drag_options.has(TableDragOption::ColumnsMovable)) return true;
+  // Text from drags inside the program goes into an editable text cell (as
+  // an editbox takes it; a window with a drop target of its own keeps it).
+  if (!drag_is_running()) return false;
+  for (int32_t c = 0; c < column_count(); ++c) {
+    const TableColumn* col = column_get(c);
+    if (col->type == TableColumnType::Text && !col->is_read_only()) return true;
+  }
+  return false;
 }
 
 bool TableControl::drag_over(DropEvent& event) {
   if (!is_usable()) return false;
   if (column_dragged() >= 0 || column_drop_target >= 0) return column_drag_over(event);
+  // Files go before their names as text (a file manager offers both), as
+  // the drop takes them.
+  if (file_rows_.column() >= 0 && event.offers_format(kDragFormatFiles)) return file_rows_.drag_over(event);
+  if (event.offers_format(kDragFormatText) || event.offers_format(kDragFormatUnicodeText)) return text_drag_over(event);
   if (event.offers_format(row_move_format())) {
     // A row move carries no rows: only the table it started from takes it.
     if (drag_source_get() != this) {
       drop_row_clear();
       return false;
     }
-    const int32_t row = row_at_point(table_drop_point(*this, event), RowAtPointFlag::None);
+    const int32_t row = row_at_point(drop_point_get(event), RowAtPointFlag::None);
     if (!row_drag_over(row)) return false;
     event.effect_set((key_flags_now() & kKeyFlagCtrl) ? DROPEFFECT_COPY : DROPEFFECT_MOVE);
     return true;
@@ -203,6 +209,7 @@ bool TableControl::drag_over(DropEvent& event) {
 }
 
 void TableControl::drag_left() {
+  if (cell_editor) drag_left_of(*cell_editor);
   drop_row_clear();
   if (column_drop_target >= 0) {
     column_drop_target = -1;
@@ -215,7 +222,7 @@ bool TableControl::drop(DropEvent& event) {
   if (column_dragged() >= 0) return column_drop(event);
   if (!event.offers_format(row_move_format()) || drag_source_get() != this) return false;
   // The target row under the drop point.
-  const int32_t row = row_at_point(table_drop_point(*this, event), RowAtPointFlag::None);
+  const int32_t row = row_at_point(drop_point_get(event), RowAtPointFlag::None);
   if (!row_drag_over(row)) {
     drop_row_clear();
     event.effect_set(DROPEFFECT_NONE);
@@ -247,7 +254,8 @@ bool TableControl::drop(DropEvent& event) {
 // ---- Scrolling under the pointer ----
 
 void TableControl::tick(uint32_t now) {
-  column_drag_tick();
+  column_drag_tick(now);
+  text_drag_tick(now);
   if (!(tick_reasons_get() & (kTableTickDragSelect | kTableTickDropTarget))) return;
   MouseEvent pointer;
   ControlHost* host = window();

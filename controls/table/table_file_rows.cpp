@@ -63,8 +63,7 @@ std::vector<String> file_rows_paths(const std::vector<String>& dropped, FlagWord
 // dragged.
 int32_t file_drop_row(const TableControl& table, const DropEvent& event) {
   if (drag_source_get() == &table) return -1;
-  Point point(event.x, event.y);
-  if (ControlHost* host = table.window()) host->host_point_from_screen(point);
+  const Point point = table.drop_point_get(event);
   const int32_t row = table.row_at_point(point, RowAtPointFlag::None);
   Rect rect;
   if (row < 0 || !table.row_rect_get(row, rect)) return -1;

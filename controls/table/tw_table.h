@@ -183,6 +183,7 @@ class TableControl : public Control,
   bool drag_start(Point press, int32_t button) override;
   bool drag_over(DropEvent& event) override;
   bool drop(DropEvent& event) override;
+  bool text_drop(DropEvent& event, const String& text, const String& wide) override;
   void drag_finished(const DragData& data) override;
   void drag_left() override;
 
@@ -461,12 +462,21 @@ class TableControl : public Control,
   void column_indexes_remap(const std::function<int32_t(int32_t)>& map, bool header_second);
   bool rows_remove_core(int32_t first, int32_t last, FlagWord<RowRemoveFlag> flags, int32_t reason);
   // The column drag: the press on a heading that arms it (true when it
-  // did), the drag, over its table, the drop, and the sideways scrolling.
+  // did), the drag, over its table, the landing place shown (-1 hidden),
+  // the drop, and the sideways scrolling on the tick.
   bool column_drag_arm(Point press, int32_t button);
   bool column_drag_start(Point press, int32_t button);
   bool column_drag_over(DropEvent& event);
+  void column_drop_target_show(int32_t target);
   bool column_drop(DropEvent& event);
-  void column_drag_tick();
+  void column_drag_tick(uint32_t now);
+  // Text dragged over the rows (table/table_text_drag.cpp): the editable
+  // text cell under the pointer opens its editor (null: no such cell),
+  // which answers the drag and takes the drop; the rows scroll on the tick
+  // while the pointer is at their top or bottom line.
+  Editbox* text_drag_editor(Point point);
+  bool text_drag_over(DropEvent& event);
+  void text_drag_tick(uint32_t now);
   // The search's walk over the cells and what a hit shows.
   bool search_walk(const String& wide_text, bool reverse);
   void search_hit_show(int32_t row, int32_t column, bool select_row);

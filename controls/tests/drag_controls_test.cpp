@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,22 +76,6 @@ class DropWindow : public PaintLogWindow {
     return true;
   }
 };
-
-// The drop menu's answer: the option with this text.
-std::string& drop_menu_choice() {
-  static std::string choice;
-  return choice;
-}
-void drop_menu_answer(MenuWindow* window) {
-  for (int i = 0; i < window->menu->count(); ++i) {
-    MenuOption* o = window->menu->at(i);
-    if (!o->is_separator() && drop_menu_choice() == o->text_get()) {
-      window->choose(o);
-      return;
-    }
-  }
-  menu_popup_close_current();
-}
 
 bool drag_wait_until(const std::function<bool()>& done) {
   for (int i = 0; i < 4000; ++i) {
@@ -206,7 +191,7 @@ TEST_F(DragControlsTest, EditboxTextDraggedWithTheSecondaryButtonAsksAndMoves) {
   Var move;
   move.set_int(2);
   setting_store(kSettingEditboxTextDragable, move, 0);
-  menu_popup_test_hook_set(drop_menu_answer);
+  menu_popup_test_hook_set(menu_test_answer_give);
   struct Case {
     const char* what;
     bool password;
@@ -222,7 +207,7 @@ TEST_F(DragControlsTest, EditboxTextDraggedWithTheSecondaryButtonAsksAndMoves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    drop_menu_choice() = c.choice;
+    menu_test_answer().choice = c.choice;
     Editbox source, target;
     place(&source, Rect(10, 10, 300, 34));
     place(&target, Rect(10, 100, 300, 124));
@@ -250,8 +235,8 @@ TEST_F(DragControlsTest, TextDroppedInsideItsOwnSelectionStaysAndAtItsEdgeIsCopi
   Var move;
   move.set_int(2);
   setting_store(kSettingEditboxTextDragable, move, 0);
-  menu_popup_test_hook_set(drop_menu_answer);
-  drop_menu_choice() = "&Move here";
+  menu_popup_test_hook_set(menu_test_answer_give);
+  menu_test_answer().choice = "&Move here";
   struct Case {
     int32_t drop_at;
     std::string after;
@@ -296,6 +281,56 @@ TEST_F(DragControlsTest, ABranchDraggedOntoAnotherBecomesItsChild) {
   EXPECT_NE(tree_at(tree, "A\\C"), nullptr);
   EXPECT_EQ(tree_at(tree, "C"), nullptr);
   EXPECT_NE(tree_at(tree, "B\\b1"), nullptr);
+  EXPECT_FALSE(drag_is_running());
+}
+
+// A branch dragged to the last line a tree shows whole, in a tree too short
+// for its lines: while the pointer rests there the tree scrolls down a line
+// at a time, never sooner than 250 ms after the last step, marking the
+// branch that comes under the pointer; dropped then, the branch lands
+// under it.
+TEST_F(DragControlsTest, ADragRestingOnTheTreesLastLineScrollsItDown) {
+  TickSteps<TreeControl> tree([](const TreeControl& t) { return t.vertical_offset_get(); });
+  place(&tree, Rect(10, 10, 300, 110));
+  tree_letters_build(tree);
+  tree.drag_mode = 1;
+  controls_pump();
+  const std::string& names = kTreeLetters;
+  const size_t last_index = tree_letters_last_whole(tree);
+  ASSERT_NE(last_index, std::string::npos) << "the tree shows every line";
+  TreeControlBranch* last = tree_at(tree, std::string(1, names[last_index]).c_str());
+  const Rect a_line = tree.branch_line_rect_get(tree_at(tree, "A"));
+  const Rect last_line = tree.branch_line_rect_get(last);
+  // A step brings the next line to the top.
+  std::vector<int> tops;
+  for (char name : names) tops.push_back(tree_at(tree, std::string(1, name).c_str())->line_rect.top);
+  const Point press(a_line.left + 10, (a_line.top + a_line.bottom) / 2);
+  const Point onto(last_line.left + 10, (last_line.top + last_line.bottom) / 2);
+  // The branch under the pointer once three steps came, and the one marked.
+  TreeControlBranch* under_at_three = nullptr;
+  TreeControlBranch* marked_at_three = nullptr;
+  drag(0, press, Point(press.x + 5, press.y + 20), onto, [&] {
+    // The user rests there while the clock runs on, until three steps came.
+    input_test_now() += 5;
+    const size_t count = tree.steps().size();
+    if (count < 3) return false;
+    under_at_three = tree_at(tree, std::string(1, names[last_index + count]).c_str());
+    marked_at_three = tree.hot_get_branch();
+    return true;
+  });
+  EXPECT_EQ(marked_at_three, under_at_three) << "the drop's target is not the branch under the pointer";
+  const std::vector<std::pair<uint32_t, int32_t>> steps = tree.steps();
+  ASSERT_GE(steps.size(), 3u);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(steps[i].second, tops[i + 1]);
+    if (i > 0) {
+      EXPECT_GE(steps[i].first - steps[i - 1].first, 250u);
+    }
+  }
+  const std::string landed = std::string("") + names[last_index + steps.size()];
+  EXPECT_NE(tree_at(tree, (landed + "\\A").c_str()), nullptr) << tree_lines(tree);
+  EXPECT_EQ(tree_at(tree, "A"), nullptr);
   EXPECT_FALSE(drag_is_running());
 }
 

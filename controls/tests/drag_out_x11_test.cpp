@@ -15,10 +15,12 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
 #include "controls/tests/controls_test_support.h"
+#include "controls/tests/x11_drag_support.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/temp_tree.h"
 #include "platform/tests/x11_desktop.h"
@@ -53,24 +55,11 @@ class DragOutX11Test : public X11WindowTest {
   // there, takes a screenshot (when named) and lets go; returns once the
   // drag loop has ended.
   void drag_out(WindowBase& w, int button, Point press, Point over, const std::string& shot) {
-    const std::string b = std::to_string(button);
-    const std::string xdotool = "DISPLAY=" + xvfb_.display + " xdotool ";
-    auto run = [xdotool](const std::string& args) { return std::system((xdotool + args + " >/dev/null 2>&1").c_str()); };
-    ASSERT_EQ(run("mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) + " mousedown " + b), 0);
-    // Buttons 1 and 3 are the window's 0 and 1.
-    ASSERT_TRUE(x11_wait_until([&] { return WindowTestAccess::drag_pending(&w).button == (button == 3 ? 1 : 0); },
-                               kX11WaitMs, x11_messages_pump))
-        << "the press armed no drag";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const int answers = target_->positions();
-    std::atomic<bool> done{false};
-    std::thread user([&] {
-      for (int i = 0; i < 3000 && !drag_is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      for (int step = 1; step <= 4; ++step) {
-        run("mousemove " + std::to_string(press.x + (over.x - press.x) * step / 4) + " " +
-            std::to_string(press.y + (over.y - press.y) * step / 4));
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
-      }
+    std::vector<Point> steps;
+    for (int step = 1; step <= 4; ++step)
+      steps.emplace_back(press.x + (over.x - press.x) * step / 4, press.y + (over.y - press.y) * step / 4);
+    ASSERT_TRUE(x11_xdotool_drag(xvfb_.display, w, button, press, steps, 60, [&] {
       // The other program has heard where the pointer is.
       for (int i = 0; i < 3000 && target_->positions() <= answers; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -79,14 +68,7 @@ class DragOutX11Test : public X11WindowTest {
         XObserver x(xvfb_.display);
         x.png_write(std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/" + shot, 0, 0, 800, 300);
       }
-      run("mouseup " + b);
-      done = true;
-    });
-    run("mousemove " + std::to_string(press.x) + " " + std::to_string(press.y + 30));
-    x11_wait_until([&] { return drag_is_running() || done; }, kX11WaitMs, x11_messages_pump);
-    user.join();
-    x11_wait_until([&] { return !drag_is_running(); }, kX11WaitMs, x11_messages_pump);
-    x11_messages_pump();
+    })) << "the press armed no drag";
   }
 
   std::unique_ptr<XTestDropTarget> target_;

@@ -1,29 +1,34 @@
-// A drag of editbox text on an X server (Xvfb, started here), driven by
-// xdotool as a user would: the secondary button pressed on the selection,
-// the pointer moved out and over the other editbox, a screenshot taken
-// while the drag runs (the drag image under the pointer), the button let go
-// and the drop menu answered through the popup's test door. Skipped (with
-// the reason) only when Xvfb or xdotool cannot run here.
+// Drags on an X server (Xvfb, started here), driven by xdotool as a user
+// would, the window in this process: editbox text pressed with the
+// secondary button on the selection, moved out and over the other editbox
+// (a screenshot while the drag runs shows the drag image under the
+// pointer), let go, the drop menu answered through the popup's test door;
+// the same text over a table's editable text cell, whose editor opens under
+// the pointer and takes it; a tree's branch held on the tree's last line
+// while the tree scrolls under it. Skipped (with the reason) only when
+// Xvfb or xdotool cannot run here.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "controls/editbox/tw_editbox.h"
+#include "controls/table/tw_table.h"
 #include "controls/tests/controls_test_support.h"
+#include "controls/tests/tree_test_support.h"
+#include "controls/tests/x11_drag_support.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
-#include "window/tests/window_test_access.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_drag_drop.h"
 #include "window/tw_menu_window.h"
 
 namespace {
-
-class DragX11Test : public X11WindowTest {};
 
 void drag_x11_copy_chosen(MenuWindow* window) {
   for (int i = 0; i < window->menu->count(); ++i) {
@@ -36,10 +41,62 @@ void drag_x11_copy_chosen(MenuWindow* window) {
   menu_popup_close_current();
 }
 
+class DragX11Test : public X11WindowTest {
+ protected:
+  // Why the test cannot run here; empty when it can.
+  std::string unable() {
+    if (!started_) return "Xvfb could not start on a free display here";
+    if (!program_on_path("xdotool")) return "xdotool is not installed";
+    return "";
+  }
+  // The window made, shown and viewable on the screen; its X id.
+  XObserver::Id window_show(PaintLogWindow& w, XObserver& x, const char* title, Size client) {
+    w.title_set(title);
+    if (!w.create(kControlsTestStyle)) return 0;
+    w.client_size_set(client);
+    w.invalidate();
+    x11_messages_pump();
+    XObserver::Id xid = x.find(title, x11_messages_pump);
+    if (xid == 0 || !x11_wait_until([&] { return x.viewable(xid); }, kX11WaitMs, x11_messages_pump)) return 0;
+    return xid;
+  }
+  // A drag by xdotool (x11_xdotool_drag): once the pointer went through
+  // the points (100 ms apart) and rested `rest` ms, `over` runs while the
+  // drag still runs, then the button is let go.
+  bool drag(PaintLogWindow& w, int button, Point press, const std::vector<Point>& points, int rest,
+            const std::function<void()>& over) {
+    return x11_xdotool_drag(xvfb_.display, w, button, press, points, 100, [&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(rest));
+      if (over) over();
+    });
+  }
+  // A screenshot of the window (and 40 pixels below it) into the build tree.
+  static bool photograph(XObserver& x, XObserver::Id xid, const char* name) {
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    return x.geometry(xid, &wx, &wy, &ww, &wh) &&
+           x.png_write(std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/" + name, wx, wy, ww, wh + 40);
+  }
+  static std::string text_of(Control& c) {
+    String text;
+    c.text_get(text);
+    return std::string(text.c_str(), text.length);
+  }
+  // Where a character of an editbox's text stands on the screen.
+  static Point screen_of(PaintLogWindow& w, Editbox& e, int32_t position) {
+    Point p(e.text_origin().x + e.text_box.index_x_get(position, 0) + 1,
+            e.text_origin().y + e.text_box.line_height_get() / 2);
+    w.point_to_screen(p);
+    return p;
+  }
+  static Point screen_middle(PaintLogWindow& w, const Rect& r) {
+    Point p((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    w.point_to_screen(p);
+    return p;
+  }
+};
+
 TEST_F(DragX11Test, EditboxTextDraggedWithXdotoolShowsItsImageAndDrops) {
-  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
-  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-  const std::string xdotool = "DISPLAY=" + xvfb_.display + " xdotool ";
+  if (std::string why = unable(); !why.empty()) GTEST_SKIP() << why;
   XObserver x(xvfb_.display);
   ASSERT_TRUE(x.connected());
   Var copy;
@@ -48,9 +105,6 @@ TEST_F(DragX11Test, EditboxTextDraggedWithXdotoolShowsItsImageAndDrops) {
   menu_popup_test_hook_set(drag_x11_copy_chosen);
 
   PaintLogWindow w;
-  w.title_set("Pravix drag");
-  ASSERT_TRUE(w.create(kControlsTestStyle));
-  w.client_size_set(Size(420, 140));
   Editbox source, target;
   for (Editbox* e : {&source, &target}) {
     e->window_set(&w);
@@ -62,59 +116,120 @@ TEST_F(DragX11Test, EditboxTextDraggedWithXdotoolShowsItsImageAndDrops) {
   target.text_set("into: ");
   source.focus_request();
   source.selection_set(10, 14);
-  w.invalidate();
-  x11_messages_pump();
-  XObserver::Id xid = x.find("Pravix drag", x11_messages_pump);
+  XObserver::Id xid = window_show(w, x, "Pravix drag", Size(420, 140));
   ASSERT_NE(xid, 0u);
-  ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, kX11WaitMs, x11_messages_pump));
 
-  auto screen_of = [&](Editbox& e, int32_t position) {
-    Point p(e.text_origin().x + e.text_box.index_x_get(position, 0) + 1,
-            e.text_origin().y + e.text_box.line_height_get() / 2);
-    w.point_to_screen(p);
-    return p;
-  };
-  const Point press = screen_of(source, 12);
-  const Point drop = screen_of(target, 6);
-  auto run = [&](const std::string& args) { return std::system((xdotool + args).c_str()); };
-  ASSERT_EQ(run("mousemove " + std::to_string(press.x) + " " + std::to_string(press.y) + " mousedown 3"), 0);
-  ASSERT_TRUE(
-      x11_wait_until([&] { return WindowTestAccess::drag_pending(&w).button == 1; }, kX11WaitMs, x11_messages_pump))
-      << "the press on the selection armed no drag";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-
-  const std::string shot = std::string(PRAVIX_CONTROLS_BINARY_DIR) + "/editbox_drag_x11.png";
-  std::atomic<bool> shot_taken{false};
-  std::atomic<bool> image_seen{false};
-  std::thread user([&] {
-    for (int i = 0; i < 2000 && !drag_is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    for (int step = 1; step <= 4; ++step) {
-      const int y = press.y + (drop.y - press.y) * step / 4;
-      run("mousemove " + std::to_string(drop.x) + " " + std::to_string(y));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+  const Point press = screen_of(w, source, 12);
+  const Point drop = screen_of(w, target, 6);
+  std::vector<Point> path;
+  for (int step = 1; step <= 4; ++step) path.emplace_back(drop.x, press.y + (drop.y - press.y) * step / 4);
+  bool image_seen = false, shot_taken = false;
+  ASSERT_TRUE(drag(w, 3, press, path, 0, [&] {
     for (int i = 0; i < 200 && !drag_image_window_get(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     image_seen = drag_image_window_get() != nullptr;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    int wx = 0, wy = 0, ww = 0, wh = 0;
-    if (x.geometry(xid, &wx, &wy, &ww, &wh)) shot_taken = x.png_write(shot, wx, wy, ww, wh + 40);
-    run("mouseup 3");
-  });
-  run("mousemove " + std::to_string(press.x) + " " + std::to_string(press.y + 30));
-  x11_wait_until([&] { return drag_is_running() || shot_taken; }, kX11WaitMs, x11_messages_pump);
-  user.join();
-  x11_wait_until([&] { return !drag_is_running(); }, kX11WaitMs, x11_messages_pump);
-  x11_messages_pump();
+    shot_taken = photograph(x, xid, "editbox_drag_x11.png");
+  })) << "the press on the selection armed no drag";
 
   EXPECT_TRUE(image_seen) << "no drag image window while the drag ran";
   EXPECT_TRUE(shot_taken);
-  String text;
-  target.text_get(text);
-  EXPECT_EQ(std::string(text.c_str(), text.length), "into: word");
-  source.text_get(text);
-  EXPECT_EQ(std::string(text.c_str(), text.length), "drag this word");
+  EXPECT_EQ(text_of(target), "into: word");
+  EXPECT_EQ(text_of(source), "drag this word");
   menu_popup_test_hook_set(nullptr);
   for (Editbox* e : {&source, &target}) e->window_set(nullptr);
+}
+
+// The selected word dragged over a table: over the editable "Note" cell of
+// the second row its editor opens under the pointer (screenshot
+// table_text_drag_x11.png), and "Copy here" lands the word there; the
+// read-only "Name" column beside it keeps its text.
+TEST_F(DragX11Test, EditboxTextDraggedOntoATableCellLandsInItsEditor) {
+  if (std::string why = unable(); !why.empty()) GTEST_SKIP() << why;
+  XObserver x(xvfb_.display);
+  ASSERT_TRUE(x.connected());
+  menu_popup_test_hook_set(drag_x11_copy_chosen);
+
+  PaintLogWindow w;
+  Editbox source;
+  source.window_set(&w);
+  source.display_set(true);
+  source.rect_set(Rect(10, 15, 410, 40));
+  source.text_set("drag this word");
+  TableControl table;
+  table.window_set(&w);
+  table.rect_set(Rect(10, 60, 410, 200));
+  table.display_set(true);
+  table.column_add("Name", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 1.0);
+  table.column_add("Note", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  table.column_width_set(0, 150);
+  table.column_width_set(1, 200);
+  for (const char* name : {"apple", "pear", "plum"}) table.cell_text_set(table.row_add(), 0, name);
+  source.focus_request();
+  source.selection_set(10, 14);
+  XObserver::Id xid = window_show(w, x, "Pravix table drop", Size(420, 210));
+  ASSERT_NE(xid, 0u);
+  // Laid out on the window's canvas: the rows have their height.
+  table.relayout();
+  x11_messages_pump();
+  ASSERT_FALSE(table.cell_rect_get(1, 1).is_empty());
+
+  const Point press = screen_of(w, source, 12);
+  const Point note = screen_middle(w, table.cell_rect_get(1, 1));
+  bool opened_under = false, shot_taken = false;
+  ASSERT_TRUE(drag(w, 3, press, {Point(note.x, (press.y + note.y) / 2), note}, 600, [&] {
+    opened_under = table.cell_edit_is_open(1, 1);
+    shot_taken = photograph(x, xid, "table_text_drag_x11.png");
+  })) << "the press on the selection armed no drag";
+  EXPECT_TRUE(opened_under) << "no editor opened under the pointer";
+  EXPECT_TRUE(shot_taken);
+  ASSERT_TRUE(table.cell_edit_is_open(1, 1));
+  EXPECT_EQ(text_of(*table.cell_editor), "word");
+  EXPECT_TRUE(table.cell_edit_close(false));
+  EXPECT_STREQ(table.cell_text_get(1, 1).c_str(), "word");
+  EXPECT_STREQ(table.cell_text_get(1, 0).c_str(), "pear");
+  EXPECT_EQ(text_of(source), "drag this word");
+  menu_popup_test_hook_set(nullptr);
+  source.window_set(nullptr);
+  table.window_set(nullptr);
+}
+
+// A branch dragged from the top of a tree too short for its lines to its
+// last whole line and held there: the tree scrolls down under the pointer
+// (screenshot tree_drag_scroll_x11.png), and let go the branch lands under
+// a branch that was below the view when the drag began.
+TEST_F(DragX11Test, ABranchHeldOnTheTreesLastLineScrollsIt) {
+  if (std::string why = unable(); !why.empty()) GTEST_SKIP() << why;
+  XObserver x(xvfb_.display);
+  ASSERT_TRUE(x.connected());
+  PaintLogWindow w;
+  TreeControl tree;
+  tree.window_set(&w);
+  tree.rect_set(Rect(10, 10, 300, 120));
+  tree.display_set(true);
+  tree_letters_build(tree);
+  tree.drag_mode = 1;
+  XObserver::Id xid = window_show(w, x, "Pravix tree drag", Size(320, 140));
+  ASSERT_NE(xid, 0u);
+  const std::string& names = kTreeLetters;
+  const size_t last_index = tree_letters_last_whole(tree);
+  ASSERT_NE(last_index, std::string::npos) << "the tree shows every line";
+  TreeControlBranch* last = tree_at(tree, std::string(1, names[last_index]).c_str());
+  const Point press = screen_middle(w, tree.branch_label_rect_get(tree_at(tree, "A")));
+  const Point onto = screen_middle(w, tree.branch_label_rect_get(last));
+  int offset_held = 0;
+  bool shot_taken = false;
+  ASSERT_TRUE(drag(w, 1, press, {Point(onto.x, (press.y + onto.y) / 2), onto}, 1500, [&] {
+    offset_held = tree.vertical_offset_get();
+    shot_taken = photograph(x, xid, "tree_drag_scroll_x11.png");
+  })) << "the press on the branch armed no drag";
+  EXPECT_GT(offset_held, 0) << "the tree did not scroll under the held branch";
+  EXPECT_TRUE(shot_taken);
+  EXPECT_EQ(tree_at(tree, "A"), nullptr) << tree_lines(tree);
+  bool below = false;
+  for (size_t i = last_index + 1; i < names.size(); ++i)
+    below = below || tree_at(tree, (std::string(1, names[i]) + "\\A").c_str()) != nullptr;
+  EXPECT_TRUE(below) << "not under a branch the scroll brought: " << tree_lines(tree);
+  tree.window_set(nullptr);
 }
 
 }  // namespace

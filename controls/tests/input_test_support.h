@@ -8,8 +8,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "platform/tests/user_test_support.h"
 #include "system/tw_thread.h"
 #include "window/tw_keys.h"
+#include "window/tw_menu.h"
+#include "window/tw_menu_window.h"
 
 class InputWindow : public PaintLogWindow {
  public:
@@ -81,8 +85,10 @@ class MouseProbe : public RecordingControl {
   int32_t hot_mode_get() const override { return hot_mode; }
 };
 
-inline DWORD& input_test_now() {
-  static DWORD now = 0;
+// Atomic: a test's user thread may move it on while the window's thread runs
+// a drag loop and reads it.
+inline std::atomic<DWORD>& input_test_now() {
+  static std::atomic<DWORD> now{0};
   return now;
 }
 inline DWORD input_test_clock() { return input_test_now(); }
@@ -203,3 +209,61 @@ inline Point centre_of(const Control& c) {
   const Rect& r = c.rect_get();
   return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
+
+// A popup menu answered as a user would pick from it, for
+// menu_popup_test_hook_set: the texts of its items are noted ("-" for a
+// separator) and the item whose text is the choice is chosen; without one
+// (or with an empty choice) the menu closes unchosen.
+struct MenuTestAnswer {
+  std::string choice;
+  std::vector<std::string> items;
+};
+inline MenuTestAnswer& menu_test_answer() {
+  static MenuTestAnswer answer;
+  return answer;
+}
+inline void menu_test_answer_give(MenuWindow* window) {
+  MenuTestAnswer& answer = menu_test_answer();
+  answer.items.clear();
+  MenuOption* chosen = nullptr;
+  for (int i = 0; i < window->menu->count(); ++i) {
+    MenuOption* o = window->menu->at(i);
+    answer.items.push_back(o->is_separator() ? "-" : o->text_get());
+    if (!chosen && !o->is_separator() && !answer.choice.empty() && answer.choice == o->text_get()) chosen = o;
+  }
+  if (chosen) {
+    window->choose(chosen);
+  } else {
+    menu_popup_close_current();
+  }
+}
+
+// A control of the class that notes, with the tick's time, the value
+// `watched` reads from it whenever a tick changed it (the steps a drag
+// scrolls it by). The window's thread notes while a test's user thread may
+// read: both go through the lock.
+template <class Base>
+class TickSteps : public Base {
+ public:
+  using Step = std::pair<uint32_t, int32_t>;  // (time, value)
+  explicit TickSteps(std::function<int32_t(const Base&)> watched) : watched_(std::move(watched)) {}
+  std::vector<Step> steps() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return steps_;
+  }
+
+ protected:
+  void tick(uint32_t now) override {
+    const int32_t before = watched_(*this);
+    Base::tick(now);
+    const int32_t after = watched_(*this);
+    if (after == before) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    steps_.emplace_back(now, after);
+  }
+
+ private:
+  std::function<int32_t(const Base&)> watched_;
+  std::mutex lock_;
+  std::vector<Step> steps_;
+};

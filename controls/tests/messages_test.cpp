@@ -2,15 +2,27 @@
 // display: the answers a test gives and the answers nobody gives, what goes
 // to standard error and standard output, buttons from their texts, the
 // layout of button rows and of long texts, keys, commands and timers.
+#include <stdlib.h>
+
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/messages/tw_message_window.h"
 #include "controls/menus/tw_popup_menu_window.h"
 #include "controls/messages/tw_text_window.h"
 #include "controls/tests/controls_test_support.h"
+#include "controls/tests/input_test_support.h"
+#include "storage/tw_temp_file.h"
+#include "system/tw_person_paths.h"
+#include "system/tw_system_folders.h"
 #include "window/tw_error_box.h"
 #include "window/tw_keys.h"
 #include "window/tw_framework.h"
@@ -392,6 +404,112 @@ TEST_F(MessagesTest, TheTextWindowsMenuButtonOpensTheTextsMenu) {
 
   log->key_route(kKeyEnter, 0);
   EXPECT_EQ(log->window_identity().exit_code, kCommandExit);
+}
+
+// "Open in external editor" heads the text's context menu, a separator
+// after it, the editbox's items below. Chosen through the menu opened by a
+// right click on the text, it writes the text to a new temporary text file
+// (UTF-16 after its byte-order mark, or 8-bit as the text is held) and hands
+// that file to the desktop's opener (here a stand-in xdg-open on PATH that
+// notes its arguments); the file stays while the program runs and goes with
+// the program's temporary files at exit. Without an opener an error box
+// says so.
+TEST_F(MessagesTest, OpenInExternalEditorHandsTheTextToTheDesktopsOpener) {
+  // The program's temporary folder was chosen once, under the runtime
+  // folder of whichever test asked first, which may be gone by now: it is
+  // made again for this test, and what was made goes again afterwards.
+  std::string temp_folder;
+  for (char16_t c : path_for_person(std::u16string(temp_folder_get_w().w_str()))) temp_folder += static_cast<char>(c);
+  std::filesystem::path temp_made;
+  for (std::filesystem::path p = temp_folder; !p.empty() && !std::filesystem::exists(p); p = p.parent_path()) {
+    temp_made = p;
+  }
+  std::filesystem::create_directories(temp_folder);
+  std::filesystem::permissions(temp_folder, std::filesystem::perms::owner_all);
+  char folder[] = "/tmp/pravix-editor-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string root = folder, bin = root + "/bin", noted = root + "/opened";
+  std::filesystem::create_directories(bin);
+  {
+    std::ofstream script(bin + "/xdg-open");
+    script << "#!/bin/sh\necho \"$#|$1\" >> '" << noted << "'\n";
+  }
+  std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+
+  popup_menu_windows_install();
+  menu_popup_test_hook_set(menu_test_answer_give);
+  struct Case {
+    const char* what;
+    bool wide;
+    std::string bytes;  // the file's
+  } cases[] = {
+      {"UTF-16", true, std::string("\xFF\xFE" "C\0a\0f\0\xE9\0 \0\xAC\x20\r\0\n\0." "\0", 20)},
+      {"8-bit", false, "Caf\xE9 \x80 ."},
+  };
+  std::vector<std::string> opened;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<TextWindow> log(text_window_show(nullptr, "Dulm", u"Caf\u00E9 \u20AC\r\n.", nullptr,
+                                                     TextWindowFlag::ReturnOpen | TextWindowFlag::Wide |
+                                                         TextWindowFlag::CopyButton | TextWindowFlag::ExitButton));
+    ASSERT_NE(log, nullptr);
+    if (!c.wide) log->text_control.text_set("Caf\xE9 \x80 .");
+    ASSERT_EQ(log->text_control.is_wide(), c.wide);
+    const Rect r = log->text_control.rect_get();
+    const LPARAM at = static_cast<LPARAM>((static_cast<uint32_t>(r.top + 5) << 16) | static_cast<uint32_t>(r.left + 5));
+    menu_test_answer().choice = "Open in external editor";
+    log->button_message(1, true, MK_RBUTTON, at, 3000);
+    if (WindowBase::is_alive(log.get())) log->button_message(1, false, 0, at, 3050);
+    const std::vector<std::string> items = menu_test_answer().items;
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[0], "Open in external editor");
+    EXPECT_EQ(items[1], "-");
+    EXPECT_EQ(items[2].rfind("Copy all", 0), 0u) << items[2];
+    // The opener runs on its own: its note comes when it has run.
+    std::vector<std::string> notes;
+    for (int i = 0; i < 3000 && notes.size() <= opened.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      notes.clear();
+      std::ifstream in(noted);
+      for (std::string line; std::getline(in, line);) notes.push_back(line);
+    }
+    std::string boxes;
+    for (const BoxSeen& b : boxes_seen()) {
+      for (char16_t c : b.caption + u": " + b.text + u"\n") boxes += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    ASSERT_EQ(notes.size(), opened.size() + 1) << "the opener was not called; boxes shown:\n" << boxes;
+    const std::string& line = notes.back();
+    ASSERT_EQ(line.rfind("1|", 0), 0u) << "one argument, the file: " << line;
+    const std::string file = line.substr(2);
+    EXPECT_EQ(std::filesystem::path(file).extension(), ".txt");
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.bytes);
+    opened.push_back(file);
+    EXPECT_FALSE(log->is_closing());
+    log->close(CloseFlag::Forced);
+  }
+  menu_popup_test_hook_set(nullptr);
+  // The files live until the program's temporary files go at its end.
+  for (const std::string& file : opened) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  temp_files_delete();
+  for (const std::string& file : opened) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+
+  // No opener at all: the error box names the file.
+  setenv("PATH", root.c_str(), 1);
+  boxes_seen().clear();
+  std::unique_ptr<TextWindow> log(text_window_show(nullptr, "Dulm", "a line", nullptr, TextWindowFlag::ReturnOpen));
+  ASSERT_NE(log, nullptr);
+  EXPECT_FALSE(log->external_editor_open());
+  setenv("PATH", old_path.c_str(), 1);
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].caption, u"Open in external editor");
+  EXPECT_EQ(boxes_seen()[0].text.rfind(u"Unable to open file:\r\n/", 0), 0u);
+  log->close(CloseFlag::Forced);
+  temp_files_delete();
+  std::filesystem::remove_all(root);
+  if (!temp_made.empty()) std::filesystem::remove_all(temp_made);
 }
 
 // A text window starts high enough for its text (at least its minimum) and

@@ -10,17 +10,22 @@
 // table refuses it, a table that does not let columns move drags none).
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "controls/editbox/tw_editbox.h"
+#include "controls/menus/tw_popup_menu_window.h"
 #include "controls/table/tw_table.h"
 #include "controls/tests/input_test_support.h"
+#include "system/tw_gdi.h"
 #include "platform/tests/temp_tree.h"
 #include "system/tw_clipboard.h"
 #include "system/tw_drag.h"
@@ -51,11 +56,17 @@ class RowsDropWindow : public PaintLogWindow {
   bool table_column_move_veto(TableControl*, int32_t from, int32_t to) override {
     return refused_column_step == std::to_string(from) + ">" + std::to_string(to);
   }
+  // The screen point the watched control was last offered a drag at.
+  Point last_over() {
+    std::lock_guard<std::mutex> hold(log_lock_);
+    return last_over_;
+  }
   bool control_drop_before(Control* c, DropEvent& event, DropStage stage) override {
     if (stage != DropStage::Over) return false;
     {
       std::lock_guard<std::mutex> hold(log_lock_);
       log_.push_back(c == takes_lines ? "over lines" : c == watched ? "over watched" : "over other");
+      if (c == watched) last_over_ = Point(event.x, event.y);
     }
     if (c != takes_lines) return false;
     event.effect_set(DROPEFFECT_MOVE);
@@ -81,6 +92,7 @@ class RowsDropWindow : public PaintLogWindow {
  private:
   std::mutex log_lock_;
   std::vector<std::string> log_;
+  Point last_over_{INT_MIN, INT_MIN};
 };
 
 bool wait_until(const std::function<bool()>& done) {
@@ -135,6 +147,11 @@ class TableDragTest : public WindowTest {
     return canvas;
   }
   static Point middle_of(const Rect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+  static std::string text_of(Control& c) {
+    String out;
+    c.text_get(out);
+    return std::string(out.c_str(), out.length);
+  }
   static std::vector<std::string> names_of(const TableControl& table) {
     std::vector<std::string> out;
     for (int32_t line = 0; line < table.row_count(); ++line)
@@ -306,6 +323,88 @@ TEST_F(TableDragTest, BetweenTwoTablesARowMoveIsRefusedAndSelectedRowsGoAsText) 
   to.window_set(nullptr);
 }
 
+// Text dragged from an editbox (with the secondary button, as an editbox's
+// text is) over a table: the table takes the focus and the cell under the
+// pointer, in an editable text column, opens its editor, where the text
+// lands when dropped and "Copy here" chosen (the source keeps it); a read-only
+// column's cell opens nothing and takes nothing. While the pointer rests on
+// the last visible line the rows scroll up a line at a time, never sooner
+// than 110 ms after the last step; dropped then, the text lands in the cell
+// that came under the pointer.
+TEST_F(TableDragTest, TextDraggedOverAnEditableTextCellLandsInItsEditor) {
+  std::vector<const char*> names;
+  static const char* const kNames[] = {"r0", "r1", "r2",  "r3",  "r4",  "r5",  "r6",  "r7",  "r8",  "r9",
+                                       "r10", "r11", "r12", "r13", "r14", "r15", "r16", "r17", "r18", "r19"};
+  names.assign(std::begin(kNames), std::end(kNames));
+  Editbox source;
+  source.window_set(&w);
+  source.rect_set(Rect(10, 10, 300, 34));
+  source.display_set(true);
+  TickSteps<TableControl> table([](const TableControl& t) { return t.top_row_get(); });
+  table_fill(table, Rect(10, 60, 400, 200), names);
+  // The lines shown whole.
+  const int32_t whole = (table.inner_rect_get().bottom - table.rows_top() + 1) / table.row_height;
+  ASSERT_LT(whole, 20);
+  ASSERT_GT(whole, 2);
+  auto from_source = [&](Point to, const std::function<bool()>& arrived) {
+    source.text_set("pear");
+    source.focus_request();
+    source.selection_set(0, 4);
+    controls_pump();
+    const Point origin = source.text_origin();
+    const Point press(origin.x + source.text_box.index_x_get(2, 0), origin.y + source.text_box.line_height_get() / 2);
+    drag(1, press, Point(press.x, press.y + 15), to, arrived);
+    input_test_now() += 1000;
+  };
+  popup_menu_windows_install();
+  menu_popup_test_hook_set(menu_test_answer_give);
+  menu_test_answer().choice = "&Copy here";
+
+  // An editable text cell: its editor opens under the pointer and takes the text.
+  from_source(middle_of(table.cell_rect_get(2, 1)), [&] { return table.cell_edit_is_open(2, 1); });
+  EXPECT_TRUE(table.cell_edit_is_open(2, 1));
+  ASSERT_NE(table.cell_editor, nullptr);
+  EXPECT_EQ(text_of(*table.cell_editor), "pear");
+  EXPECT_TRUE(table.cell_edit_close(false));
+  EXPECT_STREQ(table.cell_text_get(2, 1).c_str(), "pear");
+  EXPECT_EQ(text_of(source), "pear");
+
+  // A read-only cell: nothing opens, nothing changes.
+  w.watched = &table;
+  const Point name_cell = middle_of(table.cell_rect_get(3, 0));
+  from_source(name_cell, [&] { return w.last_over() == screen_of(name_cell); });
+  EXPECT_FALSE(table.cell_editor_is_open());
+  EXPECT_STREQ(table.cell_text_get(3, 0).c_str(), "r3");
+  w.watched = nullptr;
+
+  // The last line shown whole: the rows scroll under the resting pointer.
+  const int32_t last_line = whole - 1;
+  const int32_t last_row = table.row_at_position(last_line);
+  const Point bottom = middle_of(table.cell_rect_get(last_row, 1));
+  from_source(bottom, [&] {
+    // The user rests there while the clock runs on, until three steps came.
+    input_test_now() += 5;
+    return table.steps().size() >= 3;
+  });
+  const std::vector<std::pair<uint32_t, int32_t>> steps = table.steps();
+  ASSERT_GE(steps.size(), 3u);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(steps[i].second, static_cast<int32_t>(i) + 1);
+    if (i > 0) {
+      EXPECT_GT(steps[i].first - steps[i - 1].first, 110u);
+    }
+  }
+  const int32_t landed = table.row_at_position(last_line + static_cast<int32_t>(steps.size()));
+  ASSERT_TRUE(table.cell_editor_is_open());
+  EXPECT_TRUE(table.cell_edit_close(false));
+  EXPECT_STREQ(table.cell_text_get(landed, 1).c_str(), "pear");
+  EXPECT_STREQ(table.cell_text_get(last_row, 1).c_str(), "");
+  menu_popup_test_hook_set(nullptr);
+  source.window_set(nullptr);
+  table.window_set(nullptr);
+}
+
 // A file table whose class notes the paths offered and may refuse them.
 class FileTable : public TableControl {
  public:
@@ -383,6 +482,13 @@ TEST_F(TableDragTest, FilesDroppedOnAFileTableBecomeRowsAtTheDropRow) {
     block.append_wchar(0);
     DataObject data;
     data.part_add(kDragFormatFiles, block, true);
+    // A file manager offers the names as text too: the files go first.
+    String names;
+    for (const String& p : c.dropped) {
+      names.append_string(p);
+      names.append_wide(u"\r\n");
+    }
+    data.part_add(kDragFormatUnicodeText, names, true);
     const Point s = screen_of(at);
     POINTL point{s.x, s.y};
     DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
@@ -423,16 +529,25 @@ std::vector<std::string> heading_names(const TableControl& table) {
   return out;
 }
 
+// A heading dragged lands its column on the boundary under the pointer.
+// The landing place shows while the pointer is over the headings, and not
+// over the rows, where a drop still lands under the pointer. Its own place
+// and the next one leave the column; the window may refuse a step; with the
+// secondary button the drop menu asks first: "Move here" and "Copy here"
+// both move it (a column is never copied), Cancel leaves it.
 TEST_F(TableDragTest, AHeadingDraggedMovesItsColumnWhereItIsDropped) {
   EXPECT_EQ(column_drag_format(), clipboard_format_register("Tarnwick Table Drag Column"));
   struct Case {
     const char* what;
     int32_t from;
-    int32_t onto;        // the heading dropped on
+    int32_t onto;        // the heading (or the column below it) dropped on
     bool right_half;     // on its right half, else its left half
-    int32_t target;      // where the column lands, shown while over
+    int32_t target;      // where the column lands, shown while over the headings
     std::string refuse;  // the window's refused step
     std::vector<std::string> after;
+    bool over_rows = false;  // dropped over the rows: the landing place stays hidden
+    int button = 0;
+    const char* menu = "";  // the drop menu's item chosen
   };
   const Case cases[] = {
       {"right of the last column", 0, 2, true, 3, "", {"Colour", "Taste", "Fruit"}},
@@ -441,7 +556,13 @@ TEST_F(TableDragTest, AHeadingDraggedMovesItsColumnWhereItIsDropped) {
       {"its own place", 1, 1, false, 1, "", {"Fruit", "Colour", "Taste"}},
       {"the place right of it", 1, 2, false, 2, "", {"Fruit", "Colour", "Taste"}},
       {"a step refused by the window", 0, 2, true, 3, "1>2", {"Fruit", "Colour", "Taste"}},
+      {"over the rows", 0, 2, true, 3, "", {"Colour", "Taste", "Fruit"}, true},
+      {"the drop menu's Move here", 2, 0, false, 0, "", {"Taste", "Fruit", "Colour"}, false, 1, "&Move here"},
+      {"the drop menu's Copy here", 2, 0, false, 0, "", {"Taste", "Fruit", "Colour"}, false, 1, "&Copy here"},
+      {"the drop menu's Cancel", 2, 0, false, 0, "", {"Fruit", "Colour", "Taste"}, false, 1, "Cancel\tEsc"},
   };
+  popup_menu_windows_install();
+  menu_popup_test_hook_set(menu_test_answer_give);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TableControl table;
@@ -458,17 +579,25 @@ TEST_F(TableDragTest, AHeadingDraggedMovesItsColumnWhereItIsDropped) {
     table.relayout();
     controls_pump();
     w.refused_column_step = c.refuse;
+    w.watched = &table;
+    menu_test_answer().choice = c.menu;
     const Rect from = table.column_header_get(c.from)->rect_get();
     const Rect onto = table.column_header_get(c.onto)->rect_get();
     const Point press = middle_of(from);
     const Point out(press.x, from.bottom + 3 * table.row_height);
-    const Point to(c.right_half ? onto.right - 10 : onto.left + 10, out.y);
+    const Point to(c.right_half ? onto.right - 10 : onto.left + 10,
+                   c.over_rows ? from.bottom + 2 * table.row_height : middle_of(onto).y);
     int32_t dragged_while_over = -1;
-    drag(0, press, out, to, [&] {
+    bool shown_over_rows = false;
+    drag(c.button, press, out, to, [&] {
       dragged_while_over = table.column_dragged();
-      return table.column_drop_target == c.target;
+      if (!c.over_rows) return table.column_drop_target == c.target;
+      // Over the rows: the table saw the pointer there, and showed nothing.
+      shown_over_rows = shown_over_rows || table.column_drop_target >= 0;
+      return w.last_over() == screen_of(to);
     });
     EXPECT_EQ(dragged_while_over, c.from);
+    EXPECT_FALSE(shown_over_rows);
     EXPECT_EQ(heading_names(table), c.after);
     // Each column's cell went with it.
     for (int32_t col = 0; col < 3; ++col) {
@@ -477,8 +606,95 @@ TEST_F(TableDragTest, AHeadingDraggedMovesItsColumnWhereItIsDropped) {
     EXPECT_EQ(table.column_drop_target, -1) << "the landing place stays shown";
     EXPECT_EQ(table.column_dragged(), -1);
     EXPECT_FALSE(drag_is_running());
+    w.watched = nullptr;
     table.window_set(nullptr);
   }
+  menu_popup_test_hook_set(nullptr);
+}
+
+// A table narrower than its columns scrolls them sideways while a heading
+// is dragged near either end of the headings: a step of a quarter inch of
+// the screen (a quarter of the band when that is less), never sooner than
+// 110 ms after the last, the landing place following the columns that
+// moved under the pointer. Over the rows nothing scrolls.
+TEST_F(TableDragTest, ADraggedHeadingScrollsTheColumnsInStepsNearTheHeadingsEnds) {
+  TickSteps<TableControl> table([](const TableControl& t) { return t.horizontal_scroll; });
+  table.drag_options.add(TableDragOption::ColumnsMovable);
+  table.window_set(&w);
+  table.rect_set(Rect(10, 10, 330, 250));
+  table.display_set(true);
+  for (const char* name : {"A", "B", "C", "D", "E"}) table.column_add(name, ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 1.0);
+  for (int32_t col = 0; col < 5; ++col) table.column_width_set(col, 150);
+  table.row_add();
+  table.relayout();
+  controls_pump();
+  ASSERT_GT(table.horizontal_max(), 200);
+  const Rect rows = table.inner_rect_get();
+  const int32_t reach = std::min(screen_dpi_x_get() / 4, rows.width() / 4);
+  ASSERT_GT(reach, 0);
+  const Rect heading = table.column_header_get(0)->rect_get();
+  const Point press = middle_of(heading);
+  const Point over_rows = screen_of(Point(rows.right - 2, rows.top + table.row_height));
+  const Point near_end = screen_of(Point(rows.right - reach / 2, press.y));
+  w.watched = &table;
+  const Point s = screen_of(press);
+  user_input_mouse_move(s.x, s.y);
+  user_input_mouse_button(0, true, s.x, s.y);
+  controls_pump();
+  input_test_now() += 300;
+  // The clock moves on only while the user waits.
+  auto hold = [&](uint32_t ms) {
+    for (uint32_t t = 0; t < ms; t += 5) {
+      input_test_now() += 5;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  int32_t shown_over_rows = -1, shown_at_end = -1, offset_over_rows = -1;
+  std::atomic<bool> returned{false};
+  std::thread user([&] {
+    wait_until([&] { return drag_is_running() || returned; });
+    if (returned) return;
+    user_input_mouse_move(over_rows.x, over_rows.y);
+    wait_until([&] { return w.last_over() == over_rows; });
+    hold(1000);
+    shown_over_rows = table.column_drop_target;
+    offset_over_rows = table.horizontal_scroll;
+    user_input_mouse_move(near_end.x, near_end.y);
+    wait_until([&] { return w.last_over() == near_end; });
+    // Held there until the last column shows whole.
+    wait_until([&] {
+      hold(20);
+      return table.horizontal_scroll >= table.horizontal_max();
+    });
+    hold(300);
+    shown_at_end = table.column_drop_target;
+    user_input_mouse_button(0, false, near_end.x, near_end.y);
+  });
+  const Point o = screen_of(Point(press.x, press.y + 3 * table.row_height));
+  user_input_mouse_move(o.x, o.y);
+  controls_pump();
+  returned = true;
+  user.join();
+  controls_pump();
+  w.watched = nullptr;
+  EXPECT_EQ(shown_over_rows, -1);
+  EXPECT_EQ(offset_over_rows, 0);
+  const std::vector<std::pair<uint32_t, int32_t>> steps = table.steps();
+  ASSERT_GE(steps.size(), 3u);
+  int32_t offset = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(steps[i].second, std::min(offset + reach, table.horizontal_max()));
+    if (i > 0) {
+      EXPECT_GT(steps[i].first - steps[i - 1].first, 110u);
+    }
+    offset = steps[i].second;
+  }
+  // At the end the pointer stood right of the last boundary: the column
+  // landed there, and the landing place had followed it.
+  EXPECT_EQ(shown_at_end, 5);
+  EXPECT_EQ(heading_names(table), (std::vector<std::string>{"B", "C", "D", "E", "A"}));
+  table.window_set(nullptr);
 }
 
 TEST_F(TableDragTest, AnotherTableRefusesAColumnAndATableWithFixedColumnsDragsNone) {

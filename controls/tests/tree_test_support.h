@@ -39,6 +39,23 @@ inline TreeControlBranch* tree_at(TreeControl& tree, const char* path) {
   return tree.path_find(tree_wide(path).w_str(), TreePathFlag::None);
 }
 
+// The letters of a flat tree of one-letter main branches, "A" to "N": too
+// many lines for a short tree.
+inline const std::string kTreeLetters = "ABCDEFGHIJKLMN";
+inline void tree_letters_build(TreeControl& tree) {
+  for (char letter : kTreeLetters) {
+    tree.branch_create(tree_wide(std::string(1, letter).c_str()), nullptr, BranchAddFlag::Path | BranchAddFlag::FromRoot,
+                       nullptr);
+  }
+}
+// Where among the letters the last line the tree shows whole stands; npos
+// when the tree shows every line (or cannot lay them out).
+inline size_t tree_letters_last_whole(TreeControl& tree) {
+  if (!tree.layout_ensure() || !tree.vertical_needed()) return std::string::npos;
+  TreeControlBranch* last = tree.last_visible_line();
+  return last ? kTreeLetters.find(tree_name(last)) : std::string::npos;
+}
+
 // The displayed lines, each indented by two blanks a level.
 inline std::string tree_lines(TreeControl& tree) {
   std::string out;

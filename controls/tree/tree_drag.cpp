@@ -2,14 +2,18 @@
 // it afterwards by its path), and such a branch dropped under the branch
 // under the pointer, where that branch may take it. The tree's owners
 // (nearest first) and then its window may veto the drag and refuse the
-// drop; they hear of a branch that landed.
-// Tests: controls/tests/drag_controls_test.cpp
+// drop; they hear of a branch that landed. While a drag is over the tree
+// or from it, the lines scroll one at a time (at most every 250 ms) when
+// the pointer rests on the first or the last visible one, the branch that
+// comes under the pointer marked as the drop's target.
+// Tests: controls/tests/drag_controls_test.cpp, controls/tests/drag_x11_test.cpp
 #include "controls/control/tw_control_live.h"
 #include "controls/control/tw_control_notices.h"
 #include "controls/host/tw_control_host.h"
 #include "controls/tree/tw_tree.h"
 #include "core/tw_stream.h"
 #include "system/tw_clipboard.h"
+#include "system/tw_ticks.h"
 #include "window/tw_drag_drop.h"
 #include "window/tw_window.h"
 
@@ -17,12 +21,8 @@ namespace {
 
 constexpr int32_t kTreeDragMove = 1;
 constexpr int32_t kTreeDragCopy = 2;
-
-Point tree_drop_point(const TreeControl& tree, const DropEvent& event) {
-  Point point(event.x, event.y);
-  if (ControlHost* host = tree.window()) host->host_point_from_screen(point);
-  return point;
-}
+// The least time between two scroll steps under a drag.
+constexpr uint32_t kTreeDragStepMs = 250;
 
 // The last name of a branch path (the whole path without a separator).
 String tree_path_last_part(const String& path, char16_t separator) {
@@ -43,8 +43,9 @@ bool TreeControl::accepts_drop() const { return Control::accepts_drop() || drag_
 
 bool TreeControl::drag_over(DropEvent& event) {
   if (!is_usable()) return false;
+  drag_tick_start();
   if (event.offers_format(drag_format())) {
-    TreeControlBranch* target = branch_at_point(tree_drop_point(*this, event), nullptr);
+    TreeControlBranch* target = branch_at_point(drop_point_get(event), nullptr);
     if (!target || (dragging_ && !drop_target_allowed(target))) return false;
     hot_branch_set(target);
     const bool move = dragging_ && drag_mode == kTreeDragMove;
@@ -80,9 +81,11 @@ bool TreeControl::drag_start(Point press, int32_t button) {
   const String path = branch_path_build(branch, 1);
   drag_path = path;
   dragging_ = true;
+  drag_tick_start();
   const bool dropped = drag_run(data, this);
   if (!self.alive()) return true;
   dragging_ = false;
+  tick_reasons_remove(kTreeTickDrag);
   drag_path.free();
   if (dropped && data.performed == DROPEFFECT_MOVE) path_delete(path.w_str());
   return true;
@@ -93,7 +96,7 @@ bool TreeControl::drop(DropEvent& event) {
   if (!is_usable() || !event.offers_format(format)) return false;
   Streng stream;
   if (!event.data_get(format, &stream.buffer)) return false;
-  TreeControlBranch* target = branch_at_point(tree_drop_point(*this, event), nullptr);
+  TreeControlBranch* target = branch_at_point(drop_point_get(event), nullptr);
   if (!target || (dragging_ && !drop_target_allowed(target))) return false;
   if (event.effect && (*event.effect & DROPEFFECT_LINK)) event.effect_set(DROPEFFECT_COPY);
   ControlRef self(this);
@@ -134,4 +137,39 @@ bool TreeControl::drop(DropEvent& event) {
       this, [&](Control* o) { o->owner_notices().notice_branch_dropped(this, parent, landed_path); },
       [&](ControlHost* h) { h->host_notices().tree_dropped(this, parent, landed_path); });
   return true;
+}
+
+// ---- Scrolling under the pointer ----
+
+void TreeControl::drag_tick_start() {
+  if (tick_reasons_get() & kTreeTickDrag) return;
+  drag_step_time_ = window() ? window()->host_clock_now() : 0;
+  tick_reasons_add(kTreeTickDrag);
+}
+
+void TreeControl::drag_tick(uint32_t now) {
+  if (!(tick_reasons_get() & kTreeTickDrag)) return;
+  MouseEvent pointer;
+  ControlHost* host = window();
+  // A drag runs while its button (primary or secondary) is held.
+  if (!host || !host->host_cursor_get(&pointer) || !pointer.buttons.has(MouseButton::Left | MouseButton::Right)) {
+    tick_reasons_remove(kTreeTickDrag);
+    return;
+  }
+  if (tick_count_difference(now, drag_step_time_) < kTreeDragStepMs) return;
+  TreeControlBranch* under = rect_get().contains_point(pointer.point) ? branch_at_point(pointer.point, nullptr) : nullptr;
+  if (!under) return;
+  TreeControlBranch* first = first_visible_line();
+  TreeControlBranch* last = last_visible_line();
+  bool scrolled = false;
+  if (under == first) {
+    scrolled = row_up();
+  } else if (last && under->line_rect.top >= last->line_rect.top) {
+    scrolled = row_down();
+  }
+  if (!scrolled) return;
+  drag_step_time_ = now;
+  // Another branch came under the pointer: it is the one a drop would go to.
+  TreeControlBranch* now_under = branch_at_point(pointer.point, nullptr);
+  if (now_under && (!dragging_ || drop_target_allowed(now_under))) hot_branch_set(now_under);
 }

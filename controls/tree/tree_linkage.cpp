@@ -98,5 +98,6 @@ void TreeControl::linkage_tick(uint32_t now) {
 void TreeControl::tick(uint32_t now) {
   ControlRef self(this);
   rename_tick(now);
+  if (self.alive()) drag_tick(now);
   if (self.alive()) linkage_tick(now);
 }

@@ -35,9 +35,11 @@ constexpr int32_t kTreeReasonCleared = 4;
 // The tree event of a double click offered to the owners and the window
 // (Control::list_event_query).
 constexpr int32_t kTreeEventDoubleClick = 3;
-// The tree's tick reasons: a slow second click's rename, the linkage fade,
-// the pointer watched while the linkage shows.
+// The tree's tick reasons: a slow second click's rename, a drag over the
+// tree (its lines scroll under the pointer), the linkage fade, the pointer
+// watched while the linkage shows.
 constexpr uint32_t kTreeTickRename = 0x1;
+constexpr uint32_t kTreeTickDrag = 0x4;
 constexpr uint32_t kTreeTickFade = 0x8;
 constexpr uint32_t kTreeTickHover = 0x10;
 // The first bytes of a branch stream and of a tree's saved record.
@@ -287,6 +289,8 @@ class TreeControl : public Control {
   // With a drag mode, a branch pressed on is dragged out in the tree's
   // clipboard form (moved unless the mode copies); the tree takes such a
   // branch under the branch under the pointer where that one may take it.
+  // While a drag is over the tree (or from it) its lines scroll one at a
+  // time when the pointer rests on the first or the last visible one.
   uint32_t drag_format() const;
  protected:
   bool accepts_drop() const override;
@@ -489,6 +493,7 @@ class TreeControl : public Control {
   // one a second slow click would rename (tree/tree_input.cpp).
   TreeControlBranch* pressed_ = nullptr;
   bool dragging_ = false;  // a branch of this tree is being dragged
+  uint32_t drag_step_time_ = 0;  // when a drag over the tree last scrolled it
   TreeControlBranch* clicked_ = nullptr;
   TreeControlBranch* rename_candidate_ = nullptr;
   // The branch last under the pointer, and the branch whose cut-off label
@@ -551,6 +556,9 @@ class TreeControl : public Control {
   void linkage_tick(uint32_t now);
   // tree/tree_input.cpp
   void rename_tick(uint32_t now);
+  // tree/tree_drag.cpp
+  void drag_tick_start();
+  void drag_tick(uint32_t now);
   void click_focus_take();
   bool click_ignored(const MouseEvent& event) const;
   // tree/tree_stream.cpp: one level; top is the level the caller asked for.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,7 @@ using SelfDiagnosticsTest = DulmFolders;
 
 TEST_F(SelfDiagnosticsTest, SeededCyclesPass) {
   // Every page the cycles build must come out of the page dulmer byte for
-  // byte as its snippets say; seeded, the run is the same each time.
-  random_seed(5106);
+  // byte as its snippets say (the run seeds itself: the same each time).
   CountingDisplay display(400);
   EXPECT_TRUE(self_diagnostics_run(display, input_, output_));
   EXPECT_EQ(display.last, 401);
@@ -52,10 +52,38 @@ TEST_F(SelfDiagnosticsTest, SeededCyclesPass) {
   }
 }
 
+// Each run starts the random choices afresh, so a run that failed can be
+// repeated page for page: two runs build the same test pages, whatever was
+// drawn before them.
+TEST_F(SelfDiagnosticsTest, EveryRunBuildsTheSamePages) {
+  // Keeps the test page of each cycle that has run.
+  class PageKeeper : public CountingDisplay {
+   public:
+    explicit PageKeeper(std::function<std::string()> page) : CountingDisplay(5), page_(std::move(page)) {}
+    bool cycle_show(int cycle) override {
+      if (cycle > 1) pages.push_back(page_());
+      return CountingDisplay::cycle_show(cycle);
+    }
+    std::vector<std::string> pages;
+
+   private:
+    std::function<std::string()> page_;
+  };
+  auto page = [this] { return get("in/test.htm"); };
+  PageKeeper first(page);
+  random_seed(11);
+  ASSERT_TRUE(self_diagnostics_run(first, input_, output_));
+  PageKeeper second(page);
+  random_seed(22);
+  random_next();
+  ASSERT_TRUE(self_diagnostics_run(second, input_, output_));
+  ASSERT_EQ(first.pages.size(), 5u);
+  EXPECT_EQ(first.pages, second.pages);
+}
+
 TEST_F(SelfDiagnosticsTest, FailuresEndTheRun) {
   // The output page cannot be written where a folder stands in its way.
   std::filesystem::create_directory(path("out/test.htm"));
-  random_seed(1);
   CountingDisplay display(10);
   EXPECT_FALSE(self_diagnostics_run(display, input_, output_));
   EXPECT_EQ(display.last, 1);
@@ -65,7 +93,6 @@ TEST_F(SelfDiagnosticsTest, FailuresEndTheRun) {
 
 TEST_F(SelfDiagnosticsTest, TheCommandCleansUp) {
   setenv("XDG_STATE_HOME", path("state").c_str(), 1);
-  random_seed(7);
   CountingDisplay display(3);
   EXPECT_TRUE(self_diagnostics_command(display));
   unsetenv("XDG_STATE_HOME");

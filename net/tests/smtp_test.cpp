@@ -11,8 +11,11 @@
 
 #include "core/tests/test_support.h"
 #include "core/tw_codec.h"
+#include "net/tests/http_servers.h"
 #include "net/tests/mail_test_support.h"
+#include "net/tw_external_ip.h"
 #include "net/tw_smtp.h"
+#include "storage/tw_settings.h"
 
 namespace {
 
@@ -685,6 +688,54 @@ TEST(SmtpSession, HelloAndExtensions) {
     peer.reset();
     EXPECT_EQ(first, c.expected);
   }
+}
+
+
+// A client without a HELO name of its own says the public name that the
+// external-IP discovery finds for it (the host name, else the address as a
+// literal); without an echo page it says the sender's domain.
+TEST(SmtpSession, HelloWithoutANameSaysThePublicName) {
+  test_servers::ScriptedHttp echo;
+  ASSERT_NE(echo.port, 0) << echo.process.output();
+  settings_declare();
+  settings_defaults_apply();
+  TempFolder folder;
+  std::string cache = "C:" + folder.file("external_ips.dat");
+  for (char& c : cache)
+    if (c == '/') c = '\\';
+  struct Case {
+    std::string page;      // the echo page, host and path; empty: none
+    const char* expected;  // the first line the server receives
+  } cases[] = {
+      {"127.0.0.1:" + std::to_string(echo.port) + "/ip?name=mail.example.org&addr=203.0.113.7",
+       "EHLO mail.example.org\r\n"},
+      {"127.0.0.1:" + std::to_string(echo.port) + "/ip?name=&addr=203.0.113.7", "EHLO [203.0.113.7]\r\n"},
+      {"", "EHLO pravix.test\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    external_ip_cache_reset(String(cache.c_str()));
+    setting_find(kSettingExternalIP_Page)->value.set_cstr(c.page.c_str());
+    std::string first;
+    auto peer = std::make_unique<Peer>([&first](SOCKET s) {
+      text_send(s, "220 hi\r\n");
+      first = line_read(s);
+      text_send(s, "250 hello\r\n");
+      line_read(s);
+      text_send(s, "221 bye\r\n");
+    });
+    SMTP_Client client;
+    client.socket.timeout_ms = 5000;
+    client.sender_domain = "pravix.test";
+    SMTP_Server s = relay(peer->port, 0);
+    String detail, greeting;
+    EXPECT_EQ(client.smtp_connect_and_login(&s, &detail, &greeting, nullptr), 0) << bytes_of(detail);
+    client.smtp_quit(nullptr);
+    peer.reset();
+    EXPECT_EQ(first, c.expected);
+  }
+  external_ip_cache_reset(String());
+  setting_find(kSettingExternalIP_Page)->value.set_cstr("");
 }
 
 }  // namespace

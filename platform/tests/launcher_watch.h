@@ -30,6 +30,15 @@ class LauncherWatch {
     std::lock_guard<std::mutex> hold(lock_);
     return updates_;
   }
+  // The updates once there are at least count of them, waited for up to ms.
+  std::vector<Update> updates_counted(size_t count, int ms = 10000) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      std::vector<Update> seen = updates();
+      if (seen.size() >= count || std::chrono::steady_clock::now() > until) return seen;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   // The updates once one of them satisfies the test, waited for up to ms.
   std::vector<Update> updates_when(const std::function<bool(const Update&)>& test, int ms = 10000) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -144,6 +144,41 @@ bool XObserver::geometry(Id window, int* x, int* y, int* width, int* height) {
 
 long XObserver::wm_state(Id window) { return property_long(window, "WM_STATE"); }
 
+bool XObserver::above(Id a, Id b) {
+  Display* d = x11_desktop_display(display_);
+  // The child of the root that holds the window.
+  auto top = [&](Window w) {
+    for (int depth = 0; depth < 16; ++depth) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(d, w, &root, &parent, &children, &count)) return Window(0);
+      if (children) XFree(children);
+      if (parent == root_ || parent == 0) return w;
+      w = parent;
+    }
+    return Window(0);
+  };
+  Window top_a = top(a), top_b = top(b), root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!top_a || !top_b || !XQueryTree(d, root_, &root, &parent, &children, &count)) return false;
+  // Bottom to top.
+  int at_a = -1, at_b = -1;
+  for (unsigned i = 0; i < count; ++i) {
+    if (children[i] == top_a) at_a = static_cast<int>(i);
+    if (children[i] == top_b) at_b = static_cast<int>(i);
+  }
+  if (children) XFree(children);
+  return at_a >= 0 && at_b >= 0 && at_a > at_b;
+}
+
+bool XObserver::keyboard_grabbed() {
+  Display* d = x11_desktop_display(display_);
+  int answer = XGrabKeyboard(d, root_, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (answer == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+  XSync(d, False);
+  return answer == AlreadyGrabbed;
+}
+
 std::vector<uint32_t> XObserver::pixels(int x, int y, int width, int height) {
   std::vector<uint32_t> out;
   XImage* image = XGetImage(x11_desktop_display(display_), root_, x, y, static_cast<unsigned>(width),

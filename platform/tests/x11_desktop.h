@@ -59,6 +59,13 @@ class XObserver {
   // ICCCM's WM_STATE: 1 normal, 3 iconic; -1 when the window has none (as
   // without a window manager).
   long wm_state(Id window);
+  // Whether window a shows in front of window b: their top-level windows
+  // (a window manager's frames, or the windows themselves on a bare
+  // server) in the root's stacking order.
+  bool above(Id a, Id b);
+  // Whether another client holds the keyboard (a window manager carrying a
+  // move or a size of a window grabs it): a grab of ours is refused then.
+  bool keyboard_grabbed();
 
   // The screen's pixels in a rectangle, 0xRRGGBB row by row (empty when it
   // cannot be read); one pixel, 0xFFFFFFFF when it cannot be read.

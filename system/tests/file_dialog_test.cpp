@@ -251,6 +251,25 @@ TEST_F(FileDialog, WithoutAChooserThePersonTypesThePath) {
   EXPECT_EQ(g_door_log.prompts[0].kind, kPathPromptFolder);
 }
 
+// A folder answered to a save (with its "\\" or without) is no file: the
+// prompt is asked again in that folder with the name it was offered, and
+// no nameless ".dulm" is made there.
+TEST_F(FileDialog, AFolderAnsweredToASaveIsAskedAgainThere) {
+  for (const std::u16string& answer : {windows("site/"), windows("site")}) {
+    g_door_log = DoorLog();
+    g_door_log.typed = {answer, windows("site/fresh")};
+    String path = wide_string(windows("old.dulm"));
+    ASSERT_TRUE(file_dialog(nullptr, FileDialogFlag::Save | FileDialogFlag::Create, &path, kProjectFilter, u"dulm",
+                            u"Save Project"));
+    EXPECT_EQ(text_of(path), windows("site/fresh.dulm"));
+    ASSERT_EQ(g_door_log.prompts.size(), 2u);
+    EXPECT_EQ(g_door_log.prompt_starts[1], windows("site/old.dulm"));
+    EXPECT_TRUE(g_door_log.questions.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/site/.dulm"));
+    std::filesystem::remove(folder_ + "/site/fresh.dulm");
+  }
+}
+
 TEST_F(FileDialog, TheFolderPickerStartsAtTheNearestFolderThatExists) {
   chooser("zenity", folder_ + "/site\n", 0);
   String folder = wide_string(windows("site/gone/deeper"));

@@ -281,8 +281,9 @@ TEST(TaskbarProgress, StatesAndValuesReachTheLauncher) {
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     ASSERT_TRUE(steps[i].call()) << "step " << i;
-    std::vector<LauncherWatch::Update> seen =
-        launcher.updates_when([&](const LauncherWatch::Update&) { return launcher.updates().size() > i; });
+    // Counted on the snapshot itself: a signal arriving after it must not
+    // pass the wait with the snapshot one short.
+    std::vector<LauncherWatch::Update> seen = launcher.updates_counted(i + 1);
     ASSERT_GT(seen.size(), i) << "step " << i << " sent nothing";
     const LauncherWatch::Update& u = seen[i];
     // The program's desktop file, as the launcher knows it.
@@ -293,8 +294,7 @@ TEST(TaskbarProgress, StatesAndValuesReachTheLauncher) {
     EXPECT_EQ(u.urgent, steps[i].urgent) << "step " << i;
   }
   taskbar_list_release();
-  std::vector<LauncherWatch::Update> seen =
-      launcher.updates_when([&](const LauncherWatch::Update&) { return launcher.updates().size() > steps.size(); });
+  std::vector<LauncherWatch::Update> seen = launcher.updates_counted(steps.size() + 1);
   ASSERT_EQ(seen.size(), steps.size() + 1);
   EXPECT_EQ(seen.back().progress_visible, 0);
   EXPECT_EQ(seen.back().urgent, 0);

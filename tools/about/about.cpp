@@ -74,7 +74,11 @@ int about_buttons_add(WindowBase* owner, Dialog* about, const char* help_file, c
   if (!about) return 0;
   if (help_file && *help_file) about->help_set(help_file, help_topic);
   ProductIdentity& id = product_identity();
+  // OK is the default button and has the focus: Return, Space or Escape
+  // close the window.
   ButtonControl* ok = about->form.ok_button_add(kOkButtonPlace);
+  ok->default_set(true);
+  about->form.focus_control = ok;
   about->focus_default_set(ok);
   int update_index = -1;
   int contact_index = -1;

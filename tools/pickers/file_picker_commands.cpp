@@ -83,16 +83,14 @@ bool FilePicker::answer_build(String& answer) {
     while (b > a && answer_blank(text[b - 1])) --b;
     text = text.substr(a, b - a);
     if (!text.empty()) {
-      // The field holds a person's path: a bare name lies in the focused
-      // folder.
-      if (text.find_first_of(u"\\/") == std::u16string::npos) {
-        String joined;
-        String name;
-        name.assign_wide(text.c_str());
-        path_join_w(&joined, tree->path_get().w_str(), name.w_str());
-        text = answer_text(joined);
-      } else {
-        text = path_from_person(text);
+      // The field holds a person's path: a relative one (a bare name,
+      // "sub/name") lies in the focused folder.
+      text = path_from_person(text);
+      const String folder = tree->path_get();
+      if (!path_is_absolute_w(text.c_str()) && !folder.is_empty()) {
+        String absolute;
+        absolute.assign_wide(text.c_str());
+        if (path_make_absolute_w(&absolute, folder, 0)) text = answer_text(absolute);
       }
     }
   }
@@ -112,13 +110,16 @@ void FilePicker::accept() {
     system_sound_hand_play();
     return;
   }
-  if (!flags_.has(FilePickerFlag::Multiple) && rows_selected().empty() &&
-      !flags_.has(FilePickerFlag::FolderAllowed)) {
-    // A folder typed into the field opens in the tree.
+  const bool folder_answers = flags_.has(FilePickerFlag::FolderAllowed) && rows_selected().empty();
+  if (!flags_.has(FilePickerFlag::Multiple) && !folder_answers) {
+    // The answer is a file: a folder typed into the field (or a path
+    // ending in "/") opens in the tree instead, whatever row is chosen.
     String wide = answer;
     if (!flags_.has(FilePickerFlag::Wide)) path_to_wide(answer, &wide);
-    if (folder_exists_w(wide.w_str())) {
-      if (!tree->path_open(wide)) system_sound_hand_play();
+    const std::u16string typed = answer_text(wide);
+    const bool ends_folder = !typed.empty() && (typed.back() == u'\\' || typed.back() == u'/');
+    if (ends_folder || folder_exists_w(wide.w_str())) {
+      if (!folder_open(wide)) system_sound_hand_play();
       return;
     }
     if (flags_.has(FilePickerFlag::MustExist) && !file_exists_w(wide.w_str())) {
@@ -128,6 +129,25 @@ void FilePicker::accept() {
   }
   *result_ = answer;
   ToolDialog::command(kCommandOk);
+}
+
+bool FilePicker::folder_open(const String& wide_folder) {
+  if (!folder_exists_w(wide_folder.w_str())) return false;
+  ControlRef self(tree);
+  tree->path_open(wide_folder);
+  if (!WindowBase::is_alive(this) || !self.alive()) return true;
+  // The field shows the folder opened (with a save's proposed name) again,
+  // also when the tree stood there already.
+  path_field_update();
+  // Reached when the tree stands on the folder itself (names compare
+  // exactly, as the tree's do).
+  auto bare = [](String path) {
+    path_canonicalize_w(&path);
+    std::u16string text = answer_text(path);
+    while (text.size() > 3 && (text.back() == u'\\' || text.back() == u'/')) text.pop_back();
+    return text;
+  };
+  return bare(tree->path_get()) == bare(wide_folder);
 }
 
 void FilePicker::file_list_copy() {

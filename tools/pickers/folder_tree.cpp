@@ -101,6 +101,12 @@ bool FolderTree::path_open(const String& wide_path) {
     at = end;
     branch_fill(branch);
     TreeControlBranch* child = child_find(name, branch);
+    if (!child) {
+      // A folder made since its parent was listed: listed again.
+      branch_refresh(branch);
+      if (!self.alive()) return false;
+      child = child_find(name, branch);
+    }
     if (!child) break;
     branch = child;
   }

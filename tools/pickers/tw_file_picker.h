@@ -120,6 +120,10 @@ class FilePicker : public ToolDialog {
   // Opens a folder chosen on the path bar ("\" and the names below the
   // drive's root), once the bar's click has ended.
   void path_bar_folder_open(const String& wide_path);
+  // Opens a folder typed into the path field (program form): the tree goes
+  // there and the field shows it again. False when it does not exist or
+  // the tree cannot reach it.
+  bool folder_open(const String& wide_folder);
 
   FolderPathBar* path_bar = nullptr;
   FolderTree* tree = nullptr;

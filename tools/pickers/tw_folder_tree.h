@@ -35,8 +35,9 @@ class FolderTree : public TreeControl {
   // The focused branch's folder; empty with nothing focused.
   String path_get() const { return path_of(focus_get()); }
   // Opens the branches down to the folder (program form, "\" or "/"
-  // between names) and focuses the deepest one that exists. False, the
-  // focus left alone, when no root holds the path.
+  // between names) and focuses the deepest one that exists (a folder made
+  // since its parent was listed included). False, the focus left alone,
+  // when no root holds the path.
   bool path_open(const String& wide_path);
   // Lists the branch's subfolders once (a listing that fails leaves it
   // without children).

@@ -1,6 +1,8 @@
 // ProjectWindow: saving (save, save as, save to, the question before a
 // project closes), the change test and the exchange of the project keys.
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "core/tw_var.h"
@@ -13,6 +15,32 @@
 namespace {
 
 constexpr int kProjectSaveRetryMs = 150;
+// A proposed file name is at most this long (before its extension).
+constexpr size_t kProposedNameMax = 100;
+
+// The name a new project is offered under: its title made a file name (the
+// characters no file name holds become blanks, runs of blanks one, blanks
+// and dots at the ends dropped), "Untitled" without one.
+std::u16string project_name_proposed(const String& title) {
+  std::u16string name;
+  const std::u16string text = title.length ? std::u16string(title.w_str()) : std::u16string();
+  for (char16_t c : text) {
+    if (c < 32 || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) c = u' ';
+    if (c == u' ' && (name.empty() || name.back() == u' ')) continue;
+    name.push_back(c);
+  }
+  while (!name.empty() && (name.back() == u' ' || name.back() == u'.')) name.pop_back();
+  size_t first = 0;
+  while (first < name.size() && (name[first] == u'.' || name[first] == u' ')) ++first;
+  name.erase(0, first);
+  if (name.size() > kProposedNameMax) {
+    name.resize(kProposedNameMax);
+    // Never half of a surrogate pair.
+    if (name.back() >= 0xD800 && name.back() < 0xDC00) name.pop_back();
+    while (!name.empty() && (name.back() == u' ' || name.back() == u'.')) name.pop_back();
+  }
+  return name.empty() ? u"Untitled" : name;
+}
 
 }  // namespace
 
@@ -69,7 +97,14 @@ bool ProjectWindow::project_save_as() {
     // Nothing was saved.
     return false;
   }
-  String chosen = project_path.is_empty() ? project_dir : project_path;
+  // A project with a file is offered that file; a new one a name in the
+  // projects' folder, as desktop programs offer "Untitled".
+  String chosen = project_path;
+  if (chosen.is_empty()) {
+    std::u16string name = project_name_proposed(project_title);
+    if (!file_extension.is_empty()) name += u"." + std::u16string(file_extension.w_str());
+    path_join_w(&chosen, project_dir.w_str(), name.c_str());
+  }
   if (!project_path_prompt(true, u"Save Project", &chosen) || path_is_blank_w(chosen.w_str())) return false;
   if (path_extension_find_w(chosen) < 0 && !file_extension.is_empty()) {
     chosen.append_wchar(u'.');
@@ -145,9 +180,9 @@ bool ProjectWindow::project_keys_exchange(VarStore& store, FlagWord<ProjectFlag>
     store.bool_exchange("ProjectNoUpgrade", &project_no_upgrade);
     information_exchange_hook(store);
   }
-  // Every control named by a project key exchanges its value under that
-  // name (a load puts the others back at their defaults).
-  controls_restore(store, kUnsetInt);
+  bound_controls_exchange(store);
   if (hwnd() && !store.writing) invalidate();
   return document_exchange(store);
 }
+
+void ProjectWindow::bound_controls_exchange(VarStore& store) { controls_restore(store, kUnsetInt); }

@@ -27,6 +27,17 @@ namespace {
 
 class BusyUnderX : public X11WindowTest {};
 
+// The whole screen of the display as xwd writes it (through a file); empty
+// when xwd failed.
+std::string busy_screen_image(const std::string& display, const std::string& file) {
+  const std::string command = "xwd -root -silent -display " + display + " > '" + file + "'";
+  if (std::system(command.c_str()) != 0) return std::string();
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
@@ -59,15 +70,7 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   ASSERT_FALSE(line.is_empty());
 
   const std::string shot = root_ + "/busy.xwd";
-  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
-  auto screenshot = [&]() {
-    std::string data;
-    if (std::system(xwd.c_str()) != 0) return data;
-    std::ifstream in(shot, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
+  auto screenshot = [&]() { return busy_screen_image(xvfb_.display, shot); };
   // The dark pixels of the text in the line's rectangle.
   auto text_pixels = [&](const std::string& image, const Rect& r, POINT origin) {
     int found = 0;
@@ -158,6 +161,11 @@ std::vector<MessageButtonSeen>& box_buttons_seen() {
   static std::vector<MessageButtonSeen> seen;
   return seen;
 }
+// The captions of the box's check boxes.
+std::vector<std::u16string>& box_checkboxes_seen() {
+  static std::vector<std::u16string> seen;
+  return seen;
+}
 
 // Answers the box titled `caption` with its last button, after noting its
 // buttons.
@@ -165,6 +173,7 @@ int box_last_button_answer(const std::u16string& caption, const std::u16string&,
   std::vector<MessageButtonSeen> buttons = message_box_buttons_seen(caption);
   if (buttons.empty()) return IDCANCEL;
   box_buttons_seen().insert(box_buttons_seen().end(), buttons.begin(), buttons.end());
+  for (std::u16string& c : message_box_checkboxes_seen(caption)) box_checkboxes_seen().push_back(c);
   return kMessageAnswerButton + static_cast<int>(buttons.size()) - 1;
 }
 
@@ -199,6 +208,82 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   EXPECT_EQ(box_buttons_seen()[0].caption, u"\u0414\u0430");
   EXPECT_EQ(box_buttons_seen()[1].caption, u"`\u041D\u0435\u0442");
   EXPECT_EQ(box_buttons_seen()[1].tooltip, u"\u20AC 5");
+
+  // The abort prompt: Resume and Abort, each with its picture; Abort (the
+  // last) aborts.
+  box_buttons_seen().clear();
+  EXPECT_TRUE(abort_prompt_show(&owner, nullptr));
+  ASSERT_EQ(box_buttons_seen().size(), 2u);
+  EXPECT_EQ(box_buttons_seen()[0].caption, u"`Resume");
+  EXPECT_EQ(box_buttons_seen()[0].tooltip, u"Continue the operation without aborting.");
+  EXPECT_TRUE(box_buttons_seen()[0].picture);
+  EXPECT_EQ(box_buttons_seen()[1].caption, u"`Abort");
+  EXPECT_EQ(box_buttons_seen()[1].tooltip, u"Abort the operation.");
+  EXPECT_TRUE(box_buttons_seen()[1].picture);
+
+  // A message with a check box under its text shows it; its state comes
+  // back to the caller.
+  box_buttons_seen().clear();
+  box_checkboxes_seen().clear();
+  bool permanently = false;
+  ButtonMessage question;
+  question.owner = &owner;
+  question.title.assign_wide(u"Delete Folder");
+  question.text.assign_wide(u"Are you sure that you want to delete the directory \"/tmp/x\" and all of its contents?");
+  question.buttons = {String(), String()};
+  question.buttons[0].assign_wide(u"`Yes");
+  question.buttons[1].assign_wide(u"`No");
+  question.default_button = 1;
+  question.checkbox_caption = "Delete permanently";
+  question.checkbox_state = &permanently;
+  EXPECT_EQ(button_message_show(question), 1);
+  EXPECT_EQ(box_buttons_seen().size(), 2u);
+  EXPECT_EQ(box_checkboxes_seen(), std::vector<std::u16string>{u"Delete permanently"});
+
+  // A busy window's Abort button shows its picture too, and the window is
+  // a box around its line and its button: two average characters' widths
+  // around them, and not much more below.
+  BusyWindow busy;
+  busy.show(&owner, "Self-Diagnostics", "Running test cycle 1...", BusyFlag::AbortButton);
+  ASSERT_NE(busy.abort_button, nullptr);
+  EXPECT_TRUE(busy.abort_button->picture_shown());
+  x11_messages_pump();
+  const Size client = busy.client_size_get();
+  const Rect line = busy.text.rect_get();
+  const Rect button = busy.abort_button->rect_get();
+  const int margin = static_cast<int>(busy.text_units_to_pixels(2.0) + 0.5);
+  EXPECT_NEAR(line.top, margin, 2) << client.width << "x" << client.height;
+  EXPECT_NEAR(line.left, margin, 2) << client.width << "x" << client.height;
+  // Under the button the margin and the button row's gap.
+  const int below = client.height - 1 - button.bottom;
+  EXPECT_GE(below, margin - 2) << "the line at " << line.top << ", the button ends at " << button.bottom << " of "
+                               << client.height;
+  EXPECT_LE(below, margin + busy.gap_get() + 2) << "the line at " << line.top << ", the button ends at "
+                                                << button.bottom << " of " << client.height;
+
+  // A longer text widens the window, and the window is drawn whole at its
+  // new width: the caption's last column is the caption's colour, as its
+  // first is, not the black of a part never drawn.
+  busy.text_set("Running test cycle 1000000000...");
+  const std::string shot = root_ + "/busy-wide.xwd";
+  Rect frame;
+  ASSERT_TRUE(busy.screen_rect_get(&frame));
+  ASSERT_GT(busy.client_size_get().width, client.width);
+  int first = -1, last = -1;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       std::chrono::steady_clock::now() < end;) {
+    x11_messages_pump();
+    message_queue_pump_for(50);
+    const std::string image = busy_screen_image(xvfb_.display, shot);
+    if (image.empty()) continue;
+    POINT inside{0, 0};
+    ClientToScreen(busy.hwnd(), &inside);
+    const int y = (frame.top + inside.y) / 2;  // halfway down the caption
+    first = xwd_pixel(image, frame.left + 3, y);
+    last = xwd_pixel(image, frame.right - 3, y);
+    if (first >= 0 && first == last) break;
+  }
+  EXPECT_EQ(last, first) << std::hex << "caption colour at the left 0x" << first << ", at the right 0x" << last;
   owner.close(CloseFlag::None);
 }
 

@@ -6,11 +6,15 @@
 // column there; a row's menu offers no "Duplicate row"; a folder made
 // while the picker is open shows once its parent is focused again; the
 // band right of the tree's "Network" button shows the window's background;
+// in a save's picker, Return runs the "Search Table" prompt and a folder
+// typed into the path field (a row chosen or not, made after the picker
+// opened or not) opens that folder instead of being the answer;
 // Browse from a blank folder box opens the chooser at the home folder, and
 // the Browse button's balloon goes when the desktop's chooser opens; the
 // macro manager's columns open at their default widths. The picker and the
 // macro manager are photographed (file_picker_driven_under_x.png,
-// macro_manager_under_x.png in the build tree).
+// file_picker_typed_folder.png, macro_manager_under_x.png in the build
+// tree).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -29,6 +34,7 @@
 #include "controls/table/tw_table.h"
 #include "controls/window/tw_window.h"
 #include "platform/tests/program_lines.h"
+#include "platform/tests/x11_desktop.h"
 #include "platform/tests/xwd_image.h"
 #include "system/tw_known_folders.h"
 #include "system/tw_message_pump.h"
@@ -48,6 +54,7 @@ namespace {
 // What the drive needs while a window's hook runs on the GUI thread: the
 // tools' commands and the screen's photograph.
 struct Drive {
+  std::string display;
   std::string xdotool;
   std::string xwd;
   std::string shot;
@@ -214,6 +221,133 @@ void picker_drive(FilePicker& p) {
   p.command_message(kCommandCancel, 0);
 }
 
+// ---- Typing into the picker ----
+
+// Pumps the window's messages until the condition holds (true) or the
+// X test wait runs out (false).
+bool pump_until(const std::function<bool()>& holds) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       std::chrono::steady_clock::now() < end;) {
+    if (holds()) return true;
+    message_queue_pump_for(30);
+  }
+  return holds();
+}
+
+// A person's steps as one shell script on the display (xdotool, and the
+// script's own waits for the windows it needs), run while the windows take
+// the events it makes: their messages are pumped meanwhile, a modal
+// window's loop included.
+void user_steps(const std::string& script) {
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    const std::string command = "DISPLAY=" + drive().display + " timeout 90 sh -c '" + script + "' >/dev/null 2>&1";
+    std::system(command.c_str());
+    done = true;
+  });
+  while (!done) message_queue_pump_for(30);
+  user.join();
+}
+
+// What the typing drive found, checked after the picker closed.
+struct TypedFindings {
+  bool rows_shown = false;
+  std::string searched_row;          // the focused row after the search ran
+  bool stayed_after_folder = false;  // the picker still open after a folder typed
+  std::string folder_after_typed;    // the tree's folder then
+  std::string field_after_typed;     // the path field then
+  std::string folder_after_made;     // after the folder made meanwhile was typed
+  std::string field_after_made;
+};
+
+TypedFindings& typed() {
+  static TypedFindings f;
+  return f;
+}
+
+struct TypedPaths {
+  std::string typed_folder;  // an existing folder typed with a row chosen
+  std::string made_folder;   // made after the picker opened
+};
+
+TypedPaths& typed_paths() {
+  static TypedPaths t;
+  return t;
+}
+
+std::string field_text_of(Editbox& field) {
+  String text;
+  field.text_get_wide(text);
+  return narrow(text);
+}
+
+void typing_drive(FilePicker& p) {
+  TypedFindings& f = typed();
+  TableControl& table = *p.table;
+  // The picker opened at b.dulm: its row chosen once the table is filled.
+  f.rows_shown = pump_until([&] { return table.row_count() == 5 && !p.rows_selected().empty(); });
+  if (!f.rows_shown) {
+    p.command_message(kCommandCancel, 0);
+    return;
+  }
+  auto row_point = [&](int32_t line) {
+    return at(on_screen(table, middle(table.cell_rect_get(table.row_at_position(line), kFileColumnName))));
+  };
+  const std::string field = at(middle(p.path_field->rect_screen_get()));
+  // A row clicked, Ctrl+F, the text typed into "Search Table" and Return:
+  // the search runs and focuses the row holding the text. A window that
+  // comes up drops the keys typed while it does, and nothing shows when
+  // that ends: the text goes again (over itself) while the prompt stays,
+  // up to five times. (A prompt that does not go is closed with Escape,
+  // so that the drive goes on.)
+  user_steps("xdotool mousemove " + row_point(2) +
+             " click 1 key ctrl+f; "
+             "for i in $(seq 300); do [ \"$(xdotool getwindowfocus getwindowname)\" = \"Search Table\" ] && break; "
+             "sleep 0.1; done; "
+             "for round in 1 2 3 4 5; do xdotool key ctrl+a; xdotool type --delay 30 e.dulm; xdotool key Return; "
+             "for i in $(seq 40); do xdotool search --name \"^Search Table$\" || break; sleep 0.1; done; "
+             "xdotool search --name \"^Search Table$\" || break; done; "
+             "xdotool search --name \"^Search Table$\" && xdotool key Escape; true");
+  pump_until([&] {
+    return table.single_focus_row() >= 0 &&
+           narrow(table.cell_display_text_get(table.single_focus_row(), kFileColumnName)) == "e.dulm";
+  });
+  if (const int32_t row = table.single_focus_row(); row >= 0) {
+    f.searched_row = narrow(table.cell_display_text_get(row, kFileColumnName));
+  }
+  // A row clicked, then a folder typed into the path field with "/" at its
+  // end, and Return: the folder opens, the chosen name goes along.
+  user_steps("xdotool mousemove " + row_point(0) + " click 1 mousemove " + field +
+             " click 1 key ctrl+a; "
+             "xdotool type --delay 20 \"" +
+             typed_paths().typed_folder + "/\"; xdotool key Return");
+  const String typed_folder = path_from_person(wide(typed_paths().typed_folder));
+  pump_until([&] { return !p.hwnd() || p.is_closing() || narrow(p.tree->path_get()) == narrow(typed_folder); });
+  f.stayed_after_folder = p.hwnd() && !p.is_closing();
+  if (!f.stayed_after_folder) return;
+  f.folder_after_typed = narrow(p.tree->path_get());
+  f.field_after_typed = field_text_of(*p.path_field);
+  // A folder made now, typed the same way, opens as itself.
+  std::filesystem::create_directories(typed_paths().made_folder);
+  user_steps("xdotool mousemove " + field + " click 1 key ctrl+a; xdotool type --delay 20 \"" +
+             typed_paths().made_folder + "/\"; xdotool key Return");
+  const String made_folder = path_from_person(wide(typed_paths().made_folder));
+  pump_until([&] { return !p.hwnd() || p.is_closing() || narrow(p.tree->path_get()) == narrow(made_folder); });
+  if (!p.hwnd() || p.is_closing()) return;
+  f.folder_after_made = narrow(p.tree->path_get());
+  f.field_after_made = field_text_of(*p.path_field);
+  const std::string image = photo_take();
+  RECT wr;
+  GetWindowRect(p.hwnd(), &wr);
+  if (!image.empty()) {
+    xwd_png_write(image, wr.left, wr.top, wr.right - 1, wr.bottom - 1,
+                  std::string(PRAVIX_TOOLS_BINARY_DIR) + "/file_picker_typed_folder.png");
+  }
+  // Return once more: the name in the folder is the answer.
+  user_steps("xdotool key Return");
+  pump_until([&] { return !p.hwnd() || p.is_closing(); });
+}
+
 class FilePickerUnderX : public X11WindowTest {
  protected:
   void SetUp() override {
@@ -227,9 +361,11 @@ class FilePickerUnderX : public X11WindowTest {
     for (const auto& f : files) std::ofstream(folder_ + "/" + f.name) << std::string(f.size, 'x');
     drive() = Drive();
     drive().shot = root_ + "/shot.xwd";
+    drive().display = xvfb_.display;
     drive().xdotool = "DISPLAY=" + xvfb_.display + " timeout 30 xdotool ";
     drive().xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + drive().shot + "'";
     found() = PickerFindings();
+    typed() = TypedFindings();
     made_later_path() = folder_ + "/made later";
   }
   void TearDown() override {
@@ -262,6 +398,37 @@ TEST_F(FilePickerUnderX, HeadingsRowsTheTreeAndItsBandAsAPersonMeetsThem) {
   EXPECT_TRUE(f.folder_made_later_shown);
   EXPECT_NE(f.right_of_network, 0) << "black right of the Network button";
   EXPECT_EQ(f.right_of_network, f.window_background);
+}
+
+// A save's picker at b.dulm, as a person types into it: a row clicked,
+// Ctrl+F and the text typed, Return runs the "Search Table" prompt; a row
+// clicked and a folder typed with "/" at its end, Return opens that folder
+// (never the answer "<folder>/"), the row's name going along; a folder made
+// after the picker opened opens the same way; Return then answers the
+// name in that folder. Photographed: file_picker_typed_folder.png.
+TEST_F(FilePickerUnderX, TypedFoldersOpenAndReturnRunsTheTableSearch) {
+  if (!can_drive()) GTEST_SKIP() << "no Xvfb, xdotool or xwd here";
+  CairoDisplayCacheLeakPass cairo_display_cache;
+  typed_paths().typed_folder = folder_ + "/sub folder";
+  typed_paths().made_folder = folder_ + "/made after";
+  // The table's search asks through the tools' prompt.
+  tools_install();
+  file_picker_window_hook_set(typing_drive);
+  String chosen = person_path(folder_ + "/b.dulm");
+  const bool answered =
+      file_picker_run_wide(nullptr, &chosen, u"Save Project", FilePickerFlag::Wide | FilePickerFlag::Save);
+  tools_uninstall();
+  const TypedFindings& f = typed();
+  ASSERT_TRUE(f.rows_shown) << "the picker did not show the folder's files with b.dulm chosen";
+  EXPECT_EQ(f.searched_row, "e.dulm") << "Return did not run the search";
+  ASSERT_TRUE(f.stayed_after_folder) << "the typed folder was taken as the answer: " << narrow(chosen);
+  EXPECT_EQ(f.folder_after_typed, narrow(person_path(typed_paths().typed_folder)));
+  EXPECT_EQ(f.field_after_typed, typed_paths().typed_folder + "/a.dulm");
+  EXPECT_EQ(f.folder_after_made, narrow(person_path(typed_paths().made_folder))) << "the new folder did not open";
+  EXPECT_EQ(f.field_after_made, typed_paths().made_folder + "/a.dulm");
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(narrow(chosen), narrow(person_path(typed_paths().made_folder + "/a.dulm")));
+  EXPECT_FALSE(std::filesystem::exists(typed_paths().typed_folder + "/.dulm"));
 }
 
 TEST_F(FilePickerUnderX, BrowseFromABlankFolderBoxOpensTheChooserAtHome) {
@@ -381,7 +548,8 @@ TEST_F(FilePickerUnderX, TheBrowseButtonsBalloonGoesWhenTheChooserOpens) {
   during.clear();
   std::atomic<bool> looked{false};
   std::thread eye([&] {
-    for (int i = 0; i < 400 && !std::filesystem::exists(shown); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 400 && !std::filesystem::exists(shown); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     if (std::system(drive().xwd.c_str()) == 0) {
       std::ifstream in(drive().shot, std::ios::binary);

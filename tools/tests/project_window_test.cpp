@@ -56,7 +56,8 @@ class TestProjectWindow : public StoredProjectWindow {
  public:
   Editbox host;
   Editbox password;
-  String prompt_answer;  // UTF-16; empty: the prompt is cancelled
+  String prompt_answer;   // UTF-16; empty: the prompt is cancelled
+  String prompt_offered;  // what the last prompt was offered
   int prompts = 0;
 
   TestProjectWindow() {
@@ -71,6 +72,7 @@ class TestProjectWindow : public StoredProjectWindow {
 
   bool project_path_prompt(bool save, const char16_t* title, String* path) override {
     ++prompts;
+    prompt_offered = *path;
     *path = prompt_answer;
     return !path->is_empty();
   }
@@ -321,6 +323,38 @@ TEST_F(ProjectDocument, ANewProjectAsksToSaveOnlyOnceSomethingWasEntered) {
   EXPECT_FALSE(w->project_new());
   EXPECT_EQ(w->prompts, 1);
   EXPECT_EQ(project_test_text(w->host), "ftp.example.com");
+}
+
+// Save As offers a new project a file in the projects' folder named after
+// its title (what no file name holds left out), "Untitled" without one; a
+// saved project is offered its own file.
+TEST_F(ProjectDocument, SaveAsOffersANewProjectANameFromItsTitle) {
+  const struct {
+    const char16_t* title;
+    const char* offered;
+  } cases[] = {
+      {u"", "Untitled.dulm"},
+      {u"My Site", "My Site.dulm"},
+      {u" news/2024: *draft*? ", "news 2024 draft.dulm"},
+      {u"..hidden.", "hidden.dulm"},
+      {u"/:?", "Untitled.dulm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offered);
+    auto w = make_window();
+    w->file_extension.assign_wide(u"dulm");
+    w->project_dir = project_test_wide(folder_ + "/");
+    ASSERT_TRUE(w->project_new());
+    w->project_title.assign_wide(c.title);
+    EXPECT_FALSE(w->project_save_as());
+    EXPECT_EQ(path_for_person(std::u16string(w->prompt_offered.w_str())),
+              path_for_person(linux_path_to_windows(folder_ + "/" + c.offered)));
+  }
+  auto saved = saved_project();
+  saved->prompt_answer.free();
+  EXPECT_FALSE(saved->project_save_as());
+  EXPECT_EQ(path_for_person(std::u16string(saved->prompt_offered.w_str())),
+            path_for_person(linux_path_to_windows(path("site.dulm"))));
 }
 
 TEST_F(ProjectDocument, TheGlobalsFileKeepsTheWindowsSettingsPrivately) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "draw/tw_canvas_units.h"
+#include "draw/tw_picture_globals.h"
 #include "storage/tw_path.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_thread.h"
@@ -9,6 +10,7 @@
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_button_message.h"
 #include "window/tw_framework.h"
+#include "window/tw_keys.h"
 
 namespace {
 
@@ -26,7 +28,12 @@ String busy_wide_of(const char* text) {
 
 }  // namespace
 
-BusyWindow::BusyWindow() { created_tick = tick_count_deadline(0); }
+BusyWindow::BusyWindow() {
+  created_tick = tick_count_deadline(0);
+  // The Abort button's underlined letter goes with Alt, as in the
+  // desktop's dialogs.
+  hotkey_modifiers_set(KeyModifier::Alt);
+}
 
 BusyWindow::~BusyWindow() {
   if (g_busy == this) g_busy = nullptr;
@@ -56,10 +63,15 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
   if (window_system_is_headless()) return;
   text.text_set_wide(text_wide_.w_str());
   if (flags.has(BusyFlag::AbortButton)) {
+    // Abort is the one thing to do here: it has the focus and is the
+    // default button (Return and Space press it), Alt+A presses it, and
+    // Escape asks for it (window_key below).
     abort_button = std::make_unique<ButtonControl>();
-    abort_button->caption.assign_wide(u"Abort");
+    abort_button->text_set_wide(u"`Abort");
     abort_button->balloon_edit().text.assign_wide(u"Abort the operation.");
-    abort_button->commands.main = 17000;
+    abort_button->picture.set_borrowed(&g_picture_abort);
+    abort_button->commands.main = kCommandAbort;
+    abort_button->default_set(true);
   } else {
     abort_button.reset();
   }
@@ -78,10 +90,16 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
     WindowBase::show(true);
     if (take_focus) bring_to_front();
   }
+  if (abort_button && WindowBase::is_alive(this) && hwnd()) {
+    focus_default_set(abort_button.get());
+    if (take_focus) abort_button->focus_request();
+  }
   message_queue_pump_without_input();
 }
 
 void BusyWindow::create_controls() {
+  // refit sizes the window to its content; the layout only places it.
+  layout_flags_set(ArrangeFlag::None);
   text.window_set(this);
   if (abort_button) abort_button->window_set(this);
   layout_edit().entries_add({{&text, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
@@ -105,7 +123,19 @@ void BusyWindow::text_set_wide(const char16_t* text_w) {
 
 void BusyWindow::refit() {
   if (!hwnd()) return;
-  int margin = font_units_to_pixels(kBusyMarginUnits, this);
+  // The margins are average characters' widths (text units) on every side.
+  // The layout puts a gap above the content and at its sides, and adds the
+  // window's margins (interface units): they make up the rest, so that
+  // the content stands as far from each edge as the size below counts.
+  const int margin = static_cast<int>(text_units_to_pixels(kBusyMarginUnits) + 0.5);
+  const int gap = gap_get();
+  const double unit = font_units_to_pixels(100.0, this) / 100.0;
+  if (unit > 0) {
+    Margins m;
+    m.left = m.right = m.top = std::max(0, margin - gap) / unit;
+    m.bottom = margin / unit;
+    margins_set(m);
+  }
   int width = static_cast<int>(text.natural_width_get() * text_scale_x) + 2 * margin;
   int height = static_cast<int>(text.natural_height_get(width) * text_scale_y) + 2 * margin;
   if (minimum_width > 0) width = std::max(width, font_units_to_pixels(minimum_width, this));
@@ -146,8 +176,16 @@ void BusyWindow::aborted_set(bool on) {
   if (aborted_out) *aborted_out = on;
 }
 
+bool BusyWindow::window_key(const KeyEvent& event) {
+  if (abort_button && abort_button->is_usable() && event.key == kKeyEsc && event.modifiers == KeyModifier::None) {
+    command(kCommandAbort);
+    return true;
+  }
+  return Window::window_key(event);
+}
+
 void BusyWindow::command(int id) {
-  if (id == 17000) {
+  if (id == kCommandAbort) {
     abort_request();
     return;
   }
@@ -157,7 +195,10 @@ void BusyWindow::command(int id) {
 void BusyWindow::timer(uint32_t id) {
   if (id == kTimerBusyDelay) {
     timer_kill(kTimerBusyDelay);
-    if (hwnd() && (!IsWindowVisible(hwnd()) || is_iconic())) WindowBase::show(true);
+    if (hwnd() && (!IsWindowVisible(hwnd()) || is_iconic())) {
+      WindowBase::show(true);
+      if (WindowBase::is_alive(this) && abort_button) abort_button->focus_request();
+    }
     if (wait_cursor_held) {
       wait_cursor_end();
       wait_cursor_held = false;
@@ -190,9 +231,18 @@ BusyWindow* busy_global() { return g_busy; }
 bool abort_prompt_show(WindowBase* owner, const char* question) {
   // While the session ends nobody is asked.
   if (session_ending_get()) return true;
-  String text = busy_wide_of(question && *question ? question : "Abort the operation?");
+  ButtonMessage message;
+  message.owner = owner;
+  message.picture = &g_picture_abort;
+  message.title.assign_wide(u"Abort?");
+  message.text = busy_wide_of(question && *question ? question : "Abort the operation?");
+  for (const char16_t* button : {u"`Resume~!~Continue the operation without aborting.", u"`Abort~!~Abort the operation."}) {
+    String spec;
+    spec.assign_wide(button);
+    message.buttons.push_back(spec);
+  }
+  message.button_pictures = {&g_picture_resume, &g_picture_abort};
   // Resume is the answer nobody gives: headless the operation goes on.
-  return button_message_show(owner, nullptr, u"Abort?", text,
-                             {u"`Resume~!~Continue the operation without aborting.", u"`Abort~!~Abort the operation."},
-                             0) == 1;
+  message.default_button = 0;
+  return button_message_show(message) == 1;
 }

@@ -105,6 +105,8 @@ PromptForm::PromptForm(PromptDialog& model) : model_(model) {
   if (group) form.container_close();
   form.focus_control = value;
   ok = prompt_forms_buttons(*this, model.flags);
+  // Return in the value runs OK (enabled while the value is not empty).
+  ok->default_set(true);
   if (!model.third_caption.is_empty()) {
     third = form.button_add(LayoutFlag::None, "");
     third->text_set_wide(model.third_caption.w_str());

@@ -32,6 +32,9 @@ struct FlagEnumTraits<BusyFlag> {
 };
 
 constexpr uint32_t kBusyDelayMs = 1000;
+// The Abort button's command, of the busy and the progress window (also
+// Escape's in a busy window that has the button).
+constexpr int kCommandAbort = 17000;
 constexpr uint32_t kTimerBusyDelay = 1;
 
 class BusyWindow : public Window {
@@ -66,6 +69,8 @@ class BusyWindow : public Window {
 
  protected:
   void command(int id) override;
+  // Escape aborts, as Abort does, while the window has an Abort button.
+  bool window_key(const KeyEvent& event) override;
   void timer(uint32_t id) override;
   void create_controls() override;
 

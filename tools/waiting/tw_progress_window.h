@@ -26,6 +26,7 @@
 #include "controls/window/tw_window.h"
 #include "core/tw_flag_word.h"
 #include "tools/small/tw_small_controls.h"
+#include "tools/waiting/tw_busy_window.h"  // kCommandAbort
 
 class DulmProgress;
 class Picture;
@@ -46,7 +47,6 @@ struct FlagEnumTraits<ProgressFlag> {
 };
 
 // ---- Commands and string messages ----
-constexpr int kCommandAbort = 17000;
 constexpr int kCommandProgressFraction = 11427;
 constexpr int kStringProgressText = 11428;      // 8-bit
 constexpr int kStringProgressTextWide = 11507;  // UTF-16

@@ -1,13 +1,15 @@
 // A framework program for a table's headings under X: a window with a
-// table of three text columns ("Fruit", "Colour", "Taste") whose headings
-// may be dragged to move their columns, and whose search prompt answers
-// "err" by itself (this program has no tool windows). Once painted it
-// reports "ready x y width height presenter", "cell x y" (the middle of
-// the first row's first cell on the screen) and "heading <n> x y" for each
-// heading's middle. Each column move prints "moved <from> <to>"; F12 (then "closed by
-// key") or the time given as its argument, in milliseconds, close it, after
-// "columns <names in order>", "focus <row> <column>" and "done <exit
-// code>".
+// table of three text columns ("Fruit", "Colour", "Taste"), wider together
+// than the table, whose headings may be dragged to move their columns, and
+// whose search prompt answers "err" by itself (this program has no tool
+// windows). Once painted it reports "ready x y width height presenter",
+// "table left top right bottom" (the table on the screen), "cell x y" and
+// "last x y" (the middles of the first and the last row's first cell on the
+// screen) and "heading <n> x y" for each heading's middle. Each column move
+// prints "moved <from> <to>"; F12 (then "closed by key") or the time given
+// as its argument, in milliseconds, close it, after "columns <names in
+// order>", "scroll <the columns' sideways offset>", "focus <row> <column>"
+// and "done <exit code>".
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,7 +43,7 @@ class TableColumnsSmokeWindow : public SmokeClosingWindow {
     for (const char* name : {"Fruit", "Colour", "Taste"}) {
       table.column_add(name, ColumnFlag::NoChoices | ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 1.0);
     }
-    for (int32_t c = 0; c < 3; ++c) table.column_width_set(c, 120);
+    for (int32_t c = 0; c < 3; ++c) table.column_width_set(c, 160);
     const char* rows[][3] = {{"Apple", "red", "sweet"},
                              {"Banana", "yellow", "mild"},
                              {"Cherry", "dark red", "tart"},
@@ -60,7 +62,10 @@ class TableColumnsSmokeWindow : public SmokeClosingWindow {
   }
 
   void report() override {
+    const Rect screen = table.rect_screen_get();
+    std::printf("table %d %d %d %d\n", screen.left, screen.top, screen.right, screen.bottom);
     smoke_middle_print("cell", table, table.cell_rect_get(0, 0));
+    smoke_middle_print("last", table, table.cell_rect_get(table.row_count() - 1, 0));
     for (int32_t c = 0; c < table.column_count(); ++c) {
       smoke_middle_print(("heading " + std::to_string(c)).c_str(), table, table.column_header_get(c)->rect_get());
     }
@@ -72,7 +77,8 @@ class TableColumnsSmokeWindow : public SmokeClosingWindow {
       if (c > 0) names += ",";
       names += table.column_name_get(c).c_str();
     }
-    std::printf("columns %s\nfocus %d %d\n", names.c_str(), table.focus_row(), table.focus_column());
+    std::printf("columns %s\nscroll %d\nfocus %d %d\n", names.c_str(), table.horizontal_scroll, table.focus_row(),
+                table.focus_column());
   }
 };
 
