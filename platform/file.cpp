@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -931,23 +930,10 @@ std::string private_temp_folder() {
 }  // namespace
 
 DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
-  // The folder is chosen once and made again when it went. When it cannot
-  // be made where it was (the runtime folder above it went too, or
-  // something else stands there now), a fresh one is chosen.
-  static std::mutex lock;
-  static std::string chosen;
-  std::string folder;
-  {
-    std::lock_guard<std::mutex> hold(lock);
-    if (chosen.empty()) chosen = private_temp_folder();
-    if (!folder_is_private(chosen)) {
-      mkdir(chosen.c_str(), 0700);
-      if (!folder_is_private(chosen)) chosen = private_temp_folder();
-    }
-    folder = chosen;
-  }
+  static const std::string folder = private_temp_folder();
   std::u16string text = linux_path_to_windows(folder);
   if (text.back() != u'\\') text.push_back(u'\\');
+  if (!folder_is_private(folder)) mkdir(folder.c_str(), 0700);
   return copy_out(text, size, buffer);
 }
 

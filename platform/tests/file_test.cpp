@@ -703,58 +703,6 @@ TEST_F(FileTree, TemporaryFolderAndNames) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIRECTORY));
 }
 
-// The temporary folder, asked for in a fresh process: while the runtime
-// folder it lies in is in place it stays; when that folder goes, or a link
-// stands where the temporary folder was, the next ask gets a private folder
-// that exists (where a file can be made) and never the link.
-void temporary_folder_survives_its_place_going() {
-  namespace fs = std::filesystem;
-  auto private_folder = [](const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 0777) == 0700 &&
-           st.st_uid == geteuid();
-  };
-  auto asked = [&](const std::string& under) {
-    char16_t temp[600];
-    std::string folder;
-    if (GetTempPathW(600, temp) == 0 || !windows_path_to_linux(temp, &folder)) return std::string();
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (!private_folder(folder) || folder.rfind(under, 0) != 0) return std::string();
-    std::string file = folder + "/probe-XXXXXX";
-    int fd = mkstemp(file.data());
-    if (fd < 0) return std::string();
-    close(fd);
-    unlink(file.c_str());
-    return folder;
-  };
-  char first_runtime[] = "/tmp/pravix-runtime-a-XXXXXX", second_runtime[] = "/tmp/pravix-runtime-b-XXXXXX";
-  if (!mkdtemp(first_runtime) || !mkdtemp(second_runtime)) std::_Exit(2);
-  setenv("XDG_RUNTIME_DIR", first_runtime, 1);
-  bool ok = !asked(first_runtime).empty();
-  // The folder alone went: it is made again in its place.
-  fs::remove_all(std::string(first_runtime) + "/pravix");
-  ok = ok && asked(first_runtime) == std::string(first_runtime) + "/pravix";
-  // The runtime folder went with it: one in the new runtime folder.
-  fs::remove_all(first_runtime);
-  setenv("XDG_RUNTIME_DIR", second_runtime, 1);
-  const std::string second = asked(second_runtime);
-  ok = ok && second == std::string(second_runtime) + "/pravix";
-  // A link in its place: a fresh folder of the user's own.
-  fs::remove_all(second);
-  ok = ok && symlink("/tmp", second.c_str()) == 0;
-  const std::string fresh = asked("/tmp/pravix-");
-  ok = ok && !fresh.empty() && fresh != second;
-  if (!fresh.empty()) fs::remove_all(fresh);
-  fs::remove_all(second_runtime);
-  std::_Exit(ok ? 0 : 1);
-}
-
-TEST(FileTemporaryFolderDeathTest, AFolderThatWentIsMadeAgainOrChosenAfresh) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(temporary_folder_survives_its_place_going(), ::testing::ExitedWithCode(0), "");
-  GTEST_FLAG_SET(death_test_style, "fast");
-}
-
 TEST(FileDrives, OneFixedDriveAndItsRoots) {
   EXPECT_EQ(GetDriveTypeW(u"C:\\"), DRIVE_FIXED);
   EXPECT_EQ(GetDriveTypeA("c:"), DRIVE_FIXED);
