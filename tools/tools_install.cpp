@@ -357,6 +357,11 @@ class ToolsControlServices : public ControlServices {
     accepted = csv_import_map_ask(owner, file_columns, table_columns, replace_offered, mapping, replace);
     return ServiceResult::Done;
   }
+  // A statistics report as a table of statistics and values.
+  ServiceResult statistics_table_show(WindowBase* owner, const StatisticsTableRequest& request,
+                                      bool& copied) override {
+    return ::statistics_table_show(owner, request, copied);
+  }
   // The editboxes' macro manager.
   ServiceResult macro_manager_run(Control* control, int32_t& result) override {
     WindowBase* owner = control && control->window() ? control->window()->dialog_owner() : nullptr;

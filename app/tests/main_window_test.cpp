@@ -23,6 +23,7 @@
 #include "platform/tests/stand_in_logind.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "tools/waiting/tw_button_message.h"
 #include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_framework_commands.h"
@@ -167,7 +168,8 @@ TEST_F(MainWindowTest, StateAndPasswordField) {
 
 // Ctrl+B and Ctrl+E typed into the focused Input or Output Folder field
 // reach the field: Ctrl+B runs its Browse button's command, Ctrl+E explores
-// the folder (one that does not exist is reported about the field).
+// the folder (one that does not exist is offered for creation; declined
+// here, nothing is made).
 TEST_F(MainWindowTest, CtrlBAndCtrlEInAFocusedFolderFieldBrowseAndExplore) {
   struct ObservedMainWindow : MainWindow {
     std::vector<std::pair<Control*, int32_t>> commands;
@@ -180,10 +182,17 @@ TEST_F(MainWindowTest, CtrlBAndCtrlEInAFocusedFolderFieldBrowseAndExplore) {
       errors.emplace_back(control, message ? message : "");
     }
   };
+  static std::vector<std::u16string> asked;
+  asked.clear();
+  button_message_hook_set([](const ButtonMessage& m) {
+    asked.emplace_back(m.text.w_str() ? m.text.w_str() : u"", m.text.length_wide());
+    return 0;  // OK: the folder is not created
+  });
   ObservedMainWindow w;
   ASSERT_TRUE(w.window_show(true));
   ASSERT_TRUE(w.project_new());
-  const std::string missing = "C:" + (std::filesystem::temp_directory_path() / "pravix-no-such-folder").string();
+  const std::filesystem::path missing_path = std::filesystem::temp_directory_path() / "pravix-no-such-folder";
+  const std::string missing = "C:" + missing_path.string();
   for (FolderBrowseEditbox* field : {&w.input_folder, &w.output_folder}) {
     SCOPED_TRACE(field->name().c_str());
     field->path_set(missing.c_str());
@@ -195,11 +204,14 @@ TEST_F(MainWindowTest, CtrlBAndCtrlEInAFocusedFolderFieldBrowseAndExplore) {
                                                                               kCommandFolderBrowse)),
               w.commands.end());
     EXPECT_TRUE(w.errors.empty());
+    asked.clear();
     w.key_route('E', kKeyFlagCtrl);
-    ASSERT_EQ(w.errors.size(), 1u);
-    EXPECT_EQ(w.errors[0].first, field);
-    EXPECT_EQ(w.errors[0].second, kFolderErrorMissing);
+    EXPECT_TRUE(w.errors.empty());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind(u"The folder does not exist:\r\n", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(missing_path));
   }
+  button_message_hook_set(nullptr);
   w.project_close(ProjectCloseFlag::NoHistory);
 }
 

@@ -1,11 +1,15 @@
 // Editbox: the text as a whole in and out: saving to a file, pasting the
 // clipboard with its filtering, copying and cutting, clearing, the quick
 // text, and password fields, whose text never leaves the editbox.
+#include <vector>
+
 #include "controls/editbox/edit_units.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_control_host.h"
+#include "controls/messages/tw_message_window.h"
 #include "controls/services/tw_control_services.h"
 #include "core/tw_codepage_convert.h"
+#include "draw/tw_picture_globals.h"
 #include "storage/tw_config.h"
 #include "storage/tw_file.h"
 #include "system/tw_known_folders.h"
@@ -14,6 +18,7 @@
 #include "storage/tw_settings_index.h"
 #include "system/tw_sound.h"
 #include "window/tw_error_box.h"
+#include "window/tw_message_box_hook.h"
 #include "window/tw_window.h"
 
 namespace {
@@ -55,11 +60,15 @@ bool Editbox::save_command() {
   global_path_set(kFilesSection, kFilesSavePathKey, path);
   FlagWord<SaveFlag> flags;
   if (selection_exists() && !selection_is_whole_text()) {
-    // Yes: the selection; No: the whole text; Cancel or closed: nothing.
-    int answer = owner->yes_no_cancel("Do you wish to save the current selection or the entire editbox contents?",
-                                      kFilesSaveTitle);
-    if (answer < 0) return false;
-    if (answer == 1) flags.add(SaveFlag::SelectionOnly);
+    // "Save selection", "Save all", or "Cancel" (also when closed).
+    const std::vector<String> buttons = {String("Save selection"), String("Save all"), String("Cancel")};
+    ControlRef self(this);
+    const int answer =
+        message_box_buttons_show("Do you wish to save the current selection or the entire editbox contents?",
+                                 kFilesSaveTitle, buttons, MessageFlag::Notice | MessageFlag::IconQuestion, owner,
+                                 &g_picture_save);
+    if (!self.alive() || answer < 0 || answer > 1) return false;
+    if (answer == 0) flags.add(SaveFlag::SelectionOnly);
   }
   return save_to_file(path.w_str(), flags);
 }

@@ -81,6 +81,10 @@ void Editbox::tick(uint32_t now) {
 }
 
 void Editbox::focus_changed(bool gained) {
+  // Buttons that need the focus follow it.
+  ControlRef self(this);
+  feature_buttons_enable();
+  if (!self.alive()) return;
   ControlHost* host = window();
   if (!host || !is_displayed()) return;
   if (gained) {

@@ -395,4 +395,13 @@ void Editbox::displayed_after(bool on) {
   // text does not need them.
   if (!vertical_bar_used) vertical_bar.display_set(false);
   if (self.alive() && !horizontal_bar_used) horizontal_bar.display_set(false);
+  if (self.alive()) feature_buttons_enable();
+}
+
+void Editbox::enabled_changed(bool enabled) {
+  ControlRef self(this);
+  // The root gave every part the new state; enabled again, the feature
+  // buttons take theirs from their options.
+  Control::enabled_changed(enabled);
+  if (self.alive() && enabled) feature_buttons_enable();
 }

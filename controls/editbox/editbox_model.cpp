@@ -107,7 +107,11 @@ bool Editbox::edit_width_veto(TextWidth width) {
   return host && host->host_notices().editbox_width_veto(this, static_cast<int32_t>(width));
 }
 
-void Editbox::edit_modified() { options_set(ControlOption::Modified, true); }
+void Editbox::edit_modified() {
+  options_set(ControlOption::Modified, true);
+  // Buttons that need text follow it.
+  feature_buttons_enable();
+}
 
 void Editbox::edit_view_get(int32_t& first_line, int32_t& horizontal_scroll) const {
   first_line = text_box.first_visible_line;

@@ -116,7 +116,8 @@ void Editbox::statistics_show(const String& wide_text, const char* title) {
   if (wide_text.length == 0) return;
   WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
   statistics_window_show(owner, title ? title : "Editbox Statistics", wide_text,
-                         StatisticsWindowLook{.copy_button = true, .width_units = 104, .height_units = 31});
+                         StatisticsWindowLook{.copy_button = true, .width_units = 104, .height_units = 31,
+                                              .as_table = true, .table_kind = StatisticsTableKind::Editbox});
 }
 
 void Editbox::statistics() {

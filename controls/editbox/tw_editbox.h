@@ -908,6 +908,7 @@ class Editbox : public Control, public EditText {
   void button_left_click(ButtonControl* button, const MouseEvent& event) override;
   void button_right_click(ButtonControl* button, const MouseEvent& event) override;
   void displayed_after(bool on) override;
+  void enabled_changed(bool enabled) override;
 
  public:
   // ---- Printing (the pages are tools/print/'s) ----

@@ -154,8 +154,10 @@ bool ControlHost::activation_focus(bool active) {
     Control* focused = focused_;
     ControlRef saved(focused);
     focus_remember(focused);
+    focus_leaving_window_ = true;
     focus_clear(true);
     if (!ControlHost::host_is_alive(this)) return false;
+    focus_leaving_window_ = false;
     focused_ = nullptr;
     if (saved.alive()) remembered_ = saved;
     return focused != nullptr;

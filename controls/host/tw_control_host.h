@@ -335,6 +335,9 @@ class ControlHost : protected HostNotices {
   // activating gives it back (when it still lives and is usable). True
   // when the focus changed.
   bool activation_focus(bool active);
+  // The focus is being cleared because the window stops being the active
+  // one (the user went to another window).
+  bool focus_leaving_window() const { return focus_leaving_window_; }
   // Tab (forward) and Shift+Tab: the next or previous control, in the
   // host's order, that can take the focus, is not skipped by stepping and
   // is no dependent subcontrol, wrapping at the ends. False when there is
@@ -464,6 +467,7 @@ class ControlHost : protected HostNotices {
   int32_t focus_suppression_ = 0;
 
   ControlRef remembered_;
+  bool focus_leaving_window_ = false;
   ControlRef default_focus_;
 
   Control* first_ = nullptr;

@@ -295,6 +295,8 @@ ListboxEntry* Listbox::entry_add(const void* text, int32_t value, const char* da
     if (at < 0) return nullptr;
   }
   entry_added(at);
+  if (!self.alive()) return nullptr;
+  feature_buttons_enable();
   if (!self.alive() || index_invalid(at)) return nullptr;
   return &entries[at];
 }
@@ -315,6 +317,7 @@ void Listbox::entries_changed() {
   if (!self.alive()) return;
   scrollbar_sync();
   invalidate();
+  feature_buttons_enable();
 }
 
 int32_t Listbox::duplicates_remove() {

@@ -44,6 +44,8 @@ bool Listbox::focus_set(int32_t index, int32_t reason, FlagWord<ListFocusFlag> f
     anchor_index = -1;
     focus_reveal_mode(0);
     if (!self.alive()) return true;
+    feature_buttons_enable();
+    if (!self.alive()) return true;
     invalidate();
   }
   list_event_query(reason);

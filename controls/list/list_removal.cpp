@@ -53,6 +53,8 @@ bool Listbox::entry_remove(int32_t index, FlagWord<ListRemoveFlag> flags) {
   scrollbar_sync();
   if (!flags.has(ListRemoveFlag::NoRedraw)) invalidate();
   if (!flags.has(ListRemoveFlag::NoChange)) invalidate_inner();
+  feature_buttons_enable();
+  if (!self.alive()) return true;
   if (!quiet) entry_removed_notice(index);
   return true;
 }
@@ -76,6 +78,7 @@ int32_t Listbox::entries_remove_all() {
   top_index = std::min(top_index, std::max(0, last));
   scrollbar_sync();
   invalidate();
+  feature_buttons_enable();
   return removed;
 }
 
@@ -103,6 +106,7 @@ int32_t Listbox::entries_remove_selected() {
   if (!self.alive()) return removed;
   scrollbar_sync();
   invalidate();
+  feature_buttons_enable();
   return removed;
 }
 

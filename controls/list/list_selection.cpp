@@ -18,6 +18,7 @@ void Listbox::do_clear() {
   list_flags.remove(ListFlag::FocusRecompute);
   scrollbar_sync();
   invalidate();
+  feature_buttons_enable();
 }
 
 bool Listbox::entry_select(int32_t index, bool on, FlagWord<ListSelectFlag> flags) {
@@ -31,6 +32,7 @@ bool Listbox::entry_select(int32_t index, bool on, FlagWord<ListSelectFlag> flag
   e.flags.set(ListEntryFlag::Selected, on);
   if (index_invalid(focus_index)) focus_index = index;
   if (flags.has(ListSelectFlag::Redraw)) entry_invalidate(index);
+  feature_buttons_enable();
   return true;
 }
 
@@ -62,6 +64,8 @@ bool Listbox::entry_toggle(int32_t index, int32_t reason) {
     focus_index = index;
   }
   invalidate();
+  feature_buttons_enable();
+  if (!self.alive()) return true;
   list_event_query(reason);
   if (self.alive()) selection_busy_ = false;
   return true;
@@ -88,6 +92,8 @@ void Listbox::select_all(FlagWord<ListSelectAllFlag> flags) {
     selection_changed_notice();
     if (!self.alive()) return;
     invalidate();
+    feature_buttons_enable();
+    if (!self.alive()) return;
     if (!quiet) list_event_query(kReasonSelectAll);
   }
   if (self.alive()) selection_busy_ = false;
@@ -121,6 +127,8 @@ bool Listbox::select_none(FlagWord<ListSelectAllFlag> flags) {
     selection_changed_notice();
     if (!self.alive()) return true;
     invalidate();
+    feature_buttons_enable();
+    if (!self.alive()) return true;
     if (!quiet) list_event_query(kReasonSelectNone);
   }
   if (self.alive()) selection_busy_ = false;
@@ -139,7 +147,10 @@ bool Listbox::range_select(int32_t first, int32_t last, bool on) {
     entries[i].flags.set(ListEntryFlag::Selected, on);
     changed = true;
   }
-  if (changed) invalidate();
+  if (changed) {
+    invalidate();
+    feature_buttons_enable();
+  }
   return true;
 }
 
@@ -186,6 +197,8 @@ int32_t Listbox::click_select(Point point, FlagWord<KeyModifier> modifiers, int3
       if (!self.alive()) return index;
     }
     invalidate();
+    feature_buttons_enable();
+    if (!self.alive()) return index;
   } else {
     selection_busy_ = false;
     focus_set(index, reason, ListFocusFlag::None);

@@ -34,4 +34,21 @@ void Listbox::displayed_after(bool on) {
   if (self.alive() && on) scrollbar.display_set(false);
   // The layout shows the scrollbar the entries need and places the buttons.
   if (self.alive() && on && has_rect()) relayout();
+  if (self.alive() && on) feature_buttons_enable();
+}
+
+void Listbox::focus_changed(bool gained) {
+  ControlRef self(this);
+  // An entry being renamed: its editor takes the focus the list gets.
+  if (gained && rename_editor) rename_editor->focus_request();
+  // Buttons that need the focus follow it.
+  if (self.alive()) feature_buttons_enable();
+}
+
+void Listbox::enabled_changed(bool enabled) {
+  ControlRef self(this);
+  // The root gave every part the new state; enabled again, the feature
+  // buttons take theirs from their options.
+  Control::enabled_changed(enabled);
+  if (self.alive() && enabled) feature_buttons_enable();
 }

@@ -751,4 +751,8 @@ class Listbox : public Control {
   // The root switches the scrollbars on with the control; they stay off
   // until the control's own layout shows them.
   void displayed_after(bool on) override;
+  // The focus the list gets goes on to an open rename editor; the feature
+  // buttons follow the focus and, enabled again, their options.
+  void focus_changed(bool gained) override;
+  void enabled_changed(bool enabled) override;
 };

@@ -175,20 +175,19 @@ bool tree_menu_build(TreeControl& tree) {
   }
   Menu* tree_options = menu.submenu_add("Tree options", nullptr, 11455);
   list_tree_item(*tree_options, "Alphabetize main branches", CommandId::AlphabetizeMain, tree.alphabetize_main_get());
+  // The tree's switches as items bound to them: choosing one stores it
+  // before its command (which the tree then takes without more to do).
   if (tree.collapsable_get()) {
-    list_tree_item(*tree_options, "Auto-Collapse", CommandId::AutoCollapse);
-    list_tree_item(*tree_options, "Auto-Expand", CommandId::AutoExpand);
+    tree_options->option_add_with_data("Auto-Collapse", command_value(CommandId::AutoCollapse), &tree.auto_furl);
+    tree_options->option_add_with_data("Auto-Expand", command_value(CommandId::AutoExpand), &tree.auto_unfurl);
   }
   if (options.has(TreeOption::DragModeChoice)) {
     if (!tree.auto_switch_hidden) {
-      list_tree_item(*tree_options, "Auto-Switch while dragging", CommandId::AutoSwitch, tree.auto_switch);
+      tree_options->option_add_with_data("Auto-Switch while dragging", command_value(CommandId::AutoSwitch),
+                                         &tree.auto_switch);
     }
-    Menu* drag = tree_options->submenu_add("Drag and drop", nullptr, command_value(CommandId::DragAndDrop));
-    const char* modes[] = {"Disabled", "Move", "Copy"};
-    for (int32_t mode = 0; mode < 3; ++mode) {
-      MenuOption* item = list_tree_item(*drag, modes[mode], CommandId::DragAndDrop, tree.drag_mode == mode);
-      if (item) item->command_extra = mode;
-    }
+    tree_options->radio_submenu_add("Drag and drop", &tree.drag_mode, command_value(CommandId::DragAndDrop), nullptr,
+                                    {{"Disabled", 0}, {"Move", 1}, {"Copy", 2}});
   }
   if (options.has(TreeOption::CollapsableChoice)) {
     list_tree_item(*tree_options, "Collapsable", CommandId::Collapsable, tree.collapsable_get());

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "controls/services/tw_control_services.h"
 #include "draw/tw_picture_globals.h"
 #include "system/tw_clipboard.h"
 #include "window/tw_window_commands.h"
@@ -71,6 +72,14 @@ bool StatisticsWindow::button_pressed(ButtonControl* button) {
 bool statistics_window_show(WindowBase* owner, const char* title, const String& wide_report,
                             const StatisticsWindowLook& look) {
   if (wide_report.length_wide() == 0) return false;
+  if (look.as_table) {
+    StatisticsTableRequest request;
+    request.kind = look.table_kind;
+    request.title = title;
+    request.report = wide_report;
+    bool copied = false;
+    if (control_services().statistics_table_show(owner, request, copied) == ServiceResult::Done) return copied;
+  }
   auto window = std::make_unique<StatisticsWindow>(wide_report, look);
   window->open(owner, title);
   if (!WindowBase::is_alive(window.get())) return false;

@@ -1,5 +1,6 @@
-// StatisticsWindow: the window a control's statistics report shows in. The
-// report's lines, read-only, with "Copy" (the whole report to the
+// StatisticsWindow: the window a control's statistics report shows in when
+// it is not shown as a table (the tool windows' table of statistics and
+// values, reached through the control services). The report's lines, read-only, with "Copy" (the whole report to the
 // clipboard, then closed) where the control offers it and "Close"; sized in
 // text units when the control gives a size, else by the text. Run
 // modally by statistics_window_show; without a display its text goes to
@@ -9,6 +10,7 @@
 #include <functional>
 
 #include "controls/messages/tw_text_window.h"
+#include "controls/services/tw_control_services.h"
 #include "core/tw_string.h"
 
 // What a control's report window offers.
@@ -16,6 +18,11 @@ struct StatisticsWindowLook {
   bool copy_button = false;   // "Copy" before "Close"
   double width_units = 0;     // above 0: the window's size in text units
   double height_units = 0;
+  // Shown as a table of statistics and values where the tool windows offer
+  // one (the editbox family's and the table's reports); the text window
+  // otherwise.
+  bool as_table = false;
+  StatisticsTableKind table_kind = StatisticsTableKind::Editbox;
 };
 
 class StatisticsWindow : public TextWindow {

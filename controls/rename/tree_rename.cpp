@@ -26,6 +26,13 @@ bool TreeRenameEditbox::key_down(const KeyEvent& event) {
   return Editbox::key_down(event);
 }
 
+void TreeRenameEditbox::focus_changed(bool gained) {
+  ControlRef self(this);
+  Editbox::focus_changed(gained);
+  auto* tree = static_cast<TreeControl*>(tree_.get());
+  if (!gained && self.alive() && tree) tree->rename_focus_lost();
+}
+
 bool TreeControl::rename_begin(TreeControlBranch* branch, FlagWord<TreeRenameOption> options) {
   ControlRef self(this);
   if (!is_enabled() || !branch) return false;
@@ -87,7 +94,24 @@ void TreeControl::rename_after_close() {
   horizontal_bar.enable(true);
   vertical_bar.enable(true);
   rename_closed();
-  if (self.alive() && window() && window()->focused_control() == nullptr) focus_request();
+  if (self.alive() && !rename_focus_gone_ && window() && window()->focused_control() == nullptr) focus_request();
+}
+
+void TreeControl::rename_focus_lost() {
+  // A commit running (its question or message took the focus) finishes
+  // on its own.
+  if (!rename_editor_ || renaming_guard_) return;
+  ControlRef self(this);
+  rename_focus_gone_ = true;
+  const bool ended = rename_commit(false);
+  // A refused name (already told while the window is active) is dropped.
+  if (self.alive() && (!ended || is_renaming())) rename_commit(true);
+  if (!self.alive()) return;
+  rename_focus_gone_ = false;
+  // Whatever takes the focus next is remembered over the tree; coming back
+  // to a window left while renaming brings the focus to the tree.
+  ControlHost* host = window();
+  if (host && !host->focused_control()) host->focus_remember(this);
 }
 
 void TreeControl::rename_closed() {
@@ -145,8 +169,10 @@ bool TreeControl::rename_commit(bool cancel) {
   for (int i = 0; i < text.length_wide() && bad < 0; ++i) {
     if (t[i] < 32) bad = t[i];
   }
+  // A window left behind says nothing.
+  const bool tell = host && !(rename_focus_gone_ && host->focus_leaving_window());
   if (bad >= 0) {
-    if (host) {
+    if (tell) {
       String message = tree_text(u"A branch name cannot contain the character '");
       message.append_wchar(static_cast<char16_t>(bad));
       message.append_wide(u"' (");
@@ -161,7 +187,7 @@ bool TreeControl::rename_commit(bool cancel) {
   TreeBranchTable* table = sibling_table_get(branch);
   TreeBranchTable::Entry* holder = table->find_entry(name_key(text));
   if (holder && &holder->value != branch) {
-    if (host) {
+    if (tell) {
       String message = tree_text(u"There is already a branch named '");
       message.append_string(text);
       message.append_wide(u"'.");

@@ -37,8 +37,10 @@ class TreeRenameEditbox : public Editbox {
   ControlRef tree_;
 
  protected:
-  // Control's hooks this class answers.
+  // Control's hooks this class answers. Losing the focus ends the rename
+  // (and this editor with it).
   bool key_down(const KeyEvent& event) override;
+  void focus_changed(bool gained) override;
 };
 
 // A name the rename box accepts (UTF-16): not empty and free of control

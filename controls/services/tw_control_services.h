@@ -44,6 +44,17 @@ struct CharacterMapRequest {
   Rect screen_rect;         // the window is sized by it
 };
 
+// A control's statistics report shown as a table of two columns, the
+// statistic and its value: the report's lines "label:\tvalue\r\n" (UTF-16),
+// the window's title, and which control's report it is (the editbox family
+// and the table show theirs differently).
+enum class StatisticsTableKind { Editbox, Table };
+struct StatisticsTableRequest {
+  StatisticsTableKind kind = StatisticsTableKind::Editbox;
+  const char* title = nullptr;
+  String report;
+};
+
 enum class ServiceResult {
   Done,          // the service ran (the user may still have cancelled it)
   Refused,       // the service ran and could not do the work
@@ -213,6 +224,13 @@ class ControlServices {
   virtual ServiceResult csv_import_map(WindowBase* owner, const std::vector<String>& file_columns,
                                        const std::vector<String>& table_columns, bool replace_offered,
                                        std::vector<int32_t>& mapping, bool& replace, bool& accepted) {
+    return ServiceResult::NotAvailable;
+  }
+  // A statistics report in its table window over the owner, run modally;
+  // `copied` tells whether the user copied the report. Not available (also
+  // where nobody can answer a window): the report shows as text.
+  virtual ServiceResult statistics_table_show(WindowBase* owner, const StatisticsTableRequest& request,
+                                              bool& copied) {
     return ServiceResult::NotAvailable;
   }
 };

@@ -226,5 +226,6 @@ void TableStatistics::report_show() {
   if (!self.alive() || text.length == 0) return;
   WindowBase* owner = table_.window() ? table_.window()->dialog_owner() : nullptr;
   statistics_window_show(owner, "Table Statistics", text,
-                         StatisticsWindowLook{.copy_button = true, .width_units = 85, .height_units = 31});
+                         StatisticsWindowLook{.copy_button = true, .width_units = 85, .height_units = 31,
+                                              .as_table = true, .table_kind = StatisticsTableKind::Table});
 }

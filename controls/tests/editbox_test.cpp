@@ -2,12 +2,15 @@
 // box kept in step with the text, change notices, the commands, pasting
 // with its filters, saving to a file, Normalize Spaces with its report, and
 // password fields, which refuse to let their text out on every path.
+#include <cstdio>
 #include <string>
 
 #include "controls/editbox/tw_editbox.h"
 #include "controls/services/tw_control_services.h"
 #include "controls/tests/controls_test_support.h"
+#include "controls/tests/message_buttons_test_support.h"
 #include "core/tw_codepage_convert.h"
+#include "storage/tw_file_query.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 
@@ -364,6 +367,81 @@ TEST_F(EditboxWindowTest, OpenFromFileAsksUnlessBlankOrWhollySelected) {
   ASSERT_GT(boxes_seen().size(), before);
   EXPECT_EQ(boxes_seen().back().text.rfind(u"Failed to open file \"", 0), 0u);
   EXPECT_EQ(e.text.length, 0);
+  control_services_set(nullptr);
+}
+
+// The save command asks a partial selection's question with buttons that
+// say what they save.
+class SaveAnswer : public ControlServices {
+ public:
+  String path;
+  ServiceResult file_save_pick(WindowBase*, const String&, const String&, String& out) override {
+    out = path;
+    return ServiceResult::Done;
+  }
+};
+
+std::vector<MessageButtonSeen>& save_buttons_seen() {
+  static std::vector<MessageButtonSeen> seen;
+  return seen;
+}
+
+int& save_button_answer() {
+  static int answer = 0;
+  return answer;
+}
+
+TEST_F(EditboxWindowTest, SavingAPartOfTheTextAsksSaveSelectionSaveAllOrCancel) {
+  const std::string file = root_ + "/saved.txt";
+  SaveAnswer save;
+  path_to_wide(path_string(file), &save.path);
+  control_services_set(&save);
+  user_test_message_box_answer_set([](const std::u16string& caption, const std::u16string& text, UINT type) {
+    boxes_seen().push_back({caption, text, type});
+    if (text.rfind(u"Do you wish", 0) == 0) save_buttons_seen() = message_box_buttons_seen(caption);
+    return kMessageAnswerButton + save_button_answer();
+  });
+  PaintLogWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  Editbox e;
+  e.window_set(&w);
+  e.edit_options.add(EditOption::MultiLine);
+  e.rect_set(Rect(2, 2, 200, 60));
+  e.display_set(true);
+  e.text_set("first line\nsecond");
+  struct Case {
+    int answer;
+    const char* written;  // null: nothing is written
+  } cases[] = {{0, "first"}, {1, "first line\r\nsecond"}, {2, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::remove(file.c_str());
+    boxes_seen().clear();
+    save_buttons_seen().clear();
+    save_button_answer() = c.answer;
+    e.selection_set(0, 5);
+    e.command_run(command_value(CommandId::SaveToFile), CommandRunFlag::None, 0);
+    ASSERT_FALSE(boxes_seen().empty());
+    EXPECT_EQ(boxes_seen()[0].caption, u"Save To File");
+    EXPECT_EQ(boxes_seen()[0].text, u"Do you wish to save the current selection or the entire editbox contents?");
+    ASSERT_EQ(save_buttons_seen().size(), 3u);
+    EXPECT_EQ(save_buttons_seen()[0].caption, u"Save selection");
+    EXPECT_EQ(save_buttons_seen()[1].caption, u"Save all");
+    EXPECT_EQ(save_buttons_seen()[2].caption, u"Cancel");
+    if (c.written) {
+      EXPECT_EQ(file_text(file), c.written);
+    } else {
+      EXPECT_FALSE(file_exists_w(save.path.w_str()));
+    }
+  }
+  // The whole text selected asks nothing.
+  boxes_seen().clear();
+  e.selection_set(0, e.text_units());
+  e.command_run(command_value(CommandId::SaveToFile), CommandRunFlag::None, 0);
+  for (const BoxSeen& b : boxes_seen()) {
+    EXPECT_NE(b.text.rfind(u"Do you wish", 0), 0u);
+  }
+  user_test_message_box_answer_set(box_answer_record);
   control_services_set(nullptr);
 }
 

@@ -1,5 +1,6 @@
-// Feature buttons of listboxes and editboxes: enabled by their options,
-// their balloon titles, and their command reaching their control.
+// Feature buttons of listboxes and editboxes: enabled by their options
+// (also as the user types, moves the focus and selects in a window), their
+// balloon titles, and their command reaching their control.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/list/tw_listbox.h"
 #include "controls/tests/controls_test_support.h"
+#include "window/tw_keys.h"
 
 namespace {
 
@@ -123,4 +125,65 @@ TEST(FeatureButtons, EditboxButtonsTitlesAndTheResetButtonFollowingTheText) {
   EXPECT_EQ(menu->commands.main, 11214);
   EXPECT_EQ(menu->icon, 77);
   box.window_set(nullptr);
+}
+
+class FeatureButtonsWindowTest : public WindowTest {};
+
+// Nobody asks the buttons to follow: typing, the keyboard focus, a
+// selection made with the keys and the control's own enabling move them.
+TEST_F(FeatureButtonsWindowTest, ButtonsFollowTypingTheFocusAndTheSelectionInAWindow) {
+  PaintLogWindow w;
+  ASSERT_TRUE(w.create(kControlsTestStyle));
+  Editbox box;
+  box.window_set(&w);
+  ButtonControl* reset = box.reset_button_add(2);
+  ButtonControl* focused_only =
+      box.feature_button_add("Now", 11501, "Only with the focus.", FeatureOption::NeedsFocus, nullptr, nullptr);
+  box.rect_set(Rect(4, 4, 203, 33));
+  box.display_set(true);
+  Listbox list;
+  list.window_set(&w);
+  ButtonControl* del = list.delete_button_add(1);
+  for (const char* t : {"one", "two"}) list.entry_add(t, 0, nullptr, ListAddFlag::None);
+  list.rect_set(Rect(4, 40, 203, 159));
+  list.display_set(true);
+  controls_pump();
+
+  // Shown empty and without the focus.
+  EXPECT_FALSE(reset->is_enabled());
+  EXPECT_FALSE(focused_only->is_enabled());
+  EXPECT_FALSE(del->is_enabled());
+
+  // Typing into the focused editbox enables Reset; taking the text away
+  // disables it again.
+  ASSERT_TRUE(box.focus_request());
+  EXPECT_TRUE(focused_only->is_enabled());
+  w.key_route('a', 0);
+  EXPECT_TRUE(reset->is_enabled());
+  w.key_route(8, 0);  // Backspace
+  EXPECT_FALSE(reset->is_enabled());
+  w.key_route('b', 0);
+  EXPECT_TRUE(reset->is_enabled());
+
+  // The focus moves to the list: the focus-only button follows; Down
+  // focuses (and selects) an entry, which enables Delete.
+  ASSERT_TRUE(list.focus_request());
+  EXPECT_FALSE(focused_only->is_enabled());
+  EXPECT_FALSE(del->is_enabled());
+  w.key_route(kKeyDown, 0);
+  EXPECT_EQ(list.focus_index, 0);
+  EXPECT_TRUE(del->is_enabled());
+
+  // Disabled, every button is off; enabled again, each follows its options.
+  box.enable(false);
+  EXPECT_FALSE(reset->is_enabled());
+  box.enable(true);
+  EXPECT_TRUE(reset->is_enabled());
+  EXPECT_FALSE(focused_only->is_enabled());
+
+  // Deleting the entries leaves Delete nothing to delete.
+  list.entries_remove_all();
+  EXPECT_FALSE(del->is_enabled());
+  box.window_set(nullptr);
+  list.window_set(nullptr);
 }

@@ -167,4 +167,23 @@ TEST_F(ListRenameTest, ANewRenameCommitsTheOpenOneAndAFocusMoveCancelsIt) {
   EXPECT_FALSE(list.rename_begin(9, ListRenameFlag::None, 0)) << "no such entry";
 }
 
+TEST_F(ListRenameTest, TheFocusComingBackToTheListGoesOnToItsOpenEditor) {
+  Editbox other;
+  other.window_set(&w);
+  other.rect_set(Rect(10, 160, 200, 180));
+  other.display_set(true);
+  ASSERT_TRUE(list.rename_begin(1, ListRenameFlag::None, 0));
+  ASSERT_TRUE(editor()->has_focus());
+  // The focus goes to another control and comes back to the list.
+  ASSERT_TRUE(other.focus_request());
+  EXPECT_FALSE(editor()->has_focus());
+  ASSERT_TRUE(list.is_renaming());
+  list.focus_request();
+  EXPECT_EQ(w.focused_control(), editor()) << "the editor, not the list, has the keys";
+  type_over(u"second");
+  key(kKeyEnter);
+  EXPECT_EQ(text(1), "second");
+  other.window_set(nullptr);
+}
+
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <string>
 
+#include "controls/menus/tw_popup_menu_window.h"
 #include "controls/tests/tree_test_support.h"
+#include "core/tw_varstore.h"
+#include "window/tw_menu.h"
 
 namespace {
 
@@ -59,6 +62,114 @@ TEST_F(TreeCommandsTest, BranchCommandsActOnTheFocusedBranch) {
   tree.focus_branch_set(tree_at(tree, "A\\a2"), TreeFocusFlag::None, 0);
   EXPECT_TRUE(run(tree, CommandId::BranchDelete));
   EXPECT_EQ(tree_at(tree, "A\\a2"), nullptr);
+}
+
+// The option an open popup carries out, by its text, as a click on it would.
+std::string& tree_popup_choice() {
+  static std::string text;
+  return text;
+}
+
+void tree_popup_answer(MenuWindow* window) {
+  auto* popup = static_cast<PopupMenuWindow*>(window);
+  popup->slide_end(false);  // the menu takes no choice while it slides in
+  for (int i = 0; i < window->menu->count(); ++i) {
+    if (window->menu->at(i)->text_get() == tree_popup_choice() && popup->item_activate(i, {})) return;
+  }
+  ADD_FAILURE() << "the popup did not carry out " << tree_popup_choice();
+  menu_popup_close_current();
+}
+
+// The submenu of the tree's context menu with the text, built fresh.
+Menu* tree_submenu(TreeControl& tree, Menu& menu, const char* text) {
+  tree.context_menu().build_all(menu, 0, Point());
+  for (int i = 0; i < menu.count(); ++i) {
+    MenuOption* o = menu.at(i);
+    if (o->submenu && std::string(o->text_get()) == text) return o->submenu;
+  }
+  for (int i = 0; i < menu.count(); ++i) {
+    Menu* sub = menu.at(i)->submenu;
+    for (int j = 0; sub && j < sub->count(); ++j) {
+      if (sub->at(j)->submenu && std::string(sub->at(j)->text_get()) == text) return sub->at(j)->submenu;
+    }
+  }
+  return nullptr;
+}
+
+MenuOption* tree_item(Menu* menu, const char* text) {
+  for (int i = 0; menu && i < menu->count(); ++i) {
+    if (std::string(menu->at(i)->text_get()) == text) return menu->at(i);
+  }
+  return nullptr;
+}
+
+TEST_F(TreeCommandsTest, TreeOptionsChosenFromTheMenuSetTheTreesSwitches) {
+  menu_popup_test_hook_set(tree_popup_answer);
+  tree.collapsable_set(true);
+  tree.tree_options.add(TreeOption::DragModeChoice);
+  tree_build(tree, {"A\\a1", "B\\b1"});
+  struct Case {
+    const char* text;
+    bool TreeControl::*option;
+  } cases[] = {{"Auto-Collapse", &TreeControl::auto_furl},
+               {"Auto-Expand", &TreeControl::auto_unfurl},
+               {"Auto-Switch while dragging", &TreeControl::auto_switch}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_FALSE(tree.*c.option);
+    for (bool expected : {true, false}) {
+      Menu menu;
+      Menu* options = tree_submenu(tree, menu, "Tree options");
+      ASSERT_NE(options, nullptr);
+      MenuOption* item = tree_item(options, c.text);
+      ASSERT_NE(item, nullptr);
+      EXPECT_TRUE(item->is_check_item());
+      EXPECT_EQ(item->checked_get(), !expected);
+      tree_popup_choice() = c.text;
+      w.menu_popup_at(Point(10, 10), options, PopupFlag::RunChoice, &tree);
+      EXPECT_EQ(tree.*c.option, expected);
+    }
+  }
+  // The drag mode is a radio choice.
+  for (const char* mode : {"Copy", "Disabled", "Move"}) {
+    Menu menu;
+    Menu* drag = tree_submenu(tree, menu, "Drag and drop");
+    ASSERT_NE(drag, nullptr);
+    tree_popup_choice() = mode;
+    w.menu_popup_at(Point(10, 10), drag, PopupFlag::RunChoice, &tree);
+    EXPECT_EQ(tree.drag_mode, std::string(mode) == "Copy" ? 2 : std::string(mode) == "Move" ? 1 : 0) << mode;
+    Menu again;
+    MenuOption* chosen = tree_item(tree_submenu(tree, again, "Drag and drop"), mode);
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->checked_get()) << mode;
+  }
+
+  // Chosen on: a branch taking the focus unfurls, the one left behind furls,
+  // and the choices are saved with the tree.
+  for (const char* text : {"Auto-Collapse", "Auto-Expand"}) {
+    Menu menu;
+    tree_popup_choice() = text;
+    w.menu_popup_at(Point(10, 10), tree_submenu(tree, menu, "Tree options"), PopupFlag::RunChoice, &tree);
+  }
+  tree.focus_branch_set(tree_at(tree, "A"), TreeFocusFlag::None, 0);
+  EXPECT_TRUE(tree_at(tree, "A")->is_unfurled());
+  tree.focus_branch_set(tree_at(tree, "B"), TreeFocusFlag::None, 0);
+  EXPECT_TRUE(tree_at(tree, "B")->is_unfurled());
+  EXPECT_FALSE(tree_at(tree, "A")->is_unfurled());
+  NameValueList saved;
+  saved.writing = true;
+  tree.options_exchange(saved);
+  TreeControl restored;
+  restored.name_set("Tree");
+  restored.collapsable_set(true);
+  restored.tree_options.add(TreeOption::DragModeChoice);
+  restored.drag_mode = 0;
+  saved.writing = false;
+  restored.options_exchange(saved);
+  EXPECT_TRUE(restored.auto_furl);
+  EXPECT_TRUE(restored.auto_unfurl);
+  EXPECT_EQ(restored.drag_mode, 1);
+  menu_popup_test_hook_set(nullptr);
 }
 
 TEST_F(TreeCommandsTest, FurlingEverythingNeedsACollapsableTreeWithBranches) {

@@ -357,6 +357,43 @@ TEST_F(TreeRenameTest, UnchangedEmptyAndCancelledNames) {
   EXPECT_TRUE(std::find(w.heard.begin(), w.heard.end(), "added Fresh") != w.heard.end());
 }
 
+TEST_F(TreeRenameTest, LosingTheFocusEndsTheRename) {
+  tree.forbidden_chars = "*";
+  tree_build(tree, {"Docs", "Other"});
+  Editbox other;
+  other.window_set(&w);
+  other.rect_set(Rect(4, 130, 200, 150));
+  other.display_set(true);
+  // A name the tree takes is kept; the focus stays where it went.
+  ASSERT_TRUE(tree.rename_begin(tree_at(tree, "Docs"), TreeRenameOption::None));
+  type_name(u"Papers");
+  ASSERT_TRUE(other.focus_request());
+  EXPECT_FALSE(tree.is_renaming());
+  EXPECT_NE(tree_at(tree, "Papers"), nullptr);
+  EXPECT_EQ(w.focused_control(), &other);
+  // A refused one is told and dropped.
+  ASSERT_TRUE(tree.rename_begin(tree_at(tree, "Papers"), TreeRenameOption::None));
+  boxes_seen().clear();
+  type_name(u"a*b");
+  ASSERT_TRUE(other.focus_request());
+  EXPECT_FALSE(tree.is_renaming());
+  EXPECT_EQ(boxes_seen().size(), 1u);
+  EXPECT_NE(tree_at(tree, "Papers"), nullptr);
+  EXPECT_EQ(w.focused_control(), &other);
+  // The user goes to another window: nothing is said there, and coming
+  // back the tree has the focus.
+  ASSERT_TRUE(tree.rename_begin(tree_at(tree, "Papers"), TreeRenameOption::None));
+  boxes_seen().clear();
+  type_name(u"OTHER");
+  w.activation_focus(false);
+  EXPECT_FALSE(tree.is_renaming());
+  EXPECT_TRUE(boxes_seen().empty());
+  EXPECT_NE(tree_at(tree, "Papers"), nullptr);
+  w.activation_focus(true);
+  EXPECT_EQ(w.focused_control(), &tree);
+  other.window_set(nullptr);
+}
+
 TEST_F(TreeRenameTest, InsertCommandsPlaceTheNewBranch) {
   tree.tree_options.add(TreeOption::InsertChildren | TreeOption::InsertMain);
   tree_build(tree, {"P\\a", "P\\b", "P\\c"});

@@ -518,6 +518,7 @@ class TreeControl : public Control {
   bool collapsable_ = false;
   bool show_icons_ = true;
   bool renaming_guard_ = false;
+  bool rename_focus_gone_ = false;  // the rename ends because the focus left
   bool focus_guard_ = false;
   bool h_needed_ = false;
   bool v_needed_ = false;
@@ -548,6 +549,9 @@ class TreeControl : public Control {
   void branch_pointers_forget(const TreeControlBranch* branch);
   // controls/rename/tree_rename.cpp
   void rename_after_close();
+  // The editor lost the focus: the rename ends, committed when the name is
+  // taken and cancelled otherwise; the focus stays where it went.
+  void rename_focus_lost();
   // tree/tree_linkage.cpp
   void linkage_tick(uint32_t now);
   // tree/tree_input.cpp

@@ -182,6 +182,10 @@ class Window : public WindowBase, public ControlHost, protected WindowDebugHooks
   // stored or loaded by the store's direction.
   using WindowBase::state_exchange;
   void state_exchange(VarStore& store, FlagWord<StateExchangeFlag> flags);
+  // The window's layout back to its defaults: its first size and place,
+  // every splitter bar at its default position, every table's columns at
+  // their default widths.
+  void defaults_load();
   // One text line under the window's content (an empty text removes it).
   void status_text_set(const String& bytes);
   // Its height: the line height plus half a gap; 0 without one.

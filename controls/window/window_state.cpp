@@ -1,7 +1,14 @@
 // Window: its saved state in sections (its own settings and position, its
-// controls' options, its controls' values) and the clipboard: its text for
-// pasting into controls, and the bytes of formats registered by name.
+// controls' options, its controls' values), its layout back at its defaults,
+// and the clipboard: its text for pasting into controls, and the bytes of
+// formats registered by name.
 #include "controls/window/tw_window.h"
+
+#include <vector>
+
+#include "controls/control/tw_control_live.h"
+#include "controls/plain/tw_plain.h"
+#include "controls/table/tw_table.h"
 #include "core/tw_varstore.h"
 #include "core/tw_vector.h"
 #include "system/tw_clipboard.h"
@@ -31,6 +38,22 @@ void Window::state_exchange(VarStore& store, FlagWord<StateExchangeFlag> flags) 
     // No section to read: the controls go back to their defaults.
     NameValueList empty;
     controls_restore(empty, kUnsetInt);
+  }
+}
+
+void Window::defaults_load() {
+  if (hwnd()) default_position();
+  if (!WindowBase::is_alive(this)) return;
+  std::vector<ControlRef> controls;
+  for (Control* c = control_first(); c; c = control_next()) controls.emplace_back(c);
+  for (const ControlRef& ref : controls) {
+    Control* c = ref.get();
+    if (auto* splitter = dynamic_cast<SplitterBar*>(c)) {
+      splitter->value_reset();
+    } else if (auto* table = dynamic_cast<TableControl*>(c)) {
+      table->column_widths_default(ColumnWidthFlag::None);
+    }
+    if (!WindowBase::is_alive(this)) return;
   }
 }
 

@@ -215,7 +215,7 @@ int dialogs_reset(Window& window) {
     }
     for (const auto& [section, key] : doomed) removed += ini_key_delete(section.c_str(), key.c_str(), path) ? 1 : 0;
   }
-  if (WindowBase::is_alive(&window) && window.hwnd()) window.default_position_relay();
+  if (WindowBase::is_alive(&window) && window.hwnd()) window.defaults_load();
   return removed;
 }
 

@@ -24,7 +24,8 @@ void debug_window_open(Window& window);
 bool help_file_test(Window& window);
 // "Reset dialogs": every saved window position and column widths in
 // "globals.ini" removed, then the window back at its default place and
-// size; the number of values removed.
+// size, its splitter bars and its tables' column widths at their defaults;
+// the number of values removed.
 int dialogs_reset(Window& window);
 // Whether a key of "globals.ini" holds a window's position or a table's
 // column widths.

@@ -1,6 +1,7 @@
 // The debug window's checks: the focused control's and the window's own
 // lines in the report (a group box's padding and margin among them), the
-// saved positions and column widths removed by "Reset dialogs", and "Take
+// saved positions and column widths removed by "Reset dialogs" (which puts
+// the window's splitters and column widths back at their defaults), and "Take
 // screenshots" posing the window at the screen's corner around its hooks
 // and putting it back.
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/forms/tw_dialog.h"
 #include "controls/plain/tw_plain.h"
+#include "controls/table/tw_table.h"
 #include "skin_editor/debug/tw_debug_window.h"
 #include "storage/tw_config.h"
 #include "storage/tw_ini.h"
@@ -95,6 +97,32 @@ TEST_F(DebugWindowChecksTest, ResetDialogsRemovesPositionsAndColumnWidthsOnly) {
   EXPECT_FALSE(ini_string_get(&value, "Finder", "TWidths", globals));
   ASSERT_TRUE(ini_string_get(&value, "SystemTools", "LastTool", globals));
   EXPECT_STREQ(value.c_str(), "Terminal");
+  dialog.close(CloseFlag::Forced);
+}
+
+TEST_F(DebugWindowChecksTest, ResetDialogsPutsTheSplittersAndColumnWidthsBack) {
+  PosedDialog dialog;
+  dialog.form.editbox_add(LayoutFlag::NewRow);
+  ASSERT_TRUE(dialog.create(WindowStyle::Caption | WindowStyle::SystemMenu));
+  SplitterBar splitter;
+  splitter.window_set(&dialog);
+  TableControl table;
+  table.column_add("Name", ColumnFlag::None, ColumnLayoutFlag::None, 2.0);
+  table.column_add("Size", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  table.window_set(&dialog);
+  table.rect_set(Rect(2, 2, 301, 101));
+  table.display_set(true);
+  table.column_widths_default(ColumnWidthFlag::None);
+  const int32_t name_default = table.column_width_get(0);
+  ASSERT_GT(name_default, 0);
+  // The user moved the splitter and widened a column.
+  splitter.fraction_set(0.8);
+  ASSERT_TRUE(table.column_width_set(0, name_default + 40));
+  dialogs_reset(dialog);
+  EXPECT_DOUBLE_EQ(splitter.fraction, 0.5);
+  EXPECT_EQ(table.column_width_get(0), name_default);
+  table.window_set(nullptr);
+  splitter.window_set(nullptr);
   dialog.close(CloseFlag::Forced);
 }
 

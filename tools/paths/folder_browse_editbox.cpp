@@ -16,6 +16,7 @@
 #include "tools/paths/tw_path_box_text.h"
 #include "system/tw_known_folders.h"
 #include "tools/pickers/tw_directory_picker.h"
+#include "tools/prompts/tw_file_prompts.h"
 #include "window/tw_keys.h"
 #include "window/tw_window.h"
 
@@ -186,11 +187,12 @@ void FolderBrowseEditbox::browse() {
 }
 
 bool FolderBrowseEditbox::explore() {
+  // The framework's explore: a missing folder is offered for creation, a
+  // blank box beeps, a failed launch is reported.
   String wide;
   path_get_wide(&wide);
-  if (shell_folder_show_w(wide.length ? wide.w_str() : u"", 0)) return true;
-  if (ControlHost* host = window()) host->host_notices().control_error_show(nullptr, this, kFolderErrorMissing);
-  return false;
+  WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
+  return folder_explore(owner, wide, OpenFlag::None);
 }
 
 // ---- Drops and pastes ----

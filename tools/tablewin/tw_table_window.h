@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "controls/services/tw_control_services.h"
 #include "core/tw_flag_word.h"
 #include "core/tw_string.h"
 #include "tools/frame/tw_tool_window.h"
@@ -149,3 +150,30 @@ bool csv_import_map_ask(WindowBase* owner, const std::vector<String>& file_colum
 // it leaves open is cancelled when headless). Returns the previous hook.
 using CsvImportWindowHook = void (*)(CsvImportWindow& window);
 CsvImportWindowHook csv_import_window_hook_set(CsvImportWindowHook hook);
+
+// A control's statistics report as a table of statistics and values (the
+// editbox family's and the table's, through the control services).
+class StatisticsTableWindow : public TableWindow {
+ public:
+  explicit StatisticsTableWindow(StatisticsTableKind kind);
+  // One row a report line that holds a tab (UTF-16 report).
+  void report_set(const String& wide_report);
+  const String& report() const { return report_; }
+
+ protected:
+  void before_loop() override;
+
+ private:
+  StatisticsTableKind kind_;
+  String report_;
+};
+
+// The service: the report in its window over the owner, run modally;
+// `copied` when Copy put the report on the clipboard. Not available where
+// nobody can answer a window (unless a test hook answers).
+ServiceResult statistics_table_show(WindowBase* owner, const StatisticsTableRequest& request, bool& copied);
+
+// Test hook: runs with the statistics window open, before it waits (a
+// window it leaves open is closed when headless). Returns the previous hook.
+using StatisticsTableHook = void (*)(StatisticsTableWindow& window);
+StatisticsTableHook statistics_table_hook_set(StatisticsTableHook hook);

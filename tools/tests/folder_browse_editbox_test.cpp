@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "controls/button/tw_checkbox.h"
@@ -21,6 +23,7 @@
 #include "tools/paths/tw_folder_browse_editbox.h"
 #include "tools/small/tw_small_controls.h"
 #include "tools/tw_tools.h"
+#include "tools/waiting/tw_button_message.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu.h"
@@ -76,6 +79,14 @@ class FolderBoxTest : public WindowTest {
     box_.window_set(nullptr);
     std::filesystem::remove_all(folder_);
     WindowTest::TearDown();
+  }
+  // The box shown in a window of its own and holding the focus.
+  void show_focused_in(FolderErrorWindow& shown) {
+    ASSERT_TRUE(shown.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+    box_.window_set(&shown);
+    box_.rect_set(Rect(10, 10, 309, 39));
+    box_.display_set(true);
+    ASSERT_TRUE(box_.focus_request());
   }
   std::filesystem::path folder_;
   FolderErrorWindow window_;
@@ -216,14 +227,16 @@ TEST_F(FolderBoxTest, DropsTakeOneFolderCutBackToWhatExists) {
 TEST_F(FolderBoxTest, CtrlBAndCtrlEInTheFocusedBoxBrowseAndExploreOtherKeysAreTyped) {
   // Browsing asks the system's folder dialog, which nobody answers here
   // (no window system): the box keeps its text either way. Exploring a
-  // folder that does not exist is reported by the window. The box shows
-  // the path as a person reads it.
+  // folder that does not exist offers to create it (declined here). The box
+  // shows the path as a person reads it.
+  static std::vector<std::u16string> asked;
+  asked.clear();
+  button_message_hook_set([](const ButtonMessage& m) {
+    asked.push_back(folder_test_units(m.text));
+    return 0;  // OK: nothing is created
+  });
   FolderErrorWindow shown;
-  ASSERT_TRUE(shown.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  box_.window_set(&shown);
-  box_.rect_set(Rect(10, 10, 309, 39));
-  box_.display_set(true);
-  ASSERT_TRUE(box_.focus_request());
+  ASSERT_NO_FATAL_FAILURE(show_focused_in(shown));
   const std::string missing = folder_test_drive(folder_ / "missing");
   const std::string shown_path = (folder_ / "missing").string();
   // Ctrl+B and Ctrl+E are the box's own; other keys go on to the editbox's
@@ -247,11 +260,14 @@ TEST_F(FolderBoxTest, CtrlBAndCtrlEInTheFocusedBoxBrowseAndExploreOtherKeysAreTy
     box_.caret_to_end();
     shown.commands.clear();
     shown.errors.clear();
+    asked.clear();
     shown.key_route(c.key, c.flags);
     bool browsed = std::find(shown.commands.begin(), shown.commands.end(), kCommandFolderBrowse) !=
                    shown.commands.end();
     EXPECT_EQ(browsed, c.browses);
-    EXPECT_EQ(shown.errors, c.explores ? std::vector<std::string>{kFolderErrorMissing} : std::vector<std::string>{});
+    EXPECT_TRUE(shown.errors.empty());
+    EXPECT_EQ(asked.size(), c.explores ? 1u : 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "missing"));
     String now;
     box_.text_get(now);
     EXPECT_STREQ(now.c_str(), c.text.c_str());
@@ -262,6 +278,66 @@ TEST_F(FolderBoxTest, CtrlBAndCtrlEInTheFocusedBoxBrowseAndExploreOtherKeysAreTy
   EXPECT_EQ(box_.editbox_kind(), 8);
   EXPECT_EQ(box_.length_limit, 32767);
   EXPECT_EQ(box_.entry_limit, 25);
+  button_message_hook_set(nullptr);
+  box_.window_set(&window_);
+}
+
+TEST_F(FolderBoxTest, ExploreOffersToCreateAMissingFolderThenOpensIt) {
+  // The desktop's opener is a stand-in that records what it was given.
+  const std::filesystem::path bin = folder_ / "bin";
+  std::filesystem::create_directories(bin);
+  const std::filesystem::path record = folder_ / "opened.log";
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '"
+                                  << record.string() << "'; done\n";
+  std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+  const char* old_path = std::getenv("PATH");
+  const std::string kept_path = old_path ? old_path : "";
+  setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+  static std::vector<ButtonMessage> asked;
+  static int answer = 0;
+  asked.clear();
+  button_message_hook_set([](const ButtonMessage& m) {
+    asked.push_back(m);
+    return answer;
+  });
+  FolderErrorWindow shown;
+  ASSERT_NO_FATAL_FAILURE(show_focused_in(shown));
+  const std::filesystem::path missing = folder_ / "new" / "site";
+  box_.path_set(folder_test_drive(missing).c_str());
+
+  // OK: nothing is created and nothing opened.
+  answer = 0;
+  shown.key_route('E', kKeyFlagCtrl);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(folder_test_units(asked[0].title), u"Error");
+  const std::u16string text = folder_test_units(asked[0].text);
+  EXPECT_EQ(text.rfind(u"The folder does not exist:\r\n", 0), 0u);
+  EXPECT_NE(text.find(u"/new/site"), std::u16string::npos);
+  ASSERT_EQ(asked[0].buttons.size(), 2u);
+  EXPECT_EQ(folder_test_units(asked[0].buttons[1]), u"`Create~!~Create the folder.");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_TRUE(shown.errors.empty());
+
+  // Create: the folder is made and opened in the file manager.
+  answer = 1;
+  EXPECT_TRUE(box_.command_run(kCommandFolderExplore, CommandRunFlag::None, 0));
+  EXPECT_TRUE(std::filesystem::is_directory(missing));
+  std::string opened;
+  for (int i = 0; i < 1500 && opened.empty(); ++i) {
+    std::ifstream in(record);
+    std::getline(in, opened);
+    if (opened.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(opened, missing.string());
+  EXPECT_EQ(asked.size(), 2u);
+
+  // An existing folder opens without a question.
+  asked.clear();
+  EXPECT_TRUE(box_.explore());
+  EXPECT_TRUE(asked.empty());
+
+  setenv("PATH", kept_path.c_str(), 1);
+  button_message_hook_set(nullptr);
   box_.window_set(&window_);
 }
 

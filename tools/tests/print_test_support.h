@@ -9,14 +9,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
 #include "controls/editbox/tw_editbox.h"
 #include "controls/tests/input_test_support.h"
 #include "draw/tests/pdf_read_support.h"
+#include "system/tw_person_paths.h"
+#include "system/tw_system_folders.h"
 #include "tools/print/tw_print_options.h"
 #include "tools/print/tw_print_preview.h"
 #include "tools/tw_tools.h"
@@ -62,6 +66,7 @@ class PrintTest : public InputTest {
     });
     paper(8.5, 11.0);
     tools_install();
+    temporary_folder_make();
   }
   void TearDown() override {
     tools_uninstall();
@@ -69,8 +74,27 @@ class PrintTest : public InputTest {
     print_preview_hook_set(nullptr);
     print_target_clear();
     InputTest::TearDown();
+    std::error_code ec;
+    if (!temp_made_.empty()) std::filesystem::remove_all(temp_made_, ec);
     std::string rm = "rm -rf '" + dir_ + "'";
     ASSERT_EQ(std::system(rm.c_str()), 0);
+  }
+  // The program's temporary folder (where a print to a printer writes its
+  // PDF) was chosen once, under the runtime folder of whichever test asked
+  // first, which may be gone by now: it is made again for this test, and
+  // what was made goes again afterwards.
+  void temporary_folder_make() {
+    std::string folder;
+    for (char16_t c : path_for_person(std::u16string(temp_folder_get_w().w_str()))) folder += static_cast<char>(c);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    ASSERT_FALSE(folder.empty());
+    std::error_code ec;
+    temp_made_.clear();
+    for (std::filesystem::path p = folder; p.has_relative_path() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+      temp_made_ = p;
+    }
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
   }
   void paper(double width, double height) {
     PrintTarget t;
@@ -92,6 +116,7 @@ class PrintTest : public InputTest {
   }
   std::string dir_;
   std::string pdf_;
+  std::filesystem::path temp_made_;
 };
 
 inline std::u16string u16_of(const String& s) { return std::u16string(s.length ? s.w_str() : u""); }

@@ -10,6 +10,9 @@
 #include "controls/button/tw_button.h"
 #include "controls/button/tw_checkbox.h"
 #include "controls/editbox/tw_combobox.h"
+#include "window/tw_keys.h"
+#include "system/tw_clipboard.h"
+#include "controls/editbox/tw_editbox.h"
 #include "controls/control/tw_command_ids.h"
 #include "controls/table/tw_table.h"
 #include "core/tw_codepage_convert.h"
@@ -292,6 +295,109 @@ TEST_F(TableWindowTest, RunFillsUnlessTheOwnerDoesAndRestoresTheFocusCell) {
     EXPECT_DOUBLE_EQ(window.description()->font_choice().scale, 0.65) << c.name;
     EXPECT_DOUBLE_EQ(window.check_box()->font_choice().scale, 0.7) << c.name;
   }
+}
+
+// What the statistics window showed, and what the test then pressed.
+struct StatisticsSeen {
+  std::string title;
+  std::vector<std::pair<std::string, std::string>> rows;  // in the window's order
+  std::vector<std::string> buttons;
+  bool sorted = false;
+  int32_t press = kCommandCancel;
+  int shown = 0;
+};
+
+StatisticsSeen& statistics_seen() {
+  static StatisticsSeen seen;
+  return seen;
+}
+
+std::string statistics_utf8(const String& wide) {
+  String narrow;
+  wide_string_to_multibyte(wide, &narrow, 65001, "?", 0);
+  return narrow.c_str() ? narrow.c_str() : "";
+}
+
+void statistics_look(StatisticsTableWindow& window) {
+  StatisticsSeen& seen = statistics_seen();
+  ++seen.shown;
+  const WindowIdentity& id = window.window_identity();
+  seen.title = id.title_wide.length ? statistics_utf8(id.title_wide) : std::string(id.title.c_str() ? id.title.c_str() : "");
+  TableControl& t = *window.table;
+  seen.rows.clear();
+  for (int32_t line = 0; line < t.row_count(); ++line) {
+    const int32_t row = t.row_at_position(line);
+    seen.rows.emplace_back(statistics_utf8(t.cell_display_text_get(row, 0)),
+                           statistics_utf8(t.cell_display_text_get(row, 1)));
+  }
+  seen.buttons.clear();
+  for (ButtonControl* b : window.buttons()) seen.buttons.push_back(statistics_utf8(b->caption));
+  seen.sorted = t.sort_columns[0] == 0;
+  window.command_message(seen.press, 0);
+}
+
+class StatisticsTableTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    tools_install();
+    statistics_seen() = StatisticsSeen();
+    statistics_table_hook_set(statistics_look);
+  }
+  void TearDown() override {
+    statistics_table_hook_set(nullptr);
+    tools_uninstall();
+    InputTest::TearDown();
+  }
+};
+
+TEST_F(StatisticsTableTest, CtrlSShowsTheEditboxReportAsASortedTableWithCopy) {
+  Editbox box;
+  box.edit_options.add(EditOption::MultiLine);
+  place(&box, 60);
+  box.text_set("one two\nthree");
+  ASSERT_TRUE(box.focus_request());
+  // Copy closes the window with the whole report on the clipboard.
+  statistics_seen().press = kCommandOk;
+  keys({{'S', kKeyFlagCtrl}});
+  const StatisticsSeen& seen = statistics_seen();
+  ASSERT_EQ(seen.shown, 1);
+  EXPECT_EQ(seen.title, "Editbox Statistics");
+  EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Copy", "Close"}));
+  EXPECT_TRUE(seen.sorted);
+  ASSERT_FALSE(seen.rows.empty());
+  // The statistic without its colon; the rows in the order of the names.
+  bool characters = false;
+  for (size_t i = 0; i < seen.rows.size(); ++i) {
+    if (seen.rows[i].first == "All/Characters") {
+      characters = true;
+      EXPECT_EQ(seen.rows[i].second, "13");
+    }
+    EXPECT_EQ(seen.rows[i].first.find(':'), std::string::npos) << seen.rows[i].first;
+    if (i > 0) {
+      EXPECT_LE(seen.rows[i - 1].first, seen.rows[i].first);
+    }
+  }
+  EXPECT_TRUE(characters);
+  String clipboard;
+  ASSERT_TRUE(clipboard_data_get(&clipboard, CF_UNICODETEXT));
+  const std::string copied = statistics_utf8(clipboard);
+  EXPECT_EQ(copied.rfind("All/Characters:\t13\r\n", 0), 0u) << copied;
+}
+
+TEST_F(StatisticsTableTest, TheTablesReportIsATableWithCloseAlone) {
+  TableControl table;
+  table.column_add("Name", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  for (const char* item : {"a", "b", "c"}) table.cell_text_set(table.row_add(), 0, item);
+  place(&table, 120);
+  table.command_run(command_value(CommandId::TableStatistics), CommandRunFlag::None, 0);
+  const StatisticsSeen& seen = statistics_seen();
+  ASSERT_EQ(seen.shown, 1);
+  EXPECT_EQ(seen.title, "Table Statistics");
+  EXPECT_EQ(seen.buttons, (std::vector<std::string>{"Close"}));
+  ASSERT_FALSE(seen.rows.empty());
+  EXPECT_EQ(seen.rows[0], (std::pair<std::string, std::string>{"Number of rows", "3"}));
+  table.window_set(nullptr);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 // then command 11551 opens the regex tester, Ctrl+R's Search and Replace
 // and Copy Files follow (each cancelled), then a Copy Files report with its
 // result banner, then the Macro Manager, whose Add button (one of the
-// table's feature buttons along its bottom) adds a slot that OK keeps. Each window is photographed into the build tree
+// table's feature buttons along its bottom) adds a slot that OK keeps, then
+// the editbox's statistics in their table, closed. Each window is photographed into the build tree
 // (calculator_under_x.png, unit_converter_under_x.png,
 // calendar_under_x.png, regex_tester_under_x.png,
 // search_replace_under_x.png, copy_files_under_x.png,
-// copy_files_report_under_x.png, macro_manager_under_x.png).
+// copy_files_report_under_x.png, macro_manager_under_x.png,
+// editbox_statistics_under_x.png).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -110,6 +112,13 @@ TEST_F(ToolWindowsUnderX, CalculatorTypedIntoStoresSevenAndTheCalendarStoresADat
           run("sleep 0.5 mousemove " + std::to_string(macro_ok_x) + " " + std::to_string(macro_ok_y) + " click 1");
           return;
         }
+        if (std::sscanf(line.c_str(), "statistics %d %d %d %d %d %d", &l, &t, &r, &b, &x, &y) == 6) {
+          run("search --sync --onlyvisible --name '^Editbox Statistics$'");
+          run("sleep 1");
+          photograph(l, t, r, b, "editbox_statistics_under_x.png");
+          run("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+          return;
+        }
         if (std::sscanf(line.c_str(), "report %d %d %d %d %d %d", &l, &t, &r, &b, &x, &y) == 6) {
           run("search --sync --onlyvisible --name '^Copy Files$'");
           run("sleep 1");
@@ -121,7 +130,7 @@ TEST_F(ToolWindowsUnderX, CalculatorTypedIntoStoresSevenAndTheCalendarStoresADat
   std::string all = program_lines_text(result);
   if (program_lines_headless(result)) GTEST_SKIP() << "no X11 presenter";
   EXPECT_TRUE(driver.driven) << all;
-  EXPECT_EQ(photographs, 8) << all;
+  EXPECT_EQ(photographs, 9) << all;
   // The eleven slots with hotkeys and the one that Add made.
   EXPECT_NE(all.find("\nmacros 12\n"), std::string::npos) << all;
   EXPECT_EQ(result.exit_code, 0) << all;

@@ -11,7 +11,8 @@
 // banner "report ... <OK>", then the Macro Manager "macro ... <Add>"
 // (after "macro_ok x y", its OK button). After each tool closed it
 // reports "text <editbox text>"; after the Macro Manager it reports
-// "macros <number of macros>" and closes, as it does after the time given
+// "macros <number of macros>", shows the editbox's statistics
+// "statistics ... <Close>" and closes, as it does after the time given
 // as its argument, in milliseconds. "done <exit code>" comes last.
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "tools/copy/tw_copy_files_dialog.h"
 #include "tools/copy/tw_copy_files_report.h"
 #include "tools/macros/tw_macro_manager.h"
+#include "tools/tablewin/tw_table_window.h"
 #include "tools/regex/tw_regex_tester.h"
 #include "tools/search/tw_search_window.h"
 #include "tools/tw_tools.h"
@@ -108,6 +110,8 @@ class ToolSmokeWindow : public Window {
     macro_manager_run(this);
     std::printf("macros %d\n", static_cast<int>(macro_count()));
     std::fflush(stdout);
+    // The editbox's statistics, as its Ctrl+S shows them.
+    field.statistics();
     close(CloseFlag::None);
   }
 
@@ -175,6 +179,10 @@ int tool_smoke_main() {
     // The table's first feature button: Add.
     const std::vector<ButtonControl*>& features = m.table->feature_buttons_get();
     if (!features.empty()) frame_report("macro", m, features.front());
+  });
+  statistics_table_hook_set([](StatisticsTableWindow& w) {
+    // Its last button: Close.
+    if (!w.buttons().empty()) frame_report("statistics", w, w.buttons().back());
   });
   ToolSmokeWindow window;
   window.field_file.assign_wide(u"C:\\etc\\hostname");
