@@ -496,7 +496,9 @@ TEST_F(WindowTest, TheSystemsMouseMenuIsTheWindowMenuUnlessAltIsHeld) {
     w.shown.clear();
     EXPECT_EQ(SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_MOUSEMENU, caption), 0);
     EXPECT_EQ(!w.shown.empty(), c.opens);
-    if (c.opens) EXPECT_TRUE(contains(w.shown, "&Center window"));
+    if (c.opens) {
+      EXPECT_TRUE(contains(w.shown, "&Center window"));
+    }
   }
 }
 
