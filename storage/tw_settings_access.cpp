@@ -170,4 +170,23 @@ bool prompt_date_format_get() { return setting_bool_get(kSettingPromptDateFormat
 void prompt_date_format_set(bool value) { bool_store(kSettingPromptDateFormat, value); }
 double focus_brightness_get() { return clamped(setting_double_get(kSettingFocusBrightness), 0.2, 2); }
 
+namespace {
+
+// A thickness setting times a factor, in whole pixels of interface units
+// (control font points at the screen's DPI), held to [1, most]. Clamped
+// before the conversion, so a hand-edited huge or not-a-number value gives
+// a bound rather than an undefined integer.
+int frame_border_pixels(int index, double factor, int most) {
+  int dpi = config_hooks().screen_dpi_y ? config_hooks().screen_dpi_y() : 96;
+  double pixels = std::trunc(setting_double_get(index) * factor * control_font_size_get() * dpi * 0.01388888888889);
+  if (!(pixels >= 1)) return 1;
+  return pixels > most ? most : static_cast<int>(pixels);
+}
+
+}  // namespace
+
+int tws_window_border_thickness_sizable_get() { return frame_border_pixels(kSettingSizableBorderThickness, 1.1, 100); }
+
+int tws_window_border_thickness_static_get() { return frame_border_pixels(kSettingStaticBorderThickness, 0.9, 80); }
+
 void config_detail::caches_forget() { code_page_cache() = CodePageCache(); }

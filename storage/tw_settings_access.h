@@ -74,3 +74,9 @@ bool prompt_date_format_get();
 void prompt_date_format_set(bool value);
 // Clamped to [0.2, 2].
 double focus_brightness_get();
+// The frame border of windows the framework draws, in pixels: for sizable
+// windows SizableBorderThickness x 1.1 interface units, held to [1, 100];
+// for fixed-size windows (and menus) StaticBorderThickness x 0.9, held to
+// [1, 80].
+int tws_window_border_thickness_sizable_get();
+int tws_window_border_thickness_static_get();

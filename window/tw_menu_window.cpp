@@ -9,6 +9,7 @@
 #include "draw/tw_canvas_units.h"
 #include "platform/presenter.h"
 #include "storage/tw_settings.h"
+#include "storage/tw_settings_access.h"
 #include "storage/tw_settings_index.h"
 #include "system/tw_registry.h"
 #include "system/tw_sound.h"
@@ -157,7 +158,7 @@ bool MenuWindow::open_at(WindowBase* owner_window, Menu* shown_menu, FlagWord<Me
 // ---- Measuring ----
 
 int MenuWindow::menu_border_get() {
-  return font_units_to_pixels(setting_double_get(kSettingStaticBorderThickness), nullptr);
+  return tws_window_border_thickness_static_get();
 }
 
 bool MenuWindow::gutter_shown() const { return setting_bool_get(kSettingMenuGutter) && icon_column > 0; }

@@ -6,9 +6,9 @@
 // frame border of a custom-frame window and the monitor of a window.
 #include <algorithm>
 
-#include "draw/tw_canvas_units.h"
 #include "draw/tw_surface_objects.h"
 #include "storage/tw_settings.h"
+#include "storage/tw_settings_access.h"
 #include "storage/tw_settings_index.h"
 #include "system/tw_user.h"
 #include "window/tw_window.h"
@@ -240,13 +240,11 @@ void WindowBase::styles_adjust(uint32_t* style, uint32_t* ex_style) {
   if (!(*style & WS_BORDER)) {
     frame_layout().border = 0;
   } else if (*style & WS_THICKFRAME) {
-    frame_layout().border = frame_layout().custom
-                                ? font_units_to_pixels(setting_double_get(kSettingSizableBorderThickness), nullptr)
-                                : GetSystemMetrics(SM_CXFRAME);
+    frame_layout().border =
+        frame_layout().custom ? tws_window_border_thickness_sizable_get() : GetSystemMetrics(SM_CXFRAME);
   } else {
-    frame_layout().border = frame_layout().custom
-                                ? font_units_to_pixels(setting_double_get(kSettingStaticBorderThickness), nullptr)
-                                : GetSystemMetrics(SM_CXDLGFRAME);
+    frame_layout().border =
+        frame_layout().custom ? tws_window_border_thickness_static_get() : GetSystemMetrics(SM_CXDLGFRAME);
   }
 }
 

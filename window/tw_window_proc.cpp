@@ -202,6 +202,29 @@ LRESULT WindowRoutes::on_syscommand(WindowBase* w, WPARAM wparam, LPARAM lparam)
     case SC_SCREENSAVE:
       if (w->screen_saver_query()) return 0;
       break;
+    case SC_MOVE:
+      // The system moves a window only in its normal state: a window with
+      // the native frame gives up its maximized state before the move.
+      if (!w->custom_frame_get()) {
+        w->maximize(false, kMaximizeByUser);
+        if (!WindowBase::is_alive(w)) return 0;
+      }
+      break;
+    case SC_MINIMIZE:
+      // The desktop's minimize, the system menu's Minimize: the framework's
+      // own, so that the owner chain, the tray and the flags follow.
+      w->minimize(true, kMaximizeByUser);
+      return 0;
+    case SC_MAXIMIZE:
+      // The framework keeps the restore rectangle and the maximize mode.
+      w->maximize(true, kMaximizeByUser);
+      return 0;
+    case SC_MOUSEMENU:
+      // A click on the system menu's place: the framework's window menu at
+      // the point, unless Alt is held.
+      if (GetKeyState(VK_MENU) < 0) break;
+      w->window_menu_open(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam), false);
+      return 0;
     case SC_KEYMENU:
       // Alt or F10 alone: the menu bar's keyboard mode.
       if (lparam != 0) break;

@@ -355,6 +355,45 @@ TEST_F(SettingsStore, AccessorsClampAndFallBack) {
   EXPECT_FALSE(nc_appearance_framework_get());
 }
 
+int settings_test_dpi = 96;
+int settings_test_dpi_get() { return settings_test_dpi; }
+
+TEST_F(SettingsStore, FrameBorderThicknessesScaleAndStayInTheirBounds) {
+  int (*old_dpi)() = config_hooks().screen_dpi_y;
+  config_hooks().screen_dpi_y = settings_test_dpi_get;
+  // 12 points at 96 DPI: one interface unit is 16 pixels.
+  control_font_size_set(12);
+  struct Case {
+    const char* name;
+    double setting;  // both thickness settings
+    int dpi;
+    int sizable;  // x 1.1, [1, 100]
+    int fixed;    // x 0.9, [1, 80]
+  } cases[] = {
+      {"the default", 0.25, 96, 4, 3},
+      {"the default at twice the DPI", 0.25, 192, 8, 7},
+      {"large", 2, 96, 35, 28},
+      {"below one pixel", 0.01, 96, 1, 1},
+      {"zero", 0, 96, 1, 1},
+      {"negative", -3, 96, 1, 1},
+      {"just under the bounds", 5.5, 96, 96, 79},
+      {"huge", 10, 96, 100, 80},
+      {"far beyond an int", 1e300, 96, 100, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings_test_dpi = c.dpi;
+    Var v;
+    v.set_double(c.setting);
+    setting_store(kSettingSizableBorderThickness, v, 0);
+    setting_store(kSettingStaticBorderThickness, v, 0);
+    EXPECT_EQ(tws_window_border_thickness_sizable_get(), c.sizable);
+    EXPECT_EQ(tws_window_border_thickness_static_get(), c.fixed);
+  }
+  settings_test_dpi = 96;
+  config_hooks().screen_dpi_y = old_dpi;
+}
+
 TEST_F(SettingsStore, HandEditedValuesFallBackOneByOne) {
   std::string junk = std::string("\x01\x02\xFF binary junk ") + std::string(1, '\0') + " line\r\n";
   file_write(settings_ini(), settings_file("ControlFontSize=abc\r\n"

@@ -7,6 +7,7 @@
 #include "draw/tw_picture_globals.h"
 #include "draw/tw_surface.h"
 #include "platform/presenter.h"
+#include "storage/tw_settings_access.h"
 #include "window/tests/caption_test_support.h"
 #include "window/tests/window_test_access.h"
 #include "window/tw_window_private.h"
@@ -230,14 +231,16 @@ TEST_F(CaptionTest, HitTestOfAWindowFollowsItsFrameAndCaption) {
   ASSERT_TRUE(w.create(kFramedStyle));
   FrameHitInput in = WindowTestAccess::frame_hit_input_get(&w);
   ASSERT_FALSE(in.client.is_empty());
-  EXPECT_EQ(in.client.left, 4);
-  EXPECT_EQ(in.client.top, 4 + caption_height_program_get());
+  // The frame border of a sizable window, then the caption.
+  const int border = tws_window_border_thickness_sizable_get();
+  EXPECT_EQ(in.client.left, border);
+  EXPECT_EQ(in.client.top, border + caption_height_program_get());
   EXPECT_EQ(WindowRoutes::hit_test(&w, 2, 2), kHitTopLeft);
   EXPECT_EQ(WindowRoutes::hit_test(&w, 100, 2), kHitTop);
   EXPECT_EQ(WindowRoutes::hit_test(&w, in.client.left + 5, in.client.top + 5), kHitClient);
   Point close = center_of(in.buttons[kCaptionButtonClose]);
   EXPECT_EQ(WindowRoutes::hit_test(&w, close.x, close.y), kHitClose);
-  EXPECT_EQ(WindowRoutes::hit_test(&w, 100, 4 + caption_height_program_get() / 2), kHitCaption);
+  EXPECT_EQ(WindowRoutes::hit_test(&w, 100, border + caption_height_program_get() / 2), kHitCaption);
   // Without a close button its place belongs to the maximize button.
   WindowTestAccess::close_disabled_set(&w, true);
   EXPECT_EQ(WindowRoutes::hit_test(&w, close.x, close.y), kHitMaximize);

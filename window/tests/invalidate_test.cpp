@@ -2,6 +2,9 @@
 // can happen, one relayout for many requests, the deferred relayout, the
 // window regions, the moving and sizing proposals, the frame border and the
 // monitor of a window.
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_access.h"
+#include "storage/tw_settings_index.h"
 #include "system/tw_user.h"
 #include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
@@ -310,6 +313,37 @@ TEST_F(InvalidateTest, FrameBorderOfCustomFrameWindows) {
     BorderShot shot(w, FrameBorderFlag::Render);
     EXPECT_NE(shot.at(200, 0), kWhite);
     EXPECT_NE(shot.at(200, 0), 0u);
+  }
+}
+
+TEST_F(InvalidateTest, TheFrameBorderTakesTheThicknessOfItsKind) {
+  constexpr WindowStyle kFixed = WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::ThinBorder;
+  for (double thickness : {0.25, 2.0, 0.0, 10.0}) {
+    SCOPED_TRACE(thickness);
+    Var v;
+    v.set_double(thickness);
+    setting_store(kSettingSizableBorderThickness, v, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+    v.set_double(thickness * 2);  // so that the two kinds cannot stand in for each other
+    setting_store(kSettingStaticBorderThickness, v, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+    struct Kind {
+      const char* name;
+      WindowStyle style;
+      int border;
+    } kinds[] = {{"sizable", kInvalidateFramed, tws_window_border_thickness_sizable_get()},
+                 {"fixed size", kFixed, tws_window_border_thickness_static_get()}};
+    for (const Kind& k : kinds) {
+      SCOPED_TRACE(k.name);
+      LayoutWindow w;
+      ASSERT_TRUE(w.create(k.style | WindowStyle::Show));
+      w.frame_rect_set(Rect(100, 100, 499, 399), 1);
+      EXPECT_EQ(w.frame_layout().border, k.border);
+      // The client area starts inside the border on the left.
+      RECT frame{};
+      GetWindowRect(w.hwnd(), &frame);
+      POINT origin{0, 0};
+      ClientToScreen(w.hwnd(), &origin);
+      EXPECT_EQ(origin.x - frame.left, k.border);
+    }
   }
 }
 

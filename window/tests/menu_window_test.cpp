@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "platform/presenter.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_access.h"
+#include "storage/tw_settings_index.h"
 #include "system/tw_user.h"
 #include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
@@ -173,6 +176,39 @@ TEST_F(MenuWindowTest, TheIconColumnFollowsChecksPicturesAndTheGutter) {
     MenuWindow* w = new MenuWindow();
     ASSERT_TRUE(w->prepare(&owner, menu, MenuWindowFlag::NoShownHook));
     EXPECT_EQ(w->icon_column, columns * w->item_height) << menu->at(0)->text_get();
+    menu_window_release(w);
+  }
+}
+
+TEST_F(MenuWindowTest, TheBorderIsTheStaticFrameBorder) {
+  ProbeWindow owner;
+  ASSERT_TRUE(owner.create(kMenuWindowPlain));
+  Menu menu;
+  menu.option_add("One", 17001);
+  menu.option_add("Two", 17002);
+  // The thinnest border first: every other one adds its extra pixels on
+  // each side of the menu's content.
+  int thin_width = 0, thin_height = 0;
+  for (double thickness : {0.0, 0.25, 2.0, 10.0}) {
+    SCOPED_TRACE(thickness);
+    Var v;
+    v.set_double(thickness);
+    setting_store(kSettingStaticBorderThickness, v, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+    // A large sizable border that must not be taken.
+    v.set_double(3.0);
+    setting_store(kSettingSizableBorderThickness, v, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+    MenuWindow* w = new MenuWindow();
+    ASSERT_TRUE(w->prepare(&owner, &menu, MenuWindowFlag::NoShownHook));
+    int border = tws_window_border_thickness_static_get();
+    EXPECT_EQ(w->border_get(), border);
+    if (thickness == 0.0) {
+      EXPECT_EQ(border, 1);
+      thin_width = w->content_width;
+      thin_height = w->content_height;
+    } else {
+      EXPECT_EQ(w->content_width - thin_width, 2 * (border - 1));
+      EXPECT_EQ(w->content_height - thin_height, 2 * (border - 1));
+    }
     menu_window_release(w);
   }
 }

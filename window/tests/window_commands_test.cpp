@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/clipboard.h"
+#include "platform/presenter.h"
 #include "platform/threads.h"
 #include "storage/tw_config.h"
 #include "storage/tw_settings.h"
@@ -471,6 +472,34 @@ TEST_F(WindowTest, OpeningLeavesTheWindowsOwnMenuAsItWasAndRefusesReentry) {
   ASSERT_EQ(w.command_state().window_menu.count(), 1);
   EXPECT_STREQ(w.command_state().window_menu.at(0)->text_get(), "Own item");
   EXPECT_EQ(w.state_words().flags & kStateWindowMenuOpen, 0u);
+}
+
+// A click on the system menu's place (the system's mouse menu command)
+// opens the framework's window menu at the point; with Alt held the
+// command is left to the system, which shows nothing.
+TEST_F(WindowTest, TheSystemsMouseMenuIsTheWindowMenuUnlessAltIsHeld) {
+  CommandWindow w;
+  ASSERT_TRUE(w.create(kCommandsPlain | WindowStyle::Show));
+  Rect frame;
+  ASSERT_TRUE(w.screen_rect_get(&frame));
+  LPARAM caption = MAKELPARAM(frame.left + 40, frame.top + w.frame_layout().border + 2);
+  struct Case {
+    const char* name;
+    bool alt;
+    bool opens;
+  } cases[] = {{"Alt up", false, true}, {"Alt down", true, false}, {"Alt up again", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    user_input_key(VK_MENU, c.alt, 0);
+    message_queue_pump();
+    ASSERT_EQ(GetKeyState(VK_MENU) < 0, c.alt);
+    w.shown.clear();
+    EXPECT_EQ(SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_MOUSEMENU, caption), 0);
+    EXPECT_EQ(!w.shown.empty(), c.opens);
+    if (c.opens) {
+      EXPECT_TRUE(contains(w.shown, "&Center window"));
+    }
+  }
 }
 
 TEST_F(WindowTest, ClientAreaPointOpensTheMenuOnlyWhenTheWindowAllowsIt) {

@@ -2,6 +2,8 @@
 // placement against an anchor and the size request of a window.
 #include <string>
 
+#include "platform/presenter.h"
+#include "system/tw_message_pump.h"
 #include "window/tests/caption_test_support.h"
 #include "window/tests/window_test_access.h"
 
@@ -170,6 +172,86 @@ TEST_F(MaximizeTest, FullMaximizeIsNativeAndRestoresTheRectangle) {
   ASSERT_TRUE(WindowTestAccess::maximize_toggle(&w, kMaximizeByUser | kMaximizeSilent));
   EXPECT_FALSE(IsZoomed(w.hwnd()));
   EXPECT_EQ(w.screen_rect(), before);
+}
+
+// The system menu's Maximize, Minimize and Restore (and the desktop's
+// minimize, which arrives as the same command) run the framework's own
+// operations: the restore rectangle and the position text follow, and a
+// window that may not be maximized stays as it is.
+TEST_F(MaximizeTest, SystemCommandsMaximizeAndMinimizeTheFrameworksWay) {
+  struct Case {
+    const char* name;
+    WindowStyle style;
+    bool maximizes;
+  } cases[] = {
+      {"sizable", kFramedStyle, true},
+      {"not sizable", kFramedStyle & ~WindowStyle::Sizable, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FramedWindow w;
+    ASSERT_TRUE(w.create(c.style));
+    Rect before = w.screen_rect();
+    // The low bits of the command carry the system's extra; they are not
+    // part of the command.
+    EXPECT_EQ(SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_MAXIMIZE | 2, 0), 0);
+    EXPECT_EQ(WindowTestAccess::is_framework_maximized(&w), c.maximizes);
+    EXPECT_EQ(IsZoomed(w.hwnd()) != FALSE, c.maximizes);
+    if (c.maximizes) {
+      EXPECT_TRUE(WindowTestAccess::is_fully_maximized(&w));
+      EXPECT_EQ(WindowTestAccess::current_rect_get(&w), before);
+      EXPECT_EQ(std::string(WindowTestAccess::position_text_get(&w).c_str()),
+                std::string("max ") + position_text_format(before, 0).c_str());
+      EXPECT_EQ(w.events, (std::vector<std::string>{"zoom " + std::to_string(kMaximizeByUser)}));
+    } else {
+      EXPECT_EQ(w.screen_rect(), before);
+      EXPECT_TRUE(w.events.empty());
+    }
+    EXPECT_EQ(SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_RESTORE, 0), 0);
+    EXPECT_FALSE(w.is_maximized());
+    EXPECT_EQ(w.screen_rect(), before);
+    w.events.clear();
+
+    EXPECT_EQ(SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_MINIMIZE, 0), 0);
+    EXPECT_TRUE(IsIconic(w.hwnd()));
+    EXPECT_TRUE(WindowTestAccess::minimized_flag_get(&w));
+    EXPECT_EQ(std::string(WindowTestAccess::position_text_get(&w).c_str()),
+              std::string(position_text_format(before, 0).c_str()));
+    EXPECT_EQ(SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_RESTORE, 0), 0);
+    EXPECT_FALSE(IsIconic(w.hwnd()));
+    EXPECT_FALSE(WindowTestAccess::minimized_flag_get(&w));
+    EXPECT_EQ(w.screen_rect(), before);
+    EXPECT_EQ(w.events, (std::vector<std::string>{"minimized", "restored"}));
+  }
+}
+
+// The system's move of a maximized window: with the native frame the
+// window is restored first and the move runs from the restored rectangle;
+// the framework's own frame keeps the maximized state.
+TEST_F(MaximizeTest, TheSystemsMoveRestoresAMaximizedWindowWithTheNativeFrame) {
+  for (bool native : {true, false}) {
+    SCOPED_TRACE(native ? "native frame" : "custom frame");
+    FramedWindow w;
+    ASSERT_TRUE(w.create(kFramedStyle));
+    Rect before = w.screen_rect();
+    ASSERT_TRUE(w.maximize(true, kMaximizeByUser | kMaximizeSilent));
+    if (native) w.frame_layout().custom = false;
+    Rect r = w.screen_rect();
+    EXPECT_EQ(SendMessageW(w.hwnd(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(r.left + 40, r.top + 5)), 0);
+    EXPECT_EQ(w.is_maximized(), !native);
+    if (native) {
+      EXPECT_EQ(w.screen_rect(), before);
+      // The move itself runs: the window heard of its start.
+      EXPECT_TRUE(WindowTestAccess::window_guards(&w).in_size_move);
+      user_input_mouse_button(0, false, r.left + 40, r.top + 5);
+      message_queue_pump();
+      EXPECT_FALSE(WindowTestAccess::window_guards(&w).in_size_move);
+    } else {
+      EXPECT_EQ(std::string(WindowTestAccess::position_text_get(&w).c_str()),
+                std::string("max ") + position_text_format(before, 0).c_str());
+    }
+    w.frame_layout().custom = true;
+  }
 }
 
 TEST_F(MaximizeTest, FixedOrNotSizableWindowsAreNotMaximized) {

@@ -7,6 +7,9 @@
 #include "window/tests/caption_test_support.h"
 
 #include "platform/tests/x11_desktop.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_access.h"
+#include "storage/tw_settings_index.h"
 #include "window/tests/x11_window_test_support.h"
 
 #include <cstdlib>
@@ -76,11 +79,14 @@ TEST_F(X11FrameTest, TheWindowFollowsTheDesktopsMinimizeAndRestore) {
   EXPECT_TRUE(x11_wait_until([&] { return IsIconic(w.hwnd()) != FALSE; }, kX11WaitMs, x11_messages_pump))
       << "WM_STATE " << x.wm_state(xid) << ", viewable " << x.viewable(xid);
   EXPECT_TRUE(w.is_minimized());
+  // The framework minimized it its own way: its flag is set.
+  EXPECT_TRUE(WindowTestAccess::minimized_flag_get(&w));
   ASSERT_TRUE(xdotool("windowactivate " + std::to_string(xid)));
   EXPECT_TRUE(x11_wait_until([&] { return !IsIconic(w.hwnd()) && x.viewable(xid); }, kX11WaitMs, x11_messages_pump))
       << "WM_STATE " << x.wm_state(xid) << ", iconic " << (IsIconic(w.hwnd()) != FALSE) << ", viewable "
       << x.viewable(xid);
   EXPECT_FALSE(w.is_minimized());
+  EXPECT_FALSE(WindowTestAccess::minimized_flag_get(&w));
   EXPECT_EQ(x.wm_state(xid), kWmStateNormal);
   w.close(CloseFlag::None);
 }
@@ -183,6 +189,44 @@ TEST_F(X11FrameTest, ASizeSetRightAfterCreationIsShownWhole) {
   EXPECT_TRUE(x.geometry(xid, &gx, &gy, &gw, &gh) && gw == 760 && gh == 560) << gw << "x" << gh;
   EXPECT_LE(w.size_changes, 4);
   w.close(CloseFlag::None);
+}
+
+// The frame the framework draws around a sizable window is as thick as the
+// user's SizableBorderThickness says: the client area's colour starts right
+// after it. Screenshots are kept in test/frame/ of the build tree.
+TEST_F(X11FrameTest, TheDrawnFrameIsAsThickAsItsSetting) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  std::filesystem::create_directories(std::string(PRAVIX_WINDOW_BINARY_DIR) + "/test/frame");
+  XObserver x(xvfb_.display);
+  const uint32_t kClient = 0x996633;
+  for (double thickness : {0.25, 1.0}) {
+    SCOPED_TRACE(thickness);
+    Var v;
+    v.set_double(thickness);
+    setting_store(kSettingSizableBorderThickness, v, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+    int border = tws_window_border_thickness_sizable_get();
+    CountingWindow w;
+    std::string title = "Border " + std::to_string(border);
+    w.title_set(title.c_str());
+    ASSERT_TRUE(w.create(kFramedStyle));
+    ASSERT_TRUE(SetWindowPos(w.hwnd(), nullptr, 100, 100, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE));
+    ASSERT_NE(x.find(title, x11_messages_pump), 0u);
+    EXPECT_EQ(w.frame_layout().border, border);
+    // Half way down the left side, below the caption.
+    const int y = 250;
+    EXPECT_TRUE(x11_wait_until([&] { return x.pixel(100 + border, y) == kClient; }, kX11WaitMs, x11_messages_pump))
+        << std::hex << x.pixel(100 + border, y);
+    for (int i = 0; i < border; ++i) EXPECT_NE(x.pixel(100 + i, y), kClient) << "column " << i;
+    // And the same on the right and at the bottom.
+    EXPECT_EQ(x.pixel(499 - border, y), kClient);
+    EXPECT_NE(x.pixel(500 - border, y), kClient);
+    EXPECT_EQ(x.pixel(300, 399 - border), kClient);
+    EXPECT_NE(x.pixel(300, 400 - border), kClient);
+    x.png_write(std::string(PRAVIX_WINDOW_BINARY_DIR) + "/test/frame/border-" + std::to_string(border) + ".png", 80,
+                80, 440, 340);
+    w.close(CloseFlag::None);
+    x11_messages_pump();
+  }
 }
 
 // A framed window's rounded corners are cut out of its X window: the
