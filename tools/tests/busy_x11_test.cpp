@@ -1,5 +1,6 @@
 // The waiting windows under Xvfb: the busy window appears as a small box
-// around its line of text and disappears when the operation ends; the progress window takes a worker's fractions until
+// around its line of text (and its Abort button, at any width) and
+// disappears when the operation ends; the progress window takes a worker's fractions until
 // Abort; a choice answered by its test hook; the message with buttons of
 // its own showing its UTF-16 captions whole.
 #include <atomic>
@@ -199,6 +200,68 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   EXPECT_EQ(box_buttons_seen()[0].caption, u"\u0414\u0430");
   EXPECT_EQ(box_buttons_seen()[1].caption, u"`\u041D\u0435\u0442");
   EXPECT_EQ(box_buttons_seen()[1].tooltip, u"\u20AC 5");
+  owner.close(CloseFlag::None);
+}
+
+// With Abort the busy window is a box around its line and its button: two
+// average characters' widths from the edges, and under the button that
+// margin and the button row's gap, not more. A longer text widens it, and
+// it shows all of its new width (no part of it black, the colour of what
+// was never drawn).
+TEST_F(BusyUnderX, WithAbortTheBusyWindowIsABoxAroundLineAndButtonAtEveryWidth) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  CairoDisplayCacheLeakPass cairo_display_cache;
+  XObserver x(xvfb_.display);
+  ASSERT_TRUE(x.connected());
+  Window owner;
+  owner.title_set("Pravix");
+  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
+  owner.client_size_set(Size(600, 400));
+  x11_messages_pump();
+  BusyWindow busy;
+  busy.show(&owner, "Test Server", "Testing 127.0.0.1", BusyFlag::AbortButton | BusyFlag::AbortAtOnce);
+  ASSERT_NE(busy.abort_button, nullptr);
+  x11_messages_pump();
+  const int margin = static_cast<int>(busy.text_units_to_pixels(2.0) + 0.5);
+  auto boxed = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const Size client = busy.client_size_get();
+    const Rect line = busy.text.rect_get();
+    const Rect button = busy.abort_button->rect_get();
+    EXPECT_NEAR(line.top, margin, 2) << client.width << "x" << client.height;
+    EXPECT_NEAR(line.left, margin, 2) << client.width << "x" << client.height;
+    EXPECT_GT(button.top, line.bottom);
+    const int below = client.height - 1 - button.bottom;
+    EXPECT_GE(below, margin - 2) << "the button ends at " << button.bottom << " of " << client.height;
+    EXPECT_LE(below, margin + busy.gap_get() + 2) << "the button ends at " << button.bottom << " of "
+                                                   << client.height;
+  };
+  boxed("first");
+  const int first_width = busy.client_size_get().width;
+
+  busy.text_set("Testing a server whose name is a good deal longer");
+  ASSERT_GT(busy.client_size_get().width, first_width);
+  boxed("widened");
+  Rect frame;
+  ASSERT_TRUE(busy.screen_rect_get(&frame));
+  // Inside the one-pixel black edge: no solid black block (4 x 4, which
+  // the text's strokes are not).
+  auto unpainted = [&] {
+    const int width = frame.width() - 2, height = frame.height() - 2;
+    std::vector<uint32_t> shown = x.pixels(frame.left + 1, frame.top + 1, width, height);
+    if (shown.empty()) return -1;
+    auto black = [&](int i, int j) { return shown[static_cast<size_t>(j) * width + i] == 0u; };
+    int solid = 0;
+    for (int j = 0; j + 3 < height; ++j)
+      for (int i = 0; i + 3 < width; ++i) solid += black(i, j) && black(i + 3, j) && black(i, j + 3) && black(i + 3, j + 3);
+    return solid;
+  };
+  EXPECT_TRUE(x11_wait_until([&] { return unpainted() == 0; }, kX11WaitMs, [] {
+    x11_messages_pump();
+    message_queue_pump_for(50);
+  })) << unpainted() << " pixels never drawn";
+  x.png_write(std::string(PRAVIX_TOOLS_BINARY_DIR) + "/busy_widened_under_x.png", frame.left - 10, frame.top - 10,
+              frame.width() + 20, frame.height() + 20);
   owner.close(CloseFlag::None);
 }
 

@@ -98,6 +98,8 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
 }
 
 void BusyWindow::create_controls() {
+  // refit gives the window its size; the layout only places the content.
+  layout_flags_set(ArrangeFlag::None);
   text.window_set(this);
   if (abort_button) abort_button->window_set(this);
   layout_edit().entries_add({{&text, LayoutFlag::None}, {nullptr, LayoutFlag::None}});
@@ -121,11 +123,21 @@ void BusyWindow::text_set_wide(const char16_t* text_w) {
 
 void BusyWindow::refit() {
   if (!hwnd()) return;
-  int margin = font_units_to_pixels(kBusyMarginUnits, this);
+  // The content stands two average characters' widths (text units) from
+  // each edge. The layout puts a gap above it, at its sides and under each
+  // row, then the window's margins (interface units), which make up the
+  // rest.
+  const int margin = static_cast<int>(text_units_to_pixels(kBusyMarginUnits) + 0.5);
+  const int gap = gap_get();
+  const double unit = font_units_to_pixels_real(1.0, this);
+  if (unit > 0) {
+    auto units = [unit](int pixels) { return (std::max(0, pixels) + 0.5) / unit; };
+    margins_set(Margins{units(margin - gap), units(margin - gap), units(margin - gap), units(margin - gap)});
+  }
   int width = static_cast<int>(text.natural_width_get() * text_scale_x) + 2 * margin;
   int height = static_cast<int>(text.natural_height_get(width) * text_scale_y) + 2 * margin;
-  if (minimum_width > 0) width = std::max(width, font_units_to_pixels(minimum_width, this));
-  width = std::max(width, font_units_to_pixels(kBusyMinimumWidthUnits, this));
+  if (minimum_width > 0) width = std::max(width, static_cast<int>(text_units_to_pixels(minimum_width)));
+  width = std::max(width, static_cast<int>(text_units_to_pixels(kBusyMinimumWidthUnits)));
   height = std::max(height, font_units_to_pixels(kBusyMinimumHeightUnits, this));
   if (abort_button) height += abort_button->natural_height_get(width) + 2 * gap_get();
   width = std::max(width, caption_min_width_get());
