@@ -305,6 +305,7 @@ bool self_diagnostics_run(SelfDiagnosticsDisplay& display, const String& source,
   // The random choices start from the generator's fixed state, so every run
   // builds the same pages: a run that failed can be repeated page for page.
   random_seed(0);
+  display.start_show();
   Material material;
   if (!material_make(source, material)) {
     display.message_show(String("Failed to create the test file.\r\n"));

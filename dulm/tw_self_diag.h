@@ -7,11 +7,14 @@
 
 #include "core/tw_string.h"
 
-// What the run shows of itself: the busy window with the cycle count, and
-// message boxes captioned "Self-Diagnostics".
+// What the run shows of itself: the busy window, first with "Testing..."
+// while the test files are written, then with the cycle count, and message
+// boxes captioned "Self-Diagnostics".
 class SelfDiagnosticsDisplay {
  public:
   virtual ~SelfDiagnosticsDisplay() = default;
+  // Shows that the run has begun, before the test files are written.
+  virtual void start_show() {}
   // Shows the number of the cycle about to run and lets pending messages
   // run; false when the user closed the window (the cycles end there).
   virtual bool cycle_show(int cycle) = 0;

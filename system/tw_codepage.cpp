@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/tw_chars.h"
 #include "core/tw_parse.h"
@@ -61,6 +62,25 @@ const char* code_page_name_get(int code_page) {
 }
 
 bool code_page_is_valid(int code_page) { return IsValidCodePage(static_cast<UINT>(code_page)) != FALSE; }
+
+bool code_page_is_single_byte(int code_page) {
+  code_page_resolve(code_page);
+  switch (code_page) {
+    case 1200:  // UTF-16, two bytes a unit
+    case 1201:
+    case 50220:  // ISO-2022: escape sequences switch to double-byte sets
+    case 50221:
+    case 50222:
+    case 50225:
+    case 50227:
+    case 50229:
+    case 52936:  // HZ: "~{" switches to GB2312 in ASCII bytes
+      return false;
+    default: break;
+  }
+  CPINFOEXW info;
+  return code_page_info_get(code_page, info) && info.MaxCharSize == 1;
+}
 
 const char* ansi_code_page_name_get() { return code_page_name_get(static_cast<int>(GetACP())); }
 
@@ -185,21 +205,71 @@ int wide_string_reverse(String& s) {
 
 namespace {
 
-char16_t widen_char(char c, int code_page) {
-  char16_t w;
-  char_to_wide_cp(c, &w, code_page);
-  return w;
-}
+// The characters of one code page as a text meets them: each byte and each
+// UTF-16 unit is converted alone once and remembered, since a conversion is a
+// call into the system's converter and a text repeats its characters.
+class CodePageBytes {
+ public:
+  explicit CodePageBytes(int code_page) : code_page_(code_page) {}
 
-// Maps c through map in UTF-16; c itself when the result does not come back.
-char map_char(char c, int code_page, int (*map)(int)) {
-  char16_t w;
-  if (!char_to_wide_cp(c, &w, code_page)) return c;
-  char16_t mapped = static_cast<char16_t>(map(w));
-  if (mapped == w) return c;
-  char back;
-  return wchar_to_char(mapped, &back, code_page) ? back : c;
-}
+  // The byte's UTF-16 unit; false ('?') when the byte is no character alone.
+  bool widen(char c, char16_t* out) {
+    unsigned u = static_cast<unsigned char>(c);
+    if (u < 0x80) {
+      *out = static_cast<char16_t>(u);
+      return true;
+    }
+    Widened& w = widened_[u - 0x80];
+    if (!w.known) {
+      w.ok = char_to_wide_cp(c, &w.unit, code_page_);
+      w.known = true;
+    }
+    *out = w.unit;
+    return w.ok;
+  }
+
+  // The unit's byte; false when the code page has no single byte for it.
+  bool narrow(char16_t unit, char* out) {
+    auto found = narrowed_.find(unit);
+    if (found == narrowed_.end()) {
+      char b;
+      found = narrowed_.emplace(unit, wchar_to_char(unit, &b, code_page_) ? static_cast<unsigned char>(b) : -1).first;
+    }
+    if (found->second < 0) return false;
+    *out = static_cast<char>(found->second);
+    return true;
+  }
+
+  char16_t unit(char c) {
+    char16_t w;
+    widen(c, &w);
+    return w;
+  }
+
+  // c mapped through map in UTF-16; c itself when the result does not come
+  // back.
+  char map(char c, int (*map)(int)) {
+    char16_t w;
+    if (!widen(c, &w)) return c;
+    char16_t mapped = static_cast<char16_t>(map(w));
+    if (mapped == w) return c;
+    char back;
+    return narrow(mapped, &back) ? back : c;
+  }
+
+  bool is_alpha(char c) { return wchar_is_alpha(unit(c)); }
+  bool is_upper(char c) { return wchar_is_upper(unit(c)); }
+
+ private:
+  struct Widened {
+    bool known = false;
+    bool ok = false;
+    char16_t unit = 0;
+  };
+  int code_page_;
+  Widened widened_[128];
+  std::unordered_map<char16_t, int> narrowed_;
+};
 
 // Sets text[i] to c and counts a change.
 void put(char* text, int i, char c, int& changed) {
@@ -214,8 +284,9 @@ int text_length_of(const char* text, int length) { return length == INT_MAX ? te
 int map_text(char* text, int length, int code_page, int (*map)(int)) {
   if (!text) return 0;
   length = text_length_of(text, length);
+  CodePageBytes bytes(code_page);
   int changed = 0;
-  for (int i = 0; i < length; ++i) put(text, i, map_char(text[i], code_page, map), changed);
+  for (int i = 0; i < length; ++i) put(text, i, bytes.map(text[i], map), changed);
   return changed;
 }
 
@@ -233,11 +304,11 @@ int edit_string(String& s, int code_page) {
 
 }  // namespace
 
-bool char_is_alpha_cp(char c, int code_page) { return wchar_is_alpha(widen_char(c, code_page)); }
-bool char_is_lower_cp(char c, int code_page) { return wchar_is_lower(widen_char(c, code_page)); }
-bool char_is_upper_cp(char c, int code_page) { return wchar_is_upper(widen_char(c, code_page)); }
-char char_to_lower_cp(char c, int code_page) { return map_char(c, code_page, wchar_to_lower); }
-char char_to_upper_cp(char c, int code_page) { return map_char(c, code_page, wchar_to_upper); }
+bool char_is_alpha_cp(char c, int code_page) { return CodePageBytes(code_page).is_alpha(c); }
+bool char_is_lower_cp(char c, int code_page) { return wchar_is_lower(CodePageBytes(code_page).unit(c)); }
+bool char_is_upper_cp(char c, int code_page) { return CodePageBytes(code_page).is_upper(c); }
+char char_to_lower_cp(char c, int code_page) { return CodePageBytes(code_page).map(c, wchar_to_lower); }
+char char_to_upper_cp(char c, int code_page) { return CodePageBytes(code_page).map(c, wchar_to_upper); }
 
 int text_to_lower_cp(char* text, int length, int code_page) {
   return map_text(text, length, code_page, wchar_to_lower);
@@ -252,13 +323,14 @@ int text_toggle_case_cp(char* text, int length, int code_page) { return map_text
 int text_title_case_cp(char* text, int length, int code_page) {
   if (!text) return 0;
   length = text_length_of(text, length);
+  CodePageBytes bytes(code_page);
   int changed = 0;
   bool word_start = true;
   for (int i = 0; i < length; ++i) {
     char c = text[i];
     unsigned u = static_cast<unsigned char>(c);
-    if (char_is_alpha_cp(c, code_page)) {
-      put(text, i, word_start ? char_to_upper_cp(c, code_page) : char_to_lower_cp(c, code_page), changed);
+    if (bytes.is_alpha(c)) {
+      put(text, i, bytes.map(c, word_start ? wchar_to_upper : wchar_to_lower), changed);
       word_start = false;
     } else if ((u >= 0x20 && u <= 0x7F && c != '\'') || c == '\r' || c == '\n') {
       word_start = true;
@@ -271,15 +343,16 @@ int text_sentence_case_cp(char* text, int length, int code_page) {
   if (!text) return 0;
   length = text_length_of(text, length);
   auto is_gap = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  CodePageBytes bytes(code_page);
   int changed = 0;
   bool sentence_start = true;
   for (int i = 0; i < length; ++i) {
     char c = text[i];
-    if (char_is_alpha_cp(c, code_page)) {
+    if (bytes.is_alpha(c)) {
       if (sentence_start)
-        put(text, i, char_to_upper_cp(c, code_page), changed);
-      else if (char_is_upper_cp(c, code_page))
-        put(text, i, char_to_lower_cp(c, code_page), changed);
+        put(text, i, bytes.map(c, wchar_to_upper), changed);
+      else if (bytes.is_upper(c))
+        put(text, i, bytes.map(c, wchar_to_lower), changed);
       sentence_start = false;
     } else if (c == '\t' || c == '\r' || c == '\n') {
       sentence_start = true;

@@ -30,6 +30,12 @@ const char* code_page_name_get(int code_page);
 const char* ansi_code_page_name_get();
 // Whether the system can convert text of the code page (IsValidCodePage).
 bool code_page_is_valid(int code_page);
+// Whether text of the code page can be worked on one byte at a time: every
+// character is one byte (MaxCharSize 1) and no byte sequence shifts the
+// meaning of the bytes after it, as the escape sequences of ISO-2022 and HZ
+// do. False for UTF-16, for pseudo code pages that resolve to a multi-byte
+// page, and for a code page the system cannot convert.
+bool code_page_is_single_byte(int code_page);
 
 struct CharsetRecord {
   const char* name;

@@ -81,7 +81,12 @@ class ToolsFormMakers : public FormTools {
     box->fill();
     return box;
   }
-  Combobox* font_field_create() override { return new FontBrowseEditbox(); }
+  Combobox* font_field_create(int32_t families, bool append) override {
+    auto* field = new FontBrowseEditbox();
+    field->families = families;
+    if (append) field->append_button_second();
+    return field;
+  }
   Control* fancy_text_create(const String& wide_text, int32_t alignment) override {
     auto* label = new FancyTextLabel();
     label->text_set_wide(wide_text.length ? wide_text.w_str() : u"");

@@ -19,6 +19,10 @@ void balloon_door_hide_now() {
 
 void balloon_door_set(const BalloonDoor& door) { balloon_door() = door; }
 
+void balloon_door_window_tip(WindowBase* window, const char* text, const Rect& anchor) {
+  if (balloon_door().window_tip && WindowBase::is_alive(window)) balloon_door().window_tip(window, text, anchor);
+}
+
 void balloon_door_window_closing(WindowBase* window) {
   WindowBase* balloon = balloon_door_window_get();
   if (!balloon || balloon == window) return;

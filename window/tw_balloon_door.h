@@ -6,6 +6,8 @@
 // every call does nothing.
 #pragma once
 
+#include "core/tw_geometry.h"
+
 class WindowBase;
 
 struct BalloonDoor {
@@ -19,6 +21,10 @@ struct BalloonDoor {
   WindowBase* (*requester)() = nullptr;
   // Remembers where the pointer is now: a balloon waits until it moves.
   void (*cursor_remember)() = nullptr;
+  // Asks for a tooltip of a window's own (a caption button's): the text,
+  // shown while the pointer stays in the anchor (the window's client
+  // coordinates).
+  void (*window_tip)(WindowBase* window, const char* text, const Rect& anchor) = nullptr;
 };
 
 void balloon_door_set(const BalloonDoor& door);
@@ -38,4 +44,6 @@ bool balloon_door_key_pressed(WindowBase* window);
 // the user goes to click next.
 void balloon_door_button_pressed(WindowBase* window);
 void balloon_door_cursor_remember();
+// A tooltip of the window's own over the anchor (client coordinates).
+void balloon_door_window_tip(WindowBase* window, const char* text, const Rect& anchor);
 void balloon_door_shutdown();

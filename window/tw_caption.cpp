@@ -47,6 +47,10 @@ const Surface& element_surface(int element) {
 
 Color element_color(int element) { return element_surface(element).color1; }
 
+// The skin element whose colour draws the menu bar's divider (the menu
+// bar's text colour).
+constexpr int kMenuBarDividerElement = 29;
+
 Size window_size_of(const WindowBase* w) {
   Rect r;
   if (!w->screen_rect_get(&r)) return Size{0, 0};
@@ -712,6 +716,14 @@ void WindowBase::caption_paint(Canvas& canvas) {
       mirrored = caption_state().pulse_mirrored && icon.width() > 2;
     }
     caption_icon_draw(canvas, icon, mirrored);
+  }
+  // The menu bar's divider: a line along its bottom row, from the icon's
+  // left edge when the caption shows one beside the bar.
+  if (menu_strip().shown && setting_bool_get(kSettingMenubarDivider)) {
+    const Rect& bar = menu_strip().rect;
+    const Rect& icon = caption_state().icon_rect;
+    int left = caption && icon.right >= icon.left ? icon.left : bar.left;
+    canvas.rect_fill(Rect{left, bar.bottom, bar.right, bar.bottom}, element_color(kMenuBarDividerElement));
   }
 }
 

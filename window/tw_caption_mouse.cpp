@@ -18,6 +18,7 @@
 #include "system/tw_message_pump.h"
 #include "system/tw_sound.h"
 #include "system/tw_user.h"
+#include "window/tw_balloon_door.h"
 #include "window/tw_icon_picture.h"
 #include "window/tw_menu_window.h"
 #include "window/tw_window.h"
@@ -206,8 +207,37 @@ bool WindowBase::nc_hover(int x, int y, int code) {
     }
     changed = true;
   }
+  if ((state_words().flags & kStateCaptionTooltipDue) && frame_layout().custom &&
+      setting_bool_get(kSettingBalloonHelpCaptions)) {
+    state_words().flags &= ~kStateCaptionTooltipDue;
+    caption_tip_show(code);
+    if (!is_alive(this)) return true;
+  }
   if (changed) caption_refresh();
   return true;
+}
+
+void WindowBase::caption_tip_show(int code) {
+  const char* text = code == kHitClose      ? "Exit"
+                     : code == kHitMaximize ? (is_maximized() ? "Unmaximize" : "Maximize")
+                     : code == kHitMinimize ? "Minimize"
+                     : code == kHitEnlarge  ? "Enlarge"
+                     : code == kHitShrink   ? "Shrink"
+                                            : nullptr;
+  if (!text || window_switches().balloon_help_disabled) return;
+  FrameHitInput frame = frame_hit_input_get();
+  for (int i = 0; i < kCaptionButtonCount; ++i) {
+    if (kCaptionButtonHit[i] != code) continue;
+    Rect button = frame.buttons[i];
+    if (button.is_empty()) return;
+    rect_window_to_screen(button);
+    // Only while the pointer is still over the button.
+    POINT p{0, 0};
+    if (!GetCursorPos(&p) || !button.contains_point(Point{p.x, p.y})) return;
+    rect_screen_to_client(button);
+    balloon_door_window_tip(this, text, button);
+    return;
+  }
 }
 
 void WindowBase::nc_mouse_leave() {

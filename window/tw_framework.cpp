@@ -2,6 +2,7 @@
 // exit.
 #include "window/tw_framework.h"
 
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "draw/tw_print.h"
 #include "draw/tw_shape.h"
 #include "draw/tw_skin_table.h"
+#include "draw/tw_surface_objects.h"
 #include "net/tw_crash_report_send.h"
 #include "net/tw_ssl.h"
 #include "platform/crash.h"
@@ -64,6 +66,7 @@ struct FrameworkState {
   uint32_t wheel_message = 0;
   uint32_t last_input_tick = 0;
   uint32_t last_activity_tick = 0;
+  uint32_t startup_ms = 0;
   std::vector<FrameworkCommandHook> command_hooks;
 };
 
@@ -139,6 +142,7 @@ bool framework_startup(uint32_t flags) {
   FrameworkState& s = fw();
   if (s.started) return true;
   s.started = true;
+  const auto began = std::chrono::steady_clock::now();
   framework_shutting_down_set(false);
   s.instance = GetModuleHandleA(nullptr);
   exception_filter_install(exception_dialog_filter);
@@ -162,6 +166,9 @@ bool framework_startup(uint32_t flags) {
   hooks.screen_dpi_y = hook_screen_dpi_y;
   hooks.error_box = hook_error_box;
   printer_error_hook_set(hook_printer_error);
+  // A pen, brush or region the system cannot make says, once, that its
+  // resources are low.
+  low_resources_warning_hook_set(low_resources_warning);
   hooks.key_bind = [](uint32_t key, uint32_t key_flags, int command) { key_binding_add(key, key_flags, command); };
   // The skin's colours are read into the drawing layer's surfaces.
   skin_table_install();
@@ -195,6 +202,8 @@ bool framework_startup(uint32_t flags) {
   s.wheel_message = RegisterWindowMessageA("MSWHEEL_ROLLMSG");
 
   s.last_input_tick = s.last_activity_tick = GetTickCount();
+  s.startup_ms = static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
   if (flags & kStartupDocumentsCheck) return documents_folder_check();
   return true;
 }
@@ -204,6 +213,7 @@ void framework_shutdown() {
   if (!s.started) return;
   framework_shutting_down_set(true);
   printer_error_hook_set(nullptr);
+  low_resources_warning_hook_set(nullptr);
   ipc_listen_stop();
   screen_canvas_release();
   taskbar_list_release();
@@ -217,6 +227,8 @@ void framework_shutdown() {
 }
 
 bool framework_is_started() { return fw().started; }
+
+uint32_t framework_startup_ms() { return fw().startup_ms; }
 
 bool window_system_is_headless() { return std::strcmp(user_presenter()->name(), "headless") == 0; }
 

@@ -23,6 +23,8 @@ bool framework_startup(uint32_t flags);
 // which ends every message loop and pump at its next check.
 void framework_shutdown();
 bool framework_is_started();
+// How long the last start-up took, in milliseconds (0 before any).
+uint32_t framework_startup_ms();
 // True when no window system shows the windows (the headless presenter):
 // nobody can answer a window, so the waiting windows answer for the user.
 bool window_system_is_headless();

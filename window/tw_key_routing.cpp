@@ -13,6 +13,8 @@
 #include "window/tw_framework.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu_window.h"
+#include "window/tw_tool_window_door.h"
+#include "window/tw_window_commands.h"
 #include "window/tw_window.h"
 #include "window/tw_window_private.h"
 
@@ -134,6 +136,12 @@ bool WindowBase::key_route(int32_t key, int32_t flags) {
       if (key == kKeyEsc && (state_words().flags2 & kState2EscCloses)) {
         close(CloseFlag::None);
         return true;
+      }
+      // Print Screen (on its release) offers the window's image: copy,
+      // save or print it; the key then goes on to the window as well.
+      if (key == kKeyPrintScreen && tool_window_installed(kCommandCaptureDialog)) {
+        tool_window_command_run(this, kCommandCaptureDialog);
+        if (!is_alive(this) || is_closing()) return true;
       }
       break;
   }

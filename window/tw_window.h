@@ -785,6 +785,9 @@ class WindowBase : public Canvas,
   bool over_buttons_area(int screen_x, int screen_y);
   bool over_icon(int screen_x, int screen_y);
   bool nc_hover(int x, int y, int code);
+  // The tooltip of the caption button of a hit code ("Exit", "Maximize" ...)
+  // through the balloon help, while the pointer is over the button.
+  void caption_tip_show(int code);
   // Draws the caption icon of the window's icon kind into the rectangle,
   // stretched; mirrored shows its other side.
   void caption_icon_draw(Canvas& canvas, const Rect& rect, bool mirrored);

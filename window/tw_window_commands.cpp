@@ -364,9 +364,11 @@ void WindowRoutes::window_command_run(WindowBase* w, int id) {
     case kCommandCapture:
       key_routing_capture_to_clipboard(w);
       return;
-    // Commands of parts the program does not have yet (the product web
-    // site, the render-speed test): nothing happens.
     case kCommandRenderSpeedTest:
+      w->render_speed_test();
+      return;
+    // The product's web site: the identity names none yet, so nothing
+    // happens (the main window answers it itself).
     case kCommandWebsite:
       return;
     case kCommandCaptureDialog:

@@ -6,9 +6,11 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/forms/tw_dialog.h"
 #include "core/tw_product.h"
+#include "draw/tw_canvas_units.h"
 #include "draw/tw_picture_globals.h"
 #include "tools/about/tw_about.h"
 #include "tools/help/tw_help_viewer.h"
+#include "tools/image/tw_image_control.h"
 #include "tools/project/tw_project_window.h"
 #include "window/tw_window_commands.h"
 
@@ -19,6 +21,17 @@ IdentityDialogHook g_identity_dialog_hook = nullptr;
 constexpr double kWelcomeWidth = 70.0;
 constexpr double kWelcomeHeight = 19.0;
 constexpr double kWelcomeTextSpacing = 2.5;
+constexpr double kAboutPictureHeight = 7.0;  // interface units
+
+// The About box's picture: the product's own, 7 interface units high.
+class AboutProductPicture : public ImageControl {
+ public:
+  AboutProductPicture() {
+    no_export = true;
+    keep_rect = true;
+  }
+  Picture* picture_source() override { return &g_picture_dulm; }
+};
 
 // A dialog that lets the test hook in before it waits.
 template <class Base>
@@ -94,5 +107,10 @@ int about_show(Window& owner) {
   TextControl* text = dialog.form.text_add_centred(LayoutFlag::NewRow, name.c_str());
   text->font_choice_edit().scale = kFormScaleHuge;
   dialog.form.container_close();
+  auto* picture = new AboutProductPicture();
+  // The picture is square.
+  const int side = font_units_to_pixels(kAboutPictureHeight, &owner);
+  picture->size_fix(side, side);
+  dialog.form.add(picture, LayoutFlag::NewRow | LayoutFlag::CentreRow);
   return about_buttons_add(&owner, &dialog, kProductHelpFile, "introduction");
 }

@@ -11,6 +11,7 @@
 #include "draw/tw_picture_globals.h"
 #include "storage/tw_path.h"
 #include "system/tw_known_folders.h"
+#include "window/tw_framework_commands.h"
 #include "window/tw_keys.h"
 #include "window/tw_menu.h"
 
@@ -256,7 +257,7 @@ void MainWindow::menus_build() {
   auto* bar = new MenuBar();
   Menu* file = file_menu_add(bar, ProjectFileMenuFlag::ClosingSeparator);
   file->separator_add();
-  file->option_add("E&xit\tCtrl+F4", kCommandExit);
+  menu_entry_exit_add(file);
   options_menu_add(bar);
   Menu* tools = bar->menu_add("&Tools");
   tools->option_add("Dulm\tF5", kCommandDulm);
@@ -267,15 +268,15 @@ void MainWindow::menus_build() {
   tools->option_add("Self diagnostics", kCommandSelfDiagnostics);
   interface_menu_fill(bar->menu_add("&Interface"));
   bar->window_menu_add();
+  // The framework's standard entries carry their pictures.
   Menu* help = bar->menu_add("&Help");
-  help->option_add("&Help\tF1", kCommandHelp);
+  menu_entry_help_add(help);
   help->option_add("Tutorial", kCommandTutorial);
-  help->option_add("&About", kCommandAbout);
-  help->option_add("View revision history", kCommandRevisionHistory);
-  help->option_add("Contact us", kCommandFeedback);
-  help->option_add("&Check for update", kCommandUpdateCheck);
-  String website = String::init_concat(kProductMakerShortName, " website");
-  help->option_add(website.c_str(), kCommandWebsite);
+  menu_entry_about_add(help);
+  menu_entry_revision_history_add(help);
+  menu_entry_contact_add(help);
+  menu_entry_update_check_add(help);
+  menu_entry_website_add(help);
   menu_bar_set(bar);
 }
 

@@ -1,6 +1,5 @@
 // MainWindow's FTP commands (Replicate, the FTP server test), the self
 // diagnostics and the product's data folder.
-#include <cstdio>
 
 #include "app/main_window/main_window.h"
 #include "app/replicate/ftp_test_thread.h"
@@ -16,16 +15,21 @@
 
 namespace {
 
-// The self diagnostics over the window: the cycle count in a busy window
-// whose Abort (or Escape) ends the cycles at once, messages in boxes.
+// The self diagnostics over the window: a busy window with the program's
+// icon, "Testing..." while the test files are written and then the number
+// of the cycle, whose Abort (or Escape) ends the cycles at once; messages in
+// boxes with the program's icon.
 class MainWindowDiagnosticsDisplay : public SelfDiagnosticsDisplay {
  public:
-  explicit MainWindowDiagnosticsDisplay(MainWindow* owner) : owner_(owner) {}
+  explicit MainWindowDiagnosticsDisplay(MainWindow* owner) : owner_(owner) { busy_.icon_set(&g_picture_dulm); }
 
+  void start_show() override {
+    busy_.show(owner_, "Self-Diagnostics", "Testing...", BusyFlag::AbortButton | BusyFlag::AbortAtOnce);
+    message_queue_pump();
+  }
   bool cycle_show(int cycle) override {
-    char text[64];
-    std::snprintf(text, sizeof text, "Running test cycle %d...", cycle);
-    busy_.show(owner_, "Self-Diagnostics", text, BusyFlag::AbortButton | BusyFlag::AbortAtOnce);
+    busy_.show(owner_, "Self-Diagnostics", String::init_int_grouped(cycle).c_str(),
+               BusyFlag::AbortButton | BusyFlag::AbortAtOnce);
     message_queue_pump();
     const bool go_on = !busy_.aborted() && WindowBase::is_alive(owner_);
     // Ended: the busy window goes before the closing message shows.
@@ -33,7 +37,9 @@ class MainWindowDiagnosticsDisplay : public SelfDiagnosticsDisplay {
     return go_on;
   }
   void message_show(const String& text) override {
-    if (WindowBase::is_alive(owner_)) owner_->message_box(text.c_str(), "Self-Diagnostics");
+    if (WindowBase::is_alive(owner_)) {
+      owner_->message_box(text.c_str(), "Self-Diagnostics", MessageFlag::None, &g_picture_dulm);
+    }
   }
 
  private:

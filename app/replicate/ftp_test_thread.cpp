@@ -8,6 +8,7 @@
 
 #include "dulm/tw_url.h"
 #include "net/tw_dns_cache.h"
+#include "net/tw_socket.h"
 #include "net/tw_ssl.h"
 
 namespace {
@@ -68,7 +69,10 @@ void FtpTestThread::run() {
   status_append_texts("Server: ", host.c_str(), "\r\n", nullptr);
   status_append_format("Port: %d\r\n", ftp.control.remote_port);
   status_append_texts("User: ", ftp.user.c_str(), "\r\n", nullptr);
+  // The test looks the host up afresh: neither a cached address nor a
+  // lookup that failed a moment ago stands in for the answer.
   dns_address_cache_remove(host);
+  host_failure_forget(host.c_str());
   String log;
   // A test asked to stop before it got here connects no further.
   int32_t code = cancel ? kFtpAborted : ftp.session_open(&log);

@@ -7,6 +7,7 @@
 #include "dulm/tw_dulm_run.h"
 #include "dulm/tw_url.h"
 #include "net/tw_dns_cache.h"
+#include "net/tw_socket.h"
 #include "storage/tw_file_date.h"
 #include "system/tw_datetime_locale.h"
 #include "system/tw_locale.h"
@@ -103,8 +104,10 @@ void Replicator::error_show(const char* title, const String& text, const String&
 bool Replicator::connect_with_progress() {
   progress_->busy_begin(u"Connect", u"Connecting...");
   progress_->pump();
-  // A host that moved is looked up again.
+  // A host that moved is looked up again, and one whose lookup failed a
+  // moment ago is asked for again rather than failed from memory.
   dns_address_cache_remove(ftp_.host);
+  host_failure_forget(ftp_.host.c_str());
   String log;
   int32_t code = ftp_.session_open(&log);
   progress_->busy_end();

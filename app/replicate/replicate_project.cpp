@@ -1,6 +1,8 @@
 #include "app/replicate/replicate_project.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/tw_codepage_convert.h"
 #include "storage/tw_glob_file.h"
@@ -204,15 +206,52 @@ ReplicateProjectDocument::~ReplicateProjectDocument() {
     c->window_detach();
 }
 
+void ReplicateProjectDocument::bound_controls_exchange(VarStore& store) {
+  // A project file is written in the file's own order (document_exchange).
+  if (store.writing && dynamic_cast<GlobFile*>(&store)) return;
+  StoredProjectWindow::bound_controls_exchange(store);
+}
+
 bool ReplicateProjectDocument::document_exchange(VarStore& store) {
   stored_password_note(store);
-  replication_state_exchange(store, state);
-  // The keys of the project that this document has no control for (the
-  // main window's other settings) go back as the file had them.
-  if (store.writing) {
-    if (auto* glob = dynamic_cast<GlobFile*>(&store)) return replicate_project_table_write(*glob, kept_, this);
+  auto* glob = store.writing ? dynamic_cast<GlobFile*>(&store) : nullptr;
+  if (!glob) {
+    replication_state_exchange(store, state);
+    return true;
   }
-  return true;
+  return keys_write_in_file_order(*glob);
+}
+
+// The keys after the project information go out in the order the file had
+// them, each of this document's own with its value now and every other
+// one (the main window's settings it has no control for) as it was read;
+// the keys the file lacked follow. A project the main window wrote thus
+// comes back byte for byte but for what the run changed: the window finds
+// a project changed by comparing its bytes with the file, and would
+// otherwise ask to save a project nobody touched.
+bool ReplicateProjectDocument::keys_write_in_file_order(GlobFile& out) {
+  bool ok = true;
+  bool state_written = false;
+  std::vector<const Control*> written;
+  auto control_write = [&](Control* c) {
+    if (std::find(written.begin(), written.end(), c) != written.end()) return;
+    written.push_back(c);
+    c->value_exchange(out);
+  };
+  for (GlobTable::Entry* e = kept_.oldest; e; e = e->next) {
+    if (e->key.equals(kReplicationDateKey) || e->key.equals(kReplicationTableKey)) {
+      if (!state_written) replication_state_exchange(out, state);
+      state_written = true;
+    } else if (Control* c = replicate_project_control(*this, e->key.c_str())) {
+      control_write(c);
+    } else if (!replicate_project_key_known(*this, e->key)) {
+      ok = replicate_project_cell_write(out, e->key, e->value) && ok;
+    }
+  }
+  for (Control* c = first_control(); c; c = c->next())
+    if (!c->name().is_empty()) control_write(c);
+  if (!state_written) replication_state_exchange(out, state);
+  return ok;
 }
 
 void ReplicateProjectDocument::after_load(const String& path, VarStore& store) {

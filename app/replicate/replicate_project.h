@@ -10,6 +10,7 @@
 #pragma once
 
 #include "app/replicate/replicate.h"
+#include "storage/tw_glob_file.h"
 #include "tools/project/tw_stored_project_window.h"
 
 class ProjectWindow;
@@ -91,10 +92,13 @@ class ReplicateProjectDocument : public StoredProjectWindow, public StoredPasswo
   ~ReplicateProjectDocument() override;
 
  protected:
+  void bound_controls_exchange(VarStore& store) override;
   bool document_exchange(VarStore& store) override;
   void after_load(const String& path, VarStore& store) override;
   void project_reset_derived() override;
 
  private:
+  bool keys_write_in_file_order(GlobFile& out);
+
   GlobTable kept_;  // the project's entries as the file had them
 };

@@ -9,6 +9,7 @@
 
 #include "app/replicate/ftp_test_thread.h"
 #include "app/tests/replicate_test_support.h"
+#include "app/tests/thread_resolver.h"
 
 namespace {
 
@@ -21,10 +22,26 @@ struct FtpTestFinished {
   std::string status_line;
 };
 
+// A test thread whose system resolver asks the tests' DNS server on
+// 127.0.0.1, as a machine configured so would; the test itself runs as it is.
+class FtpTestThreadOnTestDns : public FtpTestThread {
+ public:
+  explicit FtpTestThreadOnTestDns(int dns_port) : dns_port_(dns_port) {}
+  void run() override {
+    ThreadResolverOnLoopback resolver(dns_port_);
+    if (resolver.ok()) FtpTestThread::run();
+  }
+
+ private:
+  int dns_port_;
+};
+
 // Runs a test thread to its end the way the server-test window does: the
-// heading first, the thread started, polled until finished.
-FtpTestFinished ftp_test_run(const char* host, int port, const char* user, int32_t mode, int timeout_ms = 20000) {
-  FtpTestThread* thread = new FtpTestThread;
+// heading first, the thread started, polled until finished. dns_port: the
+// thread's system resolver asks the tests' DNS server on that port.
+FtpTestFinished ftp_test_run(const char* host, int port, const char* user, int32_t mode, int timeout_ms = 20000,
+                             int dns_port = 0) {
+  FtpTestThread* thread = dns_port ? new FtpTestThreadOnTestDns(dns_port) : new FtpTestThread;
   FtpAccount account;
   account.host = host;
   account.port = port;
@@ -107,6 +124,28 @@ TEST(FtpTestThread, Reports) {
   EXPECT_EQ(f.report, "Test FTP Server\r\n\r\nThe FTP server \"bad host!\" is not legal syntax.");
   EXPECT_EQ(f.failed, 0);
   EXPECT_EQ(f.result, 0);
+}
+
+// A host whose name had no address a moment ago and has one now: the next
+// test looks it up again (the scripted DNS server says so in its log)
+// instead of failing from the memory of the first lookup, which the test
+// threads share.
+TEST(FtpTestThread, ALookupThatFailedAMomentAgoIsAskedAgain) {
+  test_servers::ScriptedDns dns("127.0.0.1");
+  ASSERT_NE(dns.port, 0) << dns.process.output();
+  test_servers::ScriptedFtp server("login-folder");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  std::string port = std::to_string(server.port);
+  std::string head = "Test FTP Server\r\n\r\nServer: later.ftptest.test\r\nPort: " + port + "\r\nUser: anonymous\r\n";
+
+  FtpTestFinished f = ftp_test_run("later.ftptest.test", server.port, "anonymous", kTlsDisabled, 20000, dns.port);
+  EXPECT_EQ(f.report, head + "Result: FAILED, code 6: Unable to resolve server IP address\r\n\r\n");
+  EXPECT_EQ(dns.queries().size(), 1u);
+
+  f = ftp_test_run("later.ftptest.test", server.port, "anonymous", kTlsDisabled, 20000, dns.port);
+  EXPECT_EQ(f.report, head + "IP: 127.0.0.1\r\nResult: OK\r\n\r\n");
+  EXPECT_TRUE(f.success);
+  EXPECT_EQ(dns.queries().size(), 2u);
 }
 
 // A test whose server never answers is asked to stop; the program's end

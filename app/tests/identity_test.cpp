@@ -16,7 +16,9 @@
 #include "controls/tests/controls_test_support.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"
+#include "draw/tw_canvas_units.h"
 #include "tools/about/tw_about.h"
+#include "tools/image/tw_image_control.h"
 #include "tools/project/tw_stored_project_window.h"
 #include "window/tests/window_test_access.h"
 #include "window/tests/x11_window_test_support.h"
@@ -173,13 +175,22 @@ TEST_F(IdentityTest, TheAboutBoxShowsTheProductAndClosesWithEscape) {
   std::vector<std::string> texts;
   std::string title;
   bool escape_closed = false;
+  int picture_height = -1, picture_wanted = 0;
   g_identity_script = [&](Dialog& d) {
     texts = identity_texts(d);
     title = identity_title(d);
+    // The product's picture under the name, 7 interface units high.
+    for (Control* c = d.first_control(); c; c = c->next()) {
+      auto* image = dynamic_cast<ImageControl*>(c);
+      if (image && image->picture_source() && !image->is_empty() && !image->image_rect().is_empty())
+        picture_height = image->image_rect().height();
+    }
+    picture_wanted = font_units_to_pixels(7.0, &d);
     WindowTestAccess::key_down_message(&d, VK_ESCAPE);
     escape_closed = d.hwnd() == nullptr || d.is_closing();
   };
   EXPECT_EQ(about_show(owner_), Dialog::kExitEscape);
+  EXPECT_EQ(picture_height, picture_wanted);
   EXPECT_TRUE(escape_closed);
   EXPECT_EQ(title, "About");
   // The product and version; OK alone while the addresses are empty.

@@ -363,6 +363,8 @@ class DialogsJourney : public JourneyDesktopTest {
     keys("s Return");
     XObserver::Id busy = window_wait("Self-Diagnostics", main);
     ASSERT_NE(busy, 0u) << "the self diagnostics did not start";
+    EXPECT_EQ(observer_->property(busy, "_NET_WM_ICON"), observer_->property(main, "_NET_WM_ICON"))
+        << "the busy window does not show the program's icon";
     EXPECT_TRUE(has_keyboard(busy));
     shot("06-self-diagnostics");
     EXPECT_TRUE(key_closes(busy, "Escape")) << "Escape did not end the self diagnostics";

@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_window/main_window.h"
 #include "controls/layout/tw_interface_units.h"
 #include "controls/services/tw_control_services.h"
+#include "draw/tw_picture_globals.h"
 #include "dulm/tw_page_dulmer.h"
 #include "platform/tests/private_bus.h"
 #include "platform/tests/stand_in_logind.h"
@@ -99,6 +101,31 @@ TEST_F(MainWindowTest, CommandsOfTheWindow) {
                                                "Error|The path cannot be left blank."}));
   EXPECT_EQ(w.current_operation(), kCommandNone);
   w.project_close(ProjectCloseFlag::NoHistory);
+}
+
+// The Help menu's standard entries and File's Exit are the framework's
+// entries, each with its picture; the product's own Tutorial has none.
+TEST_F(MainWindowTest, TheStandardMenuEntriesCarryTheirPictures) {
+  MainWindow w;
+  ASSERT_TRUE(w.window_show(true));
+  const auto seen = WindowTestAccess::menu_bar_pictures(&w, "&Help", {kCommandExit});
+  const std::vector<std::pair<std::string, Picture*>> expected = {
+      {"E&xit\tCtrl+F4", &g_picture_exit},
+      {"&Help\tF1", &g_picture_help},
+      {"Tutorial", nullptr},
+      {"&About", &g_picture_about},
+      {"View revision history", &g_picture_revision_history},
+      {"Contact us", &g_picture_contact},
+      {"&Check for update", &g_picture_update},
+      {"Vostrelin website", &g_picture_website},
+  };
+  EXPECT_EQ(seen, expected);
+  for (const auto& [text, picture] : seen) {
+    if (picture) {
+      EXPECT_FALSE(picture->is_empty()) << text;
+    }
+  }
+  w.close(CloseFlag::Forced);
 }
 
 // Replicate keeps the system awake while it runs (logind's inhibitor, a

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window/main_window.h"
 #include "app/replicate/replicate_project.h"
 #include "app/tests/program_test_support.h"
 #include "app/tests/replicate_test_support.h"
@@ -374,6 +375,52 @@ TEST_F(ReplicateProjectProgram, CommandLineErrors) {
             0u)
       << o.err;
   EXPECT_FALSE(std::filesystem::exists(root_ + "/missing.dulm"));
+}
+
+// A project the main window saved and /rp then renewed is, for the main
+// window, the project as the run left it: closing it asks no "Save
+// changes?", though the window finds a change by comparing the bytes it
+// would write with the file. The run keeps the window's settings that it
+// has no field for, and the window sees the renewed state.
+TEST_F(ReplicateProjectProgram, TheWindowFindsAProjectThatRpRenewedUnchanged) {
+  if (replicate_test::Vsftpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
+    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+  }
+  replicate_test::Vsftpd server;
+  ASSERT_NE(server.port, 0) << server.output();
+  std::string out = root_ + "/out";
+  replicate_test::fixture_make(out);
+  const std::string project = root_ + "/my site.dulm";
+  const String path = replicate_test::drive_path(project);
+  {
+    MainWindow w;
+    ASSERT_TRUE(w.project_new());
+    w.output_folder.path_set_from_wide(replicate_test::drive_path(out).w_str());
+    w.server.text_set("127.0.0.1");
+    w.port.text_set(std::to_string(server.port).c_str());
+    w.user.text_set("anonymous");
+    w.password.text_set("guest-pass@example.com");
+    w.remote_path.text_set((server.root + "/www").c_str());
+    w.minify_css.checked_set(false);
+    ASSERT_TRUE(w.project_save_to(path, ProjectFlag::NoBackup));
+    w.project_close(ProjectCloseFlag::NoHistory);
+  }
+  const std::string before = replicate_test::file_read(project);
+  Outcome o = rp(project);
+  ASSERT_EQ(o.code, 0) << o.err;
+  EXPECT_EQ(server.uploads().size(), replicate_test::fixture_files().size());
+  ASSERT_NE(replicate_test::file_read(project), before) << "the run stored no state";
+
+  MainWindow w;
+  ASSERT_TRUE(w.window_show(true));
+  ASSERT_EQ(w.project_open_path(path, ProjectFlag::NoHistory), kProjectOpened);
+  EXPECT_TRUE(w.replication.replicated());
+  EXPECT_FALSE(w.minify_css.checked_get());
+  EXPECT_FALSE(w.project_changed());
+  EXPECT_TRUE(w.project_save_ask());
+  EXPECT_TRUE(boxes_seen().empty());
+  w.project_close(ProjectCloseFlag::NoHistory);
 }
 
 }  // namespace

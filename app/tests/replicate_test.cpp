@@ -13,6 +13,8 @@
 
 #include "app/replicate/replicate.h"
 #include "app/tests/replicate_test_support.h"
+#include "app/tests/thread_resolver.h"
+#include "net/tw_dns.h"
 
 namespace {
 
@@ -431,6 +433,47 @@ TEST(ReplicateStalls, AStalledUploadEndsEachAttemptAfterTheTimeOut) {
   for (size_t at = commands.find("STOR "); at != std::string::npos; at = commands.find("STOR ", at + 1)) ++stores;
   EXPECT_EQ(stores, 5u) << commands;
   EXPECT_LT(took, std::chrono::seconds(60));
+}
+
+// A host whose name had no address a moment ago and has one now: the next
+// connect asks the system's resolver again (the scripted DNS server says so
+// in its log) instead of failing from the memory of the first lookup.
+TEST(ReplicateConnect, ALookupThatFailedAMomentAgoIsAskedAgain) {
+  test_servers::ScriptedDns dns("127.0.0.1");
+  ASSERT_NE(dns.port, 0) << dns.process.output();
+  test_servers::ScriptedFtp server("login-folder");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  ThreadResolverOnLoopback resolver(dns.port);
+  ASSERT_TRUE(resolver.ok());
+  ASSERT_TRUE(DNS_Resolver().dns_os_resolver_is_used()) << "host names go through the system's resolver";
+
+  ReplicationState state;
+  FTP_Client ftp;
+  ReplicateRecorder recorder;
+  Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
+  FtpAccount account;
+  account.host = "later.replicate.test";
+  account.port = server.port;
+  account.user = "anonymous";
+  account.password = "guest@example.com";
+  EXPECT_FALSE(replicator.connect(account));
+  ASSERT_EQ(recorder.shown.size(), 1u);
+  EXPECT_EQ(recorder.shown[0].text,
+            "An error occurred while connecting to FTP server later.replicate.test\r\n"
+            "Error code 6: Unable to resolve server IP address");
+  EXPECT_EQ(dns.queries().size(), 1u);
+
+  recorder.shown.clear();
+  EXPECT_TRUE(replicator.connect(account)) << recorder.all();
+  EXPECT_TRUE(ftp.is_connected());
+  String address;
+  ftp.server_address.to_text(&address);
+  EXPECT_STREQ(address.c_str(), "127.0.0.1");
+  std::vector<test_servers::ScriptedDns::Query> queries = dns.queries();
+  ASSERT_EQ(queries.size(), 2u);
+  EXPECT_EQ(queries[1].name, "later.replicate.test");
+  EXPECT_NE(server.commands().find("USER anonymous"), std::string::npos) << server.commands();
+  ftp.disconnect();
 }
 
 TEST(ReplicateAccount, SettingsCheck) {

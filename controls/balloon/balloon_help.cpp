@@ -248,6 +248,16 @@ void balloon_timer_shown(BalloonState& s) {
 
 // The window-system door.
 WindowBase* balloon_door_window_of() { return balloon_state().window; }
+
+// A window's own tooltip (a caption button's): its text alone, plain.
+void balloon_window_tip(WindowBase* window, const char* text, const Rect& anchor) {
+  BalloonRequest request;
+  request.text = String(text);
+  request.window = window;
+  request.anchor = anchor;
+  request.kind = 0;
+  balloon_help_show(request);
+}
 WindowBase* balloon_door_requester_of() { return balloon_state().requester; }
 
 }  // namespace
@@ -385,5 +395,6 @@ void balloon_help_install() {
   door.window = balloon_door_window_of;
   door.requester = balloon_door_requester_of;
   door.cursor_remember = balloon_cursor_remember;
+  door.window_tip = balloon_window_tip;
   balloon_door_set(door);
 }

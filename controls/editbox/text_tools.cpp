@@ -5,6 +5,7 @@
 // whole-text operations and codecs: case, indenting, shuffling and sorting
 // lines, trimming line ends, MIME header words and the transfer encodings.
 #include <algorithm>
+#include <unordered_map>
 
 #include "controls/editbox/tw_editbox.h"
 #include "controls/editbox/tw_text_tools.h"
@@ -56,17 +57,58 @@ void tools_narrow(String& s, int32_t code_page) {
   String::swap(s, narrow);
 }
 
-// A case tool: the Latin-1 rules on 8-bit text of the ANSI code page, the
-// UTF-16 rules on UTF-16 text and, for 8-bit text of another code page, on
-// its characters through that code page.
-EditTool tools_case(int (*latin)(String&), int (*wide_tool)(String&), int32_t code_page) {
+// Whether a UTF-16 unit survives the way into the code page and back.
+bool tools_unit_fits(char16_t unit, int32_t code_page) {
+  String narrow, back;
+  if (!wide_to_multibyte(&unit, 1, &narrow, code_page, "?", 1) || !string_to_wide(narrow, &back, code_page)) {
+    return false;
+  }
+  return back.length == 2 && back.wdata()[0] == unit;
+}
+
+// A case tool on 8-bit text of a code page whose characters may take several
+// bytes: the whole text goes to UTF-16, is changed there and comes back. A
+// letter whose new case the code page lacks keeps its old case, so that no
+// letter turns into the default character. Text that does not come back from
+// UTF-16 byte for byte (bytes that are no character of the code page) is not
+// touched: the tool fails rather than change those bytes.
+int32_t tools_case_through_wide(String& s, int (*wide_tool)(String&), int32_t code_page) {
+  String before, back;
+  if (!string_to_wide(s, &before, code_page) || !wide_string_to_multibyte(before, &back, code_page, "?", 1) ||
+      !back.equals(s)) {
+    return -1;
+  }
+  String after = before;
+  int32_t r = wide_tool(after);
+  if (after.length != before.length) return -1;
+  std::unordered_map<char16_t, bool> fits;
+  const char16_t* old_units = before.wdata();
+  char16_t* new_units = after.wdata();
+  for (int32_t i = 0; i < after.length / 2; ++i) {
+    if (new_units[i] == old_units[i]) continue;
+    auto known = fits.find(new_units[i]);
+    bool ok = known != fits.end() ? known->second
+                                  : fits.emplace(new_units[i], tools_unit_fits(new_units[i], code_page)).first->second;
+    if (!ok) new_units[i] = old_units[i];
+  }
+  String narrow;
+  if (!wide_string_to_multibyte(after, &narrow, code_page, "?", 1)) return -1;
+  String::swap(s, narrow);
+  return r;
+}
+
+// A case tool: the Latin-1 rules on 8-bit text of the ANSI code page and the
+// UTF-16 rules on UTF-16 text. 8-bit text of a code page of one byte a
+// character is changed a character at a time through that code page (a
+// letter whose other case the page lacks stays as it is); text of a code page
+// of several bytes a character goes through UTF-16 as a whole.
+EditTool tools_case(int (*latin)(String&), int (*wide_tool)(String&), int (*code_page_tool)(String&, int),
+                    int32_t code_page) {
   return [=](String& s, bool& wide) -> int32_t {
     if (wide) return wide_tool(s);
-    if (code_page == 1252) return latin(s);
-    tools_widen(s, code_page);
-    int32_t r = wide_tool(s);
-    tools_narrow(s, code_page);
-    return r;
+    if (code_page_resolved(code_page) == 1252) return latin(s);
+    if (code_page_is_single_byte(code_page)) return code_page_tool(s, code_page);
+    return tools_case_through_wide(s, wide_tool, code_page);
   };
 }
 
@@ -239,25 +281,30 @@ bool Editbox::text_tool_apply(const EditTool& tool, FlagWord<ToolRun> flags, int
 // ---- The tools ----
 
 bool Editbox::lower_case_convert() {
-  return text_tool_apply(tools_case(text_tool_lower_latin, text_tool_lower_wide, code_page_get()), ToolRun::None);
+  return text_tool_apply(tools_case(text_tool_lower_latin, text_tool_lower_wide, string_to_lower_cp, code_page_get()),
+                         ToolRun::None);
 }
 
 bool Editbox::upper_case_convert() {
-  return text_tool_apply(tools_case(text_tool_upper_latin, text_tool_upper_wide, code_page_get()), ToolRun::None);
+  return text_tool_apply(tools_case(text_tool_upper_latin, text_tool_upper_wide, string_to_upper_cp, code_page_get()),
+                         ToolRun::None);
 }
 
 bool Editbox::sentence_case_convert() {
-  return text_tool_apply(tools_case(text_tool_sentence_latin, text_tool_sentence_wide, code_page_get()),
-                         ToolRun::None);
+  return text_tool_apply(
+      tools_case(text_tool_sentence_latin, text_tool_sentence_wide, string_sentence_case_cp, code_page_get()),
+      ToolRun::None);
 }
 
 bool Editbox::title_case_convert() {
-  return text_tool_apply(tools_case(text_tool_title_latin, text_tool_title_wide, code_page_get()), ToolRun::None);
+  return text_tool_apply(tools_case(text_tool_title_latin, text_tool_title_wide, string_title_case_cp, code_page_get()),
+                         ToolRun::None);
 }
 
 bool Editbox::case_toggle() {
-  return text_tool_apply(tools_case(text_tool_swap_case_latin, text_tool_swap_case_wide, code_page_get()),
-                         ToolRun::None);
+  return text_tool_apply(
+      tools_case(text_tool_swap_case_latin, text_tool_swap_case_wide, string_toggle_case_cp, code_page_get()),
+      ToolRun::None);
 }
 
 bool Editbox::indent_with_tab() {

@@ -284,8 +284,8 @@ Combobox* FormBuilder::drop_list_add_wide(FlagWord<LayoutFlag> flags) {
   return c;
 }
 
-Combobox* FormBuilder::font_field_add(FlagWord<LayoutFlag> flags) {
-  Combobox* c = form_tools().font_field_create();
+Combobox* FormBuilder::font_field_add(FlagWord<LayoutFlag> flags, int32_t families, bool append) {
+  Combobox* c = form_tools().font_field_create(families, append);
   if (!c) c = new Combobox();
   add(c, flags);
   return c;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "controls/scrollbar/tw_scrollbar.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_picture_globals.h"
+#include "system/tw_gdi_font.h"
 
 namespace {
 
@@ -157,6 +159,31 @@ bool layout_equal_nocase(const LayoutText& a, const char* b) {
     if (x != y) return false;
   }
   return i == a.size() && !b[i];
+}
+
+// Whether the text holds the word anywhere, without regard to case.
+bool layout_contains_nocase(const LayoutText& text, const char* word) {
+  const size_t n = std::strlen(word);
+  for (size_t at = 0; at + n <= text.size(); ++at) {
+    if (layout_equal_nocase(text.substr(at, n), word)) return true;
+  }
+  return false;
+}
+
+// The kinds of faces a font field offers, from its "fontspec" value: the
+// filter bits of the font enumeration.
+int32_t layout_font_families(const LayoutText& spec) {
+  int32_t families = 0;
+  if (layout_contains_nocase(spec, "fixed")) families |= kFontFamiliesFixed;
+  if (layout_contains_nocase(spec, "variable")) families |= kFontFamiliesVariable;
+  if (layout_contains_nocase(spec, "raster")) families |= kFontFamiliesRaster;
+  if (layout_contains_nocase(spec, "device")) families |= kFontFamiliesDevice;
+  if (layout_contains_nocase(spec, "truetype")) families |= kFontFamiliesTrueType;
+  // Fixed and variable together ask for every pitch (the enumeration would
+  // read both bits as a face of both pitches at once: none).
+  const int32_t both = kFontFamiliesFixed | kFontFamiliesVariable;
+  if ((families & both) == both) families &= ~both;
+  return families;
 }
 
 // False for an empty text, "0", "n", "no", "f" and "false" (any case).
@@ -584,8 +611,7 @@ Control* LayoutReader::combo_build(FlagWord<LayoutFlag> flags, const LayoutText&
   ComboKind kind = ComboKind::Text;
   bool editable = true;
   if (const LayoutText* font = layout_prop(props, u"fontspec")) {
-    (void)font;
-    c = form_.font_field_add(flags);
+    c = form_.font_field_add(flags, layout_font_families(*font), layout_contains_nocase(*font, "append"));
   } else if (layout_has(props, u"charsetspec")) {
     c = form_.charset_combobox_add(flags);
     editable = false;

@@ -89,7 +89,10 @@ class FormTools {
   virtual Combobox* folder_field_create(bool wide) { return nullptr; }
   virtual Editbox* file_field_create(bool wide) { return nullptr; }
   virtual Editbox* file_list_create() { return nullptr; }
-  virtual Combobox* font_field_create() { return nullptr; }
+  // The font face field; `families` keeps the faces it offers to those
+  // kinds (the filter bits of font_families_enumerate, 0 all); with
+  // `append` it has the Append button second among its buttons.
+  virtual Combobox* font_field_create(int32_t families, bool append) { return nullptr; }
   // The pick-only list of character sets with its "show the characters"
   // button.
   virtual Combobox* charset_combobox_create() { return nullptr; }
@@ -177,7 +180,7 @@ class FormBuilder {
   Combobox* combobox_add_wide(FlagWord<LayoutFlag> flags);
   Combobox* drop_list_add(FlagWord<LayoutFlag> flags);
   Combobox* drop_list_add_wide(FlagWord<LayoutFlag> flags);
-  Combobox* font_field_add(FlagWord<LayoutFlag> flags);
+  Combobox* font_field_add(FlagWord<LayoutFlag> flags, int32_t families = 0, bool append = false);
   PickerCombobox* picker_combobox_add(FlagWord<LayoutFlag> flags);
   Combobox* folder_field_add(FlagWord<LayoutFlag> flags);
   Combobox* folder_field_add_wide(FlagWord<LayoutFlag> flags);

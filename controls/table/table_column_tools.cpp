@@ -189,6 +189,7 @@ void TableColumnTools::column_fill_dialog(int32_t column) {
   dialog.form.text_add(LayoutFlag::NewRow, "Choose how the column will be filled.");
   dialog.form.text_add(LayoutFlag::NewRow, "Column:");
   Combobox* columns = dialog.form.drop_list_add(LayoutFlag::None);
+  columns->balloon_help_set("Column", "This is the column that will be filled.", nullptr);
   column_list_fill(*columns, column, true, true);
   dialog.form.groupbox_add(LayoutFlag::NewRow, "Content", nullptr, nullptr);
   RadioControl* text_radio = dialog.form.radio_add(LayoutFlag::NewRow, "Fill with text:");
@@ -221,6 +222,7 @@ void TableColumnTools::column_fill_dialog(int32_t column) {
   scope_list->entry_add("Blank cells", 1, nullptr, ListAddFlag::None);
   scope_list->entry_add("Non-blank cells", 2, nullptr, ListAddFlag::None);
   scope_list->entry_select(0);
+  scope_list->balloon_help_set("Scope", "This determines which cells are overwritten.", nullptr);
   dialog.form.container_close();
   dialog.button_row_add(ButtonRowFlag::OkDefault | ButtonRowFlag::Closable);
   if (dialog.run(tools_owner(&table_), kFillTitle) != Dialog::kExitOk || !self.alive()) return;
@@ -280,6 +282,7 @@ void TableColumnTools::column_trim_dialog(int32_t column) {
                        "cells.");
   dialog.form.text_add(LayoutFlag::NewRow, "Column:");
   Combobox* columns = dialog.form.drop_list_add(LayoutFlag::None);
+  columns->balloon_help_set("Column", "This is the column that will be trimmed.", nullptr);
   column_list_fill(*columns, column, true, true);
   dialog.form.groupbox_add(LayoutFlag::NewRow, "Options", nullptr, nullptr);
   dialog.form.text_add(LayoutFlag::NewRow, "Leading:");
@@ -295,6 +298,8 @@ void TableColumnTools::column_trim_dialog(int32_t column) {
   trailing->entry_add("Trim trailing whitespace from each line of each cell", 2, nullptr, ListAddFlag::None);
   trailing->entry_select(std::clamp(global_int_get(kToolsSection, "TrimColumnTrailing", 1), 0, 2));
   CheckboxControl* reduce = dialog.form.checkbox_add(LayoutFlag::NewRow, "Reduce spaces");
+  reduce->balloon_help_set("Reduce Spaces", "If checked, runs of multiple spaces will be reduced to a single space.",
+                           nullptr);
   reduce->checked_set(global_bool_get(kToolsSection, "TrimColumnReduce", false));
   dialog.form.container_close();
   dialog.button_row_add(ButtonRowFlag::OkDefault | ButtonRowFlag::Closable);

@@ -12,6 +12,8 @@
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
 #include "system/tw_thread.h"
+#include "window/tests/window_test_access.h"
+#include "window/tw_caption.h"
 
 namespace {
 
@@ -126,6 +128,62 @@ TEST_F(BalloonHelpTest, RestingOnAControlShowsItsTextInTheTooltipWindowAfterTheT
   EXPECT_FALSE(frame.overlaps(control_screen));
   EXPECT_GT(frame.width(), 10);
   EXPECT_GT(frame.height(), 10);
+}
+
+// With "Show Balloon Help on Captions" on, resting on a caption button of
+// the framework's frame shows what it does ("Exit", "Maximize" ...) until the
+// pointer leaves it; with the setting off, nothing.
+TEST_F(BalloonHelpTest, CaptionButtonsSayWhatTheyDoWhenTheSettingAsks) {
+  window_ = std::make_unique<PaintLogWindow>();
+  ASSERT_TRUE(window_->create(kControlsTestStyle | WindowStyle::MaximizeBox | WindowStyle::MinimizeBox |
+                              WindowStyle::Sizable));
+  window_->frame_rect_set(Rect(100, 100, 499, 399), 1);
+  window_->activate_window();
+  controls_pump();
+  advance(kBalloonYoungWindowMs + 100);
+  auto captions_setting = [](bool on) {
+    Var v;
+    v.set_bool(on);
+    setting_store(kSettingBalloonHelpCaptions, v, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+  };
+  // The screen point in the middle of a caption button.
+  auto button_point = [&](int hit) {
+    FrameHitInput frame = WindowTestAccess::frame_hit_input_get(window_.get());
+    Rect r;
+    EXPECT_TRUE(window_->screen_rect_get(&r));
+    for (int i = 0; i < kCaptionButtonCount; ++i) {
+      if (kCaptionButtonHit[i] != hit) continue;
+      const Rect& b = frame.buttons[i];
+      return Point((b.left + b.right) / 2 + r.left, (b.top + b.bottom) / 2 + r.top);
+    }
+    ADD_FAILURE() << "no button " << hit;
+    return Point(0, 0);
+  };
+  struct Case {
+    int hit;
+    const char* text;
+  } cases[] = {{kHitClose, "Exit"}, {kHitMaximize, "Maximize"}, {kHitMinimize, "Minimize"}};
+  captions_setting(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Point p = button_point(c.hit);
+    user_input_mouse_move(p.x, p.y);
+    controls_pump();
+    advance(kBalloonTimerPeriodMs + 50);
+    ASSERT_TRUE(balloon_is_shown());
+    EXPECT_EQ(balloon_text_utf8(), c.text);
+    EXPECT_EQ(balloon_requester_get(), window_.get());
+    // Off the button, into the client area: it goes.
+    pointer_to(150, 150);
+    advance(kBalloonTimerPeriodMs + 50);
+    EXPECT_FALSE(balloon_is_shown());
+  }
+  captions_setting(false);
+  Point p = button_point(kHitClose);
+  user_input_mouse_move(p.x, p.y);
+  controls_pump();
+  advance(kBalloonTimerPeriodMs + 50);
+  EXPECT_FALSE(balloon_is_shown());
 }
 
 TEST_F(BalloonHelpTest, TheBalloonGoesWhenThePointerLeavesOnAKeyAndOnAClickWithoutActivatingIt) {

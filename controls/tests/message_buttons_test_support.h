@@ -1,7 +1,7 @@
 // Test support: the buttons of a message box that is on the screen, read
 // while the box asks its test answer (user_test_message_box_answer_set),
-// as the box made them: each caption (a backtick before its access key)
-// and its tooltip.
+// as the box made them: each caption (a backtick before its access key),
+// its tooltip and whether it shows a picture; and the box's check boxes.
 #pragma once
 
 #include <string>
@@ -14,6 +14,7 @@
 struct MessageButtonSeen {
   std::u16string caption;
   std::u16string tooltip;
+  bool picture = false;  // the button shows a picture beside its caption
   bool operator==(const MessageButtonSeen& other) const {
     return caption == other.caption && tooltip == other.tooltip;
   }
@@ -35,7 +36,20 @@ inline std::vector<MessageButtonSeen> message_box_buttons_seen(const std::u16str
   for (ButtonControl* b : box->buttons) {
     const String& c = b->caption;
     seen.push_back({std::u16string(c.length ? c.w_str() : u"", static_cast<size_t>(c.length_wide())),
-                    message_button_balloon_u16(b->balloon().text)});
+                    message_button_balloon_u16(b->balloon().text), b->picture_shown()});
+  }
+  return seen;
+}
+
+// The captions of the check boxes of the message window titled `caption`.
+inline std::vector<std::u16string> message_box_checkboxes_seen(const std::u16string& caption) {
+  std::vector<std::u16string> seen;
+  auto* box = dynamic_cast<MessageWindow*>(window_from_hwnd(FindWindowW(nullptr, caption.c_str())));
+  if (!box) return seen;
+  for (CheckboxControl* c : box->checkboxes) {
+    String text;
+    c->text_get_wide(text);
+    seen.emplace_back(text.length ? text.w_str() : u"", static_cast<size_t>(text.length_wide()));
   }
   return seen;
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "controls/button/tw_checkbox.h"
@@ -16,6 +17,7 @@
 #include "controls/forms/tw_tool_dialogs.h"
 #include "controls/tests/table_test_support.h"
 #include "storage/tw_config.h"
+#include "window/tw_window_commands.h"
 
 namespace {
 
@@ -148,6 +150,34 @@ TEST_F(TableTools, FillDialogRunsFromTheCommand) {
   };
   table.command_run(command_value(CommandId::ColumnFill), CommandRunFlag::None, 0);
   EXPECT_EQ(table_column_texts(table, 0), (std::vector<std::string>{"3.0", "4.0", "20.0"}));
+}
+
+// The fill and trim dialogs say in balloon help what their column list,
+// the fill's scope and the trim's "Reduce spaces" do.
+TEST_F(TableTools, FillAndTrimDialogsDescribeTheirChoices) {
+  column({"a"});
+  using Balloon = std::pair<std::string, std::string>;
+  auto balloons = [](Dialog& d) {
+    std::vector<Balloon> out;
+    for (Control* c : d.form.controls) {
+      if (!dynamic_cast<Combobox*>(c) && !dynamic_cast<CheckboxControl*>(c)) continue;
+      if (c->balloon().title.length == 0) continue;
+      out.emplace_back(c->balloon().title.c_str(), c->balloon().text.c_str());
+    }
+    return out;
+  };
+  std::vector<Balloon> seen;
+  tools_dialog_act() = [&](Dialog& d) {
+    seen = balloons(d);
+    d.command_send(kCommandCancel, 0);
+  };
+  table.column_tools().column_fill_dialog(0);
+  EXPECT_EQ(seen, (std::vector<Balloon>{{"Column", "This is the column that will be filled."},
+                                       {"Scope", "This determines which cells are overwritten."}}));
+  table.column_tools().column_trim_dialog(0);
+  EXPECT_EQ(seen, (std::vector<Balloon>{
+                      {"Column", "This is the column that will be trimmed."},
+                      {"Reduce Spaces", "If checked, runs of multiple spaces will be reduced to a single space."}}));
 }
 
 TEST_F(TableTools, TrimDialogPassesItsChoicesAndRemembersThem) {

@@ -137,6 +137,50 @@ TEST_F(TextToolsTest, ToolsWithNothingToDoChangeNothing) {
   EXPECT_EQ(tools_shown(box), u"abc");
 }
 
+// 8-bit text of a code page other than 1252: a code page of one byte a
+// character is worked on a character at a time, and a letter whose other case
+// the page lacks (micro in 1250 and 1251, a-macron in 936) stays as it is; a
+// code page of two bytes a character goes through UTF-16 as a whole, so the
+// second byte of a character is never taken for a letter; text with bytes
+// that are no character of the page is left alone.
+TEST_F(TextToolsTest, CaseToolsKeepTheCodePagesCharacters) {
+  struct Case {
+    const char* name;
+    int32_t charset;
+    int32_t code_page;
+    CommandId command;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"upper, micro stays", 238, 1250, CommandId::UpperCase, "\xB5m \x9Cwiat", "\xB5M \x8CWIAT"},
+      {"lower", 238, 1250, CommandId::LowerCase, "\xA3\xD3" "D\xAF \xB5", "\xB3\xF3" "d\xBF \xB5"},
+      {"title, micro starts a word", 238, 1250, CommandId::TitleCase, "\xB5m \x9Cwiat", "\xB5m \x8Cwiat"},
+      {"toggle", 238, 1250, CommandId::ToggleCase, "\xB5" "A\x9C", "\xB5" "a\x8C"},
+      {"sentence, Cyrillic", 204, 1251, CommandId::SentenceCase, "\xEF\xF0\xE8. \xCC\xC8\xD0 \xB5",
+       "\xCF\xF0\xE8. \xCC\xE8\xF0 \xB5"},
+      {"upper, double-byte: a-macron stays", 134, 936, CommandId::UpperCase, "\xA8\xA1x", "\xA8\xA1X"},
+      {"upper, double-byte: full-width letters", 134, 936, CommandId::UpperCase, "\xA3\xE1", "\xA3\xC1"},
+      {"upper, double-byte: a second byte 'a' is no letter", 134, 936, CommandId::UpperCase, "\x81" "ax",
+       "\x81" "aX"},
+      {"lower, Shift-JIS", 128, 932, CommandId::LowerCase, "\x82\x60" "B", "\x82\x81" "b"},
+      {"upper, a byte that is no character", 134, 936, CommandId::UpperCase, "\xFFx", "\xFFx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box.charset_override_set(c.charset);
+    box.font_refresh();
+    ASSERT_EQ(box.code_page_get(), c.code_page);
+    box.text_clear();
+    box.text_width = TextWidth::Narrow;
+    box.text_set(c.text.c_str());
+    box.undo_clear();
+    EXPECT_TRUE(tools_run(box, c.command));
+    EXPECT_EQ(std::string(box.text.c_str(), static_cast<size_t>(box.text.length)), c.expected);
+    EXPECT_EQ(box.undo_possible(), c.text != c.expected);
+  }
+}
+
 TEST_F(TextToolsTest, TrimmingReportsWhatItDeleted) {
   box.edit_options.add(EditOption::MultiLine);
   tools_set(box, false, u"a\nb");

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "controls/button/tw_button.h"
@@ -35,6 +36,9 @@
 #include "platform/tests/x11_desktop.h"
 #include "window/tests/x11_window_test_support.h"
 #include "window/tw_message_box_hook.h"
+#include "draw/tw_picture_globals.h"
+#include "window/tests/window_test_access.h"
+#include "window/tw_window_flags.h"
 
 namespace {
 
@@ -156,6 +160,14 @@ TEST_F(HelpWindowUnderX, TheIconAndTheAboutWindowFromTheHelpMenu) {
     ASSERT_FALSE(found.empty()) << "the window is on the display";
     std::string icon = command_output(x + "xprop -id " + found.substr(0, found.find('\n')) + " _NET_WM_ICON | head -c 200");
     EXPECT_EQ(icon.rfind("_NET_WM_ICON(CARDINAL) = ", 0), 0u) << icon;
+
+    // The framework's standard entries of its menus carry their pictures.
+    const auto entries = WindowTestAccess::menu_bar_pictures(&w, "&Help", {kHelpCommandPrint, kCommandExit});
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, Picture*>>{{"&Print", &g_picture_print},
+                                                                      {"E&xit\tCtrl+F4", &g_picture_exit},
+                                                                      {"&About", &g_picture_about},
+                                                                      {"Vostrelin website", &g_picture_website},
+                                                                      {"Contact us", &g_picture_contact}}));
 
     // Help > About (the menu's command through the window) opens its
     // window: a picture of it and its buttons read when it waits, then OK

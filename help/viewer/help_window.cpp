@@ -12,7 +12,6 @@
 #include "help/viewer/tw_help_about.h"
 #include "help/viewer/tw_help_window.h"
 #include "controls/services/tw_control_services.h"
-#include "core/tw_product.h"
 #include "storage/tw_path.h"
 #include "tools/waiting/tw_speech_window.h"
 #include "window/tw_framework.h"
@@ -367,8 +366,9 @@ void HelpWindow::menus_build() {
   auto* bar = new MenuBar();
   Menu* file = bar->menu_add("&File");
   file->option_add("&Open\tCtrl+O", kHelpCommandOpen);
-  file->option_add("&Print", kHelpCommandPrint);
-  file->option_add("E&xit\tCtrl+F4", kCommandExit);
+  // The framework's standard entries carry their pictures.
+  menu_entry_print_add(file);
+  menu_entry_exit_add(file);
   Menu* clipboard = bar->menu_add("&Clipboard");
   clipboard->option_add("Copy\tCtrl+C", command_value(CommandId::CopyText));
   clipboard->option_add("Deselect", command_value(CommandId::SelectionClear));
@@ -396,10 +396,9 @@ void HelpWindow::menus_build() {
   interface_menu_door_fill(this, options->submenu_add("&Interface", nullptr, 0));
   bar->window_menu_add();
   Menu* help = bar->menu_add("&Help");
-  help->option_add("&About", kHelpCommandAbout);
-  String website = String::init_concat(kProductMakerShortName, " website");
-  help->option_add(website.c_str(), kCommandWebsite);
-  help->option_add("Contact us", kCommandFeedback);
+  menu_entry_about_add(help);
+  menu_entry_website_add(help);
+  menu_entry_contact_add(help);
   menu_bar_set(bar);
   topic_changed();
 }

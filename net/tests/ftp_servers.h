@@ -250,17 +250,19 @@ struct Proftpd {
 
 };
 
-// The scripted FTP server with one scenario.
+// The scripted FTP server with one scenario, listening on 127.0.0.1 or on
+// another address of the machine.
 struct ScriptedFtp {
   TempFolder folder;
   Process process;
   int port = 0;
   std::string log_path;
 
-  explicit ScriptedFtp(const std::string& scenario) {
+  explicit ScriptedFtp(const std::string& scenario, const std::string& address = "127.0.0.1") {
     log_path = folder.file("commands.log");
     std::vector<std::string> argv = {
         python(), source_dir() + "/net/tests/servers/ftp_server.py", "--scenario", scenario, "--log", log_path};
+    argv.insert(argv.end(), {"--address", address});
     if (process.start(argv, folder.file("output.txt"))) port = process.ready_port(60000);
   }
 

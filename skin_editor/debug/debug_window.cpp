@@ -121,6 +121,7 @@ String debug_report_build(Window& window) {
     r.append_format("Kernel time: %s\r\n", duration_text(timeval_ms(usage.ru_stime)).c_str());
     r.append_format("User time: %s\r\n", duration_text(timeval_ms(usage.ru_utime)).c_str());
   }
+  r.append_format("Startup time: %s\r\n", duration_text(framework_startup_ms()).c_str());
   if (Control* focus = window.focused_control()) {
     r.append_format("Focus control: %08X %s\r\n", static_cast<unsigned>(reinterpret_cast<uintptr_t>(focus)),
                     focus->name().c_str());

@@ -11,6 +11,7 @@
 #include "controls/plain/tw_plain.h"
 #include "core/tw_codepage_convert.h"
 #include "core/tw_varstore.h"
+#include "draw/tw_picture_globals.h"
 #include "skin_editor/pages/tw_setting_page_tables.h"
 #include "skin_editor/previews/tw_preview_windows.h"
 #include "storage/tw_file_query.h"
@@ -178,7 +179,7 @@ void InterfaceEditorWindow::menus_build() {
   file->option_add("Explore Tarnwick global directory", kEditorCommandExploreGlobal);
   file->option_add("Explore Tarnwick user directory", kEditorCommandExploreUser);
   file->separator_add();
-  file->option_add("E&xit\tCtrl+F4", kCommandExit);
+  menu_entry_exit_add(file);
 
   Menu* defaults = bar->menu_add("&Defaults");
   struct Later {
@@ -189,12 +190,17 @@ void InterfaceEditorWindow::menus_build() {
                                  {"Load O.S. colors", 1603},           {"Load high-quality defaults", 1924},
                                  {"Load medium-quality defaults", 1925}, {"Load low-quality defaults", 1926},
                                  {"Load font face defaults", 1927}};
-  for (const Later& d : kDefaults) defaults->option_add(d.text, d.command);
-  Menu* captions = defaults->submenu_add("Caption buttons", nullptr, 0);
+  for (const Later& d : kDefaults) {
+    // The quality defaults and the font face defaults each stand in a
+    // group of their own.
+    if (d.command == 1924 || d.command == 1927) defaults->separator_add();
+    defaults->option_add(d.text, d.command);
+  }
+  Menu* captions = defaults->submenu_add("Load caption button scheme", nullptr, 0);
   for (const auto& [text, id] : {std::pair{"Window$", 1002}, {"Window$ 3.1", 1004}, {"Tarnwick classic", 1003},
                                  {"X-Windows", 1005}})
     captions->option_add(text, id);
-  Menu* scrolls = defaults->submenu_add("Scrollbar buttons", nullptr, 0);
+  Menu* scrolls = defaults->submenu_add("Load scrollbar button scheme", nullptr, 0);
   for (const auto& [text, id] : {std::pair{"Arrows", 1006}, {"Barbs", 1007}, {"Carets", 1009}, {"Triangles", 1008},
                                  {"Vees", 1919}})
     scrolls->option_add(text, id);
@@ -203,12 +209,13 @@ void InterfaceEditorWindow::menus_build() {
   tools->option_add("Undo last element change", 11222);
   tools->option_add("Undo all changes", kEditorCommandUndoAll);
   bar->window_menu_add();
+  // The framework's standard entries carry their pictures.
   Menu* help = bar->menu_add("&Help");
-  help->option_add("&Help\tF1", kCommandHelp);
-  help->option_add("&About", kEditorCommandAbout);
-  help->option_add("View revision history", kCommandRevisionHistory);
-  help->option_add("Tarnwick website", kCommandWebsite);
-  help->option_add("Contact us", kCommandFeedback);
+  menu_entry_help_add(help);
+  menu_entry_about_add(help);
+  menu_entry_revision_history_add(help);
+  help->option_add("Tarnwick website", kCommandWebsite, &g_picture_website);
+  menu_entry_contact_add(help);
   menu_bar_set(bar);
 }
 

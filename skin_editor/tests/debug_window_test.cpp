@@ -41,7 +41,7 @@ TEST_F(DebugWindowTest, ReportAndCtrlAltG) {
   ASSERT_TRUE(dialog.create(WindowStyle::Caption | WindowStyle::SystemMenu));
   std::string without = debug_report_build(dialog).c_str();
   for (const char* line : {"App built: ", "App location: /", "App arguments: ", "Process priority: ",
-                           "Kernel time: ", "Screen DPI: ", "CW_MEDIUM/WCW_MEDIUM: ", "OS: ", "Zlib version: ",
+                           "Kernel time: ", "Startup time: ", "Screen DPI: ", "CW_MEDIUM/WCW_MEDIUM: ", "OS: ", "Zlib version: ",
                            "PCRE2 version: "}) {
     EXPECT_NE(without.find(line), std::string::npos) << line << "\n" << without;
   }

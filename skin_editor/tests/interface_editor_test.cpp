@@ -11,7 +11,10 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "draw/tw_picture_globals.h"
 #include "skin_editor/tests/editor_test_support.h"
 #include "storage/tw_ini.h"
 #include "storage/tw_known_folder_paths.h"
@@ -19,6 +22,7 @@
 #include "storage/tw_skin_elements.h"
 #include "storage/tw_skin_file.h"
 #include "system/tw_single_instance.h"
+#include "window/tests/window_test_access.h"
 #include "window/tw_window_flags.h"
 
 namespace {
@@ -82,6 +86,24 @@ TEST_F(InterfaceEditorTest, OpensOnceFromItsCommandAndClosesWithoutAskingWhenNot
   EXPECT_TRUE(boxes_seen().empty()) << "no question without a change";
 }
 
+// The Defaults menu as the editor's menu bar holds it: its groups apart,
+// and the two button schemes as submenus that say what they load.
+TEST_F(InterfaceEditorTest, TheDefaultsMenuGroupsItsEntriesAndNamesTheSchemes) {
+  open_with([&](InterfaceEditorWindow& w) {
+    Menu* defaults = WindowTestAccess::menu_bar_menu_get(&w, 1);
+    ASSERT_NE(defaults, nullptr);
+    std::vector<std::string> items;
+    for (int i = 0; i < defaults->count(); ++i) {
+      MenuOption* o = defaults->at(i);
+      items.push_back(o->is_separator() ? "-" : std::string(o->text_get()) + (o->submenu ? " >" : ""));
+    }
+    EXPECT_EQ(items, (std::vector<std::string>{"Load familiar Skin", "Load all default settings", "Load O.S. colors", "-",
+                                               "Load high-quality defaults", "Load medium-quality defaults",
+                                               "Load low-quality defaults", "-", "Load font face defaults",
+                                               "Load caption button scheme >", "Load scrollbar button scheme >"}));
+  });
+}
+
 TEST_F(InterfaceEditorTest, TheTitleNamesTheSkinFile) {
   struct Case {
     const char* skin;
@@ -94,6 +116,24 @@ TEST_F(InterfaceEditorTest, TheTitleNamesTheSkinFile) {
     skin_name_set(c.skin);
     open_with([&](InterfaceEditorWindow& w) { EXPECT_EQ(title_of(w), c.title) << c.skin; });
   }
+}
+
+// The framework's standard entries of the editor's menus carry their
+// pictures: File's Exit and the Help menu.
+TEST_F(InterfaceEditorTest, TheStandardMenuEntriesCarryTheirPictures) {
+  open_with([&](InterfaceEditorWindow& w) {
+    const auto seen = WindowTestAccess::menu_bar_pictures(&w, "&Help", {kCommandExit});
+    const std::vector<std::pair<std::string, Picture*>> expected = {
+        {"E&xit\tCtrl+F4", &g_picture_exit},
+        {"&Help\tF1", &g_picture_help},
+        {"&About", &g_picture_about},
+        {"View revision history", &g_picture_revision_history},
+        {"Tarnwick website", &g_picture_website},
+        {"Contact us", &g_picture_contact},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_TRUE(w.close(CloseFlag::None));
+  });
 }
 
 TEST_F(InterfaceEditorTest, AChangeUndoneByHandLeavesNothingPending) {

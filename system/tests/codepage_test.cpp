@@ -150,4 +150,19 @@ TEST(CodePageFacts, LocaleAnsiCodePage) {
   EXPECT_EQ(locale_ansi_code_page_get(0x0409), 1252);
 }
 
+// Which code pages the case tools may work on a byte at a time: one byte a
+// character, and no escape sequence that makes ASCII bytes parts of other
+// characters.
+TEST(CodePageFacts, SingleByteCodePages) {
+  struct Page {
+    int code_page;
+    bool single;
+  } pages[] = {
+      {1252, true},   {1250, true},   {1251, true},  {28592, true},  {-1, true},     {kCodePageOem, true},
+      {932, false},   {936, false},   {949, false},  {54936, false}, {65001, false}, {65000, false},
+      {50220, false}, {52936, false}, {1200, false}, {1201, false},  {12000, false}, {29001, false},
+  };
+  for (const Page& p : pages) EXPECT_EQ(code_page_is_single_byte(p.code_page), p.single) << p.code_page;
+}
+
 }  // namespace

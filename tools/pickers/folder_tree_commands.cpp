@@ -87,14 +87,26 @@ bool FolderTree::folder_delete_ask(WindowBase* owner) {
     text.assign_wide(u"Are you sure that you want to delete the directory \"");
     text.append_string(folder);
     text.append_wide(u"\" and all of its contents?");
-    int answer = button_message_show(
-        owner, &g_picture_delete, u"Delete Folder", text,
-        {u"`Yes~!~Move the folder and its contents to the trash.",
-         u"Delete `permanently~!~Delete the files and folders permanently.  They are not moved to the trash.",
-         u"`No"},
-        2);
-    if (!self.alive() || (answer != 0 && answer != 1)) return false;
-    to_trash = answer == 0;
+    bool permanently = false;
+    ButtonMessage message;
+    message.owner = owner;
+    message.picture = &g_picture_delete;
+    message.title.assign_wide(u"Delete Folder");
+    message.text = text;
+    for (const char16_t* button : {u"`Yes", u"`No"}) {
+      String spec;
+      spec.assign_wide(button);
+      message.buttons.push_back(spec);
+    }
+    // Nobody answering keeps the folder.
+    message.default_button = 1;
+    message.checkbox_caption = "Delete permanently";
+    message.checkbox_description =
+        "Check this box to delete the files and folders permanently.  They are not moved to the trash.";
+    message.checkbox_state = &permanently;
+    const int answer = button_message_show(message);
+    if (!self.alive() || answer != 0) return false;
+    to_trash = !permanently;
   }
   bool removed = to_trash ? file_delete_w(folder.w_str(), kFileDeleteToTrash)
                           : folder_remove_recursive_w(folder.w_str(), kFolderRemovePump);

@@ -1,4 +1,5 @@
 // FontBrowseEditbox: the font face field with its browse button.
+#include <algorithm>
 #include <new>
 
 #include "controls/button/tw_button.h"
@@ -37,7 +38,8 @@ FontBrowseEditbox::FontBrowseEditbox() {
 }
 
 // A copied editbox does not copy the buttons it made: the copy makes its own.
-FontBrowseEditbox::FontBrowseEditbox(const FontBrowseEditbox& other) : Combobox(other), list_mode(other.list_mode) {
+FontBrowseEditbox::FontBrowseEditbox(const FontBrowseEditbox& other)
+    : Combobox(other), list_mode(other.list_mode), families(other.families) {
   if (!browse_button()) {
     feature_button_add("", kCommandFontBrowse, "Browse for a font.", FeatureOption::None, &g_picture_font, nullptr);
   }
@@ -53,7 +55,7 @@ void FontBrowseEditbox::focus_changed(bool gained) {
   if (gained && !filled_) {
     filled_ = true;
     list.clear();
-    entries_add_list(font_faces_installed(), ListAddFlag::None);
+    entries_add_list(font_faces_installed(families), ListAddFlag::None);
   }
 }
 
@@ -108,7 +110,7 @@ bool FontBrowseEditbox::browse() {
   FontSpec font;
   font.face = first_face(text);
   WindowBase* owner = window() ? window()->dialog_owner() : nullptr;
-  if (!font_picker_run(owner, font, FontPickerFlag::FaceOnly)) return false;
+  if (!font_picker_run(owner, font, FontPickerFlag::FaceOnly, families)) return false;
   int32_t start = 0, end = 0;
   String result = text_with_face(text, font.face, list_mode, &start, &end);
   if (!list_mode) {
@@ -121,6 +123,16 @@ bool FontBrowseEditbox::browse() {
   selection_set(start, end);
   focus_request();
   return true;
+}
+
+ButtonControl* FontBrowseEditbox::append_button_second() {
+  ButtonControl* append = append_button_add(7);
+  auto at = std::find(feature_buttons.begin(), feature_buttons.end(), append);
+  if (at != feature_buttons.end() && feature_buttons.size() > 1) {
+    feature_buttons.erase(at);
+    feature_buttons.insert(feature_buttons.begin() + 1, append);
+  }
+  return append;
 }
 
 ButtonControl* FontBrowseEditbox::browse_button() const {

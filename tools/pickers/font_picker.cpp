@@ -41,9 +41,9 @@ CheckboxControl* style_box(FormBuilder& form, FlagWord<LayoutFlag> flags, const 
 
 }  // namespace
 
-std::vector<String> font_faces_installed() {
+std::vector<String> font_faces_installed(int32_t families) {
   List<String> faces;
-  font_families_enumerate(faces, 0);
+  font_families_enumerate(faces, families);
   std::vector<String> names(static_cast<size_t>(faces.count));
   if (!names.empty()) faces.copy_to(names.data());
   stable_sort_by(names.begin(), names.end(), [](const String& a, const String& b) { return a.compare(b) < 0; });
@@ -63,7 +63,7 @@ String font_preview_text() {
 
 // ---- The window ----
 
-FontPicker::FontPicker(FlagWord<FontPickerFlag> flags) : flags_(flags) {
+FontPicker::FontPicker(FlagWord<FontPickerFlag> flags, int32_t families) : flags_(flags) {
   flags_.remove(FontPickerFlag::Holding);
   title_set("Font Picker");
   icon_set(&g_picture_font);
@@ -77,7 +77,7 @@ FontPicker::FontPicker(FlagWord<FontPickerFlag> flags) : flags_(flags) {
   form.text_add(LayoutFlag::NewRow | LayoutFlag::FixedWidth | layout_width_group(1), "Font face:")->text_style = 'b';
   face = form.drop_list_add(LayoutFlag::None);
   face->list.list_flags.add(ListFlag::Sorted);
-  face->entries_add_list(font_faces_installed(), ListAddFlag::None);
+  face->entries_add_list(font_faces_installed(families), ListAddFlag::None);
   face->balloon_help_set_wide(u"Font Face", u"The font face that text is drawn with.", nullptr);
   form.focus_control = face;
 
@@ -254,10 +254,10 @@ void FontPicker::before_loop() {
   if (window_system_is_headless() && WindowBase::is_alive(this) && hwnd() && !is_closing()) command(kCommandCancel);
 }
 
-bool font_picker_run(WindowBase* owner, FontSpec& font, FlagWord<FontPickerFlag> flags) {
+bool font_picker_run(WindowBase* owner, FontSpec& font, FlagWord<FontPickerFlag> flags, int32_t families) {
   if (g_font_answer_hook) return g_font_answer_hook(font, flags);
   if (window_system_is_headless() && !g_font_window_hook) return false;
-  FontPicker picker(flags);
+  FontPicker picker(flags, families);
   picker.owner_link_set(owner ? owner->root_owner() : nullptr);
   if (!picker.create(picker.state_words().style.with(WindowStyle::KeepSize))) return false;
   picker.font_set(font);

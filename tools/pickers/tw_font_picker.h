@@ -54,14 +54,17 @@ constexpr double kFontSizeMinimum = 2.0;
 constexpr double kFontSizeMaximum = 200.0;
 
 // The installed font faces, sorted and without duplicates (compared
-// exactly).
-std::vector<String> font_faces_installed();
+// exactly); `families` keeps only the faces of those kinds (the filter bits
+// of font_families_enumerate: TrueType, raster, device, fixed, variable;
+// 0 all).
+std::vector<String> font_faces_installed(int32_t families = 0);
 // The preview's text: the characters 32 to 255 in seven lines of 32.
 String font_preview_text();
 
 class FontPicker : public ToolDialog {
  public:
-  explicit FontPicker(FlagWord<FontPickerFlag> flags);
+  // `families` as for font_faces_installed: the faces the face list offers.
+  explicit FontPicker(FlagWord<FontPickerFlag> flags, int32_t families = 0);
   ~FontPicker() override;
 
   // Puts the font into the controls; the preview follows from then on.
@@ -100,7 +103,8 @@ class FontPicker : public ToolDialog {
 
 // Runs the picker over the owner: true, and the font written back, on OK.
 // Headless without a hook nobody can answer: false at once.
-bool font_picker_run(WindowBase* owner, FontSpec& font, FlagWord<FontPickerFlag> flags);
+// `families` as for font_faces_installed: the faces offered.
+bool font_picker_run(WindowBase* owner, FontSpec& font, FlagWord<FontPickerFlag> flags, int32_t families = 0);
 
 // Test hooks: the answer hook answers in place of the window (true: OK with
 // the font it leaves); the window hook runs with the picker open before it
@@ -116,6 +120,7 @@ FontPickerWindowHook font_picker_window_hook_set(FontPickerWindowHook hook);
 class FontBrowseEditbox : public Combobox {
  public:
   bool list_mode = false;  // the text is a comma-separated list of faces
+  int32_t families = 0;    // the kinds of faces offered (font_faces_installed); 0 all
 
   FontBrowseEditbox();
   FontBrowseEditbox(const FontBrowseEditbox& other);
@@ -125,6 +130,9 @@ class FontBrowseEditbox : public Combobox {
   bool browse();
   // The browse button among the feature buttons.
   ButtonControl* browse_button() const;
+  // Adds the Append button (a selection from the list appended to the
+  // text) as the second of the feature buttons.
+  ButtonControl* append_button_second();
   // The first face of the text: cut at the first ",", trimmed, quotes
   // removed.
   static String first_face(const String& text);

@@ -180,9 +180,9 @@ bool ProjectWindow::project_keys_exchange(VarStore& store, FlagWord<ProjectFlag>
     store.bool_exchange("ProjectNoUpgrade", &project_no_upgrade);
     information_exchange_hook(store);
   }
-  // Every control named by a project key exchanges its value under that
-  // name (a load puts the others back at their defaults).
-  controls_restore(store, kUnsetInt);
+  bound_controls_exchange(store);
   if (hwnd() && !store.writing) invalidate();
   return document_exchange(store);
 }
+
+void ProjectWindow::bound_controls_exchange(VarStore& store) { controls_restore(store, kUnsetInt); }

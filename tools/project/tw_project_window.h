@@ -208,6 +208,11 @@ class ProjectWindow : public Window {
   virtual void project_closed(FlagWord<ProjectCloseFlag> flags) {}
   virtual void loaded_state_changed(bool now_loaded) {}
   virtual bool project_exchange_allowed() { return true; }
+  // Every control named by a project key exchanges its value under that
+  // name (a load puts the others back at their defaults). A document that
+  // writes its keys in an order of its own writes them in its
+  // document_exchange instead.
+  virtual void bound_controls_exchange(VarStore& store);
   virtual bool document_exchange(VarStore& store) { return true; }
   virtual bool information_exchange_allowed() { return true; }
   virtual void information_exchange_hook(VarStore& store) {}

@@ -10,6 +10,8 @@
 #include "controls/host/tw_control_host.h"
 #include "controls/messages/tw_message_window.h"
 #include "controls/table/tw_table.h"
+#include "core/tw_codepage_convert.h"
+#include "core/tw_format.h"
 #include "draw/tw_picture_globals.h"
 #include "window/tw_error_box.h"
 #include "window/tw_window.h"
@@ -30,8 +32,30 @@ bool cell_wide_set(TableControl& table, int32_t row, int32_t column, const std::
   return table.cell_text_set_wide(row, column, value);
 }
 
+// What the walk down a column says, in a box of the column search.
 void table_notice(TableControl& table, const std::string& text) {
-  if (WindowBase* owner = table_owner(table)) owner->message_box(text.c_str(), "Search", MessageFlag::None, &g_picture_search);
+  if (WindowBase* owner = table_owner(table)) {
+    owner->message_box(text.c_str(), "Search Column", MessageFlag::None, &g_picture_search);
+  }
+}
+
+std::string plural(int64_t n) { return n == 1 ? "" : "s"; }
+
+// The end of a replace walk that went all the way down the column: the
+// changes and the changed cells, and the occurrences the user skipped.
+std::string replace_report(int32_t replacements, int32_t cells, int32_t skipped) {
+  if (skipped > 0) {
+    std::string text = cells > 0 ? std::to_string(replacements) + " change" + plural(replacements) + " in " +
+                                       std::to_string(cells) + " cell" + plural(cells)
+                                 : std::string("No changes");
+    String count = int_to_string_grouped_wide(skipped);
+    String narrow;
+    wide_to_multibyte(count.w_str(), count.length_wide(), &narrow, 1252, nullptr, 0);
+    return text + ", " + std::string(narrow.c_str(), static_cast<size_t>(narrow.length)) + " occurrence" +
+           plural(skipped) + " skipped.";
+  }
+  if (replacements == 0) return "No occurrences found.";
+  return std::to_string(replacements) + " changes in " + std::to_string(cells) + " cells were made.";
 }
 
 void missing_subpattern_say(TableControl& table) {
@@ -43,6 +67,7 @@ void missing_subpattern_say(TableControl& table) {
 struct CellBefore {
   int32_t row;
   std::u16string text;
+  bool modified;  // whether it was marked as changed
 };
 
 class TableReplaceRun {
@@ -55,6 +80,11 @@ class TableReplaceRun {
  private:
   void remember(int32_t row, const std::u16string& text);
   void undo_all();
+  // Writes a replaced cell, marked as changed by the user.
+  void cell_replace(int32_t row, const std::u16string& text);
+  // Before the row at `index`: when the walk wraps there from the bottom
+  // to the top, whether the user goes on.
+  bool wrap_accepted(size_t index);
   SearchRunResult all_at_once(const std::vector<int32_t>& rows);
   SearchRunResult asking(const std::vector<int32_t>& rows);
 
@@ -63,22 +93,43 @@ class TableReplaceRun {
   int32_t column_;
   ControlSearchRun& run_;
   std::vector<CellBefore> before_;
+  size_t wrap_index_ = 0;  // the first row walked after the bottom (0: no wrap)
 };
 
 void TableReplaceRun::remember(int32_t row, const std::u16string& text) {
   for (const CellBefore& b : before_) {
     if (b.row == row) return;
   }
-  before_.push_back({row, text});
+  const TableCell* cell = table_.cell_get(row, column_);
+  before_.push_back({row, text, cell && cell->flags.has(CellFlag::Modified)});
 }
 
 void TableReplaceRun::undo_all() {
-  for (auto it = before_.rbegin(); it != before_.rend(); ++it) cell_wide_set(table_, it->row, column_, it->text);
+  for (auto it = before_.rbegin(); it != before_.rend(); ++it) {
+    cell_wide_set(table_, it->row, column_, it->text);
+    table_.cell_modified_set(it->row, column_, it->modified);
+  }
   before_.clear();
 }
 
+void TableReplaceRun::cell_replace(int32_t row, const std::u16string& text) {
+  cell_wide_set(table_, row, column_, text);
+  table_.cell_modified_set(row, column_, true);
+}
+
+bool TableReplaceRun::wrap_accepted(size_t index) {
+  if (wrap_index_ == 0 || index != wrap_index_) return true;
+  ControlRef self(&table_);
+  const bool go_on =
+      message_box_yes_no("Search Column", "The bottom of the column has been reached.  Continue at the top of the column?",
+                         MessageFlag::None, table_owner(table_), nullptr);
+  return go_on && self.alive();
+}
+
 SearchRunResult TableReplaceRun::all_at_once(const std::vector<int32_t>& rows) {
-  for (int32_t row : rows) {
+  for (size_t index = 0; index < rows.size(); ++index) {
+    if (!wrap_accepted(index)) return run_.replacements > 0 ? SearchRunResult::Done : SearchRunResult::NothingReplaced;
+    const int32_t row = rows[index];
     std::u16string text = cell_wide(table_, row, column_);
     const std::u16string first = text;
     TextSearchRun pass;
@@ -94,23 +145,24 @@ SearchRunResult TableReplaceRun::all_at_once(const std::vector<int32_t>& rows) {
     }
     if (result != SearchRunResult::Done || pass.replacements == 0) continue;
     remember(row, first);
-    cell_wide_set(table_, row, column_, text);
+    cell_replace(row, text);
     run_.replacements += pass.replacements;
-    if (!settings_.replace_all) break;
+    if (!settings_.replace_all) {
+      // One replacement: the cell it changed is opened, as a search's
+      // match is.
+      table_.cell_edit(row, column_, CellEditFlag::None);
+      return SearchRunResult::Done;
+    }
   }
-  if (run_.replacements == 0) {
-    table_notice(table_, "No occurrences have been found.");
-    return SearchRunResult::NothingReplaced;
-  }
-  table_notice(table_, std::to_string(run_.replacements) + " replacement" +
-                           (run_.replacements == 1 ? " was" : "s were") + " made.");
-  return SearchRunResult::Done;
+  table_notice(table_, replace_report(run_.replacements, static_cast<int32_t>(before_.size()), 0));
+  return run_.replacements > 0 ? SearchRunResult::Done : SearchRunResult::NothingReplaced;
 }
 
 SearchRunResult TableReplaceRun::asking(const std::vector<int32_t>& rows) {
   ControlRef self(&table_);
-  bool found_any = false;
-  for (int32_t row : rows) {
+  for (size_t index = 0; index < rows.size(); ++index) {
+    if (!wrap_accepted(index)) return run_.replacements > 0 ? SearchRunResult::Done : SearchRunResult::NothingReplaced;
+    const int32_t row = rows[index];
     int32_t position = 0;
     for (;;) {
       std::u16string text = cell_wide(table_, row, column_);
@@ -126,7 +178,6 @@ SearchRunResult TableReplaceRun::asking(const std::vector<int32_t>& rows) {
         return result;
       }
       if (result != SearchRunResult::Done) break;
-      found_any = true;
       // The occurrence shown: its cell open with the match selected.
       if (table_.cell_edit(row, column_, CellEditFlag::None) && table_.cell_editor) {
         table_.cell_editor->selection_set(found.position + found.match_length, found.position);
@@ -166,13 +217,13 @@ SearchRunResult TableReplaceRun::asking(const std::vector<int32_t>& rows) {
       }
       if (r != SearchRunResult::Done) return r;
       remember(row, text);
-      cell_wide_set(table_, row, column_, changed);
+      cell_replace(row, changed);
       ++run_.replacements;
       position = replaced.position + (found.match_length == 0 ? 1 : 0);
       if (!settings_.replace_all) return SearchRunResult::Done;
     }
   }
-  table_notice(table_, found_any ? "No more occurrences have been found." : "No occurrences have been found.");
+  table_notice(table_, replace_report(run_.replacements, static_cast<int32_t>(before_.size()), run_.ignored));
   return run_.replacements > 0 ? SearchRunResult::Done : SearchRunResult::NothingReplaced;
 }
 
@@ -188,9 +239,12 @@ SearchRunResult TableReplaceRun::go() {
   const int32_t start = table_.focus_row_valid() ? table_.row_position(table_.focus_row()) : 0;
   std::vector<int32_t> rows;
   for (int32_t step = 0; step < count; ++step) {
+    // The walk reaches the bottom here and goes on from the top.
+    if (step > 0 && (start + step) % count == 0 && !rows.empty()) wrap_index_ = rows.size();
     const int32_t row = table_.row_at_position((start + step) % count);
     if (!table_.row_hidden(row)) rows.push_back(row);
   }
+  if (wrap_index_ >= rows.size()) wrap_index_ = 0;
   return settings_.prompt_on_replace ? asking(rows) : all_at_once(rows);
 }
 

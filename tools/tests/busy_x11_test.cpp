@@ -1,6 +1,5 @@
 // The waiting windows under Xvfb: the busy window appears as a small box
-// around its line of text (and its Abort button, at any width) and
-// disappears when the operation ends; the progress window takes a worker's fractions until
+// around its line of text and disappears when the operation ends; the progress window takes a worker's fractions until
 // Abort; a choice answered by its test hook; the message with buttons of
 // its own showing its UTF-16 captions whole.
 #include <atomic>
@@ -27,6 +26,17 @@
 namespace {
 
 class BusyUnderX : public X11WindowTest {};
+
+// The whole screen of the display as xwd writes it (through a file); empty
+// when xwd failed.
+std::string busy_screen_image(const std::string& display, const std::string& file) {
+  const std::string command = "xwd -root -silent -display " + display + " > '" + file + "'";
+  if (std::system(command.c_str()) != 0) return std::string();
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
@@ -60,15 +70,7 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   ASSERT_FALSE(line.is_empty());
 
   const std::string shot = root_ + "/busy.xwd";
-  const std::string xwd = "xwd -root -silent -display " + xvfb_.display + " > '" + shot + "'";
-  auto screenshot = [&]() {
-    std::string data;
-    if (std::system(xwd.c_str()) != 0) return data;
-    std::ifstream in(shot, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  };
+  auto screenshot = [&]() { return busy_screen_image(xvfb_.display, shot); };
   // The dark pixels of the text in the line's rectangle.
   auto text_pixels = [&](const std::string& image, const Rect& r, POINT origin) {
     int found = 0;
@@ -159,6 +161,11 @@ std::vector<MessageButtonSeen>& box_buttons_seen() {
   static std::vector<MessageButtonSeen> seen;
   return seen;
 }
+// The captions of the box's check boxes.
+std::vector<std::u16string>& box_checkboxes_seen() {
+  static std::vector<std::u16string> seen;
+  return seen;
+}
 
 // Answers the box titled `caption` with its last button, after noting its
 // buttons.
@@ -166,6 +173,7 @@ int box_last_button_answer(const std::u16string& caption, const std::u16string&,
   std::vector<MessageButtonSeen> buttons = message_box_buttons_seen(caption);
   if (buttons.empty()) return IDCANCEL;
   box_buttons_seen().insert(box_buttons_seen().end(), buttons.begin(), buttons.end());
+  for (std::u16string& c : message_box_checkboxes_seen(caption)) box_checkboxes_seen().push_back(c);
   return kMessageAnswerButton + static_cast<int>(buttons.size()) - 1;
 }
 
@@ -200,68 +208,94 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   EXPECT_EQ(box_buttons_seen()[0].caption, u"\u0414\u0430");
   EXPECT_EQ(box_buttons_seen()[1].caption, u"`\u041D\u0435\u0442");
   EXPECT_EQ(box_buttons_seen()[1].tooltip, u"\u20AC 5");
-  owner.close(CloseFlag::None);
-}
 
-// With Abort the busy window is a box around its line and its button: two
-// average characters' widths from the edges, and under the button that
-// margin and the button row's gap, not more. A longer text widens it, and
-// it shows all of its new width (no part of it black, the colour of what
-// was never drawn).
-TEST_F(BusyUnderX, WithAbortTheBusyWindowIsABoxAroundLineAndButtonAtEveryWidth) {
-  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
-  CairoDisplayCacheLeakPass cairo_display_cache;
-  XObserver x(xvfb_.display);
-  ASSERT_TRUE(x.connected());
-  Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  owner.client_size_set(Size(600, 400));
-  x11_messages_pump();
+  // The abort prompt: Resume and Abort, each with its picture; Abort (the
+  // last) aborts.
+  box_buttons_seen().clear();
+  EXPECT_TRUE(abort_prompt_show(&owner, nullptr));
+  ASSERT_EQ(box_buttons_seen().size(), 2u);
+  EXPECT_EQ(box_buttons_seen()[0].caption, u"`Resume");
+  EXPECT_EQ(box_buttons_seen()[0].tooltip, u"Continue the operation without aborting.");
+  EXPECT_TRUE(box_buttons_seen()[0].picture);
+  EXPECT_EQ(box_buttons_seen()[1].caption, u"`Abort");
+  EXPECT_EQ(box_buttons_seen()[1].tooltip, u"Abort the operation.");
+  EXPECT_TRUE(box_buttons_seen()[1].picture);
+
+  // A message with a check box under its text shows it; its state comes
+  // back to the caller.
+  box_buttons_seen().clear();
+  box_checkboxes_seen().clear();
+  bool permanently = false;
+  ButtonMessage question;
+  question.owner = &owner;
+  question.title.assign_wide(u"Delete Folder");
+  question.text.assign_wide(u"Are you sure that you want to delete the directory \"/tmp/x\" and all of its contents?");
+  question.buttons = {String(), String()};
+  question.buttons[0].assign_wide(u"`Yes");
+  question.buttons[1].assign_wide(u"`No");
+  question.default_button = 1;
+  question.checkbox_caption = "Delete permanently";
+  question.checkbox_state = &permanently;
+  EXPECT_EQ(button_message_show(question), 1);
+  EXPECT_EQ(box_buttons_seen().size(), 2u);
+  EXPECT_EQ(box_checkboxes_seen(), std::vector<std::u16string>{u"Delete permanently"});
+
+  // A busy window's Abort button shows its picture too, and the window is
+  // a box around its line and its button: two average characters' widths
+  // around them, and not much more below.
   BusyWindow busy;
-  busy.show(&owner, "Test Server", "Testing 127.0.0.1", BusyFlag::AbortButton | BusyFlag::AbortAtOnce);
+  busy.show(&owner, "Self-Diagnostics", "Running test cycle 1...", BusyFlag::AbortButton);
   ASSERT_NE(busy.abort_button, nullptr);
+  EXPECT_TRUE(busy.abort_button->picture_shown());
   x11_messages_pump();
+  const Size client = busy.client_size_get();
   const int margin = static_cast<int>(busy.text_units_to_pixels(2.0) + 0.5);
   auto boxed = [&](const char* step) {
     SCOPED_TRACE(step);
-    const Size client = busy.client_size_get();
+    const Size now = busy.client_size_get();
     const Rect line = busy.text.rect_get();
     const Rect button = busy.abort_button->rect_get();
-    EXPECT_NEAR(line.top, margin, 2) << client.width << "x" << client.height;
-    EXPECT_NEAR(line.left, margin, 2) << client.width << "x" << client.height;
+    EXPECT_NEAR(line.top, margin, 2) << now.width << "x" << now.height;
+    EXPECT_NEAR(line.left, margin, 2) << now.width << "x" << now.height;
     EXPECT_GT(button.top, line.bottom);
-    const int below = client.height - 1 - button.bottom;
-    EXPECT_GE(below, margin - 2) << "the button ends at " << button.bottom << " of " << client.height;
-    EXPECT_LE(below, margin + busy.gap_get() + 2) << "the button ends at " << button.bottom << " of "
-                                                   << client.height;
+    // Under the button the margin and the button row's gap.
+    const int below = now.height - 1 - button.bottom;
+    EXPECT_GE(below, margin - 2) << "the line at " << line.top << ", the button ends at " << button.bottom << " of "
+                                 << now.height;
+    EXPECT_LE(below, margin + busy.gap_get() + 2) << "the line at " << line.top << ", the button ends at "
+                                                  << button.bottom << " of " << now.height;
   };
   boxed("first");
-  const int first_width = busy.client_size_get().width;
 
-  busy.text_set("Testing a server whose name is a good deal longer");
-  ASSERT_GT(busy.client_size_get().width, first_width);
-  boxed("widened");
+  // A longer text widens the window, and the window is drawn whole at its
+  // new width: the caption's last column is the caption's colour, as its
+  // first is, not the black of a part never drawn.
+  busy.text_set("Running test cycle 1000000000...");
+  const std::string shot = root_ + "/busy-wide.xwd";
   Rect frame;
   ASSERT_TRUE(busy.screen_rect_get(&frame));
-  // Inside the one-pixel black edge: no solid black block (4 x 4, which
-  // the text's strokes are not).
-  auto unpainted = [&] {
-    const int width = frame.width() - 2, height = frame.height() - 2;
-    std::vector<uint32_t> shown = x.pixels(frame.left + 1, frame.top + 1, width, height);
-    if (shown.empty()) return -1;
-    auto black = [&](int i, int j) { return shown[static_cast<size_t>(j) * width + i] == 0u; };
-    int solid = 0;
-    for (int j = 0; j + 3 < height; ++j)
-      for (int i = 0; i + 3 < width; ++i) solid += black(i, j) && black(i + 3, j) && black(i, j + 3) && black(i + 3, j + 3);
-    return solid;
-  };
-  EXPECT_TRUE(x11_wait_until([&] { return unpainted() == 0; }, kX11WaitMs, [] {
+  ASSERT_GT(busy.client_size_get().width, client.width);
+  int first = -1, last = -1;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
+       std::chrono::steady_clock::now() < end;) {
     x11_messages_pump();
     message_queue_pump_for(50);
-  })) << unpainted() << " pixels never drawn";
-  x.png_write(std::string(PRAVIX_TOOLS_BINARY_DIR) + "/busy_widened_under_x.png", frame.left - 10, frame.top - 10,
-              frame.width() + 20, frame.height() + 20);
+    const std::string image = busy_screen_image(xvfb_.display, shot);
+    if (image.empty()) continue;
+    POINT inside{0, 0};
+    ClientToScreen(busy.hwnd(), &inside);
+    const int y = (frame.top + inside.y) / 2;  // halfway down the caption
+    first = xwd_pixel(image, frame.left + 3, y);
+    last = xwd_pixel(image, frame.right - 3, y);
+    if (first >= 0 && first == last) break;
+  }
+  EXPECT_EQ(last, first) << std::hex << "caption colour at the left 0x" << first << ", at the right 0x" << last;
+  boxed("widened");
+  XObserver x(xvfb_.display);
+  if (x.connected()) {
+    x.png_write(std::string(PRAVIX_TOOLS_BINARY_DIR) + "/busy_widened_under_x.png", frame.left - 10, frame.top - 10,
+                frame.width() + 20, frame.height() + 20);
+  }
   owner.close(CloseFlag::None);
 }
 

@@ -167,13 +167,15 @@ TEST_F(FilePickersTest, CreateAndDeleteFoldersAskFirstAndDeleteToTheTrash) {
   EXPECT_TRUE(tree.folder_delete_ask(&window));
   EXPECT_FALSE(fs::exists(tree_ + "/files/made here"));
   EXPECT_EQ(asked, 0);
-  // A folder with contents asks: No keeps it, Yes sends it to the trash,
-  // "Delete permanently" removes it for good.
+  // A folder with contents asks, Yes or No, with the check box "Delete
+  // permanently" (clear at first): No keeps it, Yes sends it to the trash,
+  // Yes with the box checked removes it for good.
   struct Case {
     int answer;
+    bool permanently;
     bool kept;
     bool in_trash;
-  } cases[] = {{2, true, false}, {0, false, true}, {1, false, false}};
+  } cases[] = {{1, true, true, false}, {0, false, false, true}, {0, true, false, false}};
   const std::string trash = root_ + "/home/.local/share/Trash/files";
   for (const Case& c : cases) {
     fs::create_directories(tree_ + "/files/full");
@@ -184,14 +186,22 @@ TEST_F(FilePickersTest, CreateAndDeleteFoldersAskFirstAndDeleteToTheTrash) {
     if (!tree.child_find(pb_wide(u"full"), focused)) tree.child_add(focused, pb_wide(u"full"));
     ASSERT_TRUE(tree.path_open(pb_wide(drive(tree_ + "/files/full")))) << c.answer;
     static int answer = 0;
+    static bool permanently = false;
+    static std::string asked_with;
     answer = c.answer;
+    permanently = c.permanently;
     asked = 0;
     button_message_hook_set([](const ButtonMessage& m) {
       ++*asked_count;
+      asked_with = std::to_string(m.buttons.size()) + " buttons, box: " +
+                   (m.checkbox_caption ? m.checkbox_caption : "none") +
+                   (m.checkbox_state && !*m.checkbox_state ? ", clear" : ", checked");
+      if (m.checkbox_state) *m.checkbox_state = permanently;
       return answer;
     });
     EXPECT_EQ(tree.folder_delete_ask(&window), !c.kept) << c.answer;
     EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked_with, "2 buttons, box: Delete permanently, clear");
     EXPECT_EQ(fs::exists(tree_ + "/files/full/x.txt"), c.kept) << c.answer;
     EXPECT_EQ(fs::exists(trash + "/full/x.txt"), c.in_trash) << c.answer;
     EXPECT_EQ(tree.child_find(pb_wide(u"full"), tree.focus_get() ? tree.focus_get()->parent : nullptr) != nullptr ||

@@ -4,6 +4,7 @@
 // font settings), the picker answering through its hooks and never waiting,
 // the field's first face and the chosen face put into a list, browsing from
 // the field, and the form builder's font field once the tools are installed.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,8 +14,10 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/forms/tw_form_builder.h"
 #include "controls/tests/controls_test_support.h"
+#include "controls/tests/input_test_support.h"
 #include "storage/tw_settings.h"
 #include "storage/tw_settings_index.h"
+#include "system/tw_gdi_font.h"
 #include "tools/pickers/tw_font_picker.h"
 #include "tools/small/tw_small_controls.h"
 #include "tools/tw_tools.h"
@@ -201,6 +204,66 @@ TEST_F(FontPickerTest, TheFormBuildersFontFieldIsTheBrowseFieldOnceInstalled) {
   ASSERT_NE(copied, nullptr);
   EXPECT_NE(copied->browse_button(), nullptr);
   EXPECT_EQ(copied->feature_buttons.size(), field->feature_buttons.size());
+}
+
+// A font field described by the layout language ("fontspec", as the
+// setting editors of the interface use it): the kinds of faces it offers
+// and the Append button, second after Browse.
+class FontFieldFromLayoutTest : public InputTest {
+ protected:
+  void SetUp() override {
+    InputTest::SetUp();
+    tools_install();
+  }
+  void TearDown() override {
+    tools_uninstall();
+    InputTest::TearDown();
+  }
+};
+
+TEST_F(FontFieldFromLayoutTest, AFontSpecChoosesTheFacesItOffersAndItsAppendButton) {
+  struct Case {
+    const char* layout;
+    int32_t families;
+    bool append;
+  } cases[] = {
+      {"combo { fontspec='fixed' }", kFontFamiliesFixed, false},
+      {"combo { fontspec='Variable; append' }", kFontFamiliesVariable, true},
+      {"combo { fontspec='truetype raster device' }",
+       kFontFamiliesTrueType | kFontFamiliesRaster | kFontFamiliesDevice, false},
+      {"combo { fontspec='fixed, variable' }", 0, false},
+      {"combo { fontspec }", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    FormBuilder form;
+    ASSERT_TRUE(form.layout_parse(c.layout, nullptr, nullptr));
+    auto* field = dynamic_cast<FontBrowseEditbox*>(form.control_last());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->families, c.families);
+    std::vector<int32_t> commands;
+    for (ButtonControl* b : field->feature_buttons) commands.push_back(b->commands.main);
+    // The drop-down button, Append when asked for, Browse.
+    const int32_t open = command_value(CommandId::ListOpen), append = command_value(CommandId::ListAppend);
+    EXPECT_EQ(commands, c.append ? (std::vector<int32_t>{open, append, kCommandFontBrowse})
+                                 : (std::vector<int32_t>{open, kCommandFontBrowse}));
+  }
+
+  // "Fixed Control Font Face" lists fixed-pitch faces only once it is used.
+  FormBuilder form;
+  ASSERT_TRUE(form.layout_parse("combo { fontspec='fixed' }", nullptr, nullptr));
+  auto* field = dynamic_cast<FontBrowseEditbox*>(form.control_last());
+  ASSERT_NE(field, nullptr);
+  place(field);
+  ASSERT_TRUE(field->focus_request());
+  controls_pump();
+  std::vector<std::string> faces;
+  for (const ListboxEntry& e : field->list.entries) faces.emplace_back(e.text.c_str());
+  auto listed = [&](const char* face) { return std::find(faces.begin(), faces.end(), face) != faces.end(); };
+  EXPECT_TRUE(listed("DejaVu Sans Mono"));
+  EXPECT_FALSE(listed("DejaVu Sans"));
+  EXPECT_FALSE(listed("DejaVu Serif"));
+  field->window_set(nullptr);
 }
 
 }  // namespace

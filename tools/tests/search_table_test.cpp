@@ -26,6 +26,7 @@ struct TableBoxes {
   std::vector<std::u16string> texts;
   std::deque<int> prompt_answers;  // buttons pressed at "Replace this occurrence?", in turn
   std::vector<std::vector<MessageButtonSeen>> prompt_buttons;  // the buttons each prompt offered
+  bool go_on_at_top = true;  // the answer to "... Continue at the top of the column?"
 };
 TableBoxes& table_boxes() {
   static TableBoxes boxes;
@@ -41,8 +42,11 @@ int table_box_answer(const std::u16string& caption, const std::u16string& text, 
     boxes.prompt_answers.pop_front();
     return kMessageAnswerButton + button;
   }
-  return (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+  if ((type & 0xF) == MB_YESNO) return boxes.go_on_at_top ? IDYES : IDNO;
+  return IDOK;
 }
+
+constexpr char16_t kBottomReached[] = u"The bottom of the column has been reached.  Continue at the top of the column?";
 
 std::function<void(SearchReplaceWindow&)>& table_window_act() {
   static std::function<void(SearchReplaceWindow&)> act;
@@ -147,32 +151,76 @@ TEST_F(TableSearchReplace, ReplacingInAColumnAllAtOnceOrAskingWithUndoBackToTheS
   };
   const Case cases[] = {
       {"every occurrence at once, wrapping to the top", 1, true, false, {},
-       {"pear pie", "banana", "crab pear", "pear, pear"}, u"4 replacements were made.", {}},
-      {"only the first below the focus", 1, false, false, {},
-       {"apple pie", "banana", "crab pear", "apple, apple"}, u"1 replacement was made.", {}},
+       {"pear pie", "banana", "crab pear", "pear, pear"}, u"4 changes in 3 cells were made.", {}},
+      {"only the first below the focus: no report, its cell opened", 1, false, false, {},
+       {"apple pie", "banana", "crab pear", "apple, apple"}, u"", {}},
       {"asking: yes, no, yes, then stop", 0, true, true, {kYes, kNo, kYes, kStop},
        {"pear pie", "banana", "crab apple", "pear, apple"}, u"Replace this occurrence?", {yns, ynsu, ynsu, ynsu}},
       {"asking: yes twice, then undo all", 0, true, true, {kYes, kYes, kUndoAll}, start,
        u"Replace this occurrence?", {yns, ynsu, ynsu}},
       {"asking to the end", 2, true, true, {kNo, kYes, kYes, kYes},
-       {"pear pie", "banana", "crab apple", "pear, pear"}, u"No more occurrences have been found.",
+       {"pear pie", "banana", "crab apple", "pear, pear"}, u"3 changes in 2 cells, 1 occurrence skipped.",
        {yns, yns, ynsu, ynsu}},
       {"asking for the first only", 0, false, true, {kNo}, start, u"Replace this occurrence?", {yn}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fill();
+    for (int32_t row = 0; row < table.row_count(); ++row) table.cell_modified_set(row, 0, false);
     table_boxes() = TableBoxes();
     table_boxes().prompt_answers.assign(c.answers.begin(), c.answers.end());
     replace_through_window(c.focus_row, 0, u"apple", u"pear", c.all, c.prompt);
     EXPECT_EQ(column(0), c.after);
     EXPECT_TRUE(table_boxes().prompt_answers.empty());
-    ASSERT_FALSE(table_boxes().texts.empty());
-    EXPECT_EQ(table_boxes().texts.back(), c.last_box);
+    if (c.last_box.empty()) {
+      EXPECT_TRUE(table_boxes().texts.empty());
+    } else {
+      ASSERT_FALSE(table_boxes().texts.empty());
+      EXPECT_EQ(table_boxes().texts.back(), c.last_box);
+    }
     EXPECT_EQ(table_boxes().prompt_buttons, c.prompts);
+    // A replaced cell is marked as changed; the others are not.
+    for (int32_t row = 0; row < table.row_count(); ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(table.cell_get(row, 0)->flags.has(CellFlag::Modified),
+                column(0)[static_cast<size_t>(row)] != start[static_cast<size_t>(row)]);
+    }
     // The other column is never touched.
     EXPECT_EQ(column(1), start);
   }
+}
+
+// A replacing walk that began below the top asks before it goes on from the
+// top of the column; "No" ends it there, with what was replaced so far.
+TEST_F(TableSearchReplace, ReplacingAllAsksBeforeGoingOnFromTheTop) {
+  struct Case {
+    const char* what;
+    bool go_on;
+    std::vector<std::string> after;
+    std::vector<std::u16string> boxes;
+  } cases[] = {
+      {"going on", true, {"pear pie", "banana", "crab pear", "pear, pear"},
+       {kBottomReached, u"4 changes in 3 cells were made."}},
+      {"stopping at the bottom", false, {"apple pie", "banana", "crab pear", "pear, pear"}, {kBottomReached}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill();
+    table_boxes() = TableBoxes();
+    table_boxes().go_on_at_top = c.go_on;
+    replace_through_window(1, 0, u"apple", u"pear", true, false);
+    EXPECT_EQ(column(0), c.after);
+    EXPECT_EQ(table_boxes().texts, c.boxes);
+  }
+  // From the top the walk never wraps: nothing is asked.
+  fill();
+  table_boxes() = TableBoxes();
+  replace_through_window(0, 0, u"apple", u"pear", true, false);
+  EXPECT_EQ(table_boxes().texts, (std::vector<std::u16string>{u"4 changes in 3 cells were made."}));
+  fill();
+  table_boxes() = TableBoxes();
+  replace_through_window(0, 0, u"cherry", u"pear", true, false);
+  EXPECT_EQ(table_boxes().texts, (std::vector<std::u16string>{u"No occurrences found."}));
 }
 
 // A replace run the window makes answers the column search with its count

@@ -45,19 +45,28 @@ int button_message_show(WindowBase* owner, Picture* picture, const char16_t* tit
     button.assign_wide(b);
     message.buttons.push_back(button);
   }
+  return button_message_show(message);
+}
+
+int button_message_show(const ButtonMessage& message) {
   if (g_button_message_hook) return g_button_message_hook(message);
-  if (window_system_is_headless() || !WindowBase::is_alive(owner)) {
+  const int default_button = message.default_button;
+  if (window_system_is_headless() || !WindowBase::is_alive(message.owner)) {
     button_message_write(message.title, message.text);
     return default_button;
   }
   auto box = std::make_unique<MessageWindow>();
   box->buttons_add_wide(message.buttons);
+  for (size_t i = 0; i < message.button_pictures.size() && i < box->buttons.size(); ++i)
+    if (message.button_pictures[i]) box->buttons[i]->picture.set_borrowed(message.button_pictures[i]);
+  if (message.checkbox_caption && message.checkbox_state)
+    box->checkbox_add(message.checkbox_caption, message.checkbox_state, message.checkbox_description);
   // Enter presses the default button.
   if (default_button >= 0 && default_button < static_cast<int>(box->buttons.size())) {
     box->buttons[static_cast<size_t>(default_button)]->default_set(true);
   }
-  const int32_t answer =
-      box->show_wide(owner, message.text.w_str(), message.title.w_str(), MessageFlag::Closable, message.picture);
+  const int32_t answer = box->show_wide(message.owner, message.text.w_str(), message.title.w_str(),
+                                        MessageFlag::Closable, message.picture);
   // Closed from its frame or with Escape: the default button's answer.
   return answer >= 0 && answer < static_cast<int32_t>(message.buttons.size()) ? answer : default_button;
 }

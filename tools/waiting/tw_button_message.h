@@ -24,13 +24,21 @@ struct ButtonMessage {
   String title;                 // UTF-16
   String text;                  // UTF-16
   std::vector<String> buttons;  // UTF-16, "caption~!~tooltip"
+  std::vector<Picture*> button_pictures;  // each button's picture (none past the end or null)
   int default_button = 0;       // the answer when nobody can answer
+  // An optional check box under the text (8-bit caption and balloon text):
+  // the state gives its start and receives its end.
+  const char* checkbox_caption = nullptr;
+  const char* checkbox_description = nullptr;
+  bool* checkbox_state = nullptr;
 };
 
 // Shows the message; the index of the button chosen (0 for the first).
 // Headless the default button is the answer.
 int button_message_show(WindowBase* owner, Picture* picture, const char16_t* title, const String& text,
                         std::initializer_list<const char16_t*> buttons, int default_button = 0);
+// The same for a message made whole by the caller (pictures on its buttons).
+int button_message_show(const ButtonMessage& message);
 
 // The test hook: answers every message with the index it returns (null:
 // the messages are shown as above). Returns the previous hook.

@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "draw/tw_canvas.h"
+#include "draw/tw_skin_table.h"
 #include "platform/user_test.h"
+#include "storage/tw_settings.h"
+#include "storage/tw_settings_index.h"
 #include "system/tw_message_pump.h"
 #include "window/tests/caption_test_support.h"
 #include "window/tests/window_test_access.h"
+#include "window/tw_menu.h"
 
 namespace {
 
@@ -103,6 +107,34 @@ TEST_F(CaptionIconTest, IconHandlesAreDrawnAtTheIconRectanglesSize) {
     EXPECT_FALSE(bluish(c) || reddish(c));
   }
   EXPECT_TRUE(DestroyIcon(icon));
+}
+
+// "Menu Bar Divider": a line in the menu bar's text colour along the bar's
+// bottom row, only while the setting is on.
+TEST_F(CaptionIconTest, TheMenuBarDividerFollowsItsSetting) {
+  FramedWindow w;
+  auto* bar = new MenuBar();
+  bar->menu_add("&File")->option_add("&Open", 17101);
+  w.menu_bar_set(bar);
+  ASSERT_TRUE(w.create(kFramedStyle));
+  const COLORREF line = skin_element_get(29)->color1.word();
+  auto divider_setting = [](bool on) {
+    Var v;
+    v.set_bool(on);
+    setting_store(kSettingMenubarDivider, v, kSettingStoreNoWrite | kSettingStoreNoBroadcast);
+  };
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    divider_setting(on);
+    CaptionPicture picture(w);
+    const Rect strip = w.menu_strip().rect;
+    ASSERT_GT(strip.width(), 20);
+    // The bottom row right of the titles, and the row above it.
+    const int x = strip.right - 3;
+    EXPECT_EQ(picture.at(x, strip.bottom) == line, on);
+    EXPECT_NE(picture.at(x, strip.bottom - 1), line);
+  }
+  divider_setting(false);
 }
 
 TEST_F(CaptionIconTest, APulsingIconNarrowsAndShowsItsOtherSide) {

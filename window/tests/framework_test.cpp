@@ -8,6 +8,7 @@
 
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas.h"
+#include "draw/tw_surface_objects.h"
 #include "platform/crash.h"
 #include "platform/file_names.h"
 #include "platform/kernel.h"
@@ -253,15 +254,50 @@ TEST_F(WindowTest, SystemErrorBoxShowsTheLastErrorOrNothing) {
   EXPECT_GT(boxes_seen()[0].text.size(), std::u16string(u"Opening\r\n\r\n").size());
 }
 
+// The warning is once per process: the test runs in a child, so that the
+// other tests of the program still start without it.
 TEST_F(WindowTest, LowResourcesWarningIsShownOnce) {
-  bool before = low_resources_warning_shown();
-  low_resources_warning();
-  low_resources_warning();
-  EXPECT_TRUE(low_resources_warning_shown());
-  EXPECT_EQ(boxes_seen().size(), before ? 0u : 1u);
-  if (!before) {
-    EXPECT_EQ(boxes_seen()[0].caption, u"Potential Problem");
+  pid_t pid = fork();
+  if (pid == 0) {
+    boxes_seen().clear();
+    bool before = low_resources_warning_shown();
+    low_resources_warning();
+    low_resources_warning();
+    bool ok = !before && low_resources_warning_shown() && boxes_seen().size() == 1u &&
+              boxes_seen()[0].caption == u"Potential Problem";
+    _exit(ok ? 0 : 1);
   }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A pen the system cannot make warns, once, that resources are low, in a
+// started program; before start-up the drawing layer says nothing. Each
+// case runs in a child of its own: the warning is once per process.
+TEST_F(WindowTest, AGdiObjectThatCannotBeMadeWarnsOnceThatResourcesAreLow) {
+  for (bool started : {true, false}) {
+    SCOPED_TRACE(started);
+    if (!started) framework_shutdown();
+    pid_t pid = fork();
+    if (pid == 0) {
+      boxes_seen().clear();
+      Pen pen;
+      // A pen style no system knows: the creation fails as one does when
+      // the system has no room left for GDI objects.
+      bool failed = pen.create(PS_INSIDEFRAME + 9, Color::from_rgb(1, 2, 3), 1) == nullptr &&
+                    pen.create(PS_INSIDEFRAME + 9, Color::from_rgb(1, 2, 3), 1) == nullptr;
+      int warned = 0;
+      for (const auto& box : boxes_seen()) warned += box.caption == u"Potential Problem" ? 1 : 0;
+      _exit(failed ? warned : 90);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), started ? 1 : 0);
+  }
+  ASSERT_TRUE(framework_startup(0));
 }
 
 // ---- Launch at exit ----

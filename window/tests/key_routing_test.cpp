@@ -12,6 +12,7 @@
 #include "window/tests/window_test_access.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
+#include "window/tw_tool_window_door.h"
 #include "window/tw_window_commands.h"
 
 namespace {
@@ -275,6 +276,32 @@ TEST_F(KeyRoutingTest, WindowKeysActOnTheWindow) {
   EXPECT_TRUE(w.key_route(kKeyF6, kKeyFlagCtrl));
   EXPECT_TRUE(IsIconic(w.hwnd()));
   EXPECT_TRUE(w.log.empty());
+}
+
+// Print Screen, on its release, offers the window's image (the capture
+// window of the tools), then reaches the window's key operation too.
+TEST_F(KeyRoutingTest, PrintScreenOffersTheWindowsImage) {
+  static std::vector<WindowBase*> offered;
+  offered.clear();
+  ASSERT_TRUE(tool_window_install(kCommandCaptureDialog, [](WindowBase* window, int) {
+    offered.push_back(window);
+    return true;
+  }));
+  KeyWindow w;
+  ASSERT_TRUE(w.create(kRoutingPlain));
+  SetFocus(w.hwnd());
+  type({{VK_SNAPSHOT, true}});
+  EXPECT_TRUE(offered.empty());  // the press is the system's
+  type({{VK_SNAPSHOT, false}});
+  EXPECT_EQ(offered, std::vector<WindowBase*>{&w});
+  EXPECT_EQ(w.log, std::vector<std::string>{"key 10000027/0"});
+  // With a modifier held it is a key like any other.
+  offered.clear();
+  w.log.clear();
+  EXPECT_TRUE(w.key_route(kKeyPrintScreen, kKeyFlagCtrl));
+  EXPECT_TRUE(offered.empty());
+  EXPECT_EQ(w.log, std::vector<std::string>{"key 10000027/2"});
+  tool_window_install(kCommandCaptureDialog, nullptr);
 }
 
 TEST_F(KeyRoutingTest, CloseKeysOfAnEmbeddedPaneCancelTheOwnersModes) {

@@ -4,6 +4,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/threads.h"
+#include "storage/tw_config.h"
 #include "storage/tw_settings.h"
 #include "system/tw_user.h"
 #include "window/tests/window_test_access.h"
@@ -261,6 +262,23 @@ TEST_F(WindowTest, ShutdownSimulationArrangeAndHelpReachTheirOperations) {
   w.log.clear();
   w.command_send(11377, 0);
   EXPECT_EQ(w.log, std::vector<std::string>{"help"});
+}
+
+// With the developer switch on, the window menu's render-speed test
+// repaints the window and says how fast in the "Render Speed" box.
+TEST_F(WindowTest, TheRenderSpeedItemOfTheDeveloperMenuReportsTheRenderSpeed) {
+  global_bool_set("Tarnwick", "Developer", true);
+  framework_shutdown();
+  ASSERT_TRUE(framework_startup(0));
+  CommandWindow w;
+  ASSERT_TRUE(w.create(kCommandsPlain | WindowStyle::Show));
+  EXPECT_TRUE(contains(w.menu_texts(), "DEBUG: render speed test"));
+  boxes_seen().clear();
+  w.command_send(kCommandRenderSpeedTest, 0);
+  ASSERT_EQ(boxes_seen().size(), 1u);
+  EXPECT_EQ(boxes_seen()[0].caption, u"Render Speed");
+  EXPECT_EQ(boxes_seen()[0].text.rfind(u"Time to render window 100 times: ", 0), 0u);
+  global_bool_set("Tarnwick", "Developer", false);
 }
 
 TEST_F(WindowTest, CaptureCommandPutsTheImageOnTheClipboardAndEmptyingRemovesIt) {

@@ -7,6 +7,12 @@
 // reach are not written again here, only the ones no route needs.
 #pragma once
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "window/tw_menu.h"
 #include "window/tw_window.h"
 #include "window/tw_window_private.h"
 
@@ -215,6 +221,22 @@ class WindowTestAccess : public WindowRoutes {
     return window->menu_client_set(client);
   }
   static decltype(auto) menu_bar_menu_get(WindowBase* window, int index) { return window->menu_bar_menu_get(index); }
+  // The options of the window's menu bar, as (text, picture): every option
+  // of the menu titled `title`, and elsewhere the options carrying one of
+  // `commands`, in the bar's order.
+  static std::vector<std::pair<std::string, Picture*>> menu_bar_pictures(WindowBase* window, const char* title,
+                                                                        const std::vector<int32_t>& commands) {
+    std::vector<std::pair<std::string, Picture*>> out;
+    for (int i = 0; Menu* menu = window->menu_bar_menu_get(i); ++i) {
+      const bool whole = std::string(menu->title.c_str()) == title;
+      for (int j = 0; j < menu->count(); ++j) {
+        const MenuOption* option = menu->at(j);
+        if (whole || std::find(commands.begin(), commands.end(), option->command) != commands.end())
+          out.emplace_back(option->text_get(), option->picture);
+      }
+    }
+    return out;
+  }
   static decltype(auto) menu_bar_menu_find(WindowBase* window, int id) { return window->menu_bar_menu_find(id); }
   static decltype(auto) menu_bar_open(WindowBase* window, int index) { return window->menu_bar_open(index); }
   static decltype(auto) menu_bar_open_hotkey(WindowBase* window, int character) {

@@ -12,6 +12,8 @@ serves every test case:
   compress MX records whose names are compressed against the question and
            against each other (prefs 10 b, 10 a, 5 C, and dev.null, localhost)
   nomx     NOERROR without answers
+  later    NOERROR without answers to the first query for the name, then an
+           A record 127.0.0.1 (TTL 0): a host that did not exist a moment ago
   loop     an answer whose owner name is a pointer to itself, then A 10.2.2.2
   outside  an answer whose owner name points past the end, then A 10.2.2.3
   selfcname a CNAME whose target name is a pointer to itself
@@ -87,6 +89,9 @@ def a_record(owner, address, ttl=300):
 
 
 QNAME_POINTER = b"\xc0\x0c"
+# The names the "later" scenario was asked for, with their counts.
+ASKED = {}
+ASKED_LOCK = threading.Lock()
 SO_TIMESTAMPNS = getattr(socket, "SO_TIMESTAMPNS", 35)
 
 
@@ -126,6 +131,11 @@ def replies(query, transport):
         return [(0, ok(records), False)]
     if scenario == "nomx":
         return [(0, ok([]), False)]
+    if scenario == "later":
+        with ASKED_LOCK:
+            ASKED[name.lower()] = ASKED.get(name.lower(), 0) + 1
+            first = ASKED[name.lower()] == 1
+        return [(0, ok([] if first else [a_record(QNAME_POINTER, "127.0.0.1", 0)]), False)]
     if scenario == "loop":
         # The answer's owner name begins at offset 12 + len(question): a
         # pointer to itself.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A scripted FTP server for the FTP client's tests: the replies real
-servers rarely give. It serves one scenario (--scenario) on a free loopback
-port, logs every command line it receives to --log, and prints
-"ready <port>".
+servers rarely give. It serves one scenario (--scenario) on a free port of
+a loopback address (--address, 127.0.0.1 unless given; passive data
+connections listen there too), logs every command line it receives to
+--log, and prints "ready <port>".
 
   dos        USER answered 230 (no PASS); multi-line replies; no FEAT; PWD
              "/"; PASV names another address (192.168.1.2) while the data
@@ -137,7 +138,7 @@ def serve(conn, scenario, log):
             send("200 Type set")
         elif verb == "PASV":
             data_listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-            data_listener.bind(("127.0.0.1", 0))
+            data_listener.bind((conn.getsockname()[0], 0))
             data_listener.listen(1)
             port = data_listener.getsockname()[1]
             send("227-Entering passive mode")
@@ -182,10 +183,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--scenario", required=True)
     parser.add_argument("--log", required=True)
+    parser.add_argument("--address", default="127.0.0.1")
     args = parser.parse_args()
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", 0))
+    listener.bind((args.address, 0))
     listener.listen(4)
     print("ready %d" % listener.getsockname()[1], flush=True)
     log = open(args.log, "a", encoding="utf-8")
