@@ -372,7 +372,9 @@ class DialogsJourney : public JourneyDesktopTest {
     ASSERT_NE(told, 0u) << "Escape did not end the self diagnostics";
     EXPECT_FALSE(observer_->viewable(busy)) << "the busy window stayed under the message";
     EXPECT_TRUE(painted(told));
-    EXPECT_TRUE(caption_icon_shown(told)) << "the box does not show the program's icon";
+    EXPECT_TRUE(caption_icon_shown(told)) << "the box shows no icon";
+    EXPECT_EQ(observer_->property(told, "_NET_WM_ICON"), observer_->property(main, "_NET_WM_ICON"))
+        << "the box does not show the program's icon";
     shot("07-self-diagnostics-ended");
     EXPECT_TRUE(key_closes(told, "Return"));
     program_end(main);

@@ -98,7 +98,7 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
 }
 
 void BusyWindow::create_controls() {
-  // refit gives the window its size; the layout only places the content.
+  // refit sizes the window to its content; the layout only places it.
   layout_flags_set(ArrangeFlag::None);
   text.window_set(this);
   if (abort_button) abort_button->window_set(this);
@@ -123,19 +123,22 @@ void BusyWindow::text_set_wide(const char16_t* text_w) {
 
 void BusyWindow::refit() {
   if (!hwnd()) return;
-  // The content stands two average characters' widths (text units) from
-  // each edge. The layout puts a gap above it, at its sides and under each
-  // row, then the window's margins (interface units), which make up the
-  // rest.
+  // The margins are average characters' widths (text units) on every side.
+  // The layout puts a gap above the content and at its sides, and adds the
+  // window's margins (interface units): they make up the rest, so that
+  // the content stands as far from each edge as the size below counts.
   const int margin = static_cast<int>(text_units_to_pixels(kBusyMarginUnits) + 0.5);
   const int gap = gap_get();
-  const double unit = font_units_to_pixels_real(1.0, this);
+  const double unit = font_units_to_pixels(100.0, this) / 100.0;
   if (unit > 0) {
-    auto units = [unit](int pixels) { return (std::max(0, pixels) + 0.5) / unit; };
-    margins_set(Margins{units(margin - gap), units(margin - gap), units(margin - gap), units(margin - gap)});
+    Margins m;
+    m.left = m.right = m.top = std::max(0, margin - gap) / unit;
+    m.bottom = margin / unit;
+    margins_set(m);
   }
   int width = static_cast<int>(text.natural_width_get() * text_scale_x) + 2 * margin;
   int height = static_cast<int>(text.natural_height_get(width) * text_scale_y) + 2 * margin;
+  // The least widths are average characters' widths (text units) too.
   if (minimum_width > 0) width = std::max(width, static_cast<int>(text_units_to_pixels(minimum_width)));
   width = std::max(width, static_cast<int>(text_units_to_pixels(kBusyMinimumWidthUnits)));
   height = std::max(height, font_units_to_pixels(kBusyMinimumHeightUnits, this));
@@ -229,9 +232,18 @@ BusyWindow* busy_global() { return g_busy; }
 bool abort_prompt_show(WindowBase* owner, const char* question) {
   // While the session ends nobody is asked.
   if (session_ending_get()) return true;
-  String text = busy_wide_of(question && *question ? question : "Abort the operation?");
+  ButtonMessage message;
+  message.owner = owner;
+  message.picture = &g_picture_abort;
+  message.title.assign_wide(u"Abort?");
+  message.text = busy_wide_of(question && *question ? question : "Abort the operation?");
+  for (const char16_t* button : {u"`Resume~!~Continue the operation without aborting.", u"`Abort~!~Abort the operation."}) {
+    String spec;
+    spec.assign_wide(button);
+    message.buttons.push_back(spec);
+  }
+  message.button_pictures = {&g_picture_resume, &g_picture_abort};
   // Resume is the answer nobody gives: headless the operation goes on.
-  return button_message_show(owner, nullptr, u"Abort?", text,
-                             {u"`Resume~!~Continue the operation without aborting.", u"`Abort~!~Abort the operation."},
-                             0) == 1;
+  message.default_button = 0;
+  return button_message_show(message) == 1;
 }
