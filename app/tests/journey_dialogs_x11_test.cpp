@@ -353,7 +353,9 @@ class DialogsJourney : public JourneyDesktopTest {
       EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kReportFailedRed), 0) << "the report says it failed";
       EXPECT_TRUE(has_keyboard(report));
       // Ctrl+C copies the log, whatever holds the focus in the window.
-      if (std::string(key) == "Escape") EXPECT_TRUE(copied_with("ctrl+c", "Aborted by the user.")) << "Ctrl+C copied no log";
+      if (std::string(key) == "Escape") {
+        EXPECT_TRUE(copied_with("ctrl+c", "Aborted by the user.")) << "Ctrl+C copied no log";
+      }
       EXPECT_TRUE(key_closes(report, "Return"));
     }
     close(silent);
