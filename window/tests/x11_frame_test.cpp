@@ -28,6 +28,16 @@ class X11FrameTest : public X11WindowTest {
     return std::system(("DISPLAY=" + xvfb_.display + " xdotool " + arguments).c_str()) == 0;
   }
 
+  // The window created framed and titled at (100, 100) of that size, over
+  // a desktop of the given colour; its X window, 0 when it does not show.
+  XObserver::Id framed_over_desktop(XObserver& x, uint32_t desktop, FramedWindow& w, const char* title, int width,
+                                    int height) {
+    x.root_fill(desktop);
+    w.title_set(title);
+    if (!w.create(kFramedStyle) || !SetWindowPos(w.hwnd(), nullptr, 100, 100, width, height, SWP_NOZORDER)) return 0;
+    return x.find(title, x11_messages_pump);
+  }
+
   WindowManagerProcess wm_;
 };
 
@@ -213,12 +223,8 @@ TEST_F(X11FrameTest, AWindowWidenedByCodeIsLaidOutAtItsNewWidthAndPaintedWhole) 
     }
     XObserver x(xvfb_.display);
     const uint32_t kDesktop = 0x3366AA;
-    x.root_fill(kDesktop);
     WrappingWindow w;
-    w.title_set("Widened");
-    ASSERT_TRUE(w.create(kFramedStyle));
-    ASSERT_TRUE(SetWindowPos(w.hwnd(), nullptr, 100, 100, 300, 160, SWP_NOZORDER));
-    XObserver::Id xid = x.find("Widened", x11_messages_pump);
+    XObserver::Id xid = framed_over_desktop(x, kDesktop, w, "Widened", 300, 160);
     ASSERT_NE(xid, 0u);
     ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, kX11WaitMs, x11_messages_pump));
     x11_wait_until([] { return false; }, 300, x11_messages_pump);
@@ -272,12 +278,8 @@ TEST_F(X11FrameTest, RoundedCornersShowTheDesktopThroughThem) {
     }
     XObserver x(xvfb_.display);
     const uint32_t kDesktop = 0x3366AA;
-    x.root_fill(kDesktop);
     CountingWindow w;
-    w.title_set("Rounded");
-    ASSERT_TRUE(w.create(kFramedStyle));
-    ASSERT_TRUE(SetWindowPos(w.hwnd(), nullptr, 100, 100, 300, 200, SWP_NOZORDER));
-    XObserver::Id xid = x.find("Rounded", x11_messages_pump);
+    XObserver::Id xid = framed_over_desktop(x, kDesktop, w, "Rounded", 300, 200);
     ASSERT_NE(xid, 0u);
     EXPECT_TRUE(x11_wait_until([&] { return x.shape_rects(xid).size() > 1; }, kX11WaitMs, x11_messages_pump))
         << x.shape_rects(xid).size() << " rectangles";
