@@ -86,6 +86,17 @@ class DialogsJourney : public JourneyDesktopTest {
     return false;
   }
 
+  // The window of that name that the key opens (30 s). The key goes again
+  // each 5 s while none shows: a window that has just closed may leave the
+  // one under it deaf to the first key.
+  XObserver::Id key_opens(const std::string& key, const std::string& name) {
+    for (int round = 0; round < 6; ++round) {
+      keys(key);
+      if (XObserver::Id id = window_within(name, 5000)) return id;
+    }
+    return 0;
+  }
+
   // Whether the key closes the window. A box that comes up drops the keys
   // typed while it does (they were meant for the window before it), and
   // no picture tells when that ends: the key goes again each 5 s, up to
@@ -284,8 +295,7 @@ class DialogsJourney : public JourneyDesktopTest {
     ASSERT_NE(main, 0u);
 
     // Dulm with blank folders: one line, and no framed area under it.
-    keys("F5");
-    XObserver::Id box = window_wait("Error", main);
+    XObserver::Id box = key_opens("F5", "Error");
     ASSERT_NE(box, 0u) << "no error box";
     EXPECT_TRUE(painted(box));
     shot("02-one-line-error");
