@@ -133,14 +133,17 @@ class DialogsJourney : public JourneyDesktopTest {
     while (bottom > y && blank(bottom)) ++(*below), --bottom;
   }
 
-  // Whether the caption shows an icon at its left end: the square there
-  // holds a picture's many colours, not the caption's one.
+  // Whether the caption shows an icon at its left end, waited for (30 s):
+  // the square there holds a picture's many colours, not the caption's one.
   bool caption_icon_shown(XObserver::Id id) {
-    const JourneyRect r = rect_of(id);
-    const std::vector<uint32_t> pixels = observer_->pixels(r.x + 4, r.y + 4, 16, 16);
-    std::vector<uint32_t> colours(pixels);
-    std::sort(colours.begin(), colours.end());
-    return std::unique(colours.begin(), colours.end()) - colours.begin() > 4;
+    for (int waited = 0; waited < kX11WaitMs; waited += 250) {
+      const JourneyRect r = rect_of(id);
+      std::vector<uint32_t> colours = observer_->pixels(r.x + 4, r.y + 4, 16, 16);
+      std::sort(colours.begin(), colours.end());
+      if (std::unique(colours.begin(), colours.end()) - colours.begin() > 4) return true;
+      settle(250);
+    }
+    return false;
   }
 
   // The clipboard's text once it holds `expected` (30 s): the keys go
@@ -342,10 +345,16 @@ class DialogsJourney : public JourneyDesktopTest {
       EXPECT_TRUE(has_keyboard(busy)) << "the busy window does not have the keyboard";
       if (std::string(key) == "Escape") {
         // Painted whole, and a box around its line and its Abort button:
-        // under them about as much room as above them.
+        // under them about as much room as above them (waited for: on a
+        // bare display the window's place shows what was there before
+        // until the window paints).
         EXPECT_TRUE(painted(busy));
         int above = 0, below = 0;
-        blank_rows(busy, &above, &below);
+        for (int waited = 0; waited < kX11WaitMs; waited += 250) {
+          blank_rows(busy, &above, &below);
+          if (above > 0 && below <= above + 12) break;
+          settle(250);
+        }
         EXPECT_GT(above, 0);
         EXPECT_LE(below, above + 12) << above << " empty rows above the text, " << below << " under Abort";
         shot("04-ftp-test-busy");
