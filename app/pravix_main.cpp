@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/identity/identity.h"
 #include "app/main_window/main_window.h"
@@ -16,6 +15,7 @@
 #include "dulm/tw_dulm_run.h"
 #include "dulm/tw_page_dulmer.h"
 #include "help/launch/tw_help_main.h"
+#include "storage/tw_command_line_path.h"
 #include "storage/tw_folder_list.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"
@@ -271,59 +271,6 @@ int main_window_run(const PravixCommandLine& c) {
 }
 
 }  // namespace
-
-String command_line_path_resolve(const String& typed) {
-  String folder;
-  const char16_t* t = typed.w_str();
-  if (typed.length_wide() > 0 && t[0] == u'/') {
-    // A Linux path: each name in the program's form.
-    folder = path_from_person(typed);
-  } else if (path_is_absolute_w(t)) {
-    // The drive form: the command line's own for a path that exists.
-    folder = typed;
-    folder.replace_wchar(u'/', u'\\');
-  } else {
-    // Relative: its names in the program's form (as under the root), then
-    // taken from the current folder.
-    String rooted;
-    rooted.assign_wide(u"/");
-    rooted.append_string(typed);
-    folder = path_from_person(rooted);
-    const char16_t* f = folder.w_str();
-    int skip = 2;
-    while (skip < folder.length_wide() && f[skip] == u'\\') ++skip;
-    folder.remove_left_wide(skip);
-    path_from_current_folder_w(&folder);
-  }
-  // One "\" between names, none at the end; "." and ".." resolved.
-  const char16_t* p = folder.w_str();
-  int n = folder.length_wide();
-  if (n < 2 || p[1] != u':') return folder;
-  std::u16string out(p, 2);
-  std::vector<size_t> starts;  // where each name of out begins (its "\")
-  int i = 2;
-  while (i < n) {
-    while (i < n && p[i] == u'\\') ++i;
-    int start = i;
-    while (i < n && p[i] != u'\\') ++i;
-    int length = i - start;
-    if (length == 0 || (length == 1 && p[start] == u'.')) continue;
-    if (length == 2 && p[start] == u'.' && p[start + 1] == u'.') {
-      if (!starts.empty()) {
-        out.resize(starts.back());
-        starts.pop_back();
-      }
-      continue;
-    }
-    starts.push_back(out.size());
-    out.push_back(u'\\');
-    out.append(p + start, static_cast<size_t>(length));
-  }
-  if (out.size() == 2) out.push_back(u'\\');
-  String resolved;
-  resolved.assign_wide(out.data(), static_cast<int>(out.size()));
-  return resolved;
-}
 
 int batch_run_exit_code(int run_result, int failed_files) {
   return failed_files > 0 || run_result == kDulmRunCancelled ? 1 : 0;

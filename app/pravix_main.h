@@ -39,15 +39,6 @@ bool command_line_help_asked(const String& line);
 // invalid_switch.
 bool command_line_parse(String line, PravixCommandLine* out);
 
-// A file or folder the command line names (a parameter, or the value of
-// /s), as the full drive path it names. It may be a Linux path
-// ("/home/ann/site"), the drive form the command line gives a path that
-// exists ("C:\home\ann\site"), or relative to the current folder
-// ("site/public", "./site", "../site", "-x/in"); "/" and "\" both separate,
-// doubled separators count once, "." and ".." are resolved, and every name
-// keeps what Linux allows in it (a blank or a dot at its end, a quote, ":").
-// Nothing is trimmed.
-String command_line_path_resolve(const String& typed);
 
 // The exit code of a batch run that started: 1 when the run was cancelled
 // or left a file failed, else 0 (a batch job's caller must be able to tell

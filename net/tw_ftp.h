@@ -162,6 +162,13 @@ class FTP_ClientBase {
   String working_folder;
   bool has_mlsd = false;     // FEAT offered MLST (and so MLSD)
   char transfer_type = 0;    // the TYPE in force: 'A', 'I', or 0 unknown
+  // The server's reply to the last command that changes a file or a folder
+  // (STOR and its reply after the data, MKD, RMD, DELE): its code, -1 when
+  // none came, and its last line as the server sent it (the wire's code
+  // page). A 5xx reply is a refusal that the same request meets again; its
+  // line is the server's reason.
+  int32_t change_reply = -1;
+  String change_reply_line;
   // During an upload with a progress callback: what a send that waits for
   // the server to take data asks (the callback, with the bytes sent so
   // far), so that a stop asked for while the server takes nothing ends the
@@ -270,6 +277,8 @@ class FTP_ClientBase {
   int32_t path_command(const char* verb, const String& path, String* log, int32_t* reply, String* replies);
   // The UTF-16 path in the session's code page; false when it does not fit.
   bool path_narrow(const String& path, String* out) const;
+  // Keeps a reply to a changing command as change_reply and its line.
+  void change_reply_note(int32_t reply, const String& replies);
 };
 
 // The client with TLS on the control and the data connection.

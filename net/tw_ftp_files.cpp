@@ -34,6 +34,8 @@ using ftp_detail::unsafe_in_command_wide;
 int32_t FTP_ClientBase::path_command(const char* verb, const String& path, String* log, int32_t* reply,
                                      String* replies) {
   *reply = -1;
+  change_reply = -1;
+  change_reply_line.free();
   if (path.is_empty() || unsafe_in_command_wide(path)) return kFtpBadTargetPath;
   String wire, line, log8;
   if (!path_narrow(path, &wire)) return kFtpNoUtf8;
@@ -41,9 +43,15 @@ int32_t FTP_ClientBase::path_command(const char* verb, const String& path, Strin
   if (command_send(line, log ? &log8 : nullptr)) {
     *reply = reply_read(replies);
     log8.append_string(*replies);
+    change_reply_note(*reply, *replies);
   }
   log_widen_append(log, log8, wire_code_page());
   return kFtpSuccess;
+}
+
+void FTP_ClientBase::change_reply_note(int32_t reply, const String& replies) {
+  change_reply = reply;
+  ftp_detail::reply_last_line(replies, &change_reply_line);
 }
 
 int32_t FTP_ClientBase::folder_create(const String& path, String* log) {
@@ -169,9 +177,14 @@ int32_t FTP_ClientBase::store(File* file, int64_t size, const String& remote, St
   }
   if (int32_t result = data_channel_open(log)) return result;
   control.keepalive_values_set(true, kKeepAliveIdleMs, kKeepAliveIntervalMs);
-  String line;
+  String line, replies;
   line.format("STOR %s\r\n", remote.c_str());
-  int32_t reply = command(line, log);
+  int32_t reply = -1;
+  if (command_send(line, log)) {
+    reply = reply_read(&replies);
+    if (log) ftp_log_append(log, replies.data, replies.length);
+    change_reply_note(reply, replies);
+  }
   if (reply == 125 || reply == 150 || reply == 226 || reply == 250) {
     int32_t sent = data_write(file, size);
     // The end of the data must reach the server as an orderly close, or
@@ -211,7 +224,13 @@ int32_t FTP_ClientBase::store(File* file, int64_t size, const String& remote, St
       return sent;
     }
     // Only the server's final reply says that the whole file arrived.
-    int32_t final_reply = reply == 226 || reply == 250 ? reply : reply_read(log);
+    int32_t final_reply = reply;
+    if (reply != 226 && reply != 250) {
+      replies.free();
+      final_reply = reply_read(&replies);
+      if (log) ftp_log_append(log, replies.data, replies.length);
+      change_reply_note(final_reply, replies);
+    }
     if (sent != kFtpSuccess) return sent;
     if (final_reply < 0) return kFtpNoResponse;
     return final_reply >= 200 && final_reply < 300 ? kFtpSuccess : kFtpUploadFailed;
@@ -224,6 +243,8 @@ int32_t FTP_ClientBase::store(File* file, int64_t size, const String& remote, St
 }
 
 int32_t FTP_ClientBase::file_upload(const String& local_path, const String& remote_path, String* log) {
+  change_reply = -1;
+  change_reply_line.free();
   String log8;
   int32_t result = kFtpSuccess;
   String remote;

@@ -56,4 +56,24 @@ inline void log_widen_append(String* log, const String& text, int code_page) {
   if (widen(text, &wide, code_page)) log->append_string(wide);
 }
 
+// The last line of collected reply lines that starts with a reply code
+// (the line that ended the reply); empty when there is none.
+inline void reply_last_line(const String& lines, String* out) {
+  out->free();
+  int end = lines.length;
+  while (end > 0) {
+    int start = end;
+    while (start > 0 && lines.data[start - 1] != '\n' && lines.data[start - 1] != '\r') --start;
+    int n = end - start;
+    const char* line = lines.data + start;
+    if (n >= 3 && line[0] >= '0' && line[0] <= '9' && line[1] >= '0' && line[1] <= '9' && line[2] >= '0' &&
+        line[2] <= '9') {
+      out->assign(line, n);
+      return;
+    }
+    end = start;
+    while (end > 0 && (lines.data[end - 1] == '\n' || lines.data[end - 1] == '\r')) --end;
+  }
+}
+
 }  // namespace ftp_detail

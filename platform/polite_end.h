@@ -5,7 +5,9 @@
 // platform/session_end.h): every top-level window hears WM_ENDSESSION TRUE,
 // the framework's windows close without a question (a changed project is
 // not saved, as at a forced end of the session; the settings and the
-// recent projects are) and the program ends through its own exit.
+// recent projects are; a question already open, such as File > Exit's
+// "Save changes?", goes unanswered and the close it belongs to goes on the
+// same way) and the program ends through its own exit.
 #pragma once
 
 // Installs the watch: the two signals' handlers (a signal the program was

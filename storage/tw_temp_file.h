@@ -45,6 +45,7 @@ bool temp_path_recreate(String* path, const void* bytes, int n);
 
 // The program's list of temporary files handed to other programs: a copy of
 // the path is kept (an empty path is ignored), and at exit every file of the
-// list is deleted and the list emptied.
+// list is deleted as it stands (nothing overwrites it first) and the list
+// emptied.
 void temp_file_register(const String& path);
 void temp_files_delete();

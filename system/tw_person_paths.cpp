@@ -1,7 +1,12 @@
 #include "system/tw_person_paths.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/codepage.h"
 #include "platform/file_names.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -128,4 +133,49 @@ std::u16string file_link_for(const std::u16string& path) {
     }
   }
   return link;
+}
+
+namespace {
+
+// A character a shell reads as part of a plain word.
+bool person_word_plain(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c >= 0x80 ||
+         std::u16string_view(u"-_./:=@%+,").find(c) != std::u16string_view::npos;
+}
+
+}  // namespace
+
+std::u16string command_line_for_person(const std::vector<std::u16string>& arguments) {
+  std::u16string out;
+  for (const std::u16string& argument : arguments) {
+    const std::u16string shown = person_path_is_drive_c(argument) ? path_for_person(argument) : argument;
+    if (!out.empty()) out.push_back(u' ');
+    bool plain = !shown.empty();
+    for (char16_t c : shown) plain = plain && person_word_plain(c);
+    if (plain) {
+      out += shown;
+      continue;
+    }
+    out.push_back(u'\'');
+    for (char16_t c : shown) {
+      if (c == u'\'') {
+        out += u"'\\''";
+      } else {
+        out.push_back(c);
+      }
+    }
+    out.push_back(u'\'');
+  }
+  return out;
+}
+
+String command_line_for_person(const String& line) {
+  const std::u16string text = person_path_std(line);
+  size_t rest = 0;
+  std::u16string program = command_line_program(text, &rest);
+  if (program.size() >= 2 && program.front() == u'"' && program.back() == u'"') program = program.substr(1, program.size() - 2);
+  std::vector<std::u16string> arguments = command_line_split(u"p" + text.substr(rest));
+  if (arguments.empty()) return person_path_string(command_line_for_person({program}));
+  arguments.front() = program;
+  return person_path_string(command_line_for_person(arguments));
 }

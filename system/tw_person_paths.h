@@ -25,6 +25,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/tw_string.h"
 
@@ -39,3 +40,12 @@ String path_from_person(const String& text);
 // so any name Linux allows comes back exactly. A path that names no local
 // file (another drive, a network path) is linked by its person's form.
 std::u16string file_link_for(const std::u16string& path);
+
+// A command line as a person reads it, and could type it into a shell: each
+// argument that is a drive path of C: in its Linux form, the arguments
+// joined by blanks, an argument that holds anything but letters, digits
+// and -_./:=@%+, (or any character beyond ASCII) in single quotes (a quote inside as '\'').
+std::u16string command_line_for_person(const std::vector<std::u16string>& arguments);
+// The same for a Windows command line, split into its program and
+// arguments as the program's process start splits it.
+String command_line_for_person(const String& line);

@@ -1,6 +1,5 @@
 #include "system/tw_process.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -8,20 +7,12 @@
 #include "platform/process.h"
 #include "platform/threads.h"
 #include "platform/time.h"
+#include "platform/user.h"
 #include "system/tw_error_text.h"
 #include "system/tw_module.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_system_private.h"
 
-namespace {
-
-// Headless stand-in for the error box: caption and text go to standard error.
-void error_box_show(const String& wide_text) {
-  String text;
-  wide_string_to_multibyte(wide_text, &text, 65001, nullptr, 0);
-  std::fprintf(stderr, "Error\n%s\n", text.c_str());
-}
-
-}  // namespace
 
 using system_private::folder_exists;
 
@@ -66,12 +57,16 @@ uint32_t process_run(const String& command_line, unsigned flags, const String* w
                              creation, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info);
     if (!ok) {
       if (flags & kProcessRunReportFailure) {
+        // The command as a person would type it: Linux paths.
+        const DWORD error = GetLastError();
+        const String reason = last_error_text_w();
         String text;
         text.assign_wide(u"Unable to create process:\r\n");
-        text.append_string(command_line);
+        text.append_string(command_line_for_person(command_line));
         text.append_wide(u"\r\n\r\n");
-        text.append_string(last_error_text_w());
-        error_box_show(text);
+        text.append_string(reason);
+        MessageBoxW(nullptr, text.w_str(), u"Error", MB_OK | MB_ICONERROR);
+        SetLastError(error);
       }
       return kProcessRunNotStarted;
     }

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <memory>
+#include <utility>
+#include <vector>
 
 
 #include "controls/factory/tw_control_factory.h"
@@ -50,6 +54,7 @@
 #include "tools/small/tw_small_controls.h"
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_choice_window.h"
+#include "tools/waiting/tw_overlay_animation.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "tools/waiting/tw_speech_window.h"
 #include "window/tw_framework_commands.h"
@@ -143,6 +148,21 @@ class ToolsControlServices : public ControlServices {
     return ServiceResult::Done;
   }
   void busy_close() override { ::busy_close(); }
+  ServiceResult busy_overlay_begin(WindowBase* window) override {
+    if (!window || !WindowBase::is_alive(window) || !window->hwnd()) return ServiceResult::Refused;
+    auto dots = std::make_unique<BusyDots>();
+    dots->place(window);
+    if (!dots->registered()) return ServiceResult::Refused;
+    busy_overlays_.emplace_back(window, std::move(dots));
+    return ServiceResult::Done;
+  }
+  void busy_overlay_end(WindowBase* window) override {
+    for (auto it = busy_overlays_.rbegin(); it != busy_overlays_.rend(); ++it) {
+      if (it->first != window) continue;
+      busy_overlays_.erase(std::next(it).base());
+      return;
+    }
+  }
   ServiceResult text_prompt(WindowBase* owner, const char16_t* title, const char16_t* prompt, String& value, int limit,
                             bool& accepted) override {
     accepted = prompt_ask(owner, title, prompt, &value, limit, PromptFlag::Wide, &g_picture_search);
@@ -343,6 +363,10 @@ class ToolsControlServices : public ControlServices {
     result = ::macro_manager_run(owner);
     return ServiceResult::Done;
   }
+
+ private:
+  // The busy dots begun over each window, the last begun last.
+  std::vector<std::pair<WindowBase*, std::unique_ptr<BusyDots>>> busy_overlays_;
 };
 
 ToolsControlServices g_tools_control_services;

@@ -35,9 +35,28 @@ const char16_t* wide_or_empty(const String& s) { return s.length ? s.w_str() : u
 }  // namespace
 
 void report_box_show(WindowBase* owner, const String& text_wide, const String& title_wide, const char* header) {
-  String body = wide_of(header, 1252);
+  report_box_show_wide(owner, nullptr, title_wide, wide_of(header, 1252), text_wide);
+}
+
+void report_box_show_wide(WindowBase* owner, Picture* picture, const String& title_wide, const String& text_wide,
+                          const String& detail_wide) {
+  if (!presenter_is_headless() && message_box_handler_get()) {
+    // The framework's report window: framed, sized to the screen, its
+    // details in a box that scrolls and can be copied.
+    MessageBoxRequest request;
+    request.kind = MessageBoxKind::Report;
+    request.owner = WindowBase::is_alive(owner) ? owner : nullptr;
+    request.picture = picture;
+    request.title.assign_wide(wide_or_empty(title_wide));
+    request.header.assign_wide(wide_or_empty(text_wide));
+    request.text.assign_wide(wide_or_empty(detail_wide));
+    request.flags = kErrorBoxReportFlags;
+    message_box_request_run(request);
+    return;
+  }
+  String body = text_wide;
   body.append_wide(u"\r\n\r\n");
-  body.append_wide(wide_or_empty(text_wide));
+  body.append_wide(wide_or_empty(detail_wide));
   if (presenter_is_headless()) {
     // Nobody can read a report window: its text goes to standard output.
     String utf8;

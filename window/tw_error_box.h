@@ -45,3 +45,8 @@ bool low_resources_warning_shown();
 // The report of a long error text: under a header line, owned by the
 // owner's root owner. Headless it goes to standard output.
 void report_box_show(WindowBase* owner, const String& text_wide, const String& title_wide, const char* header);
+// A report window (UTF-16 texts): the text, the details under it in a
+// read-only box that scrolls, the picture (may be null) as its icon, and
+// OK; owned by the owner's root owner. Headless it goes to standard output.
+void report_box_show_wide(WindowBase* owner, Picture* picture, const String& title_wide, const String& text_wide,
+                          const String& detail_wide);

@@ -349,7 +349,9 @@ class WindowBase : public Canvas,
   virtual void metrics_changed() { client_size_refresh(); }
   virtual void command(int id);
   virtual void settings_changed();
-  // The default paints the window's animations.
+  // The default paints the window's animations, each inside its
+  // rectangle; a window that paints content of its own calls it last, so
+  // that they lie over that content.
   virtual void paint(Canvas* canvas, const Rect& rect) { animations_paint(*canvas); }
   // With a duration of 0 they answer true (no animation); otherwise the
   // fade starts and they answer false.

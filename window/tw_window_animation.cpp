@@ -3,8 +3,11 @@
 #include "window/tw_window_animation.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <vector>
 
+#include "draw/tw_canvas.h"
 #include "platform/user.h"
 #include "window/tw_window.h"
 
@@ -110,7 +113,16 @@ void WindowBase::animations_tick() {
 }
 
 void WindowBase::animations_paint(Canvas& canvas) {
-  for (const auto& entry : std::map<int, WindowAnimation*>(animation_registry().by_id)) entry.second->paint(canvas);
+  // Each one paints over what the window drew, kept inside its rectangle.
+  for (const auto& entry : std::map<int, WindowAnimation*>(animation_registry().by_id)) {
+    WindowAnimation* animation = entry.second;
+    if (!animation_get(entry.first)) continue;  // left during an earlier paint
+    const bool placed = animation->rect_.left != INT_MIN;
+    const bool clipped = placed && canvas.clip_push_rect(animation->rect_);
+    animation->paint(canvas);
+    if (!is_alive(this)) return;
+    if (clipped) canvas.clip_pop();
+  }
 }
 
 void WindowBase::animations_release() {

@@ -40,6 +40,7 @@ std::unordered_map<uint32_t, TimerHandler>& timer_table() {
 }
 
 bool g_session_ending = false;
+bool g_session_end_decided = false;
 
 // Windows hit-test codes.
 constexpr LRESULT kHtNowhere = 0, kHtClient = 1, kHtCaption = 2, kHtMenu = 5, kHtMinButton = 8, kHtMaxButton = 9,
@@ -305,9 +306,12 @@ LRESULT WindowRoutes::on_queryendsession(WindowBase* w, WPARAM, LPARAM) {
 LRESULT WindowRoutes::on_endsession(WindowBase* w, WPARAM wparam, LPARAM) {
   if (wparam) {
     g_session_ending = true;
+    g_session_end_decided = true;
     w->end_session();
   } else {
+    // The session goes on after all.
     g_session_ending = false;
+    g_session_end_decided = false;
   }
   return 0;
 }
@@ -494,6 +498,8 @@ void WindowBase::timer_dispatch(uint32_t id) {
 // ---- Session end ----
 
 bool session_ending_get() { return g_session_ending; }
+
+bool session_end_decided() { return g_session_end_decided; }
 
 bool session_is_ending() { return g_session_ending || GetSystemMetrics(SM_SHUTTINGDOWN) != 0; }
 

@@ -30,6 +30,10 @@ extern const char kDefaultWindowClass[];  // "Tarnwick Window/W"
 // ---- Session end ----
 bool session_ending_get();
 bool session_is_ending();
+// Whether the end of the session was decided (a window heard WM_ENDSESSION
+// TRUE: a logout, or the program told to end from outside): a question
+// still open when it came was answered by nobody, and the program ends.
+bool session_end_decided();
 bool framework_is_stopping();
 
 // ---- Message loop helpers ----

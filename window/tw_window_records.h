@@ -242,6 +242,9 @@ struct WindowSwitches {
   bool edge_gap_disabled = false;
   bool edge_gap_applicable = false;
   bool settings_save_suppressed = false;
+  // Long work shows no progress over the window (the busy dots of an
+  // export); the window shows its own, or none.
+  bool progress_suppressed = false;
 };
 
 // Fields the window writes and nothing reads yet.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/pravix_main.h"
+#include "storage/tw_command_line_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 16384) return 0;

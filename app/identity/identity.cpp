@@ -77,7 +77,10 @@ int welcome_show(Window& owner) {
   ButtonControl* tutorial =
       dialog.form.button_add_picture(LayoutFlag::NewRow | LayoutFlag::ButtonRow, "Tutorial", &g_picture_help);
   tutorial->commands.main = kCommandOk;
-  dialog.focus_default_set(tutorial);
+  // The way on: Return presses it, and it has the focus when the window
+  // opens (Space presses it too).
+  tutorial->default_set(true);
+  dialog.form.focus_control = tutorial;
   // The closing button shows its picture only.
   ButtonControl* close = dialog.form.cancel_button_add(LayoutFlag::None);
   close->text_set("");

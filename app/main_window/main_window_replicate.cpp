@@ -12,37 +12,44 @@
 #include "system/tw_process.h"
 #include "tools/prompts/tw_file_prompts.h"
 #include "tools/waiting/tw_busy_window.h"
+#include "window/tw_window_procedure.h"
 
 namespace {
 
 // The self diagnostics over the window: a busy window with the program's
 // icon, "Testing..." while the test files are written and then the number
 // of the cycle, whose Abort (or Escape) ends the cycles at once; messages in
-// boxes with the program's icon.
+// boxes with the program's icon. The end of the session, or the program
+// told to end from outside, closes the windows: the cycles end there, and
+// nothing more is shown.
 class MainWindowDiagnosticsDisplay : public SelfDiagnosticsDisplay {
  public:
   explicit MainWindowDiagnosticsDisplay(MainWindow* owner) : owner_(owner) { busy_.icon_set(&g_picture_dulm); }
 
   void start_show() override {
+    if (ending()) return;
     busy_.show(owner_, "Self-Diagnostics", "Testing...", BusyFlag::AbortButton | BusyFlag::AbortAtOnce);
     message_queue_pump();
   }
   bool cycle_show(int cycle) override {
+    if (ending()) return false;
     busy_.show(owner_, "Self-Diagnostics", String::init_int_grouped(cycle).c_str(),
                BusyFlag::AbortButton | BusyFlag::AbortAtOnce);
     message_queue_pump();
-    const bool go_on = !busy_.aborted() && WindowBase::is_alive(owner_);
+    const bool go_on = !busy_.aborted() && !ending();
     // Ended: the busy window goes before the closing message shows.
     if (!go_on && busy_.hwnd()) busy_.close(CloseFlag::None);
     return go_on;
   }
   void message_show(const String& text) override {
-    if (WindowBase::is_alive(owner_)) {
-      owner_->message_box(text.c_str(), "Self-Diagnostics", MessageFlag::None, &g_picture_dulm);
-    }
+    if (ending()) return;
+    owner_->message_box(text.c_str(), "Self-Diagnostics", MessageFlag::None, &g_picture_dulm);
   }
 
  private:
+  // The main window is gone or going, or the program is ending.
+  bool ending() const { return !WindowBase::is_alive(owner_) || !owner_->hwnd() || framework_is_stopping(); }
+
   MainWindow* owner_;
   BusyWindow busy_;
 };

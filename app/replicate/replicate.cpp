@@ -42,6 +42,59 @@ void replicate_report_append(String* report, const char16_t* text) {
   report->append_wide(text);
 }
 
+// The server's words of a refusal for the line of a report: a line that
+// runs on is cut.
+String replicate_reason(const String& line, int code_page) {
+  constexpr int kReasonLength = 200;
+  String reason = replicate_wide_string(line, code_page);
+  reason.trim_right_whitespace_wide();
+  if (reason.length_wide() > kReasonLength) {
+    String cut;
+    cut.assign_wide(reason.w_str(), kReasonLength);
+    cut.append_wide(u"...");
+    return cut;
+  }
+  return reason;
+}
+
+// A permanent negative reply: the server will answer the same request the
+// same way, so it is not asked again.
+bool replicate_reply_is_refusal(int32_t reply) { return reply >= 500 && reply <= 599; }
+
+// What an upload did, in a line: "3 of 4 files were uploaded.", then how
+// many the server refused and its reason, how many failed otherwise, that
+// the user stopped it (the file it was sending then is no failure), and
+// how many were not tried after the upload stopped.
+void replicate_upload_summary(String* out, int files, int uploaded, int refused, const String& reason,
+                              int untried, bool stopped_in_file, bool stopped) {
+  out->append_int_wide(uploaded);
+  out->append_wide(u" of ");
+  out->append_int_wide(files);
+  out->append_wide(files == 1 ? u" file was uploaded." : u" files were uploaded.");
+  if (refused > 0) {
+    out->append_wide(u"  The server refused ");
+    out->append_int_wide(refused);
+    if (!reason.is_empty()) {
+      out->append_wide(u": ");
+      out->append_string(reason);
+    } else {
+      out->append_wide(u".");
+    }
+  }
+  int failed = files - uploaded - refused - untried - (stopped_in_file ? 1 : 0);
+  if (failed > 0) {
+    out->append_wide(u"  ");
+    out->append_int_wide(failed);
+    out->append_wide(u" failed.");
+  }
+  if (stopped) out->append_wide(u"  The upload was stopped.");
+  if (untried > 0) {
+    out->append_wide(u"  ");
+    out->append_int_wide(untried);
+    out->append_wide(untried == 1 ? u" was not tried." : u" were not tried.");
+  }
+}
+
 }  // namespace
 
 bool ftp_host_syntax_valid(const String& host) {
@@ -363,6 +416,9 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
   progress_->pump();
 
   String report;
+  String reason;  // the server's words of its first refusal
+  int tried = 0, sent = 0, refused = 0;
+  bool stopped = false, stopped_in_file = false;  // the user stopped (the file being sent)
   int64_t before = 0;
   for (const ReplicateChange& file : files) {
     int64_t size = file.size > 0 ? file.size : 0;
@@ -374,7 +430,8 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
     String remote = file.path;
     String log;
     bool joined = remote_path_join(&remote, local_root, remote_root);
-    bool uploaded = false, lost = false;
+    bool uploaded = false, lost = false, refusal = false;
+    ++tried;
     if (joined) {
       String folder = remote;
       ftp_path_split_last(&folder, nullptr);
@@ -388,6 +445,13 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
         }
         // A stop asked for is no failure to try again.
         if (code == kFtpAborted || progress_->cancelled()) break;
+        // The server refused the file for good (a 5xx reply): asked again
+        // it answers the same. The tries are for faults that pass.
+        if (replicate_reply_is_refusal(ftp_.change_reply)) {
+          if (refused++ == 0) reason = replicate_reason(ftp_.change_reply_line, ftp_.wire_code_page());
+          refusal = true;
+          break;
+        }
         if (attempt < kReplicateAttempts && !connection_ensure()) {
           lost = true;
           break;
@@ -399,6 +463,7 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
     }
     if (uploaded) {
       ++*counter;
+      ++sent;
     } else {
       replicate_report_append(&report, u"Failed to upload ");
       report.append_string(path_for_person(file.path));
@@ -411,6 +476,8 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
     }
     if (progress_->cancelled()) {
       outcome_.cancelled = true;
+      stopped = true;
+      stopped_in_file = !uploaded && !lost && !refusal;
       if (!report.contains_wide_nocase(u"aborted")) replicate_report_append(&report, u"\r\nAborted by the user.");
       break;
     }
@@ -418,9 +485,14 @@ bool Replicator::files_upload(const std::vector<ReplicateChange>& files, const S
   ftp_.progress = nullptr;
   ftp_.progress_data = nullptr;
   progress_->progress_end();
+  outcome_.refused += refused;
   report.trim_left_whitespace_wide();
   report.trim_right_whitespace_wide();
   if (report.is_empty()) return true;
-  report_->report("Upload", replicate_wide("Errors occurred while uploading files."), report);
+  String text = replicate_wide("Errors occurred while uploading files.");
+  text.append_wide(u"\r\n");
+  replicate_upload_summary(&text, static_cast<int>(files.size()), sent, refused, reason,
+                           static_cast<int>(files.size()) - tried, stopped_in_file, stopped);
+  report_->report("Upload", text, report);
   return false;
 }

@@ -2,8 +2,8 @@
 // folder, connects, lists the remote folder, decides which files changed
 // since the last successful replication, lets the user confirm the list,
 // uploads the chosen files (each up to 5 times, reconnecting between
-// attempts) and, when every upload succeeded, replaces the replication
-// state.
+// attempts; a file the server refuses with a 5xx reply is not asked for
+// again) and, when every upload succeeded, replaces the replication state.
 //
 // The engine has no windows. What a run shows and asks goes through three
 // faces that its callers supply: ReplicateProgress (busy and progress
@@ -133,6 +133,7 @@ struct ReplicateOutcome {
   int changed = 0;   // found changed by the change test
   int chosen = 0;    // left chosen in the list
   int uploaded = 0;  // uploaded successfully
+  int refused = 0;   // refused by the server (a 5xx reply): tried once
   bool cancelled = false;
   bool state_replaced = false;
 };
@@ -163,9 +164,11 @@ class Replicator {
   // when it answers or connects again ("Failed to connect." on failure).
   bool connection_ensure();
   // Uploads the chosen files under the remote root, each up to 5 times with
-  // the connection ensured between attempts; *counter counts the uploads.
-  // False, after the report "Errors occurred while uploading files.", when
-  // a folder or a file failed or the user stopped.
+  // the connection ensured between attempts (a refusal, a 5xx reply, ends
+  // a file's attempts at once); *counter counts the uploads. False, after
+  // the report "Errors occurred while uploading files." and a line of what
+  // happened (how many files went up, how many the server refused and its
+  // reason), when a folder or a file failed or the user stopped.
   bool files_upload(const std::vector<ReplicateChange>& files, const String& local_root, const String& remote_root,
                     int* counter);
 

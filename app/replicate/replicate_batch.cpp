@@ -9,6 +9,7 @@
 #include "core/tw_codepage_convert.h"
 #include "net/tw_ftp.h"
 #include "net/tw_socket.h"
+#include "storage/tw_command_line_path.h"
 #include "storage/tw_folder_list.h"
 #include "storage/tw_path.h"
 #include "system/tw_cmdline.h"

@@ -5,6 +5,7 @@
 #include "app/identity/identity.h"
 #include "app/replicate/replicate_project.h"
 #include "core/tw_codepage_convert.h"
+#include "draw/tw_picture_globals.h"
 #include "system/tw_message_pump.h"
 #include "system/tw_person_paths.h"
 #include "tools/project/tw_project_window.h"
@@ -127,18 +128,13 @@ void ReplicateWindowReport::message(const char* title, const String& text) {
   if (owner_) {
     owner_->message_box_wide(text.w_str(), caption.w_str(), MessageFlag::None);
   } else {
-    report_box_show(nullptr, text, caption, nullptr);
+    report_box_show_wide(nullptr, &g_picture_replicate, caption, text, String());
   }
 }
 
 void ReplicateWindowReport::report(const char* title, const String& text, const String& detail) {
-  // The text above the details, both in the report window.
-  String body = text;
-  if (!detail.is_empty()) {
-    body.append_wide(u"\r\n\r\n");
-    body.append_string(detail);
-  }
-  report_box_show(owner_, body, replicate_windows_wide(title), nullptr);
+  // The text above, the details in the report window's box that scrolls.
+  report_box_show_wide(owner_, &g_picture_replicate, replicate_windows_wide(title), text, detail);
 }
 
 void ReplicateWindowReport::setting_error(FtpAccountField field, const char* title, const String& text) {

@@ -145,6 +145,9 @@ void help_topics_editor(InterfaceEditorWindow& editor) {
     tree.command_run(command_value(CommandId::BranchHelp), CommandRunFlag::None, 0);
     editor.command_send(kCommandHelp, 0);
   }
+  // Help, "View revision history".
+  help_topics_window() = "interface editor, View revision history";
+  editor.command_send(kCommandRevisionHistory, 0);
   help_topics_window() = "export settings";
   choice_answer_hook_set(help_topics_choice);
   editor.command_send(kEditorCommandSettingsExport, 0);
@@ -349,6 +352,12 @@ TEST_F(HelpTopics, EveryTopicTheWindowsAskForIsInTheDocuments) {
   EXPECT_TRUE(wanted.count("help52904.kpxc|"));
   EXPECT_TRUE(wanted.count("help52904.kpxc|tutorial"));
   EXPECT_TRUE(wanted.count("tarnwick.kpxc|search and replace"));
+  // The interface editor's View revision history opens the framework's
+  // topic (and nothing else does).
+  const auto history = wanted.find("tarnwick.kpxc|revision history");
+  EXPECT_TRUE(history != wanted.end() &&
+              history->second == std::set<std::string>{"interface editor, View revision history"})
+      << "View revision history does not open the framework's topic";
 
   std::map<std::string, std::unique_ptr<HelpTopicsViewer>> documents;
   for (const auto& [pair, windows] : wanted) {

@@ -137,6 +137,37 @@ class HelpUnderX : public JourneyDesktopTest, public ::testing::WithParamInterfa
     settle(300);
   }
 
+  // Pravix started plainly, a first start: its welcome window (a window
+  // named Pravix that the main window owns), waited for and photographed
+  // ("01-welcome"); its owner goes to *main. 0 (a failure said) when none
+  // came.
+  XObserver::Id welcome_started(XObserver::Id* main) {
+    launch({});
+    for (int i = 0; i < 60; ++i) {
+      for (XObserver::Id id : windows_named("Pravix")) {
+        const long owner = observer_->property_long(id, "WM_TRANSIENT_FOR", 0);
+        if (owner > 0) {
+          *main = static_cast<XObserver::Id>(owner);
+          settle();
+          shot("01-welcome");
+          return id;
+        }
+      }
+      settle(500);
+    }
+    ADD_FAILURE() << "no welcome window: " << last_run_.err;
+    return 0;
+  }
+
+  // The display of the walk: bare, or under openbox (the parameter), with
+  // the program of the build tree and a home of its own.
+  bool walk_start() {
+    if (!display_start(1600, 1000, 96, GetParam() ? Desktop::Bare : Desktop::WindowManager)) return false;
+    program_ = PRAVIX_PROGRAM;
+    home_new("home");
+    return true;
+  }
+
   // Closes a viewer (its File menu's Exit key) and waits until it is gone.
   void viewer_close(XObserver::Id viewer) {
     focus(viewer);
@@ -156,21 +187,9 @@ TEST_P(HelpUnderX, EveryWayToTheHelpOpensItsTopic) {
   shot_prefix_ = bare ? "help-bare-" : "help-";
 
   // The welcome window's Tutorial.
-  launch({});
-  XObserver::Id main = 0, welcome = 0;
-  for (int i = 0; i < 60 && !welcome; ++i) {
-    for (XObserver::Id id : windows_named("Pravix")) {
-      const long owner = observer_->property_long(id, "WM_TRANSIENT_FOR", 0);
-      if (owner > 0) {
-        welcome = id;
-        main = static_cast<XObserver::Id>(owner);
-      }
-    }
-    if (!welcome) settle(500);
-  }
-  ASSERT_NE(welcome, 0u) << "no welcome window: " << last_run_.err;
-  settle();
-  shot("01-welcome");
+  XObserver::Id main = 0;
+  XObserver::Id welcome = welcome_started(&main);
+  ASSERT_NE(welcome, 0u);
   // A click on Tutorial, the button left of the picture-only one at the
   // bottom right.
   const JourneyRect w = rect_of(welcome);
@@ -233,6 +252,140 @@ TEST_P(HelpUnderX, EveryWayToTheHelpOpensItsTopic) {
 
   focus(main);
   keys("alt+F4");
+  runs_join();
+}
+
+// The welcome window's Tutorial, the way on, answers the keyboard as soon
+// as the window shows (nobody clicks into it first, and on a bare display
+// no window manager hands it the keyboard): Return presses it, and so does
+// Space, since it has the focus. Either opens the tutorial.
+TEST_P(HelpUnderX, TheWelcomeWindowsTutorialTakesReturnAndSpace) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  const bool bare = GetParam();
+  ASSERT_TRUE(walk_start()) << "Xvfb or openbox did not start";
+  for (const std::string key : {"Return", "space"}) {
+    SCOPED_TRACE(key);
+    home_new("home-" + key);
+    shot_prefix_ = std::string(bare ? "welcome-bare-" : "welcome-") + key + "-";
+    XObserver::Id main = 0;
+    XObserver::Id welcome = welcome_started(&main);
+    ASSERT_NE(welcome, 0u);
+    keys(key);
+    EXPECT_TRUE(window_gone(welcome)) << key << " did not press Tutorial";
+    XObserver::Id viewer = expect_viewer_at("Pravix Help", "help52904.kpxc", "tutorial", "02-tutorial");
+    if (viewer) viewer_close(viewer);
+    focus(main);
+    keys("alt+F4");
+    EXPECT_TRUE(window_gone(main));
+    runs_join();
+  }
+}
+
+// A keyword list named by its Linux path, absolute (the path holds a
+// blank), as a person types it after /t: the viewer reads it and says
+// which keywords the document lacks in its "Test Keywords" box, then ends.
+// A list the viewer did not make itself stays where it is.
+TEST_P(HelpUnderX, AKeywordListNamedByItsLinuxPathIsTested) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  const bool bare = GetParam();
+  ASSERT_TRUE(walk_start()) << "Xvfb or openbox did not start";
+  shot_prefix_ = bare ? "help-keywords-bare-" : "help-keywords-";
+  std::filesystem::create_directories(path("my lists"));
+  const std::string list = path("my lists/keywords.txt");
+  std::ofstream(list, std::ios::binary) << "calculator\nno such keyword\n";
+  ASSERT_EQ(list.front(), '/');
+  launch({"/help", help_x11_document("tarnwick.kpxc").string(), "/t\"" + list + "\""});
+  XObserver::Id box = window_wait("Test Keywords");
+  if (box == 0) shot("01-no-test-keywords");
+  ASSERT_NE(box, 0u) << "the list was not read: " << last_run_.err;
+  settle();
+  shot("01-test-keywords");
+  expect_painted(box, "the Test Keywords box");
+  focus(box);
+  keys("Return");
+  EXPECT_TRUE(window_gone(box));
+  runs_join();
+  EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+  EXPECT_TRUE(std::filesystem::exists(list)) << "a list the viewer did not make was deleted";
+}
+
+// The topic view's keys and the Clipboard menu, as a person uses them: a
+// click in the topic, then Ctrl+A and Ctrl+C put the whole topic on the
+// clipboard (the view takes no focus: the keys are the window's); Space
+// pages the topic down; Clipboard > Select all enables Copy, and Copy
+// copies. In the Index field the same keys stay the field's own.
+TEST_P(HelpUnderX, TheTopicIsSelectedAndCopiedByKeysAndByTheClipboardMenu) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  const bool bare = GetParam();
+  ASSERT_TRUE(walk_start()) << "Xvfb or openbox did not start";
+  shot_prefix_ = bare ? "help-clipboard-bare-" : "help-clipboard-";
+  const std::string document = path("long.kpx");
+  {
+    std::ofstream out(document, std::ios::binary);
+    out << "\\topic\"\" \\toc\"First\"\\index\"first\"\r\n";
+    for (int i = 1; i <= 150; ++i) out << "First topic, line " << i << ".\\para\r\n";
+    out << "\\topic\"\" \\toc\"Second\"\\index\"second\" The second topic's text.\r\n";
+  }
+  launch({"/help", document});
+  XObserver::Id viewer = window_wait("TWHelp");
+  ASSERT_NE(viewer, 0u) << "no viewer: " << last_run_.err;
+  settle();
+  focus(viewer);
+  const JourneyRect r = rect_of(viewer);
+  // The topic view: right of the panes (three tenths of the window), below
+  // the navigation buttons.
+  const JourneyRect view{r.x + r.width * 32 / 100, r.y + r.height / 5, r.width * 6 / 10, r.height * 3 / 5};
+  const std::string in_view =
+      "mousemove " + std::to_string(view.centre_x()) + " " + std::to_string(view.centre_y()) + " click 1";
+
+  // Ctrl+A, Ctrl+C after a click in the topic.
+  ASSERT_TRUE(xdo(in_view));
+  settle(500);
+  keys("ctrl+a");
+  settle(500);
+  shot("01-ctrl-a");
+  keys("ctrl+c");
+  std::string copied = observer_->selection_text("CLIPBOARD");
+  EXPECT_NE(copied.find("First topic, line 1."), std::string::npos) << copied;
+  EXPECT_NE(copied.find("First topic, line 150."), std::string::npos) << copied;
+
+  // Space pages down: the topic moves in the view.
+  ASSERT_TRUE(xdo(in_view));
+  settle(500);
+  const std::vector<uint32_t> before = observer_->pixels(view.x, view.y, view.width, view.height);
+  keys("space");
+  bool moved = false;
+  for (int i = 0; i < 40 && !moved; ++i) {
+    settle(250);
+    moved = observer_->pixels(view.x, view.y, view.width, view.height) != before;
+  }
+  shot("02-space");
+  EXPECT_TRUE(moved) << "Space did not page the topic down";
+
+  // The second topic (Alt+Down), then Clipboard > Select all, and
+  // Clipboard > Copy, now enabled (each menu opens on its first item that
+  // can be chosen).
+  keys("alt+Down");
+  settle();
+  ASSERT_TRUE(menu_open(viewer, "alt+c")) << "the Clipboard menu did not open";
+  shot("03-clipboard-menu");
+  keys("Return");
+  settle(500);
+  ASSERT_TRUE(menu_open(viewer, "alt+c")) << "the Clipboard menu did not open again";
+  shot("04-copy-enabled");
+  keys("Return");
+  settle(500);
+  copied = observer_->selection_text("CLIPBOARD");
+  EXPECT_NE(copied.find("The second topic's text."), std::string::npos) << copied;
+
+  // In the Index field Ctrl+A and Ctrl+C select and copy what was typed.
+  viewer_click(viewer, 0.36, 54);  // the Index tab
+  type("seco");
+  keys("ctrl+a ctrl+c");
+  copied = observer_->selection_text("CLIPBOARD");
+  EXPECT_EQ(copied, "seco");
+  shot("05-index-field");
+  viewer_close(viewer);
   runs_join();
 }
 

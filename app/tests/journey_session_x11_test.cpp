@@ -11,7 +11,9 @@
 // Ended from outside (SIGTERM, or SIGHUP as when its terminal goes), Pravix
 // closes as Exit does, without a question nobody may be there to answer:
 // the settings and the recent projects are kept, the changed project is
-// left as it was saved.
+// left as it was saved; so too when the signal comes while Exit's own
+// "Save changes?" waits for an answer, and while a window that runs a loop
+// of its own is open (a dialog, a menu, the self diagnostics' busy window).
 #include <signal.h>
 
 #include <sstream>
@@ -55,6 +57,24 @@ class SessionJourney : public JourneyDesktopTest {
     type("ftp.example.org");
     settle();
     return true;
+  }
+
+  // Pravix started, with a home of its own, on a project of that name
+  // written with the site's settings: its main window, or 0 (a failure
+  // said) when it did not open; pid receives the program's process.
+  XObserver::Id project_started(const std::string& name, long* pid) {
+    home_new("home-" + name);
+    const std::string project = path(name + ".dulm");
+    if (peer("write", project, dulm_settings())["saved"] != "1") {
+      ADD_FAILURE() << "the project was not written";
+      return 0;
+    }
+    launch({project});
+    const XObserver::Id main = window_wait("Pravix - .*" + name + ".dulm");
+    *pid = main ? observer_->property_long(main, "_NET_WM_PID", 0) : 0;
+    if (!main) ADD_FAILURE() << "the project did not open: " << last_run_.err;
+    if (main && *pid <= 0) ADD_FAILURE() << "the main window names no process";
+    return *pid > 0 ? main : 0;
   }
 
   PeerProcess manager_;
@@ -140,15 +160,11 @@ TEST_F(SessionJourney, ASigtermOrSighupClosesAsExitDoesWithoutAQuestion) {
     const std::string name = sig == SIGTERM ? "term" : "hup";
     SCOPED_TRACE(name);
     shot_prefix_ = "polite-end-" + name + "-";
-    home_new("home-" + name);
+    long pid = 0;
+    XObserver::Id main = project_started(name, &pid);
+    ASSERT_NE(main, 0u);
     const std::string project = path(name + ".dulm");
-    ASSERT_EQ(peer("write", project, dulm_settings())["saved"], "1");
     const std::string saved = get(name + ".dulm");
-    launch({project});
-    XObserver::Id main = window_wait("Pravix - .*" + name + ".dulm");
-    ASSERT_NE(main, 0u) << "the project did not open: " << last_run_.err;
-    const long pid = observer_->property_long(main, "_NET_WM_PID", 0);
-    ASSERT_GT(pid, 0) << "the main window names no process";
 
     // A change not saved: a server typed into its field.
     ASSERT_TRUE(server_typed(main));
@@ -179,6 +195,100 @@ TEST_F(SessionJourney, ASigtermOrSighupClosesAsExitDoesWithoutAQuestion) {
     keys("alt+F4");
     EXPECT_TRUE(window_gone(main));
     runs_join();
+  }
+}
+
+// A signal that comes while File > Exit asks "Save changes?" ends Pravix
+// as the Exit would have ended it, without waiting for the answer: the
+// question goes, the changed project stays as saved, and the settings are
+// kept (the next plain start opens the project again).
+TEST_F(SessionJourney, ASigtermWhileExitAsksEndsAsExitDoes) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(display_start(1600, 1000, 96)) << "Xvfb or openbox did not start";
+  program_ = program_here();
+  site_make();
+  shot_prefix_ = "polite-end-asking-";
+  long pid = 0;
+  XObserver::Id main = project_started("asking", &pid);
+  ASSERT_NE(main, 0u);
+  const std::string saved = get("asking.dulm");
+  ASSERT_TRUE(server_typed(main));
+
+  // File > Exit asks about the change; the signal comes meanwhile.
+  ASSERT_TRUE(menu_open(main, "alt+f")) << "the File menu did not open";
+  keys("x");
+  XObserver::Id question = window_wait("Save changes.");
+  ASSERT_NE(question, 0u) << "Exit did not ask about the changed project";
+  settle();
+  shot("01-save-changes");
+  ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+  EXPECT_TRUE(window_gone(question)) << "the question stayed after the signal";
+  EXPECT_TRUE(window_gone(main)) << "Pravix stayed after the signal";
+  runs_join();
+  EXPECT_EQ(last_run_.code, 0) << last_run_.err;
+  EXPECT_EQ(get("asking.dulm"), saved) << "the project changed although nobody answered";
+
+  // The settings were saved: a plain start opens the project again.
+  launch({});
+  main = window_wait("Pravix - .*asking.dulm");
+  ASSERT_NE(main, 0u) << "the last project did not open again: the settings were lost";
+  settle();
+  shot("02-started-again");
+  keys("alt+F4");
+  EXPECT_TRUE(window_gone(main));
+  runs_join();
+}
+
+// A signal that comes while a window of Pravix runs a loop of its own ends
+// Pravix all the same: the window goes, the loop it ran ends (the self
+// diagnostics stop their cycles and say nothing more) and the program ends
+// with code 0.
+TEST_F(SessionJourney, ASigtermWhileAWindowRunsItsOwnLoopEndsPravix) {
+  if (!skip_.empty()) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(display_start(1600, 1000, 96)) << "Xvfb or openbox did not start";
+  program_ = program_here();
+  site_make();
+  struct Case {
+    const char* name;
+    const char* menu_keys;  // the menu bar's menu opened first, or none
+    const char* keys;       // then these keys
+    const char* window;     // the window they open (none for the menu)
+  };
+  const Case cases[] = {
+      // Window > Capture window image (openbox keeps Print for itself).
+      {"capture", "alt+w", "p", "Capture Window Image"},
+      {"menu", "alt+t", nullptr, nullptr},
+      {"diagnostics", "alt+t", "s Return", "Self-Diagnostics"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shot_prefix_ = std::string("polite-end-") + c.name + "-";
+    long pid = 0;
+    const XObserver::Id main = project_started(c.name, &pid);
+    ASSERT_NE(main, 0u);
+    pointer_away();
+    settle();
+    if (c.menu_keys) {
+      ASSERT_TRUE(menu_open(main, c.menu_keys)) << "the menu did not open";
+    }
+    if (c.keys) keys(c.keys);
+    XObserver::Id opened = 0;
+    if (c.window) {
+      opened = window_wait(c.window, main);
+      ASSERT_NE(opened, 0u) << c.window << " did not open";
+      settle();
+    }
+    shot("01-open");
+    ASSERT_EQ(kill(static_cast<pid_t>(pid), SIGTERM), 0);
+    if (opened) {
+      EXPECT_TRUE(window_gone(opened)) << c.window << " stayed after the signal";
+    }
+    EXPECT_TRUE(window_gone(main)) << "Pravix stayed after the signal";
+    if (c.window) {
+      EXPECT_EQ(window_within(c.window, 500), 0u) << "a window came after the signal";
+    }
+    runs_join();
+    EXPECT_EQ(last_run_.code, 0) << last_run_.err;
   }
 }
 

@@ -160,6 +160,18 @@ class JourneyDesktopTest : public MainWindowProgramTest {
     }
     return 0;
   }
+  // The Replicate list after F7, waited for (3 minutes: the run lists the
+  // server first, which under a sanitizer on a loaded machine has taken
+  // over a minute). The run's busy and progress windows and its last box
+  // share the list's title: the list is the wide one. 0 when none showed.
+  XObserver::Id replicate_list_wait() {
+    for (int i = 0; i < 1800; ++i) {
+      for (XObserver::Id id : windows_named("Replicate"))
+        if (rect_of(id).width > 450) return id;
+      settle(100);
+    }
+    return 0;
+  }
   bool window_gone(XObserver::Id id) {
     for (int i = 0; i < 80; ++i) {
       if (!observer_->viewable(id)) return true;

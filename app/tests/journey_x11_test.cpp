@@ -183,15 +183,7 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   for (const auto& e : std::filesystem::recursive_directory_iterator(out))
     if (e.is_regular_file()) written.push_back(std::filesystem::relative(e.path(), out).string());
   keys("F7");
-  // The run's busy and progress windows and its last box share the list's
-  // title: the list is the wide one. The run lists the server first, which
-  // under a sanitizer on a loaded machine has taken over a minute.
-  XObserver::Id list = 0;
-  for (int i = 0; i < 1800 && list == 0; ++i) {
-    for (XObserver::Id id : windows_named("Replicate"))
-      if (rect_of(id).width > 450) list = id;
-    if (list == 0) settle(100);
-  }
+  XObserver::Id list = replicate_list_wait();
   ASSERT_NE(list, 0u) << "no Replicate list";
   settle();
   keys("Down space");

@@ -379,7 +379,10 @@ TEST_F(ReplicateProgram, CtrlCStopsAStalledUploadAtOnce) {
   Outcome o = finish(running);
   auto took = std::chrono::steady_clock::now() - interrupted;
   EXPECT_EQ(o.code, 1) << o.err;
-  EXPECT_EQ(o.err.rfind("Upload\nErrors occurred while uploading files.\nFailed to upload " + path("site/big.bin"), 0),
+  EXPECT_EQ(o.err.rfind("Upload\nErrors occurred while uploading files.\r\n"
+                        "0 of 1 file was uploaded.  The upload was stopped.\nFailed to upload " +
+                            path("site/big.bin"),
+                        0),
             0u)
       << o.err;
   EXPECT_NE(o.err.find(">Failed to upload file, code 25: Aborted by the user\r\n"), std::string::npos) << o.err;

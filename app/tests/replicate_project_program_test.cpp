@@ -341,7 +341,11 @@ TEST_F(ReplicateProjectProgram, CtrlCStopsAStalledUploadAtOnce) {
   Outcome o = runner_.finish(running);
   auto took = std::chrono::steady_clock::now() - interrupted;
   EXPECT_EQ(o.code, 1) << o.err;
-  EXPECT_EQ(o.err.rfind("Upload\nErrors occurred while uploading files.\nFailed to upload " + out + "/big.bin", 0), 0u)
+  EXPECT_EQ(o.err.rfind("Upload\nErrors occurred while uploading files.\r\n"
+                        "0 of 1 file was uploaded.  The upload was stopped.\nFailed to upload " +
+                            out + "/big.bin",
+                        0),
+            0u)
       << o.err;
   EXPECT_NE(o.err.find(">Failed to upload file, code 25: Aborted by the user\r\n"), std::string::npos) << o.err;
   EXPECT_LT(took, std::chrono::seconds(20));

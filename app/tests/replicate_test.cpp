@@ -327,7 +327,8 @@ TEST_F(ReplicateVsftpd, ServerStoppedDuringAnUpload) {
   EXPECT_EQ(recorder.shown.front().text, "Failed to connect.\r\nError code 8: Connection failed") << recorder.all();
   const ReplicateRecorder::Shown& last = recorder.shown.back();
   EXPECT_EQ(last.title, "Upload");
-  EXPECT_EQ(last.text, "Errors occurred while uploading files.");
+  EXPECT_EQ(last.text,
+            "Errors occurred while uploading files.\r\n0 of 3 files were uploaded.  1 failed.  2 were not tried.");
   EXPECT_EQ(last.detail.rfind("Failed to upload " + site + "/a big.bin\r\n", 0), 0u)
       << last.detail;
   EXPECT_EQ(last.detail.substr(last.detail.size() - 24), "\r\n\r\nUnable to reconnect.") << last.detail;
@@ -354,8 +355,79 @@ TEST_F(ReplicateVsftpd, CancelStopsTheUpload) {
   ASSERT_FALSE(recorder.shown.empty());
   EXPECT_EQ(recorder.shown.back().title, "Upload");
   EXPECT_NE(recorder.shown.back().detail.find("Aborted by the user"), std::string::npos) << recorder.all();
+  // The file that was stopped is no failure.
+  EXPECT_EQ(recorder.shown.back().text,
+            "Errors occurred while uploading files.\r\n"
+            "0 of 2 files were uploaded.  The upload was stopped.  1 was not tried.");
   EXPECT_FALSE(std::filesystem::exists(remote + "/b.txt"));
   EXPECT_EQ(state.table.count, 0);
+}
+
+// A file the server refuses (a 5xx reply to its STOR) is asked for once,
+// not five times; the others go up; the report starts with what happened
+// in a line, with the server's reason. The state stays as it was: only a
+// run whose every file went up replaces it.
+TEST(ReplicateRefusal, ARefusedFileIsAskedForOnceAndTheReportSaysWhatWentUp) {
+  if (replicate_test::Vsftpd::program().empty()) {
+    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
+    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
+  }
+  replicate_test::Vsftpd server("", "", "{*refused*}");
+  ASSERT_NE(server.port, 0) << server.output();
+  test_servers::TempFolder work;
+  std::string site = work.file("site");
+  for (const char* name : {"a.html", "b.html", "c refused.html", "d.html"})
+    replicate_test::file_write(site + "/" + name, name);
+  std::string remote = server.root + "/www";
+  ReplicationState state;
+  FTP_Client ftp;
+  ReplicateRecorder recorder;
+  Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
+  EXPECT_FALSE(replicator.folder_replicate(replicate_job_for(site, remote, server.port, "anonymous",
+                                                             "guest@example.com", kTlsDisabled,
+                                                             ReplicateFlag::Quiet | ReplicateFlag::ReportCount)));
+  EXPECT_EQ(replicator.outcome().uploaded, 3);
+  EXPECT_EQ(replicator.outcome().refused, 1);
+  EXPECT_EQ(server.uploads().size(), 3u);
+  size_t stores = 0;
+  for (const std::string& command : server.commands())
+    if (command == "STOR " + remote + "/c refused.html") ++stores;
+  EXPECT_EQ(stores, 1u) << "a refused file was asked for again";
+
+  ASSERT_EQ(recorder.shown.size(), 1u) << recorder.all();
+  EXPECT_EQ(recorder.shown[0].title, "Upload");
+  EXPECT_EQ(recorder.shown[0].text,
+            "Errors occurred while uploading files.\r\n"
+            "3 of 4 files were uploaded.  The server refused 1: 550 Permission denied.");
+  const std::string& detail = recorder.shown[0].detail;
+  EXPECT_EQ(detail.rfind("Failed to upload " + site + "/c refused.html\r\n", 0), 0u) << detail;
+  EXPECT_NE(detail.find("550 Permission denied."), std::string::npos) << detail;
+  EXPECT_EQ(state.table.count, 0);
+  EXPECT_FALSE(state.replicated());
+  ftp.disconnect();
+}
+
+// The tries are for faults that pass: a 4xx reply to every STOR is tried
+// five times, and the line of the report says the file failed.
+TEST(ReplicateRefusal, ABusyServerIsTriedFiveTimes) {
+  test_servers::ScriptedFtp server("busy-uploads");
+  ASSERT_NE(server.port, 0) << server.process.output();
+  test_servers::TempFolder work;
+  std::string site = work.file("site");
+  replicate_test::file_write(site + "/a.html", "a");
+  ReplicationState state;
+  FTP_Client ftp;
+  ReplicateRecorder recorder;
+  Replicator replicator(ftp, state, &recorder, &recorder, &recorder);
+  EXPECT_FALSE(replicator.folder_replicate(replicate_job_for(site, "/www", server.port, "anonymous",
+                                                             "guest@example.com", kTlsDisabled, ReplicateFlag::Quiet)));
+  std::string commands = server.commands();
+  size_t stores = 0;
+  for (size_t at = commands.find("STOR "); at != std::string::npos; at = commands.find("STOR ", at + 1)) ++stores;
+  EXPECT_EQ(stores, 5u) << commands;
+  ASSERT_EQ(recorder.shown.size(), 1u) << recorder.all();
+  EXPECT_EQ(recorder.shown[0].text, "Errors occurred while uploading files.\r\n0 of 1 file was uploaded.  1 failed.");
+  EXPECT_EQ(replicator.outcome().refused, 0);
 }
 
 // What a run says when it cannot start, connect or list.
@@ -418,7 +490,7 @@ TEST(ReplicateStalls, AStalledUploadEndsEachAttemptAfterTheTimeOut) {
   auto took = std::chrono::steady_clock::now() - start;
   ASSERT_EQ(recorder.shown.size(), 1u) << recorder.all();
   const std::string& detail = recorder.shown[0].detail;
-  EXPECT_EQ(recorder.shown[0].text, "Errors occurred while uploading files.");
+  EXPECT_EQ(recorder.shown[0].text, "Errors occurred while uploading files.\r\n0 of 1 file was uploaded.  1 failed.");
   // Five attempts, each timed out and said so.
   size_t timed_out = 0;
   for (size_t at = detail.find("The transfer timed out"); at != std::string::npos;

@@ -40,7 +40,11 @@ class Vsftpd {
 
   // cert: "" plain; otherwise the certificate and key files to offer, with
   // data connections required to resume the control connection's session.
-  explicit Vsftpd(const std::string& cert = "", const std::string& key = "") : cert_(cert), key_(key) {
+  // refused: files and folders whose names match the pattern (vsftpd's
+  // deny_file, as "{*refused*}") are refused with "550 Permission denied.";
+  // every command is then logged (commands()).
+  explicit Vsftpd(const std::string& cert = "", const std::string& key = "", const std::string& refused = "")
+      : cert_(cert), key_(key), refused_(refused) {
     root = folder.file("root");
     std::filesystem::create_directories(root);
     std::filesystem::create_directories(folder.file("empty"));
@@ -58,6 +62,9 @@ class Vsftpd {
          << "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
          << "xferlog_enable=YES\nxferlog_std_format=YES\nxferlog_file=" << folder.file("xferlog") << "\n"
          << "dirmessage_enable=NO\npasv_enable=YES\nlisten_ipv6=NO\n";
+    if (!refused_.empty())
+      conf << "deny_file=" << refused_ << "\ndual_log_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file="
+           << folder.file("protocol.log") << "\n";
     if (!cert_.empty())
       conf << "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=NO\nforce_anon_data_ssl=NO\n"
            << "require_ssl_reuse=YES\nssl_ciphers=HIGH\nrsa_cert_file=" << cert_ << "\n"
@@ -84,14 +91,29 @@ class Vsftpd {
       std::istringstream words(line);
       std::vector<std::string> w;
       for (std::string word; words >> word;) w.push_back(word);
-      // date (5 words), seconds, host, bytes, path, type, action, direction, ...
-      if (w.size() > 11 && w[11] == "i") out.push_back(w[8]);
+      // date (5 words), seconds, host, bytes, path, type, action, direction,
+      // ..., completion ("c" complete, "i" incomplete) last.
+      if (w.size() > 11 && w[11] == "i" && w.back() == "c") out.push_back(w[8]);
+    }
+    return out;
+  }
+
+  // The commands the server received, in order (with refused set).
+  std::vector<std::string> commands() const {
+    std::vector<std::string> out;
+    std::ifstream in(folder.file("protocol.log"));
+    const std::string mark = "FTP command: Client \"127.0.0.1\", \"";
+    std::string line;
+    while (std::getline(in, line)) {
+      size_t at = line.find(mark);
+      if (at == std::string::npos || line.size() < at + mark.size() + 1) continue;
+      out.push_back(line.substr(at + mark.size(), line.size() - at - mark.size() - 1));
     }
     return out;
   }
 
  private:
-  std::string cert_, key_;
+  std::string cert_, key_, refused_;
   std::unique_ptr<test_servers::Process> process_;
 };
 

@@ -56,7 +56,8 @@ int boxes_request_run(const MessageBoxRequest& r) {
       auto w = std::make_unique<ReportWindow>();
       w->report.height_lines = 8;
       w->ok_button_add(1);
-      w->report_show_wide(r.owner, boxes_text(r.title), boxes_text(r.header), boxes_text(r.text), r.flags);
+      w->report_show_wide(r.owner, boxes_text(r.title), boxes_text(r.header), boxes_text(r.text), r.flags,
+                          r.picture);
       return 0;
     }
     case MessageBoxKind::SystemError: {

@@ -293,7 +293,7 @@ void MessageWindow::headless_write() {
 
 int32_t MessageWindow::run_modal() {
   int answer = 0;
-  if (message_box_test_answer(caption_wide(), message_text_wide(), box_type_get(), &answer)) {
+  if (message_box_test_answer(caption_wide(), copy_text(), box_type_get(), &answer)) {
     // A test answers: the button of that answer, a button by index, or
     // closed.
     int32_t result = -1;

@@ -132,9 +132,11 @@ bool MessageWindow::mouse_button_hook(int x, int y, int32_t mouse_flags) {
 // ---- Commands ----
 
 bool MessageWindow::message_copy() {
-  String text = message_text_wide();
+  String text = copy_text();
   return host_clipboard_text_set(text);
 }
+
+String MessageWindow::copy_text() const { return message_text_wide(); }
 
 void MessageWindow::command(int id) {
   if (id >= kCommandMessageExitFirst && id <= kCommandMessageExitLast) {

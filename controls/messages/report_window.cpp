@@ -61,11 +61,15 @@ void ReportWindow::arrange_after_text(ArrangeList& list) {
   }
   report.hidden_set(false);
   bool single = !report.is_multi_line() || report.height_lines < 2;
-  list.entry_add(&report, single ? LayoutFlag::NewRow : LayoutFlag::NewRow | LayoutFlag::NoVerticalGap);
+  // A report of many lines takes the height the window has to spare: the
+  // more of it shows, the less there is to scroll.
+  list.entry_add(&report, single ? LayoutFlag::NewRow
+                                 : LayoutFlag::NewRow | LayoutFlag::NoVerticalGap | LayoutFlag::FillsRowHeight);
 }
 
 int32_t ReportWindow::report_show_wide(WindowBase* owner_window, const char16_t* title_text, const char16_t* text,
-                                       const char16_t* report_text, FlagWord<MessageFlag> display_flags) {
+                                       const char16_t* report_text, FlagWord<MessageFlag> display_flags,
+                                       Picture* picture) {
   if (buttons.empty()) {
     ok_button_add(1);
     display_flags.add(MessageFlag::Closable);
@@ -75,7 +79,18 @@ int32_t ReportWindow::report_show_wide(WindowBase* owner_window, const char16_t*
     display_flags.add(MessageFlag::Unwrapped);
     if (report_width == 1024 && !display_flags.has(MessageFlag::WidthMask)) display_flags.add(MessageFlag::WidthWide);
   }
-  return show_wide(owner_window, text, title_text, display_flags, nullptr);
+  return show_wide(owner_window, text, title_text, display_flags, picture);
+}
+
+String ReportWindow::copy_text() const {
+  String text = message_text_wide();
+  String report_text;
+  const_cast<Editbox&>(report).text_get_wide(report_text);
+  if (report_text.length) {
+    if (text.length) text.append_wide(u"\r\n\r\n");
+    text.append_string(report_text);
+  }
+  return text;
 }
 
 int32_t ReportWindow::report_show(WindowBase* owner_window, const char* title_text, const char* text,

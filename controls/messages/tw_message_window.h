@@ -15,6 +15,7 @@
 // once (the first with MessageFlag::DefaultFirst, else -1, as if closed); a
 // report writes its text to standard output. A test that set
 // user_test_message_box_answer_set answers every box: it is asked with the
+// caption, the text Ctrl+C copies (a report's report included) and the
 // window manager's box type that matches the buttons, and its answer (IDOK,
 // IDYES, ..., or kMessageAnswerButton + index) presses that button.
 #pragma once
@@ -183,7 +184,8 @@ class MessageWindow : public Window {
   // The pending options at the time given (ms): buttons enabled after 3 s,
   // auto-close after 30 s. False when nothing is pending any more.
   bool pending_step(uint32_t now);
-  // Copies the message (heading and text) to the clipboard.
+  // Copies the message (heading and text; a report window's report too)
+  // to the clipboard.
   bool message_copy();
   bool closable() const { return flags.has(MessageFlag::Closable | MessageFlag::ClosableToo); }
 
@@ -206,6 +208,8 @@ class MessageWindow : public Window {
   // Writes the box for nobody: the caption and text to standard error.
   virtual void headless_write();
   // ---- Behaviour (messages/message_input.cpp) ----
+  // What Ctrl+C and "Copy message text" put on the clipboard: the message.
+  virtual String copy_text() const;
   // The window's last stop of a button's click: the box ends with it.
   bool button_pressed(ButtonControl* button) override;
   bool key_down_hook(int32_t key, int32_t key_flags) override;
@@ -243,12 +247,15 @@ class ReportWindow : public MessageWindow {
   int32_t report_show(WindowBase* owner, const char* title, const char* text, const char* report_text,
                       FlagWord<MessageFlag> display_flags);
   int32_t report_show_wide(WindowBase* owner, const char16_t* title, const char16_t* text,
-                           const char16_t* report_text, FlagWord<MessageFlag> display_flags);
+                           const char16_t* report_text, FlagWord<MessageFlag> display_flags,
+                           Picture* picture = nullptr);
 
  protected:
   // The report's editbox under the text; a blank report is left out
   // (hidden), so that a box without one shows no empty frame.
   void arrange_after_text(ArrangeList& list) override;
+  // The message and the report under it.
+  String copy_text() const override;
   // Headless the report is written to standard output.
   void headless_write() override;
 };

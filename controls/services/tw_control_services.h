@@ -149,6 +149,14 @@ class ControlServices {
     return ServiceResult::NotAvailable;
   }
   virtual void busy_close() {}
+  // The busy dots over the middle of a window's client area while a long
+  // operation works on the GUI thread (the table's HTML export): the
+  // window's paint draws them over its controls and its animation timer
+  // moves them, so they move whenever the operation lets the window's
+  // timer and paint messages through. Each end takes off the dots last
+  // begun over that window.
+  virtual ServiceResult busy_overlay_begin(WindowBase* window) { return ServiceResult::NotAvailable; }
+  virtual void busy_overlay_end(WindowBase* window) {}
   // A prompt for one line of text: `value` (UTF-16) is the initial text and,
   // when the service answers Done, the entered one; `accepted` is false when
   // the user cancelled. At most `limit` characters.

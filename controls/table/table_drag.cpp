@@ -5,9 +5,12 @@
 // selected selects the rows the pointer passes instead. A row-move drag
 // shows the drop target row and moves the row there (a copy with Ctrl, or
 // as the secondary button's drop menu chooses); text and name-list drags
-// carry the selected rows' texts and a move takes the rows away. The rows
-// scroll while the pointer is near the top or the bottom edge.
-// Tests: controls/tests/table_drag_test.cpp
+// carry the selected rows' texts and a move takes the rows away. While any
+// drag over the rows runs (a drag selection, a drop row shown, text dragged)
+// the rows scroll a row at a time, more than 110 ms apart, while the pointer
+// rests on the first or the last whole row, and what the drag marks follows
+// the row that comes under the pointer.
+// Tests: controls/tests/table_drag_test.cpp, controls/tests/drag_x11_test.cpp
 #include <algorithm>
 
 #include "controls/control/tw_control_live.h"
@@ -20,11 +23,12 @@
 namespace {
 
 // The tick reasons: the drag selection follows the pointer; a drop target
-// is shown.
+// is shown; text is dragged over the rows.
 constexpr uint32_t kTableTickDragSelect = 0x2;
 constexpr uint32_t kTableTickDropTarget = 0x4;
-// How long a drop target stays before the rows start scrolling under it.
-constexpr uint32_t kAutoScrollDelayMs = 300;
+constexpr uint32_t kTableTickTextDrag = 0x10;
+// The least time between two scroll steps under a drag.
+constexpr uint32_t kDragStepMs = 110;
 
 bool effect_is_move(const DWORD* effect) { return effect && (*effect & 7) == DROPEFFECT_MOVE; }
 
@@ -53,6 +57,7 @@ void TableRowDrag::drag_select_begin(int32_t anchor, int32_t row) {
   if (!self.alive()) return;
   table_.row_select(anchor, true, TableSelectFlag::None);
   if (!self.alive()) return;
+  table_.drag_step_begin();
   table_.tick_reasons_add(kTableTickDragSelect);
   table_.mouse_capture_begin();
   if (self.alive() && table_.row_record(row)) drag_select_to(row);
@@ -253,6 +258,43 @@ bool TableControl::drop(DropEvent& event) {
 
 // ---- Scrolling under the pointer ----
 
+void TableControl::drag_step_begin() {
+  if (tick_reasons_get() & (kTableTickDragSelect | kTableTickDropTarget | kTableTickTextDrag)) return;
+  drag_step_time_ = window() ? window()->host_clock_now() : 0;
+}
+
+bool TableControl::drag_scroll_step(uint32_t now, Point point) {
+  if (!rect_get().contains_point(point) || row_height <= 0) return false;
+  if (tick_count_difference(now, drag_step_time_) <= kDragStepMs) return false;
+  // The screen line under the pointer: at or above the first visible one
+  // the rows come down one, at or below the last whole one they go up one.
+  const int32_t dy = point.y - rows_top();
+  const int32_t line = dy < 0 ? -1 : dy / row_height;
+  const int32_t whole = (inner_rect_get().bottom - rows_top() + 1) / row_height;
+  bool scrolled = false;
+  if (line <= 0) {
+    scrolled = row_up();
+  } else if (line >= whole - 1) {
+    scrolled = row_down();
+  }
+  if (scrolled) drag_step_time_ = now;
+  return scrolled;
+}
+
+void TableControl::drag_marks_follow(Point point) {
+  ControlRef self(this);
+  if (drag_select_running()) {
+    row_drag_.drag_select_to(row_at_point(point, RowAtPointFlag::ClampToLast | RowAtPointFlag::Outside));
+  } else if (drop_row >= 0) {
+    if (drag_is_row_move() && drag_source_get() == this) {
+      row_drag_over(row_at_point(point, RowAtPointFlag::None));
+    } else if (file_rows_.column() >= 0) {
+      file_rows_.drop_row_follow(point);
+    }
+  }
+  if (self.alive()) hover_row_set(row_at_point(point, RowAtPointFlag::None));
+}
+
 void TableControl::tick(uint32_t now) {
   column_drag_tick(now);
   text_drag_tick(now);
@@ -262,22 +304,25 @@ void TableControl::tick(uint32_t now) {
   if (!host || !host->host_cursor_get(&pointer)) return;
   ControlRef self(this);
   if (drag_select_running()) {
-    if (!pointer.buttons.has(MouseButton::Left)) {
+    // The selection follows the pointer while the button is held, and
+    // ends with it or with the row it started from.
+    if (!pointer.buttons.has(MouseButton::Left) || !row_record(row_drag_.drag_select_anchor())) {
       row_drag_.drag_select_end();
       return;
     }
     row_drag_.drag_select_to(row_at_point(pointer.point, RowAtPointFlag::ClampToLast | RowAtPointFlag::Outside));
     if (!self.alive()) return;
-  } else if (drop_row < 0 || tick_count_difference(now, drop_time) < kAutoScrollDelayMs) {
-    return;
+  } else if (drop_row >= 0) {
+    // The program's own drag ends with its button; an outside program's
+    // drag holds the pointer itself, and its end comes as the drag leaving
+    // or the drop. Off the rows the drop row is not shown.
+    Rect rows = inner_rect_get();
+    rows.top = rows_top();
+    if ((drag_is_running() && !pointer.buttons.has(MouseButton::Left | MouseButton::Right)) ||
+        !rows.contains_point(pointer.point)) {
+      drop_row_clear();
+      return;
+    }
   }
-  const Rect inner = rect_get();
-  const int32_t top = rows_top_get();
-  const int32_t edge = std::max(row_height / 2, 4);
-  if (pointer.point.x < inner.left || pointer.point.x >= inner.right) return;
-  if (pointer.point.y < top + edge) {
-    row_up();
-  } else if (pointer.point.y >= inner.bottom - edge) {
-    row_down();
-  }
+  if (drag_scroll_step(now, pointer.point) && self.alive()) drag_marks_follow(pointer.point);
 }

@@ -5,6 +5,8 @@
 // window does not list them and the HTML writer always excludes them.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "controls/control/tw_command_ids.h"
 #include "controls/button/tw_checkbox.h"
@@ -35,8 +37,20 @@ constexpr char16_t kCsvTitleWide[] = u"Export To CSV File";
 constexpr char16_t kHtmlTitleWide[] = u"Export To HTML File";
 // The window entry of each encoding's first (marked) form.
 constexpr int kEncodingEntry[] = {0, 1, 3, 5};
-// Output goes to the file whenever this much is waiting.
+// Output goes to the file whenever this much is waiting, from a buffer of
+// this size.
 constexpr int kFlushThreshold = 25000;
+constexpr size_t kHtmlBufferBytes = 32 * 1024;
+
+// Lets the window's due timers and its repaint through between two writes
+// of the HTML export, so that the busy dots over it move; the user's input
+// waits until the export is done.
+void html_export_frames_pump(HWND window) {
+  for (int i = 0; i < 8 && message_queue_pump_one_of(window, WM_TIMER); ++i) {
+  }
+  for (int i = 0; i < 8 && message_queue_pump_one_of(window, WM_PAINT); ++i) {
+  }
+}
 
 WindowBase* export_owner(const Control* control) {
   return control->window() ? control->window()->dialog_owner() : nullptr;
@@ -231,9 +245,9 @@ bool TableExport::html_export_choose(FlagWord<HtmlExportFlag> flags) {
          html_export_file(path, ColumnFlag::NotExported, ColumnLayoutFlag::None, 0, nullptr, flags, 2, 2);
 }
 
-void TableExport::html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagWord<ColumnLayoutFlag> excluded_b,
-                             double font_size, const char* font_family, FlagWord<HtmlExportFlag> flags,
-                             int32_t cell_padding, int32_t border) const {
+bool TableExport::html_emit(FlagWord<ColumnFlag> excluded_a, FlagWord<ColumnLayoutFlag> excluded_b, double font_size,
+                            const char* font_family, FlagWord<HtmlExportFlag> flags, int32_t cell_padding,
+                            int32_t border, const std::function<bool(std::string&)>& flush) const {
   // A password column is always left out.
   excluded_b.add(ColumnLayoutFlag::Password);
   std::vector<int32_t> columns;
@@ -243,6 +257,7 @@ void TableExport::html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagW
     columns.push_back(c);
   }
   std::string html;
+  html.reserve(kHtmlBufferBytes);
   if (flags.has(HtmlExportFlag::Document)) {
     html += "<!DOCTYPE HTML>\r\n\r\n<html>\r\n<head>\r\n<title></title>\r\n"
             "<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\">\r\n</head>\r\n<body>\r\n";
@@ -293,11 +308,30 @@ void TableExport::html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagW
       html += "<td>" + std::string(cell.c_str(), cell.length) + "</td>\r\n";
     }
     html += "</tr>\r\n";
+    // The table is not touched again once flush says to stop: it may be
+    // gone.
+    if (html.size() >= static_cast<size_t>(kFlushThreshold)) {
+      if (!flush(html)) return false;
+      html.clear();
+    }
   }
   html += "</table>\r\n";
   if (flags.has(HtmlExportFlag::Document)) html += "</body>\r\n</html>\r\n";
+  return flush(html);
+}
+
+void TableExport::html_write(String& out, FlagWord<ColumnFlag> excluded_a, FlagWord<ColumnLayoutFlag> excluded_b,
+                             double font_size, const char* font_family, FlagWord<HtmlExportFlag> flags,
+                             int32_t cell_padding, int32_t border) const {
+  std::string html;
+  html_emit(excluded_a, excluded_b, font_size, font_family, flags, cell_padding, border, [&html](std::string& part) {
+    html += part;
+    return true;
+  });
   out.assign(html.data(), static_cast<int>(html.size()));
 }
+
+
 
 bool TableExport::html_export_file(const String& wide_path, FlagWord<ColumnFlag> excluded_a,
                                    FlagWord<ColumnLayoutFlag> excluded_b, double font_size, const char* font_family,
@@ -305,18 +339,38 @@ bool TableExport::html_export_file(const String& wide_path, FlagWord<ColumnFlag>
   ControlRef self(&table_);
   table_.cell_edit_finish();
   if (!self.alive()) return false;
+  // The busy dots over the table's window while the file is written,
+  // unless the caller asked for none or the window shows no progress.
+  WindowBase* busy_window = flags.has(HtmlExportFlag::NoProgress) ? nullptr : export_owner(&table_);
+  if (busy_window && (!busy_window->hwnd() || busy_window->window_switches().progress_suppressed)) {
+    busy_window = nullptr;
+  }
+  if (busy_window && control_services().busy_overlay_begin(busy_window) != ServiceResult::Done) busy_window = nullptr;
+  const HWND busy_hwnd = busy_window ? busy_window->hwnd() : nullptr;
   wait_cursor_begin();
+  bool table_gone = false;
   File file;
   FileResult result = file.open_w(wide_path, kFileModeWrite);
   if (result == kFileSuccess) {
-    String html;
-    html_write(html, excluded_a, excluded_b, font_size, font_family, flags, cell_padding, border);
-    for (int at = 0; at < html.length && result == kFileSuccess; at += kFlushThreshold) {
-      if (!file.write(html.data + at, std::min(kFlushThreshold, html.length - at))) result = kFileWriteFailed;
-    }
+    html_emit(excluded_a, excluded_b, font_size, font_family, flags, cell_padding, border, [&](std::string& part) {
+      if (!part.empty() && !file.write(part.data(), static_cast<int>(part.size()))) {
+        result = kFileWriteFailed;
+        return false;
+      }
+      if (busy_hwnd) {
+        html_export_frames_pump(busy_hwnd);
+        if (!self.alive()) {
+          table_gone = true;
+          return false;
+        }
+      }
+      return true;
+    });
     if (!file.close() && result == kFileSuccess) result = kFileWriteFailed;
   }
   wait_cursor_end();
+  if (busy_window) control_services().busy_overlay_end(busy_window);
+  if (table_gone) return false;
   if (result != kFileSuccess) {
     if (!flags.has(HtmlExportFlag::NoErrorBox)) {
       String message = String::init_format("Failed to create file.\r\n\r\n%s", file_result_text(result));

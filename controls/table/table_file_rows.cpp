@@ -61,13 +61,16 @@ std::vector<String> file_rows_paths(const std::vector<String>& dropped, FlagWord
 // The row the files go before: the row under the point, or the next one
 // below its middle; -1 outside the rows or while rows of this table are
 // dragged.
-int32_t file_drop_row(const TableControl& table, const DropEvent& event) {
+int32_t file_drop_row_at(const TableControl& table, Point point) {
   if (drag_source_get() == &table) return -1;
-  const Point point = table.drop_point_get(event);
   const int32_t row = table.row_at_point(point, RowAtPointFlag::None);
   Rect rect;
   if (row < 0 || !table.row_rect_get(row, rect)) return -1;
   return point.y * 2 > rect.top + rect.bottom ? row + 1 : row;
+}
+
+int32_t file_drop_row(const TableControl& table, const DropEvent& event) {
+  return file_drop_row_at(table, table.drop_point_get(event));
 }
 
 }  // namespace
@@ -82,6 +85,15 @@ bool TableFileRows::drag_over(DropEvent& event) {
   }
   event.effect_set(DROPEFFECT_COPY);
   return true;
+}
+
+void TableFileRows::drop_row_follow(Point point) {
+  const int32_t row = file_drop_row_at(table_, point);
+  if (row < 0) {
+    table_.drop_row_clear();
+  } else {
+    table_.drop_row_set(row);
+  }
 }
 
 bool TableControl::files_drop_event(DropEvent& event, const std::vector<String>& wide_paths) {

@@ -238,6 +238,7 @@ int32_t TableRemoval::drop_row_set(int32_t index) {
   if (index == old) return old;
   table().drop_row = index;
   if (old < 0 && index >= 0) {
+    table().drag_step_begin();
     table().tick_reasons_add(kTableTickDropTarget);
     table().drop_time = table().window() ? table().window()->host_clock_now() : 0;
   }

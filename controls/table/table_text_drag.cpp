@@ -11,15 +11,12 @@
 #include "controls/editbox/tw_editbox.h"
 #include "controls/host/tw_control_host.h"
 #include "controls/table/tw_table.h"
-#include "system/tw_ticks.h"
 #include "window/tw_drag_drop.h"
 
 namespace {
 
 // The tick reason of text dragged over the rows.
 constexpr uint32_t kTableTickTextDrag = 0x10;
-// The least time between two scroll steps under the dragged text.
-constexpr uint32_t kTextDragStepMs = 110;
 
 }  // namespace
 
@@ -39,7 +36,7 @@ bool TableControl::text_drag_over(DropEvent& event) {
   focus_request();
   if (!self.alive()) return false;
   if (!(tick_reasons_get() & kTableTickTextDrag)) {
-    text_drag_step_time_ = window() ? window()->host_clock_now() : 0;
+    drag_step_begin();
     tick_reasons_add(kTableTickTextDrag);
   }
   Editbox* editor = text_drag_editor(drop_point_get(event));
@@ -80,21 +77,7 @@ void TableControl::text_drag_tick(uint32_t now) {
     tick_reasons_remove(kTableTickTextDrag);
     return;
   }
-  if (!rect_get().contains_point(pointer.point) || row_height <= 0) return;
-  if (tick_count_difference(now, text_drag_step_time_) <= kTextDragStepMs) return;
-  // The screen line under the pointer: at or above the first visible one
-  // the rows come down one, at or below the last whole one they go up one.
-  const int32_t dy = pointer.point.y - rows_top();
-  const int32_t line = dy < 0 ? -1 : dy / row_height;
-  const int32_t whole = (inner_rect_get().bottom - rows_top() + 1) / row_height;
-  bool scrolled = false;
-  if (line <= 0) {
-    scrolled = row_up();
-  } else if (line >= whole - 1) {
-    scrolled = row_down();
-  }
-  if (!scrolled) return;
-  text_drag_step_time_ = now;
+  if (!drag_scroll_step(now, pointer.point)) return;
   // Another cell came under the pointer: its editor shows where the text
   // would land.
   text_drag_editor(pointer.point);

@@ -477,6 +477,18 @@ class TableControl : public Control,
   Editbox* text_drag_editor(Point point);
   bool text_drag_over(DropEvent& event);
   void text_drag_tick(uint32_t now);
+  // The scrolling under a drag over the rows (table/table_drag.cpp), for the
+  // drag selection, the drop row and dragged text alike: a step, one row,
+  // more than 110 ms after the drag began or the last step, while the
+  // pointer is inside the table at or above the first visible row (up) or
+  // at or below the last whole one (down). drag_step_begin times the first
+  // step from now unless such a drag is already under way; drag_scroll_step
+  // answers whether the rows moved.
+  void drag_step_begin();
+  bool drag_scroll_step(uint32_t now, Point point);
+  // After the rows moved under the pointer: the drag selection, the drop
+  // row and the hover follow the row now under it.
+  void drag_marks_follow(Point point);
   // The search's walk over the cells and what a hit shows.
   bool search_walk(const String& wide_text, bool reverse);
   void search_hit_show(int32_t row, int32_t column, bool select_row);

@@ -28,6 +28,7 @@ class TableRowDrag {
   void drag_select_to(int32_t row);
   void drag_select_end();
   bool drag_select_running() const { return select_row_ >= 0; }
+  int32_t drag_select_anchor() const { return anchor_row_; }
   // The selected rows' texts (one a line, or a list of names) in the drag
   // format; false when none was gathered.
   bool drag_text_get(DragData& data) const;

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "controls/table/tw_table_columns.h"
@@ -52,6 +54,13 @@ class TableExport {
                   int32_t border) const;
 
  private:
+  // The HTML text in parts: flush takes (and may empty) what gathered
+  // whenever it holds the flush threshold, and the rest at the end; once
+  // it answers false nothing more is written (false).
+  bool html_emit(FlagWord<ColumnFlag> excluded_a, FlagWord<ColumnLayoutFlag> excluded_b, double font_size,
+                 const char* font_family, FlagWord<HtmlExportFlag> flags, int32_t cell_padding, int32_t border,
+                 const std::function<bool(std::string&)>& flush) const;
+
   TableControl& table_;
   int32_t csv_encoding_ = 0;
 };

@@ -30,6 +30,9 @@ class TableFileRows {
   // Files over the table: the drop row follows the pointer; false when
   // the table does not take them.
   bool drag_over(DropEvent& event);
+  // The drop row shown follows the row under a canvas point (the rows
+  // moved under a resting pointer).
+  void drop_row_follow(Point point);
   // The dropped paths made rows from the drop row on (the end without
   // one); false when the table does not take files as rows.
   bool drop(DropEvent& event, const std::vector<String>& wide_paths);

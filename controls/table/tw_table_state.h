@@ -84,7 +84,9 @@ struct TableState {
   int32_t clicked_line_ = -1;    // the line of the last click, for the double click
   int32_t press_edit_row_ = -1;  // the cell a press tried to open
   int32_t press_edit_column_ = -1;
-  uint32_t text_drag_step_time_ = 0;  // when text dragged over the rows last scrolled them
+  // When a drag over the rows (a drag selection, a drop row shown, text
+  // dragged) began or last scrolled them.
+  uint32_t drag_step_time_ = 0;
   int32_t resize_column_ = -1;
   int32_t resize_x_ = 0;
   ControlCursor resize_cursor_ = ControlCursor::None;

@@ -5,7 +5,8 @@
 // pointer), let go, the drop menu answered through the popup's test door;
 // the same text over a table's editable text cell, whose editor opens under
 // the pointer and takes it; a tree's branch held on the tree's last line
-// while the tree scrolls under it. Skipped (with the reason) only when
+// while the tree scrolls under it; a table's row held on its last whole
+// row while the rows scroll under it. Skipped (with the reason) only when
 // Xvfb or xdotool cannot run here.
 #include <atomic>
 #include <chrono>
@@ -230,6 +231,50 @@ TEST_F(DragX11Test, ABranchHeldOnTheTreesLastLineScrollsIt) {
     below = below || tree_at(tree, (std::string(1, names[i]) + "\\A").c_str()) != nullptr;
   EXPECT_TRUE(below) << "not under a branch the scroll brought: " << tree_lines(tree);
   tree.window_set(nullptr);
+}
+
+// A row dragged from the top of a table too short for its rows to its last
+// whole row and held there: the rows scroll up under the pointer
+// (screenshot table_row_drag_scroll_x11.png), and let go the row lands
+// after a row that was below the view when the drag began.
+TEST_F(DragX11Test, ARowHeldOnTheTablesLastRowScrollsIt) {
+  if (std::string why = unable(); !why.empty()) GTEST_SKIP() << why;
+  XObserver x(xvfb_.display);
+  ASSERT_TRUE(x.connected());
+  PaintLogWindow w;
+  TableControl table;
+  table.window_set(&w);
+  table.rect_set(Rect(10, 10, 300, 140));
+  table.display_set(true);
+  table.column_add("Name", ColumnFlag::ReadOnly, ColumnLayoutFlag::None, 1.0);
+  table.column_width_set(0, 200);
+  for (int i = 0; i < 20; ++i) table.cell_text_set(table.row_add(), 0, ("r" + std::to_string(i)).c_str());
+  table.drag_format = static_cast<int32_t>(row_move_format());
+  XObserver::Id xid = window_show(w, x, "Pravix table drag", Size(320, 160));
+  ASSERT_NE(xid, 0u);
+  table.relayout();
+  x11_messages_pump();
+  const int32_t whole = (table.inner_rect_get().bottom - table.rows_top() + 1) / table.row_height;
+  ASSERT_GT(whole, 2);
+  ASSERT_LT(whole, 20) << "the table shows every row";
+  const Point press = screen_middle(w, table.cell_rect_get(0, 0));
+  const Point onto = screen_middle(w, table.cell_rect_get(whole - 1, 0));
+  int32_t top_held = 0;
+  bool shot_taken = false;
+  ASSERT_TRUE(drag(w, 1, press, {Point(onto.x, (press.y + onto.y) / 2), onto}, 1500, [&] {
+    top_held = table.top_row_get();
+    shot_taken = photograph(x, xid, "table_row_drag_scroll_x11.png");
+  })) << "the press on the row armed no drag";
+  EXPECT_GT(top_held, 0) << "the rows did not scroll under the held row";
+  EXPECT_TRUE(shot_taken);
+  // r0 went after a row that lay below the view when the drag began.
+  int32_t landed = -1;
+  for (int32_t line = 0; line < table.row_count(); ++line) {
+    const String& name = table.cell_text_get(table.row_at_position(line), 0);
+    if (std::string(name.c_str(), name.length) == "r0") landed = line;
+  }
+  EXPECT_GE(landed, whole) << "r0 landed at line " << landed;
+  table.window_set(nullptr);
 }
 
 }  // namespace

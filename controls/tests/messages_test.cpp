@@ -21,8 +21,6 @@
 #include "controls/tests/controls_test_support.h"
 #include "controls/tests/input_test_support.h"
 #include "storage/tw_temp_file.h"
-#include "system/tw_person_paths.h"
-#include "system/tw_system_folders.h"
 #include "window/tw_error_box.h"
 #include "window/tw_keys.h"
 #include "window/tw_framework.h"
@@ -415,17 +413,6 @@ TEST_F(MessagesTest, TheTextWindowsMenuButtonOpensTheTextsMenu) {
 // the program's temporary files at exit. Without an opener an error box
 // says so.
 TEST_F(MessagesTest, OpenInExternalEditorHandsTheTextToTheDesktopsOpener) {
-  // The program's temporary folder was chosen once, under the runtime
-  // folder of whichever test asked first, which may be gone by now: it is
-  // made again for this test, and what was made goes again afterwards.
-  std::string temp_folder;
-  for (char16_t c : path_for_person(std::u16string(temp_folder_get_w().w_str()))) temp_folder += static_cast<char>(c);
-  std::filesystem::path temp_made;
-  for (std::filesystem::path p = temp_folder; !p.empty() && !std::filesystem::exists(p); p = p.parent_path()) {
-    temp_made = p;
-  }
-  std::filesystem::create_directories(temp_folder);
-  std::filesystem::permissions(temp_folder, std::filesystem::perms::owner_all);
   char folder[] = "/tmp/pravix-editor-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string root = folder, bin = root + "/bin", noted = root + "/opened";
@@ -509,7 +496,6 @@ TEST_F(MessagesTest, OpenInExternalEditorHandsTheTextToTheDesktopsOpener) {
   log->close(CloseFlag::Forced);
   temp_files_delete();
   std::filesystem::remove_all(root);
-  if (!temp_made.empty()) std::filesystem::remove_all(temp_made);
 }
 
 // A text window starts high enough for its text (at least its minimum) and

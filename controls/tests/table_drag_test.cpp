@@ -146,6 +146,14 @@ class TableDragTest : public WindowTest {
     w.point_client_to_screen(canvas);
     return canvas;
   }
+  // A user resting: the clock moves on by the milliseconds, in small steps,
+  // while the window's thread runs.
+  static void hold(uint32_t ms) {
+    for (uint32_t t = 0; t < ms; t += 5) {
+      input_test_now() += 5;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
   static Point middle_of(const Rect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
   static std::string text_of(Control& c) {
     String out;
@@ -287,6 +295,123 @@ TEST_F(TableDragTest, DraggingFromARowNotSelectedSelectsTheRowsThePointerPasses)
   EXPECT_FALSE(table.drag_select_running());
   EXPECT_EQ(selected(), (std::vector<int32_t>{0, 1}));
   table.window_set(nullptr);
+}
+
+// A table of more rows than it shows. A row dragged onto a middle row and
+// held there scrolls nothing; held on the last whole row, the rows scroll
+// up a row at a time, never sooner than 110 ms after the last step, and let
+// go, the row takes the place of the row then under the pointer. A drag
+// selection held there scrolls the same way, its range following the
+// pointer's row.
+TEST_F(TableDragTest, ARowHeldOnTheLastVisibleRowScrollsTheRowsInSteps) {
+  std::vector<std::string> owned;
+  for (int i = 0; i < 20; ++i) owned.push_back("r" + std::to_string(i));
+  std::vector<const char*> names;
+  for (const std::string& n : owned) names.push_back(n.c_str());
+  auto steps_check = [](const std::vector<std::pair<uint32_t, int32_t>>& steps) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(steps[i].second, static_cast<int32_t>(i) + 1) << "one row a step";
+      if (i > 0) {
+        EXPECT_GT(steps[i].first - steps[i - 1].first, 110u);
+      }
+    }
+  };
+
+  // The row move.
+  {
+    TickSteps<TableControl> table([](const TableControl& t) { return t.top_row_get(); });
+    table_fill(table, Rect(10, 60, 400, 200), names);
+    table.drag_format = static_cast<int32_t>(row_move_format());
+    const int32_t whole = (table.inner_rect_get().bottom - table.rows_top() + 1) / table.row_height;
+    ASSERT_GT(whole, 3);
+    ASSERT_LT(whole, 20);
+    const Point press = middle_of(table.cell_rect_get(0, 0));
+    const Point middle = screen_of(middle_of(table.cell_rect_get(table.row_at_position(whole / 2), 0)));
+    const Point last = screen_of(middle_of(table.cell_rect_get(table.row_at_position(whole - 1), 0)));
+    w.watched = &table;
+    const Point s = screen_of(press);
+    user_input_mouse_move(s.x, s.y);
+    user_input_mouse_button(0, true, s.x, s.y);
+    controls_pump();
+    input_test_now() += 300;
+    size_t steps_over_middle = 0;
+    int32_t drop_row_held = -1, top_held = -1;
+    std::atomic<bool> returned{false};
+    std::thread user([&] {
+      wait_until([&] { return drag_is_running() || returned; });
+      if (returned) return;
+      user_input_mouse_move(middle.x, middle.y);
+      wait_until([&] { return w.last_over() == middle; });
+      hold(1000);
+      steps_over_middle = table.steps().size();
+      user_input_mouse_move(last.x, last.y);
+      wait_until([&] { return w.last_over() == last; });
+      wait_until([&] {
+        hold(5);
+        return table.steps().size() >= 3;
+      });
+      hold(50);
+      drop_row_held = table.drop_row;
+      top_held = table.top_row_get();
+      user_input_mouse_button(0, false, last.x, last.y);
+    });
+    const Point o = screen_of(Point(press.x, press.y + table.row_height));
+    user_input_mouse_move(o.x, o.y);
+    controls_pump();
+    returned = true;
+    user.join();
+    controls_pump();
+    w.watched = nullptr;
+    EXPECT_EQ(steps_over_middle, 0u) << "the rows scrolled under a middle row";
+    const std::vector<std::pair<uint32_t, int32_t>> steps = table.steps();
+    ASSERT_GE(steps.size(), 3u);
+    steps_check(steps);
+    // The row under the pointer when it was let go; the drop row had
+    // followed it (a row dragged downwards goes after it).
+    const int32_t under = top_held + whole - 1;
+    EXPECT_EQ(drop_row_held, under + 1);
+    const std::vector<std::string> after = names_of(table);
+    ASSERT_EQ(after.size(), 20u);
+    EXPECT_EQ(after[static_cast<size_t>(under)], "r0");
+    EXPECT_EQ(after[static_cast<size_t>(under) - 1], "r" + std::to_string(under));
+    table.window_set(nullptr);
+  }
+
+  // The drag selection from a row that was not selected.
+  {
+    input_test_now() += 1000;
+    TickSteps<TableControl> table([](const TableControl& t) { return t.top_row_get(); });
+    table_fill(table, Rect(10, 60, 400, 200), names);
+    table.drag_format = static_cast<int32_t>(row_move_format());
+    table.selection_mode_set(TableSelection::MultipleRows);
+    const int32_t whole = (table.inner_rect_get().bottom - table.rows_top() + 1) / table.row_height;
+    const Point press = screen_of(middle_of(table.cell_rect_get(1, 0)));
+    const Point last = screen_of(middle_of(table.cell_rect_get(table.row_at_position(whole - 1), 0)));
+    user_input_mouse_move(press.x, press.y);
+    user_input_mouse_button(0, true, press.x, press.y);
+    controls_pump();
+    input_test_now() += 300;
+    user_input_mouse_move(last.x, last.y);
+    controls_pump();
+    ASSERT_TRUE(table.drag_select_running());
+    for (int i = 0; i < 2000 && table.steps().size() < 3; ++i) {
+      input_test_now() += 5;
+      controls_pump();
+    }
+    const int32_t top_held = table.top_row_get();
+    user_input_mouse_button(0, false, last.x, last.y);
+    controls_pump();
+    const std::vector<std::pair<uint32_t, int32_t>> steps = table.steps();
+    ASSERT_GE(steps.size(), 3u);
+    steps_check(steps);
+    std::vector<int32_t> selected, expected;
+    for (int32_t r = 0; r < table.row_count(); ++r)
+      if (table.row_selected(r)) selected.push_back(r);
+    for (int32_t r = 1; r <= top_held + whole - 1; ++r) expected.push_back(r);
+    EXPECT_EQ(selected, expected) << "the selection did not follow the pointer's row";
+    table.window_set(nullptr);
+  }
 }
 
 TEST_F(TableDragTest, BetweenTwoTablesARowMoveIsRefusedAndSelectedRowsGoAsText) {
@@ -642,13 +767,6 @@ TEST_F(TableDragTest, ADraggedHeadingScrollsTheColumnsInStepsNearTheHeadingsEnds
   user_input_mouse_button(0, true, s.x, s.y);
   controls_pump();
   input_test_now() += 300;
-  // The clock moves on only while the user waits.
-  auto hold = [&](uint32_t ms) {
-    for (uint32_t t = 0; t < ms; t += 5) {
-      input_test_now() += 5;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  };
   int32_t shown_over_rows = -1, shown_at_end = -1, offset_over_rows = -1;
   std::atomic<bool> returned{false};
   std::thread user([&] {

@@ -102,6 +102,13 @@ class FilesServices : public ControlServices {
     reports.emplace_back(files_utf8(String(wide_of(title))), records);
     return ServiceResult::Done;
   }
+  // The busy dots begun and ended over each window.
+  std::vector<WindowBase*> overlays_begun, overlays_ended;
+  ServiceResult busy_overlay_begin(WindowBase* window) override {
+    overlays_begun.push_back(window);
+    return ServiceResult::Done;
+  }
+  void busy_overlay_end(WindowBase* window) override { overlays_ended.push_back(window); }
 };
 
 class TableFiles : public InputTest {
@@ -311,6 +318,60 @@ TEST_F(TableFiles, PasswordAndUnexportedColumnsNeverReachAFile) {
     EXPECT_EQ(bytes.find("Secret"), std::string::npos);
   }
   EXPECT_EQ(read("p.htm").find("kept-inside"), std::string::npos);
+}
+
+// The busy dots over the table's window while the HTML is written: asked
+// for unless the caller says no progress, the window shows none or the
+// table has no window, and always taken off again; a table that takes
+// several writes of the buffer reaches the file whole.
+TEST_F(TableFiles, HtmlExportShowsTheBusyDotsOverItsWindowUnlessToldNot) {
+  FilesServices services;
+  control_services_set(&services);
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 1500; ++i) rows.push_back({"row " + std::to_string(i), "a < b & c"});
+  build(table, {"Name", "Note"}, rows);
+  String expected;
+  table.exports().html_write(expected, ColumnFlag::NotExported, ColumnLayoutFlag::None, 0, nullptr,
+                             HtmlExportFlag::None, 2, 2);
+  ASSERT_GT(expected.length, 3 * 25000);
+  struct Case {
+    const char* name;
+    bool in_window;
+    bool suppressed;
+    FlagWord<HtmlExportFlag> flags;
+    const char* file;
+    bool written;
+    size_t dots;
+  };
+  const FlagWord<HtmlExportFlag> quiet = HtmlExportFlag::NoReport | HtmlExportFlag::NoErrorBox;
+  const Case cases[] = {
+      {"over its window", true, false, quiet, "a.htm", true, 1},
+      {"no progress asked", true, false,
+       HtmlExportFlag::NoReport | HtmlExportFlag::NoErrorBox | HtmlExportFlag::NoProgress, "b.htm", true, 0},
+      {"the window shows none", true, true, quiet, "c.htm", true, 0},
+      {"no window", false, false, quiet, "d.htm", true, 0},
+      {"the file cannot be made", true, false, quiet, "no/such/e.htm", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.overlays_begun.clear();
+    services.overlays_ended.clear();
+    table.window_set(c.in_window ? &w : nullptr);
+    w.window_switches().progress_suppressed = c.suppressed;
+    EXPECT_EQ(table.exports().html_export_file(wide_path(c.file), ColumnFlag::NotExported, ColumnLayoutFlag::None, 0,
+                                               nullptr, c.flags, 2, 2),
+              c.written);
+    ASSERT_EQ(services.overlays_begun.size(), c.dots);
+    if (c.dots) {
+      EXPECT_EQ(services.overlays_begun[0], &w);
+    }
+    EXPECT_EQ(services.overlays_ended, services.overlays_begun);
+    if (c.written) {
+      EXPECT_TRUE(read(c.file) == std::string(expected.c_str(), static_cast<size_t>(expected.length)));
+    }
+  }
+  w.window_switches().progress_suppressed = false;
+  table.window_set(nullptr);
 }
 
 TEST_F(TableFiles, HtmlExportMatchesItsGoldenText) {

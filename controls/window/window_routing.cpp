@@ -12,19 +12,22 @@
 // ---- Painting ----
 
 void Window::paint(Canvas* canvas, const Rect& rect) {
-  WindowBase::paint(canvas, rect);
-  if (!WindowBase::is_alive(this) || !canvas) return;
-  if (!first_control() && window_identity().kind != 2) return;
-  Control* root = root_control_get();
-  if (root) {
-    controls_paint(*canvas);
-    return;
+  if (!canvas) return;
+  if (first_control() || window_identity().kind == 2) {
+    if (root_control_get()) {
+      controls_paint(*canvas);
+    } else {
+      Rect client;
+      client_area_canvas_get(&client);
+      bool clipped = canvas->clip_push_rect(client);
+      controls_paint(*canvas);
+      if (clipped && WindowBase::is_alive(this)) canvas->clip_pop();
+    }
+    if (!WindowBase::is_alive(this)) return;
   }
-  Rect client;
-  client_area_canvas_get(&client);
-  bool clipped = canvas->clip_push_rect(client);
-  controls_paint(*canvas);
-  if (clipped && WindowBase::is_alive(this)) canvas->clip_pop();
+  // The window's animations (the busy dots of a long export) lie over the
+  // controls.
+  WindowBase::paint(canvas, rect);
 }
 
 void Window::erase_region_adjust(HRGN region) {

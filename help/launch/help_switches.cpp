@@ -3,7 +3,7 @@
 
 #include "core/tw_codepage_convert.h"
 #include "help/launch/tw_help_switches.h"
-#include "storage/tw_path.h"
+#include "storage/tw_command_line_path.h"
 #include "system/tw_cmdline.h"
 
 namespace {
@@ -79,10 +79,7 @@ HelpSwitchesFault help_switches_read(const String& line, HelpSwitches* out, Stri
     std::u16string original = switch_units(token);
     std::u16string document;
     if (switch_linux_path_is(original)) {
-      // In its drive form, as the command line gives the paths that exist.
-      document = u"C:" + original;
-      for (char16_t& c : document)
-        if (c == u'/') c = u'\\';
+      document = original;
     } else if (command_switch_strip(token)) {
       std::u16string name = switch_units(token);
       std::u16string lowered = name;
@@ -95,7 +92,9 @@ HelpSwitchesFault help_switches_read(const String& line, HelpSwitches* out, Stri
         out->keyword = switch_ansi(switch_value(name.substr(1)));
       } else if (letter == u't' && !out->keyword_test) {
         out->keyword_test = true;
+        // A path as the person typed it (Linux, relative or the drive form).
         out->keyword_file = switch_wide(switch_value(name.substr(1)));
+        if (out->keyword_file.length_wide() > 0) out->keyword_file = command_line_path_resolve(out->keyword_file);
       } else {
         *token_out = token;
         return HelpSwitchesFault::Switch;
@@ -111,7 +110,9 @@ HelpSwitchesFault help_switches_read(const String& line, HelpSwitches* out, Stri
       return HelpSwitchesFault::Parameter;
     }
     have_document = true;
+    // In its drive form whichever form it was typed in, made absolute
+    // against the current folder.
     out->document = switch_wide(document);
-    if (!document.empty() && !path_is_absolute_w(out->document.w_str())) path_from_current_folder_w(&out->document);
+    if (!document.empty()) out->document = command_line_path_resolve(out->document);
   }
 }

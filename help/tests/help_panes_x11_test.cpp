@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -68,6 +70,15 @@ class HelpPanesUnderX : public HelpX11Test {
     w.point_client_to_screen(p);
     return click_at(p, done);
   }
+  // The viewer's window opened on the document at the Linux path, shown
+  // on the display; false when either could not be opened.
+  static bool viewer_open(HelpWindow& w, const std::string& doc) {
+    w.viewer().navigator().document.canvas = &w;
+    if (!w.window_open(String("TWHelp"))) return false;
+    if (!w.viewer().navigator().open_document(wide_string(linux_path_to_windows(doc)))) return false;
+    x11_messages_pump();
+    return true;
+  }
   // A click on a list's entry.
   bool entry_click(HelpWindow& w, Listbox& list, int index, const std::function<bool()>& done) {
     Rect r = list.entry_rect(index);
@@ -92,10 +103,7 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   HelpWindow w;
   HelpNavigator& n = w.viewer().navigator();
   HelpPanes& p = w.panes();
-  n.document.canvas = &w;
-  ASSERT_TRUE(w.window_open(String("TWHelp")));
-  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
-  x11_messages_pump();
+  ASSERT_TRUE(viewer_open(w, doc));
   ASSERT_EQ(n.current_topic(), 1);
   // The view shows the topic's rendition; the index holds the keywords.
   EXPECT_EQ(w.viewer().document(), &n.document.topic(1)->rendition);
@@ -223,6 +231,69 @@ TEST_F(HelpPanesUnderX, IndexAndSearchPanesDriveTheView) {
   std::filesystem::remove_all(folder);
 }
 
+// Typing in the Index field brings the keyword that begins most like the
+// text into view, selected, in a list far longer than the pane shows: at
+// its end and in its middle, and back to its start.
+TEST_F(HelpPanesUnderX, TypingInTheIndexShowsTheBestKeywordSelected) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  char folder[] = "/tmp/pravix-help-index-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  std::string doc = std::string(folder) + "/index.kpx";
+  {
+    std::ofstream out(doc, std::ios::binary);
+    for (int i = 0; i < 120; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "Keyword %03d", i);
+      out << "\\topic\"\" \\toc\"" << name << "\"\\index\"" << name << "\" About " << name << ".\r\n";
+    }
+    out << "\\topic\"\" \\toc\"Zebra\"\\index\"zebra crossing\" Stripes.\r\n";
+  }
+  HelpWindow w;
+  HelpNavigator& n = w.viewer().navigator();
+  HelpPanes& p = w.panes();
+  ASSERT_TRUE(viewer_open(w, doc));
+  ASSERT_EQ(p.index_list.entries.size(), 121u);
+  ASSERT_TRUE(tab_click(w, HelpPane::Index, [&] {
+    return p.pane() == HelpPane::Index && p.index_list.is_shown() && !p.drawer.slide_running();
+  }));
+  ASSERT_TRUE(click(w, p.index_search, [&] { return p.index_search.has_focus(); }));
+  Listbox& list = p.index_list;
+  const Rect shown = list.rect_get();
+  // The pane shows far fewer rows than the list holds.
+  const Rect pane = p.drawer.rect_get();
+  ASSERT_LT(pane.height(), list.entry_rect(0).height() * 60);
+  // The focused entry's text, and whether its row lies inside the list.
+  auto focused = [&] {
+    const int f = list.focus_get();
+    return f >= 0 && f < static_cast<int>(list.entries.size()) ? std::string(list.entries[f].text.c_str()) : "";
+  };
+  // Its row lies inside the list, and the list inside the pane.
+  auto in_view = [&] {
+    const Rect r = list.entry_rect(list.focus_get());
+    return !r.is_empty() && r.top >= std::max(shown.top, pane.top) && r.bottom <= std::min(shown.bottom, pane.bottom);
+  };
+  struct Step {
+    const char* keys;  // what xdotool types (after the field's text is selected)
+    const char* keyword;
+  } steps[] = {{"zeb", "zebra crossing"}, {"keyword 06", "Keyword 060"}, {"keyword 0", "Keyword 000"},
+               {"keyword 119", "Keyword 119"}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.keys);
+    ASSERT_TRUE(until([&] { return xdo("key ctrl+a") && xdo(std::string("type --delay 40 '") + s.keys + "'"); },
+                      [&] { return focused() == s.keyword; }))
+        << "focused: " << focused();
+    EXPECT_TRUE(in_view()) << "the keyword is not in view: top " << list.top_index << ", its row "
+                           << list.entry_rect(list.focus_get()).top << ", the list " << shown.top << ".."
+                           << shown.bottom << ", the pane " << pane.top << ".." << pane.bottom;
+    EXPECT_TRUE(list.entries[list.focus_get()].flags.has(ListEntryFlag::Selected)) << "the keyword is not selected";
+  }
+  EXPECT_EQ(n.current_topic(), 1) << "typing only selects the keyword";
+  w.close(CloseFlag::Forced);
+  x11_messages_pump();
+  std::filesystem::remove_all(folder);
+}
+
 // File > Print's command on the window prints the document shown to the
 // PDF chosen in the print options, and the view shows the screen's layout
 // again afterwards.
@@ -248,10 +319,7 @@ TEST_F(HelpPanesUnderX, ThePrintCommandPrintsTheDocument) {
   });
   HelpWindow w;
   HelpNavigator& n = w.viewer().navigator();
-  n.document.canvas = &w;
-  ASSERT_TRUE(w.window_open(String("TWHelp")));
-  ASSERT_TRUE(n.open_document(wide_string(linux_path_to_windows(doc))));
-  x11_messages_pump();
+  ASSERT_TRUE(viewer_open(w, doc));
   const int width = n.document.page_width;
   SendMessageW(w.hwnd(), WM_COMMAND, kHelpCommandPrint, 0);
   print_options_hook_set(nullptr);

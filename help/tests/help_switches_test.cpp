@@ -2,6 +2,7 @@
 // faults that end the program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/tests/test_support.h"
@@ -11,6 +12,9 @@
 namespace {
 
 TEST(HelpSwitches, TheSwitchesAndTheDocument) {
+  // The current folder's drive form (its name holds nothing to escape).
+  std::u16string cwd = u"C:";
+  for (char ch : std::filesystem::current_path().string()) cwd.push_back(ch == '/' ? u'\\' : static_cast<char16_t>(ch));
   struct Case {
     std::u16string line;
     std::string caption, keyword;
@@ -27,6 +31,14 @@ TEST(HelpSwitches, TheSwitchesAndTheDocument) {
       // A Linux path that names nothing yet is the document, in its drive form.
       {u"/help /home/ann/new.kpxc", "TWHelp", "", false, u"", u"C:\\home\\ann\\new.kpxc"},
       {u"/help \"\"", "TWHelp", "", false, u"", u""},
+      // The keyword file and the document as a person types them: a Linux
+      // path, or relative to the current folder; each becomes the drive
+      // path it names, with what Linux allows in a name kept.
+      {u"/help /srv/doc.kpxc /t\"/tmp/kw list.txt\"", "TWHelp", "", true, u"C:\\tmp\\kw list.txt",
+       u"C:\\srv\\doc.kpxc"},
+      {u"/help docs/a.kpxc /t\"lists/kw.txt\"", "TWHelp", "", true, cwd + u"\\lists\\kw.txt", cwd + u"\\docs\\a.kpxc"},
+      {u"/help a:b.kpxc /t\"/tmp/x/../k\"\"w.txt\"", "TWHelp", "", true, u"C:\\tmp\\k\uF022w.txt",
+       cwd + u"\\a\uF03Ab.kpxc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(utf8(c.line));

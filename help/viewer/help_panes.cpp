@@ -14,6 +14,8 @@
 namespace {
 
 constexpr const char* kPaneNames[kHelpPaneCount] = {"Contents", "Index", "Search", "Favorites"};
+// The rows a pane's list asks for; it grows to fill the pane.
+constexpr int32_t kHelpListRows = 4;
 
 String field_text(HelpField& field) {
   String text;
@@ -49,6 +51,10 @@ HelpPanes::HelpPanes(HelpWindow* frame, HelpViewer* viewer)
       "Type the keyword that you are looking for, or choose it from the list below.";
   index_list.name_set("IndexList");
   index_list.sorted_set(true);
+  // The lists fill their pane below their field: they ask for a few rows,
+  // not for every entry, so a long list scrolls inside the pane (and the
+  // entry typed for comes into view there) rather than running past it.
+  for (Listbox* list : {&index_list, &search_results, &favourites_list}) list->rows_visible = kHelpListRows;
   search_field.name_set("Search");
   search_field.length_limit = kSearchMaxText;
   search_field.enter_command = kHelpCommandGlobalSearch;

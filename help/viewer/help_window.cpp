@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/control/tw_command_ids.h"
+#include "controls/editbox/tw_editbox.h"
 #include "core/tw_codepage_convert.h"
 #include "draw/tw_canvas.h"
 #include "help/print/tw_help_print.h"
@@ -146,6 +147,8 @@ bool HelpViewer::viewer_command(int id) {
   }
 }
 
+void HelpViewer::page_down() { scrollbar.key_offer(KeyEvent::from_word(kKeyPageDown, 0)); }
+
 void HelpViewer::topic_view_refresh() {
   HelpNavigator& n = *navigator_;
   const KPXTopic* topic = n.document.topic(n.current_topic());
@@ -273,6 +276,7 @@ constexpr NavButtonText kNavButtons[kHelpNavButtonCount] = {
 
 HelpWindow::HelpWindow() : viewer_(this), panes_(this, &viewer_) {
   window_identity().class_name = kHelpWindowClass;
+  menu_client_set(&menu_client_);
   // The viewer's own icon, shown to the desktop.
   icon_set(&help_viewer_icon());
   size_fraction_set(0.8);
@@ -291,6 +295,7 @@ HelpWindow::HelpWindow() : viewer_(this), panes_(this, &viewer_) {
 }
 
 HelpWindow::~HelpWindow() {
+  menu_client_set(nullptr);
   for (ButtonControl& b : nav_buttons_) b.window_detach();
   splitter_.window_detach();
   panes_.window_detach();
@@ -459,6 +464,10 @@ void HelpWindow::command(int id) {
     if (viewer_.navigator().speech_text(selected, &text)) text_speak_ansi(this, text.c_str());
     return;
   }
+  if (id == kHelpCommandPageDown) {
+    viewer_.page_down();
+    return;
+  }
   // The view's selection commands, from the menu whichever control has the
   // focus.
   switch (static_cast<CommandId>(id)) {
@@ -500,7 +509,9 @@ LRESULT HelpWindow::string_message_wide(WPARAM id, const String& text) {
   return found ? 1 : 0;
 }
 
-void HelpWindow::topic_changed() {
+void HelpWindow::topic_changed() { menu_state_update(); }
+
+void HelpWindow::menu_state_update() {
   HelpNavigator& n = viewer_.navigator();
   int count = n.document.topics.count;
   menu_command_enable(kHelpCommandBack, n.can_go_back());
@@ -509,6 +520,7 @@ void HelpWindow::topic_changed() {
   menu_command_enable(kHelpCommandPrevious, n.can_go_previous());
   menu_command_enable(kHelpCommandAddFavourite, n.current_topic() >= 0);
   menu_command_enable(kHelpCommandPrint, n.current_topic() >= 0);
+  menu_command_enable(command_value(CommandId::SelectAll), n.current_topic() >= 0);
   const bool selected = viewer_.selecting() == DocumentSelecting::Finished;
   menu_command_enable(command_value(CommandId::CopyText), selected);
   menu_command_enable(command_value(CommandId::SelectionClear), selected);
@@ -518,6 +530,31 @@ void HelpWindow::topic_changed() {
   nav_button(HelpNavButton::Forward).enable(n.can_go_forward());
   nav_button(HelpNavButton::Previous).enable(n.can_go_previous());
   nav_button(HelpNavButton::Next).enable(n.current_topic() >= 0 && n.current_topic() < count - 1);
+}
+
+bool HelpWindow::HelpMenuClient::menu_popup_shown(MenuWindow* window, Menu* menu) {
+  if (WindowBase::is_alive(help_)) help_->menu_state_update();
+  return WindowMenuClient::menu_popup_shown(window, menu);
+}
+
+bool HelpWindow::key_down_hook(int32_t key, int32_t flags) {
+  if (Window::key_down_hook(key, flags)) return true;
+  if (!WindowBase::is_alive(this)) return true;
+  const int32_t modifiers = flags & kKeyFlagModifiers;
+  int id = 0;
+  if (key == ' ' && modifiers == 0) {
+    id = kHelpCommandPageDown;
+  } else if ((key == 'A' || key == 'a') && modifiers == kKeyFlagCtrl) {
+    id = command_value(CommandId::SelectAll);
+  } else if ((key == 'C' || key == 'c' || key == kKeyInsert) && modifiers == kKeyFlagCtrl) {
+    id = command_value(CommandId::CopyText);
+  }
+  if (id == 0) return false;
+  // In a text field (the Index and Search fields) they type a blank,
+  // select and copy the field's text.
+  if (dynamic_cast<Editbox*>(focused_control())) return false;
+  command(id);
+  return true;
 }
 
 void HelpWindow::view_menu_open() {

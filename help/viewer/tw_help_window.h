@@ -68,6 +68,8 @@ class HelpViewer : public DocumentViewControl {
   int32_t* font_size_binding() { return &font_size_; }
   // Runs a viewer command; false for one that is not the viewer's.
   bool viewer_command(int id);
+  // Scrolls the topic down one page, as the Page Down key does.
+  void page_down();
   // Shows the current topic's rendition (nothing without one) with its
   // links.
   void topic_view_refresh();
@@ -116,6 +118,9 @@ class HelpWindow : public Window {
 
   // After the topic or the history changed: the menus' states.
   void topic_changed();
+  // The menus' states from the topic, the history and the view's
+  // selection; before any menu of the window opens.
+  void menu_state_update();
   // The Open command: the open prompt, then the chosen document with its
   // settings (the current document's settings written first).
   void document_open_prompt();
@@ -126,6 +131,10 @@ class HelpWindow : public Window {
   void arrange_before_sizing() override;
   void command(int id) override;
   LRESULT string_message_wide(WPARAM id, const String& text) override;
+  // The view's keys, whichever control has the focus: Space pages down,
+  // Ctrl+A selects the whole topic, Ctrl+C and Ctrl+Insert copy the
+  // selection; a text field keeps them as its own editing keys.
+  bool key_down_hook(int32_t key, int32_t flags) override;
   // Closing writes the document's settings.
   void close_hook() override;
   bool list_event_query(Control* control, int32_t event) override;
@@ -136,6 +145,16 @@ class HelpWindow : public Window {
  private:
   // The view's context menu below the menu button.
   void view_menu_open();
+  // The menus are brought up to date as each one opens.
+  class HelpMenuClient : public WindowMenuClient {
+   public:
+    explicit HelpMenuClient(HelpWindow* help) : WindowMenuClient(help), help_(help) {}
+    bool menu_popup_shown(MenuWindow* window, Menu* menu) override;
+
+   private:
+    HelpWindow* help_;
+  };
+  HelpMenuClient menu_client_{this};
   HelpViewer viewer_;
   HelpPanes panes_;
   SplitterBar splitter_;

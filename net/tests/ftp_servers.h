@@ -69,7 +69,11 @@ struct Vsftpd {
   static std::string program() { return program_find({"/usr/sbin/vsftpd", "/usr/bin/vsftpd"}); }
 
   // cert: "" plain; otherwise the certificate and key files to offer.
-  explicit Vsftpd(const std::string& cert = "", const std::string& key = "", ServerTls tls = ServerTls::kTls13) {
+  // refused: files and folders whose names match the pattern (vsftpd's
+  // deny_file, as "{*refused*}") are refused with "550 Permission denied.",
+  // whoever the server runs as.
+  explicit Vsftpd(const std::string& cert = "", const std::string& key = "", ServerTls tls = ServerTls::kTls13,
+                  const std::string& refused = "") {
     root = folder.file("root");
     std::filesystem::create_directories(root);
     std::filesystem::create_directories(folder.file("empty"));
@@ -82,6 +86,7 @@ struct Vsftpd {
          << "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
          << "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
          << "xferlog_enable=NO\ndirmessage_enable=NO\npasv_enable=YES\nlisten_ipv6=NO\n";
+    if (!refused.empty()) conf << "deny_file=" << refused << "\n";
     std::vector<std::string> environment;
     if (!cert.empty()) {
       conf << "ssl_enable=YES\nallow_anon_ssl=YES\nforce_anon_logins_ssl=NO\nforce_anon_data_ssl=NO\n"

@@ -313,11 +313,22 @@ TEST(FtpScripted, RepliesRealServersRarelyGive) {
   // entered is there, the other one is not.
   EXPECT_EQ(client.folder_create(wide("/My Folder"), &log), kFtpSuccess) << utf8(log);
   EXPECT_EQ(client.folder_create(wide("/Missing"), &log), kFtpNoFolder);
+  // The refusal is the MKD's, not the CWD's that looked for the folder.
+  EXPECT_EQ(client.change_reply, 550);
+  EXPECT_EQ(text(client.change_reply_line), "550 Create directory operation failed.");
   EXPECT_EQ(client.folder_remove(wide("/My Folder"), &log), kFtpPermissionDenied);
+  EXPECT_EQ(text(client.change_reply_line), "550 Permission denied");
   test_servers::TempFolder local;
   write_file(local.file("a.txt"), "a");
   EXPECT_EQ(client.file_upload(local_path(local.file("a.txt")), String(), &log), kFtpBadTargetPath);
   EXPECT_NE(server.commands().find("TYPE I\nPASV\nSTOR a.txt\n"), std::string::npos) << server.commands();
+  EXPECT_EQ(client.change_reply, 553);
+  EXPECT_EQ(text(client.change_reply_line), "553 Could not create file");
+  EXPECT_NE(utf8(log).find(">STOR a.txt\r\n553 Could not create file\r\n"), std::string::npos) << utf8(log);
+  // A file that cannot be read is no reply of the server's.
+  EXPECT_EQ(client.file_upload(local_path(local.file("missing")), String(), &log), kFtpNoTargetFile);
+  EXPECT_EQ(client.change_reply, -1);
+  EXPECT_TRUE(client.change_reply_line.is_empty());
   // Without UTF-8 every path speaks the ANSI code page: a name it cannot
   // carry is refused before it is sent, one it can goes in that code page.
   EXPECT_EQ(client.folder_list(wide("/\xD0\xB6"), &table, nullptr, &log), kFtpNoUtf8);

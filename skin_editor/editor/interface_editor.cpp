@@ -44,6 +44,8 @@ InterfaceEditorHook g_editor_hook = nullptr;
 
 constexpr char kEditorSection[] = "ConfigEditor";
 constexpr char kEditorHelpTopic[] = "interface editor";
+// Help, "View revision history".
+constexpr char kEditorRevisionHistoryTopic[] = "revision history";
 constexpr char kFrameworkVersion[] = "18.1";
 // How long a request to another process's editor waits for its answer.
 constexpr int kRaiseAnswerMs = 5000;
@@ -350,6 +352,10 @@ void InterfaceEditorWindow::command(int id) {
         folder_explore(this, folder, OpenFlag::None);
       return;
     }
+    case kCommandRevisionHistory:
+      // The framework's own document tells what this build knows of it.
+      host_help_show(String(kFrameworkHelpFile), String(kEditorRevisionHistoryTopic), nullptr);
+      return;
     case kCommandHelp: {
       // The topic of the branch shown, else the editor's own.
       String path;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/file_names.h"
 #include "system/tw_person_paths.h"
@@ -76,6 +77,28 @@ TEST(PersonPaths, AFieldTakesEitherForm) {
 TEST(PersonPaths, ALinkOfAnotherDriveIsTheUtf8OfItsName) {
   EXPECT_EQ(file_link_for(u"D:\\caf\u00e9 \U0001F600"), u"file:///D%3A/caf%C3%A9%20%F0%9F%98%80");
   EXPECT_EQ(file_link_for(std::u16string(u"D:\\a") + char16_t(0xD800) + u"b"), u"file:///D%3A/a%ED%A0%80b");
+}
+
+// A command line shown to a person: its drive paths as Linux paths, each
+// argument quoted as a shell would need it to read it back.
+TEST(PersonPaths, ACommandLineReadsAsAShellWould) {
+  struct Case {
+    std::vector<std::u16string> arguments;
+    const char16_t* shown;
+  } cases[] = {
+      {{u"C:\\usr\\bin\\prog", u"/help", u"-v", u"a=b"}, u"/usr/bin/prog /help -v a=b"},
+      {{u"C:\\opt\\my apps\\prog", u"C:\\srv\\it's.txt"}, u"'/opt/my apps/prog' '/srv/it'\\''s.txt'"},
+      // A name's escaped colon is a colon again; text that is no drive path
+      // stays as it is; an empty argument shows as ''.
+      {{u"C:\\srv\\a\uF03Ab", u"/c\"Pravix Help\"", u"back\\slash", u""},
+       u"/srv/a:b '/c\"Pravix Help\"' 'back\\slash' ''"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(command_line_for_person(c.arguments), c.shown);
+  // A Windows command line, split as the process start splits it.
+  String line;
+  line.assign_wide(u"\"C:\\opt\\my apps\\prog\" \"C:\\tmp\\a b.txt\" -v");
+  String shown = command_line_for_person(line);
+  EXPECT_EQ(std::u16string(shown.w_str(), static_cast<size_t>(shown.length_wide())), u"'/opt/my apps/prog' '/tmp/a b.txt' -v");
 }
 
 }  // namespace

@@ -105,10 +105,18 @@ TEST_F(ProcessRun, ExitCodesAndMarkers) {
   EXPECT_EQ(process_run(missing, kProcessRunWait, nullptr, &id), kProcessRunNotStarted);
   EXPECT_EQ(id, 0u);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  // The box (on standard error without a display) shows the command as a
+  // person would type it: Linux paths, quoted where a shell needs it.
+  String with_arguments = wide_string(u"\"" + linux_path_to_windows(folder_ + "/missing") + u"\" \"C:\\tmp\\a b.txt\" -v");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(process_run(missing, kProcessRunWait | kProcessRunReportFailure, nullptr, &id), kProcessRunNotStarted);
+  EXPECT_EQ(process_run(with_arguments, kProcessRunWait | kProcessRunReportFailure, nullptr, &id), kProcessRunNotStarted);
   std::string box = testing::internal::GetCapturedStderr();
-  EXPECT_NE(box.find("Error\nUnable to create process:\r\n"), std::string::npos) << box;
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  // The test's folder holds a blank: the program's path is quoted too.
+  EXPECT_NE(box.find("Error\nUnable to create process:\r\n'" + folder_ + "/missing' '/tmp/a b.txt' -v\r\n\r\n"),
+            std::string::npos)
+      << box;
+  EXPECT_EQ(box.find("C:\\"), std::string::npos) << box;
   EXPECT_NE(box.find("No such file or directory."), std::string::npos) << box;
 }
 

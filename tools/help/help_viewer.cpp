@@ -3,6 +3,8 @@
 #include "tools/help/tw_help_viewer.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/tw_codepage_convert.h"
 #include "core/tw_product.h"
@@ -13,6 +15,7 @@
 #include "storage/tw_temp_name.h"
 #include "system/tw_cmdline.h"
 #include "system/tw_error_text.h"
+#include "system/tw_person_paths.h"
 #include "system/tw_program_spawn.h"
 #include "tools/about/tw_about.h"
 #include "window/tw_window.h"
@@ -135,15 +138,16 @@ bool help_file_open(WindowBase* window, const char* file, const char* topic, con
   path_file_name_remove_w(&folder);
   if (program_spawn(arguments, &folder)) return true;
   if (window) {
-    // The arguments as they were passed, one after another, for the reader.
+    // The arguments as they were passed, as a person would type them:
+    // Linux paths, quoted where a shell needs it.
+    const String reason = last_error_text_w();
+    std::vector<std::u16string> typed;
+    for (const String& a : arguments) typed.emplace_back(a.w_str(), static_cast<size_t>(a.length_wide()));
     String text;
     text.assign_wide(u"Unable to create process:\r\n");
-    for (size_t i = 0; i < arguments.size(); ++i) {
-      if (i) text.append_wide(u" ");
-      text.append_string(arguments[i]);
-    }
+    text.append_wide(command_line_for_person(typed).c_str());
     text.append_wide(u"\r\n\r\n");
-    text.append_string(last_error_text_w());
+    text.append_string(reason);
     window->message_box_wide(text.w_str(), u"Error");
   }
   return false;

@@ -11,6 +11,7 @@
 #include "system/tw_person_paths.h"
 #include "system/tw_sound.h"
 #include "tools/project/tw_project_window.h"
+#include "window/tw_window_procedure.h"
 
 namespace {
 
@@ -135,6 +136,10 @@ bool ProjectWindow::project_save_ask() {
   }
   text.append_wchar(u'?');
   int answer = yes_no_cancel_wide(text.w_str(), u"Save changes?");
+  // The session ended, or the program was told to end from outside, while
+  // the question was open: nobody answered it, and the end goes on as a
+  // forced end does, keeping the project as it was saved.
+  if (session_end_decided()) return true;
   if (answer == 0) return true;
   if (answer == 1) return project_save(ProjectFlag::None);
   return false;

@@ -29,6 +29,32 @@ String remote_join(const String& folder, const String& name) {
   return out;
 }
 
+// What the server refused, in a line: "The server refused to <what>
+// "<path>": <its reply>"; empty when the last change was no refusal (a
+// 5xx reply), as when the connection failed.
+String remote_refusal(const char16_t* what, const String& path, const FTP_ClientBase& ftp) {
+  String line;
+  if (ftp.change_reply < 500 || ftp.change_reply > 599) return line;
+  String reason;
+  if (ftp.wire_code_page() == CP_UTF8)
+    ftp_utf8_to_wide(ftp.change_reply_line, &reason);
+  else if (!ftp.change_reply_line.is_empty())
+    multibyte_to_wide(ftp.change_reply_line.c_str(), ftp.change_reply_line.length, &reason, ftp.wire_code_page());
+  reason.trim_right_whitespace_wide();
+  line.assign_wide(u"The server refused to ");
+  line.append_wide(what);
+  line.append_wide(u" \"");
+  line.append_string(path);
+  line.append_wide(u"\"");
+  if (!reason.is_empty()) {
+    line.append_wide(u": ");
+    line.append_string(reason);
+  } else {
+    line.append_wide(u".");
+  }
+  return line;
+}
+
 }  // namespace
 
 RemoteFolderTree::RemoteFolderTree(FTP_ClientBase& ftp) : ftp_(ftp) {
@@ -75,7 +101,7 @@ bool RemoteFolderTree::may_change(const String& path) const {
   return p[m - 1] != u'/';
 }
 
-void RemoteFolderTree::ftp_error_report(int32_t code, const String& log) {
+void RemoteFolderTree::ftp_error_report(int32_t code, const String& log, const String& refusal) {
   last_result_ = code;
   String detail;
   detail.format_wide(u"Error code %d: ", code);
@@ -86,13 +112,18 @@ void RemoteFolderTree::ftp_error_report(int32_t code, const String& log) {
   detail.append_wide(u"\r\n\r\n");
   detail.append_string(log);
   String body;
-  body.assign_wide(u"An FTP error occurred.\r\n\r\n");
-  body.append_string(detail);
+  body.assign_wide(u"An FTP error occurred.");
+  if (!refusal.is_empty()) {
+    body.append_wide(u"\r\n");
+    body.append_string(refusal);
+  }
   ControlHost* host = window();
   WindowBase* owner = host ? host->dialog_owner() : nullptr;
   String title;
   title.assign_wide(u"Error");
-  report_box_show(owner, body, title, nullptr);
+  // The report carries the icon of the window it reports for.
+  Picture* picture = WindowBase::is_alive(owner) ? owner->caption_state().icon_picture : nullptr;
+  report_box_show_wide(owner, picture, title, body, detail);
 }
 
 bool RemoteFolderTree::connection_ensure() {
@@ -248,7 +279,7 @@ void RemoteFolderTree::rename_closed() {
       created = true;
       last_result_ = kFtpSuccess;
     } else {
-      ftp_error_report(code, log);
+      ftp_error_report(code, log, remote_refusal(u"create the folder", path, ftp_));
     }
   }
   if (!self.alive()) return;

@@ -50,8 +50,10 @@ class RemoteFolderTree : public TreeControl {
   bool contains(const TreeControlBranch* branch);
   // The last FTP step's result (kFtpSuccess after a success).
   int32_t last_result() const { return last_result_; }
-  // The report of a failed step: the result's text and the log.
-  void ftp_error_report(int32_t code, const String& log);
+  // The report of a failed step: "An FTP error occurred.", then the line
+  // given (what the server refused, and its reason), and under it the
+  // result's text and the log.
+  void ftp_error_report(int32_t code, const String& log, const String& refusal = String());
 
  protected:
   void focus_changed_hook(int32_t reason, TreeControlBranch* old_branch, TreeFocusFlags flags) override;

@@ -1,17 +1,21 @@
 // The waiting windows under Xvfb: the busy window appears as a small box
-// around its line of text and disappears when the operation ends; the progress window takes a worker's fractions until
+// around its line of text and disappears when the operation ends; the busy
+// dots over a window of controls, moving and gone when taken off; the progress window takes a worker's fractions until
 // Abort; a choice answered by its test hook; the message with buttons of
-// its own showing its UTF-16 captions whole.
+// its own showing its UTF-16 captions whole; a busy window shown again after
+// it closed lays out its new Abort button.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "controls/button/tw_button.h"
 #include "controls/messages/tw_message_window.h"
+#include "controls/table/tw_table.h"
 #include "controls/tests/message_buttons_test_support.h"
 #include "platform/tests/program_lines.h"
 #include "platform/tests/x11_desktop.h"
@@ -20,12 +24,25 @@
 #include "tools/waiting/tw_busy_window.h"
 #include "tools/waiting/tw_button_message.h"
 #include "tools/waiting/tw_choice_window.h"
+#include "tools/waiting/tw_overlay_animation.h"
 #include "tools/waiting/tw_progress_window.h"
 #include "window/tests/x11_window_test_support.h"
+#include "window/tw_keys.h"
 
 namespace {
 
-class BusyUnderX : public X11WindowTest {};
+class BusyUnderX : public X11WindowTest {
+ protected:
+  // The waiting windows' owner, shown on the display, its client area of
+  // the size given (when one is given); false when it could not be made.
+  static bool owner_show(Window& owner, Size client = Size()) {
+    owner.title_set("Pravix");
+    if (!owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show)) return false;
+    if (client.width > 0) owner.client_size_set(client);
+    x11_messages_pump();
+    return true;
+  }
+};
 
 // The whole screen of the display as xwd writes it (through a file); empty
 // when xwd failed.
@@ -38,6 +55,29 @@ std::string busy_screen_image(const std::string& display, const std::string& fil
   return s.str();
 }
 
+// The dark pixels (text) of the image in a rectangle of a window whose
+// client area starts at origin on the screen.
+int busy_dark_pixels(const std::string& image, const Rect& r, POINT origin) {
+  int found = 0;
+  for (int y = r.top; y <= r.bottom; ++y)
+    for (int x = r.left; x <= r.right; ++x) {
+      const int64_t pixel = xwd_pixel(image, origin.x + x, origin.y + y);
+      if (pixel >= 0 && ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) ++found;
+    }
+  return found;
+}
+
+// Lets the messages through until seen() answers yes: the X server shows
+// the painting a moment after it was made. Whether it did in time.
+bool busy_screen_wait(const std::function<bool()>& seen) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);;) {
+    x11_messages_pump();
+    message_queue_pump_for(50);
+    if (seen()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+  }
+}
+
 TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
@@ -46,10 +86,7 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
   // test puts the headless presenter back); it is not ours to free.
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  owner.client_size_set(Size(600, 400));
-  x11_messages_pump();
+  ASSERT_TRUE(owner_show(owner, Size(600, 400)));
 
   BusyWindow* busy = busy_open(&owner, "Connecting", "Connecting to ftp.example.com...", BusyFlag::None, nullptr);
   ASSERT_NE(busy, nullptr);
@@ -71,42 +108,118 @@ TEST_F(BusyUnderX, TheBusyWindowIsABoxAroundItsLineAndGoes) {
 
   const std::string shot = root_ + "/busy.xwd";
   auto screenshot = [&]() { return busy_screen_image(xvfb_.display, shot); };
-  // The dark pixels of the text in the line's rectangle.
-  auto text_pixels = [&](const std::string& image, const Rect& r, POINT origin) {
-    int found = 0;
-    for (int y = r.top; y <= r.bottom; ++y)
-      for (int x = r.left; x <= r.right; ++x) {
-        const int pixel = xwd_pixel(image, origin.x + x, origin.y + y);
-        if (pixel >= 0 && ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 100) ++found;
-      }
-    return found;
-  };
   POINT origin{0, 0};
   ClientToScreen(busy->hwnd(), &origin);
-  // The X server shows the painting a moment after it was made.
-  std::string image;
-  bool shown = false;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-       !shown && std::chrono::steady_clock::now() < end;) {
-    x11_messages_pump();
-    message_queue_pump_for(50);
-    image = screenshot();
-    shown = text_pixels(image, line, origin) > 20;
-  }
-  EXPECT_TRUE(shown) << "no text in the busy window";
+  EXPECT_TRUE(busy_screen_wait([&] { return busy_dark_pixels(screenshot(), line, origin) > 20; }))
+      << "no text in the busy window";
 
   busy_close();
   x11_messages_pump();
   message_queue_pump_for(100);
   owner.invalidate();
-  bool gone = false;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kX11WaitMs);
-       !gone && std::chrono::steady_clock::now() < end;) {
-    x11_messages_pump();
-    message_queue_pump_for(50);
-    gone = text_pixels(screenshot(), line, origin) == 0;
-  }
+  const bool gone = busy_screen_wait([&] { return busy_dark_pixels(screenshot(), line, origin) == 0; });
   EXPECT_TRUE(gone) << "the busy window's text stays on the screen";
+  owner.close(CloseFlag::None);
+}
+
+// The busy dots over a window full of a table, on the screen: in the
+// middle of the client area over the table's rows, in their own colours,
+// moving on with the window's animation timer, and gone when taken off.
+TEST_F(BusyUnderX, TheBusyDotsShowOverAWindowsControlsAndGo) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  if (!program_on_path("xwd")) GTEST_SKIP() << "xwd is not installed";
+  CairoDisplayCacheLeakPass cairo_display_cache;
+  Window owner;
+  ASSERT_TRUE(owner_show(owner, Size(420, 320)));
+  Rect client;
+  owner.client_area_canvas_get(&client);
+  TableControl table;
+  table.column_add("Page", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  table.column_add("Size", ColumnFlag::None, ColumnLayoutFlag::None, 1.0);
+  for (int i = 0; i < 30; ++i) {
+    const int32_t row = table.row_add();
+    table.cell_text_set(row, 0, ("page-" + std::to_string(i) + ".html").c_str());
+    table.cell_text_set(row, 1, std::to_string(1000 + i * 37).c_str());
+  }
+  table.column_width_set(0, 220);
+  table.column_width_set(1, 180);
+  table.window_set(&owner);
+  table.rect_set(client);
+  table.display_set(true);
+
+  BusyDots dots;
+  dots.place(&owner);
+  ASSERT_TRUE(dots.registered());
+  const Rect square = dots.rect();
+  POINT origin{0, 0};
+  ClientToScreen(owner.hwnd(), &origin);
+  const std::string shot = root_ + "/dots.xwd";
+  // The screen's pixels in the square that show a dot's own colour.
+  auto dot_pixels = [&](const std::string& image) {
+    int found = 0;
+    for (int y = square.top; y <= square.bottom; ++y)
+      for (int x = square.left; x <= square.right; ++x) {
+        const int64_t pixel = xwd_pixel(image, origin.x + x, origin.y + y);
+        for (uint32_t rgb : kBusyDotColors) {
+          if (pixel == static_cast<int64_t>(rgb)) {
+            ++found;
+            break;
+          }
+        }
+      }
+    return found;
+  };
+  std::string image;
+  EXPECT_TRUE(busy_screen_wait([&] {
+    image = busy_screen_image(xvfb_.display, shot);
+    return dot_pixels(image) > 50;
+  })) << "no busy dots on the screen";
+  // The rows of the table show beside the dots.
+  EXPECT_GT(busy_dark_pixels(image, Rect(client.left, client.top, square.left - 1, client.bottom), origin), 50)
+      << "no table text beside the dots";
+  xwd_png_write(image, origin.x + client.left, origin.y + client.top, origin.x + client.right,
+                origin.y + client.bottom, std::string(PRAVIX_TOOLS_BINARY_DIR) + "/busy_dots_under_x.png");
+  // The window's timer moves them on.
+  const double phase = dots.total;
+  EXPECT_TRUE(busy_screen_wait([&] { return dots.total >= phase + 0.05; })) << "the dots stand still";
+
+  dots.unplace();
+  const bool gone = busy_screen_wait([&] { return dot_pixels(busy_screen_image(xvfb_.display, shot)) == 0; });
+  EXPECT_TRUE(gone) << "the busy dots stay on the screen";
+  table.window_set(nullptr);
+  owner.close(CloseFlag::None);
+}
+
+// A busy window with Abort that was closed (as the end of the session
+// closes it) and is shown again lays out the Abort button of its new
+// showing, and that button aborts.
+TEST_F(BusyUnderX, ABusyWindowShownAgainAfterItClosedTakesItsNewAbortButton) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  CairoDisplayCacheLeakPass cairo_display_cache;
+  Window owner;
+  ASSERT_TRUE(owner_show(owner));
+  BusyWindow busy;
+  const FlagWord<BusyFlag> flags = BusyFlag::AbortButton | BusyFlag::AbortAtOnce;
+  busy.show(&owner, "Self-Diagnostics", "1", flags);
+  ASSERT_NE(busy.hwnd(), nullptr);
+  busy.close(CloseFlag::Forced);
+  message_queue_pump();
+  ASSERT_EQ(busy.hwnd(), nullptr);
+
+  busy.show(&owner, "Self-Diagnostics", "2", flags);
+  ASSERT_NE(busy.hwnd(), nullptr);
+  ASSERT_NE(busy.abort_button, nullptr);
+  const Rect button = busy.abort_button->rect_get();
+  const Size client = busy.client_size_get();
+  EXPECT_FALSE(button.is_empty());
+  EXPECT_TRUE(button.left >= 0 && button.top >= 0 && button.right < client.width && button.bottom < client.height)
+      << button.left << "," << button.top << " " << button.right << "," << button.bottom;
+  EXPECT_FALSE(busy.aborted());
+  // Return presses the default button, the new Abort.
+  busy.key_route(kKeyEnter, 0);
+  message_queue_pump();
+  EXPECT_TRUE(busy.aborted());
+  busy.close(CloseFlag::Forced);
   owner.close(CloseFlag::None);
 }
 
@@ -114,9 +227,7 @@ TEST_F(BusyUnderX, TheProgressWindowTakesAWorkersFractionsAndStopsItOnAbort) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  x11_messages_pump();
+  ASSERT_TRUE(owner_show(owner));
   ProgressWindow* w = progress_open(&owner, "Replicate", "Uploading files", nullptr, ProgressFlag::LargeHeading);
   ASSERT_NE(w, nullptr);
   ASSERT_NE(w->hwnd(), nullptr);
@@ -181,9 +292,7 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
   CairoDisplayCacheLeakPass cairo_display_cache;
   Window owner;
-  owner.title_set("Pravix");
-  ASSERT_TRUE(owner.create(WindowStyle::Caption | WindowStyle::SystemMenu | WindowStyle::Show));
-  x11_messages_pump();
+  ASSERT_TRUE(owner_show(owner));
   user_test_message_box_answer_set(box_last_button_answer);
 
   // A missing output folder: "OK" and "Create", and Create makes it.

@@ -55,6 +55,8 @@ struct PickerRun {
   std::vector<std::u16string> focused_paths;
   std::u16string question;
   bool ok_enabled_without_focus = true;
+  std::string report;                    // the report written (UTF-8)
+  std::vector<std::u16string> branches;  // the tree's main level
 };
 PickerRun& picker_run() {
   static PickerRun r;
@@ -93,6 +95,24 @@ int32_t picker_drive(RemoteFolderPicker& p) {
   return Dialog::kExitOk;
 }
 
+// Create Folder with a name the server refuses: the report says that the
+// server refused and why (headless it is written to standard output), and
+// no branch is left behind.
+int32_t picker_refused_create(RemoteFolderPicker& p) {
+  PickerRun& run = picker_run();
+  picker_click(p, p.create_button);
+  Control* editor = p.tree->rename_editor_get();
+  if (!editor) return Dialog::kExitCancel;
+  static_cast<Editbox*>(editor)->text_set("refused one");
+  testing::internal::CaptureStdout();
+  p.key_route(kKeyEnter, 0);
+  run.report = testing::internal::GetCapturedStdout();
+  run.after_create = folders_under(run.root);
+  for (const TreeBranchTable::Entry* e = p.tree->main_branches().oldest; e; e = e->next)
+    run.branches.push_back(pb_units(e->value.name));
+  return Dialog::kExitCancel;
+}
+
 class RemotePickerTest : public WindowTest {
  protected:
   void SetUp() override {
@@ -101,7 +121,7 @@ class RemotePickerTest : public WindowTest {
       if (test_servers::server_required()) FAIL() << "vsftpd is not installed";
       GTEST_SKIP() << "vsftpd is not installed";
     }
-    server_ = std::make_unique<test_servers::Vsftpd>();
+    server_ = std::make_unique<test_servers::Vsftpd>("", "", test_servers::ServerTls::kTls13, "{*refused*}");
     ASSERT_NE(server_->port, 0);
     ftp_.login_set("127.0.0.1", "anonymous", "");
     ftp_.control.remote_port = server_->port;
@@ -150,6 +170,23 @@ TEST_F(RemotePickerTest, ThreeLevelsOpenedAFolderCreatedAndDeletedTheServerMatch
   String chosen;
   picker.selected_path_get(chosen);
   EXPECT_EQ(pb_units(chosen), base + u"/alpha/beta/gamma");
+}
+
+TEST_F(RemotePickerTest, AFolderTheServerRefusesIsReportedAsRefusedWithItsReason) {
+  const std::string root = server_->root;
+  fs::create_directories(root + "/site");
+  picker_run() = PickerRun();
+  picker_run().root = root;
+  remote_folder_picker_hook_set(picker_refused_create);
+  RemoteFolderPicker picker(ftp_);
+  String none;
+  EXPECT_FALSE(picker.run(nullptr, none));
+  EXPECT_EQ(picker_run().after_create, (std::vector<std::string>{"site"}));
+  EXPECT_EQ(picker_run().branches, (std::vector<std::u16string>{u"site"})) << "the refused folder's branch stayed";
+  const std::string expected = "Error\nAn FTP error occurred.\r\nThe server refused to create the folder \"" + root +
+                               "/refused one\": 550 Permission denied.\r\n\r\nError code 17: Folder doesn't exist\r\n\r\n"
+                               ">MKD " + root + "/refused one\r\n550 Permission denied.\r\n";
+  EXPECT_EQ(picker_run().report.substr(0, expected.size()), expected) << picker_run().report;
 }
 
 TEST_F(RemotePickerTest, AnInitialPathOpensAsFarAsItExistsAndTheRootIsNeverChanged) {

@@ -307,7 +307,7 @@ TEST_F(WaitingWindows, HeadlessATextIsSpokenToItsEnd) {
 
 TEST(BusyDots, TheDotsRunAlongTheFigureEight) {
   BusyDots dots;
-  dots.rect = Rect(0, 0, 99, 99);
+  dots.rect_set(Rect(0, 0, 99, 99));
   // Phase 0: the first dot at the right end of the figure-eight.
   const double first = 0.09 * 100;
   const double half = (100 - std::ceil(first) + 1) / 2;

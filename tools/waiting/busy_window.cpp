@@ -100,6 +100,9 @@ void BusyWindow::show_wide(WindowBase* owner_window, const char16_t* title_text,
 void BusyWindow::create_controls() {
   // refit sizes the window to its content; the layout only places it.
   layout_flags_set(ArrangeFlag::None);
+  // A window shown again after it was closed lays out its controls of now
+  // (the Abort button is made anew for each showing).
+  layout_edit().clear();
   text.window_set(this);
   if (abort_button) abort_button->window_set(this);
   layout_edit().entries_add({{&text, LayoutFlag::None}, {nullptr, LayoutFlag::None}});

@@ -21,41 +21,22 @@ constexpr double kOverlaySquareUnits = 8;
 const uint32_t kBusyDotColors[10] = {0xF80808, 0xF89508, 0xCDF808, 0x41F808, 0x08F85D,
                                      0x08F8EA, 0x0879F8, 0x2508F8, 0xB108F8, 0xF808B1};
 
-OverlayAnimation::~OverlayAnimation() { unplace(); }
-
-void OverlayAnimation::paint(Canvas& canvas, uint32_t now) {
-  uint32_t elapsed = last_paint_tick == 0 ? 0 : now - last_paint_tick;
-  draw(canvas, elapsed);
-  last_paint_tick = now == 0 ? 1 : now;
-}
-
-void OverlayAnimation::step() {
-  if (WindowBase::is_alive(window) && window->hwnd()) window->invalidate_client_rect(rect);
-}
-
-void OverlayAnimation::tick(uint32_t now) {
-  if (now - last_step_tick < interval_ms) return;
-  last_step_tick = now;
-  step();
-}
-
-void OverlayAnimation::unplace() {
-  registered = false;
-  window = nullptr;
-}
+void OverlayAnimation::step(uint32_t) { invalidate(); }
 
 void BusyDots::place(WindowBase* target) {
-  window = target;
-  interval_ms = 50;
-  registered = true;
-  Size client = target->client_size_get();
-  int side = font_units_to_pixels(kOverlaySquareUnits, target);
-  int left = (client.width - side) / 2;
-  int top = (client.height - side) / 2;
-  rect = Rect(left, top, left + side - 1, top + side - 1);
+  if (!target || !WindowBase::is_alive(target)) return;
+  Rect client;
+  target->client_area_canvas_get(&client);
+  const int side = font_units_to_pixels(kOverlaySquareUnits, target);
+  const int left = client.left + (client.width() - side) / 2;
+  const int top = client.top + (client.height() - side) / 2;
+  interval = 50;
+  rect_set(Rect(left, top, left + side - 1, top + side - 1));
+  start(target);
 }
 
 Point BusyDots::dot_center(int k) const {
+  const Rect& rect = this->rect();
   double width = rect.right - rect.left + 1;
   double first = kOverlayFirstDot * width;
   double half = (width - std::ceil(first) + 1) / 2;
@@ -69,12 +50,12 @@ Point BusyDots::dot_center(int k) const {
 }
 
 double BusyDots::dot_diameter(int k) const {
-  double d = kOverlayFirstDot * (rect.right - rect.left + 1);
+  double d = kOverlayFirstDot * rect().width();
   for (int i = 0; i < k; ++i) d *= kOverlayDotShrink;
   return d;
 }
 
-void BusyDots::draw(Canvas& canvas, uint32_t elapsed_ms) {
+void BusyDots::draw(uint32_t elapsed_ms, Canvas& canvas, const Rect&) {
   total += elapsed_ms * kOverlayPhasePerMs;
   for (int k = 0; k < 10; ++k) {
     Point c = dot_center(k);
@@ -87,6 +68,6 @@ void BusyDots::draw(Canvas& canvas, uint32_t elapsed_ms) {
   }
 }
 
-void PictureOverlay::draw(Canvas& canvas, uint32_t elapsed_ms) {
+void PictureOverlay::draw(uint32_t, Canvas& canvas, const Rect& rect) {
   if (picture) canvas.picture_draw(*picture, rect, transparent ? 0 : Canvas::kDrawNoAlpha, 0, 1.0);
 }

@@ -1,38 +1,30 @@
 // Animations drawn over a window while it is busy: the busy dots (ten
 // coloured dots chasing each other along a figure-eight) and a picture
-// overlay. An animation keeps its window, its rectangle and its timing; the
-// window's paint calls its paint, and its tick (every interval) only
+// overlay. Each is one of the window's animations: placing it registers it
+// with the window, whose paint then draws it over the window's content
+// (inside its rectangle) and whose animation timer ticks it; a step only
 // invalidates the rectangle, so frames follow the window's repaint.
+// Destroying it (or unplace) takes it off the window again.
 #pragma once
 
 #include <cstdint>
 
 #include "core/tw_geometry.h"
+#include "window/tw_window_animation.h"
 
 class Canvas;
 class Picture;
 class WindowBase;
 
-class OverlayAnimation {
+class OverlayAnimation : public WindowAnimation {
  public:
-  WindowBase* window = nullptr;
-  Rect rect{0, 0, -1, -1};  // unset until placed
-  bool registered = false;
-  uint32_t interval_ms = 50;
-  uint32_t last_step_tick = 0;
-  uint32_t start_tick = 0;
-  uint32_t last_paint_tick = 0;
-  int command = 11000;
-
-  virtual ~OverlayAnimation();
-  // Draws with the time since the last paint, and records the tick.
-  void paint(Canvas& canvas, uint32_t now);
-  virtual void draw(Canvas& canvas, uint32_t elapsed_ms) = 0;
-  // Invalidates the rectangle in the window.
-  virtual void step();
-  // Steps when at least the interval has passed since the last step.
-  void tick(uint32_t now);
-  void unplace();
+  // Whether it is registered with a window.
+  bool registered() const { return id() != 0; }
+  // Takes it off its window; the rectangle is repainted without it.
+  void unplace() { stop(); }
+  // Invalidates the rectangle in the window: the next paint draws the
+  // next frame.
+  void step(uint32_t elapsed_ms) override;
 };
 
 // The ten dots along a lemniscate of Bernoulli.
@@ -41,21 +33,27 @@ class BusyDots : public OverlayAnimation {
   double total = 0;  // the running phase
 
   // The rectangle: a square of 8 interface units in the middle of the
-  // window's client area; the interval 50 ms.
+  // window's client area; the interval 50 ms; then it is registered with
+  // the window. Nothing without a live window.
   void place(WindowBase* target);
-  void draw(Canvas& canvas, uint32_t elapsed_ms) override;
-  // Where dot k stands at the current phase (for the drawing and tests).
+  // Advances the phase by the time given and draws the dots into the
+  // rectangle.
+  void draw(uint32_t elapsed_ms, Canvas& canvas, const Rect& rect) override;
+  // Where dot k stands at the current phase in the rectangle (the drawing
+  // and the tests use it).
   Point dot_center(int k) const;
   double dot_diameter(int k) const;
 };
 
-// One picture drawn into the rectangle.
+// One picture drawn into the rectangle; the caller sets the picture, the
+// transparency, the rectangle (rect_set) and the command, then starts it
+// on a window.
 class PictureOverlay : public OverlayAnimation {
  public:
   Picture* picture = nullptr;
-  bool transparent = false;
+  bool transparent = false;  // drawn with its transparent colour
 
-  void draw(Canvas& canvas, uint32_t elapsed_ms) override;
+  void draw(uint32_t elapsed_ms, Canvas& canvas, const Rect& rect) override;
 };
 
 // The dots' colours as RRGGBB, dot 0 first.

@@ -1,10 +1,13 @@
 // Window animations on the test clock: the registry's timer (started at
 // min(interval, 50) ms by the first stepping animation, stopped with the
 // last), the steps at each animation's own interval, the paint, and a click
-// on an animation sending its command through the window's mouse route.
+// on an animation sending its command through the window's mouse route;
+// the animations painted over the window's own content, each kept inside
+// its rectangle.
 #include <string>
 #include <vector>
 
+#include "draw/tw_canvas.h"
 #include "platform/presenter.h"
 #include "platform/user_test.h"
 #include "window/tests/window_test_access.h"
@@ -109,6 +112,48 @@ TEST_F(WindowAnimationTest, OneTimerStepsEachAnimationAtItsOwnInterval) {
   w.invalidate();
   w.update();
   EXPECT_GE(idle.draws, 1);
+  w.close(CloseFlag::Forced);
+}
+
+// Fills its whole client area with one colour, then lets the default
+// paint draw the animations.
+class ContentWindow : public ProbeWindow {
+ public:
+  static constexpr COLORREF kContent = 0x00336699;
+  void paint(Canvas* canvas, const Rect& rect) override {
+    canvas->rect_fill(Rect{0, 0, 399, 299}, Color::from_word(kContent));
+    WindowBase::paint(canvas, rect);
+  }
+};
+
+// Paints far beyond its rectangle.
+class SpillingAnimation : public WindowAnimation {
+ public:
+  static constexpr COLORREF kPaint = 0x000000FF;
+  void draw(uint32_t, Canvas& canvas, const Rect&) override {
+    canvas.rect_fill(Rect{0, 0, 399, 299}, Color::from_word(kPaint));
+  }
+};
+
+TEST_F(WindowAnimationTest, AnimationsPaintOverTheContentInsideTheirRectangles) {
+  ContentWindow w;
+  ASSERT_TRUE(w.create(kAnimationPlain));
+  w.client_size_set(Size(200, 150));
+  animation_pump();
+  SpillingAnimation spill;
+  spill.rect_set(Rect(40, 30, 59, 49));
+  spill.start(&w);
+  w.update();
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 40, 30), SpillingAnimation::kPaint);
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 59, 49), SpillingAnimation::kPaint);
+  // Only its rectangle: the content stays around it.
+  for (POINT p : {POINT{39, 30}, POINT{60, 49}, POINT{40, 29}, POINT{59, 50}, POINT{5, 5}}) {
+    EXPECT_EQ(user_test_pixel(w.hwnd(), p.x, p.y), ContentWindow::kContent) << p.x << "," << p.y;
+  }
+  // Stopped, the rectangle is repainted without it.
+  spill.stop();
+  w.update();
+  EXPECT_EQ(user_test_pixel(w.hwnd(), 50, 40), ContentWindow::kContent);
   w.close(CloseFlag::Forced);
 }
 

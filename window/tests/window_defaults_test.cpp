@@ -216,6 +216,7 @@ TEST_F(WindowDefaultsTest, TheSessionEndIsRefusedOnlyWhileTheNoShutdownFlagIsSet
   // The session goes on after all.
   EXPECT_EQ(SendMessageW(w.hwnd(), WM_ENDSESSION, FALSE, 0), 0);
   EXPECT_FALSE(session_ending_get());
+  EXPECT_FALSE(session_end_decided());
   EXPECT_NE(w.hwnd(), nullptr);
 
   // The session ends: the window closes with the stored exit code.
@@ -224,11 +225,13 @@ TEST_F(WindowDefaultsTest, TheSessionEndIsRefusedOnlyWhileTheNoShutdownFlagIsSet
   EXPECT_EQ(w.hwnd(), nullptr);
   EXPECT_EQ(w.window_identity().exit_code, 7);
   EXPECT_TRUE(session_ending_get());
+  EXPECT_TRUE(session_end_decided());
   // The flag is program-wide: a fresh window clears it on WM_ENDSESSION(false).
   DefaultsWindow other;
   ASSERT_TRUE(other.create(kFramed));
   SendMessageW(other.hwnd(), WM_ENDSESSION, FALSE, 0);
   EXPECT_FALSE(session_ending_get());
+  EXPECT_FALSE(session_end_decided());
 }
 
 TEST_F(WindowDefaultsTest, ChangedSystemSettingsRefreshTheWindowAndItsOwnedWindowsOnce) {

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/tests/runtime_folder.h"
 #include "platform/user_test.h"
 #include "storage/tests/settings_test_support.h"
@@ -44,10 +48,46 @@ inline void queue_drain() {
   }
 }
 
+// The program finds its temporary folder once, under the runtime folder
+// XDG_RUNTIME_DIR names then, and keeps it. Each test points that variable
+// at a folder of its own, which goes with the test: so the temporary
+// folder is found first under a runtime folder of the whole test program
+// (removed when the program ends), before any test's folder is entered, and
+// every test of the program can make temporary files. The variable keeps
+// its value between the tests.
+class WindowTestTempFolder {
+ public:
+  static void settle() { static WindowTestTempFolder once; }
+  ~WindowTestTempFolder() {
+    if (made_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(made_, ec);
+  }
+
+ private:
+  WindowTestTempFolder() {
+    const char* old = std::getenv("XDG_RUNTIME_DIR");
+    const std::string before = old ? old : "";
+    char pattern[] = "/tmp/pravix-tests-runtime-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    made_ = pattern;
+    setenv("XDG_RUNTIME_DIR", made_.c_str(), 1);
+    char16_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    if (old) {
+      setenv("XDG_RUNTIME_DIR", before.c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+  }
+  std::string made_;
+};
+
 class WindowTest : public SettingsHome {
  protected:
   void SetUp() override {
     SettingsHome::SetUp();
+    WindowTestTempFolder::settle();
     // The per-user socket folder of this test alone: tests running at the
     // same time must not hear each other's broadcasts.
     runtime_.enter(root_);

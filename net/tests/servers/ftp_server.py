@@ -28,6 +28,7 @@ succeed; uploads are read and answered 226):
                       later ones go through
   login-folder        the login folder (PWD) is "/home/ann"; every STOR
                       goes through
+  busy-uploads        every STOR is answered "450" (a fault that passes)
 """
 
 import argparse
@@ -54,7 +55,7 @@ def endless(conn, piece):
         pass
 
 
-REPLICABLE = ("stall-uploads", "stall-first-upload", "login-folder")
+REPLICABLE = ("stall-uploads", "stall-first-upload", "login-folder", "busy-uploads")
 stores = [0]
 stores_lock = threading.Lock()
 
@@ -110,6 +111,9 @@ def serve(conn, scenario, log):
             send("250 Folder changed")
         elif verb == "MKD" and scenario in REPLICABLE:
             send('257 "%s" created' % argument)
+        elif verb == "STOR" and scenario == "busy-uploads":
+            data_listener.close()
+            send("450 Requested file action not taken: the folder is busy")
         elif verb == "STOR" and scenario in REPLICABLE:
             with stores_lock:
                 stores[0] += 1
