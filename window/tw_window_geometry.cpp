@@ -301,13 +301,23 @@ void WindowBase::client_rect_compute(RECT* proposed) {
   }
   frame_layout().client_rect_window = client;
   if (window_identity().created) {
+    // The relayout is asked for now and runs once the window has its new
+    // rectangle: here the window system has not taken it yet, so a layout
+    // would measure the old one, and a size it gave the window would be
+    // undone when the move goes on (the frame then painted to the width
+    // of that undone size). WM_SIZE lays the window out at its new size; a
+    // frame change without one runs it at WM_WINDOWPOSCHANGED.
+    window_guards().client_computing = true;
     relayout_request();
+    if (!is_alive(this)) return;
+    window_guards().client_computing = false;
+    if (state_words().flags & kStateRelayoutPending) window_guards().relayout_after_move = true;
   } else {
     // Still being created: the window is laid out when it is shown.
     state_words().flags |= kStateRelayoutPending;
     client_area_dirty_set();
   }
-  if (is_alive(this)) state_words().flags2 &= ~kState2FrameChangePending;
+  state_words().flags2 &= ~kState2FrameChangePending;
 }
 
 // ---- Coordinate conversions ----

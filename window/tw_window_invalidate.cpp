@@ -85,6 +85,9 @@ int32_t WindowBase::relayout_request() {
 
 bool WindowBase::relayout_if_pending() {
   if (!(state_words().flags & kStateRelayoutPending)) return false;
+  // The window system is computing a new client area: the relayout waits
+  // for the move to end (client_rect_compute).
+  if (window_guards().client_computing) return false;
   relayout_now();
   return true;
 }

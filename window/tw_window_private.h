@@ -112,6 +112,7 @@ class WindowRoutes {
   }
   static void paint_message(WindowBase* window) { window->paint_message(); }
   static void client_rect_compute(WindowBase* window, RECT* proposed) { window->client_rect_compute(proposed); }
+  static bool relayout_if_pending(WindowBase* window) { return window->relayout_if_pending(); }
   static void tray_animation_step(WindowBase* window) { window->tray_animation_step(); }
   static void animations_tick(WindowBase* window) { window->animations_tick(); }
   static bool accepts_input(const WindowBase* window) { return window->accepts_input(); }

@@ -97,6 +97,16 @@ LRESULT on_close(WindowBase* w, WPARAM, LPARAM) {
   return 0;
 }
 
+// The move is done (WM_MOVE and WM_SIZE sent): the relayout its new client
+// area asked for runs now, unless WM_SIZE ran it.
+LRESULT on_windowposchanged(WindowBase* w, WPARAM wparam, LPARAM lparam) {
+  LRESULT result = handle_default(w, WM_WINDOWPOSCHANGED, wparam, lparam);
+  if (!WindowBase::is_alive(w) || !WindowRoutes::window_guards(w).relayout_after_move) return result;
+  WindowRoutes::window_guards(w).relayout_after_move = false;
+  if (w->hwnd()) WindowRoutes::relayout_if_pending(w);
+  return result;
+}
+
 LRESULT on_windowposchanging(WindowBase* w, WPARAM wparam, LPARAM lparam) {
   auto* pos = reinterpret_cast<WINDOWPOS*>(lparam);
   if (pos) {
@@ -410,6 +420,7 @@ void message_table_fill() {
   message_handler_set(WM_ENDSESSION, WindowRoutes::on_endsession);
   message_handler_set(WM_CLOSE, on_close);
   message_handler_set(WM_WINDOWPOSCHANGING, on_windowposchanging);
+  message_handler_set(WM_WINDOWPOSCHANGED, on_windowposchanged);
   message_handler_set(WM_CLIPBOARDUPDATE, WindowRoutes::on_clipboardupdate);
   if (tray_message_get()) message_handler_set(tray_message_get(), WindowRoutes::on_tray);
   if (broadcast_message_get()) message_handler_set(broadcast_message_get(), WindowRoutes::on_broadcast);

@@ -184,6 +184,11 @@ struct WindowGuards {
   bool show = false;
   bool paint = false;  // set while the window's WM_PAINT runs
   bool relayout_running = false;
+  // Set while the window system computes the client area of a new window
+  // rectangle it has not taken yet (WM_NCCALCSIZE): a relayout asked for
+  // then waits until the move is done (relayout_after_move).
+  bool client_computing = false;
+  bool relayout_after_move = false;
   bool settings_change = false;  // set while settings_changed runs
   bool in_size_move = false;     // the user moves or sizes the window
   int32_t freeze_count = 0;      // while positive, paint_while_frozen() paints

@@ -10,9 +10,11 @@
 // opened; never a nameless ".dulm" is saved.
 //
 // The small windows: a one-line error box shows no empty frame under its
-// text; Return closes About; the busy window of the FTP server test takes
-// Escape, Return, Space and Alt+A for Abort, and the self diagnostics'
-// busy window ends with Escape.
+// text; Return closes About; the busy window of the FTP server test is a
+// box around its line and Abort button and takes Escape, Return, Space and
+// Alt+A for Abort, and Ctrl+C in its report copies the log; the self
+// diagnostics' busy window ends with Escape, and its box shows the
+// program's icon.
 //
 // Screenshots go to test/journey/ of the build tree.
 #include <netinet/in.h>
@@ -29,6 +31,8 @@ namespace {
 
 // The colour of a server test report's "Failed".
 constexpr uint32_t kReportFailedRed = 0xC00000;
+// The skin's window background.
+constexpr uint32_t kWindowBackground = 0xF0F0F0;
 
 class DialogsJourney : public JourneyDesktopTest {
  protected:
@@ -82,6 +86,17 @@ class DialogsJourney : public JourneyDesktopTest {
     return false;
   }
 
+  // The window of that name that the key opens (30 s). The key goes again
+  // each 5 s while none shows: a window that has just closed may leave the
+  // one under it deaf to the first key.
+  XObserver::Id key_opens(const std::string& key, const std::string& name) {
+    for (int round = 0; round < 6; ++round) {
+      keys(key);
+      if (XObserver::Id id = window_within(name, 5000)) return id;
+    }
+    return 0;
+  }
+
   // Whether the key closes the window. A box that comes up drops the keys
   // typed while it does (they were meant for the window before it), and
   // no picture tells when that ends: the key goes again each 5 s, up to
@@ -95,6 +110,51 @@ class DialogsJourney : public JourneyDesktopTest {
       }
     }
     return !observer_->viewable(id);
+  }
+
+  // The rows inside a window's frame that show nothing but the window's
+  // background, above its content (under the caption) and below it.
+  void blank_rows(XObserver::Id id, int* above, int* below) {
+    constexpr int kSide = 8;
+    const JourneyRect r = rect_of(id);
+    const std::vector<uint32_t> pixels = observer_->pixels(r.x, r.y, r.width, r.height);
+    *above = *below = 0;
+    if (pixels.empty()) return;
+    auto blank = [&](int y) {
+      for (int x = kSide; x < r.width - kSide; ++x)
+        if (pixels[static_cast<size_t>(y) * r.width + x] != kWindowBackground) return false;
+      return true;
+    };
+    int y = 0;
+    while (y < r.height && !blank(y)) ++y;  // the caption
+    while (y < r.height && blank(y)) ++(*above), ++y;
+    int bottom = r.height - 1;
+    while (bottom > y && !blank(bottom)) --bottom;  // the frame
+    while (bottom > y && blank(bottom)) ++(*below), --bottom;
+  }
+
+  // Whether the caption shows an icon at its left end, waited for (30 s):
+  // the square there holds a picture's many colours, not the caption's one.
+  bool caption_icon_shown(XObserver::Id id) {
+    for (int waited = 0; waited < kX11WaitMs; waited += 250) {
+      const JourneyRect r = rect_of(id);
+      std::vector<uint32_t> colours = observer_->pixels(r.x + 4, r.y + 4, 16, 16);
+      std::sort(colours.begin(), colours.end());
+      if (std::unique(colours.begin(), colours.end()) - colours.begin() > 4) return true;
+      settle(250);
+    }
+    return false;
+  }
+
+  // The clipboard's text once it holds `expected` (30 s): the keys go
+  // again each round, as a window coming up drops those typed meanwhile.
+  bool copied_with(const std::string& copy_keys, const std::string& expected) {
+    for (int waited = 0; waited < kX11WaitMs; waited += 1000) {
+      xdo("key " + copy_keys);
+      if (observer_->selection_text("CLIPBOARD").find(expected) != std::string::npos) return true;
+      settle(1000);
+    }
+    return false;
   }
 
   // A window drawn whole, waited for (30 s): what a window shows before it
@@ -238,8 +298,7 @@ class DialogsJourney : public JourneyDesktopTest {
     ASSERT_NE(main, 0u);
 
     // Dulm with blank folders: one line, and no framed area under it.
-    keys("F5");
-    XObserver::Id box = window_wait("Error", main);
+    XObserver::Id box = key_opens("F5", "Error");
     ASSERT_NE(box, 0u) << "no error box";
     EXPECT_TRUE(painted(box));
     shot("02-one-line-error");
@@ -284,7 +343,22 @@ class DialogsJourney : public JourneyDesktopTest {
       // by the key.
       const auto shown = std::chrono::steady_clock::now();
       EXPECT_TRUE(has_keyboard(busy)) << "the busy window does not have the keyboard";
-      if (std::string(key) == "Escape") shot("04-ftp-test-busy");
+      if (std::string(key) == "Escape") {
+        // Painted whole, and a box around its line and its Abort button:
+        // under them about as much room as above them (waited for: on a
+        // bare display the window's place shows what was there before
+        // until the window paints).
+        EXPECT_TRUE(painted(busy));
+        int above = 0, below = 0;
+        for (int waited = 0; waited < kX11WaitMs; waited += 250) {
+          blank_rows(busy, &above, &below);
+          if (above > 0 && below <= above + 12) break;
+          settle(250);
+        }
+        EXPECT_GT(above, 0);
+        EXPECT_LE(below, above + 12) << above << " empty rows above the text, " << below << " under Abort";
+        shot("04-ftp-test-busy");
+      }
       EXPECT_TRUE(key_closes(busy, key)) << key << " did not abort the test";
       EXPECT_LT(std::chrono::steady_clock::now() - shown, std::chrono::seconds(15))
           << key << " did not abort the test: the connection gave up";
@@ -297,6 +371,10 @@ class DialogsJourney : public JourneyDesktopTest {
       const std::vector<uint32_t> pixels = observer_->pixels(r.x, r.y, r.width, r.height);
       EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kReportFailedRed), 0) << "the report says it failed";
       EXPECT_TRUE(has_keyboard(report));
+      // Ctrl+C copies the log, whatever holds the focus in the window.
+      if (std::string(key) == "Escape") {
+        EXPECT_TRUE(copied_with("ctrl+c", "Aborted by the user.")) << "Ctrl+C copied no log";
+      }
       EXPECT_TRUE(key_closes(report, "Return"));
     }
     close(silent);
@@ -315,6 +393,9 @@ class DialogsJourney : public JourneyDesktopTest {
     ASSERT_NE(told, 0u) << "Escape did not end the self diagnostics";
     EXPECT_FALSE(observer_->viewable(busy)) << "the busy window stayed under the message";
     EXPECT_TRUE(painted(told));
+    EXPECT_TRUE(caption_icon_shown(told)) << "the box shows no icon";
+    EXPECT_EQ(observer_->property(told, "_NET_WM_ICON"), observer_->property(main, "_NET_WM_ICON"))
+        << "the box does not show the program's icon";
     shot("07-self-diagnostics-ended");
     EXPECT_TRUE(key_closes(told, "Return"));
     program_end(main);

@@ -7,6 +7,7 @@
 
 #include "controls/button/tw_feature_button.h"
 #include "controls/control/tw_command_ids.h"
+#include "controls/control/tw_input_events.h"
 #include "controls/layout/tw_text_measure.h"
 #include "controls/messages/tw_message_window.h"
 #include "controls/messages/tw_text_window.h"
@@ -446,6 +447,13 @@ bool TextWindow::key_down_hook(int32_t key, int32_t key_flags) {
       if (!text_command_is_action(b->commands.main)) return button_pressed(b);
   }
   return false;
+}
+
+bool TextWindow::key(int32_t key, int32_t flags) {
+  if (Window::key(key, flags)) return true;
+  if (!WindowBase::is_alive(this) || is_closing()) return true;
+  if (focused_control() == &text_control || !text_control.is_usable()) return false;
+  return text_control.key_dispatch(KeyEvent::from_word(key, flags, key_repeat_now()));
 }
 
 void TextWindow::sizing_rect_adjust(Rect* rect) {

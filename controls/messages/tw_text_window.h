@@ -110,6 +110,9 @@ class TextWindow : public Window {
   void command(int id) override;
   void sizing_rect_adjust(Rect* rect) override;
   bool key_down_hook(int32_t key, int32_t key_flags) override;
+  // A key that no control nor the window took goes to the text, focused or
+  // not: Ctrl+C copies it, the arrows and page keys scroll it.
+  bool key(int32_t key, int32_t flags) override;
   bool button_pressed(ButtonControl* button) override;
   bool mouse_button_hook(int x, int y, int32_t mouse_flags) override;
   // The menu button's command opens the text's menu, not the button's own.

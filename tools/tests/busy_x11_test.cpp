@@ -358,17 +358,23 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
   EXPECT_TRUE(busy.abort_button->picture_shown());
   x11_messages_pump();
   const Size client = busy.client_size_get();
-  const Rect line = busy.text.rect_get();
-  const Rect button = busy.abort_button->rect_get();
   const int margin = static_cast<int>(busy.text_units_to_pixels(2.0) + 0.5);
-  EXPECT_NEAR(line.top, margin, 2) << client.width << "x" << client.height;
-  EXPECT_NEAR(line.left, margin, 2) << client.width << "x" << client.height;
-  // Under the button the margin and the button row's gap.
-  const int below = client.height - 1 - button.bottom;
-  EXPECT_GE(below, margin - 2) << "the line at " << line.top << ", the button ends at " << button.bottom << " of "
-                               << client.height;
-  EXPECT_LE(below, margin + busy.gap_get() + 2) << "the line at " << line.top << ", the button ends at "
-                                                << button.bottom << " of " << client.height;
+  auto boxed = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const Size now = busy.client_size_get();
+    const Rect line = busy.text.rect_get();
+    const Rect button = busy.abort_button->rect_get();
+    EXPECT_NEAR(line.top, margin, 2) << now.width << "x" << now.height;
+    EXPECT_NEAR(line.left, margin, 2) << now.width << "x" << now.height;
+    EXPECT_GT(button.top, line.bottom);
+    // Under the button the margin and the button row's gap.
+    const int below = now.height - 1 - button.bottom;
+    EXPECT_GE(below, margin - 2) << "the line at " << line.top << ", the button ends at " << button.bottom << " of "
+                                 << now.height;
+    EXPECT_LE(below, margin + busy.gap_get() + 2) << "the line at " << line.top << ", the button ends at "
+                                                  << button.bottom << " of " << now.height;
+  };
+  boxed("first");
 
   // A longer text widens the window, and the window is drawn whole at its
   // new width: the caption's last column is the caption's colour, as its
@@ -393,6 +399,12 @@ TEST_F(BusyUnderX, AMessageWithButtonsOfItsOwnShowsItsCaptionsWhole) {
     if (first >= 0 && first == last) break;
   }
   EXPECT_EQ(last, first) << std::hex << "caption colour at the left 0x" << first << ", at the right 0x" << last;
+  boxed("widened");
+  XObserver x(xvfb_.display);
+  if (x.connected()) {
+    x.png_write(std::string(PRAVIX_TOOLS_BINARY_DIR) + "/busy_widened_under_x.png", frame.left - 10, frame.top - 10,
+                frame.width() + 20, frame.height() + 20);
+  }
   owner.close(CloseFlag::None);
 }
 

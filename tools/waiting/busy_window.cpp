@@ -141,8 +141,9 @@ void BusyWindow::refit() {
   }
   int width = static_cast<int>(text.natural_width_get() * text_scale_x) + 2 * margin;
   int height = static_cast<int>(text.natural_height_get(width) * text_scale_y) + 2 * margin;
-  if (minimum_width > 0) width = std::max(width, font_units_to_pixels(minimum_width, this));
-  width = std::max(width, font_units_to_pixels(kBusyMinimumWidthUnits, this));
+  // The least widths are average characters' widths (text units) too.
+  if (minimum_width > 0) width = std::max(width, static_cast<int>(text_units_to_pixels(minimum_width)));
+  width = std::max(width, static_cast<int>(text_units_to_pixels(kBusyMinimumWidthUnits)));
   height = std::max(height, font_units_to_pixels(kBusyMinimumHeightUnits, this));
   if (abort_button) height += abort_button->natural_height_get(width) + 2 * gap_get();
   width = std::max(width, caption_min_width_get());

@@ -1,7 +1,8 @@
 // Framework windows on an X server (Xvfb, started here), bare and under a
 // real window manager (openbox): the caption's minimize button, a
-// maximized window's frame, a size set by code right after creation, the
-// rounded corners cut out of the X window. Input
+// maximized window's frame, a size set by code right after creation, a
+// window widened by code whose layout asks for a size of its own, the
+// rounded corners cut out of the X window, a frame as thick as its setting. Input
 // comes from the X server (xdotool), pixels are read back from the screen.
 // Skipped (with the reason) only when Xvfb cannot start here.
 #include "window/tests/caption_test_support.h"
@@ -28,6 +29,16 @@ class X11FrameTest : public X11WindowTest {
   // xdotool on our display; whether it ran.
   bool xdotool(const std::string& arguments) {
     return std::system(("DISPLAY=" + xvfb_.display + " xdotool " + arguments).c_str()) == 0;
+  }
+
+  // The window created framed and titled at (100, 100) of that size, over
+  // a desktop of the given colour; its X window, 0 when it does not show.
+  XObserver::Id framed_over_desktop(XObserver& x, uint32_t desktop, FramedWindow& w, const char* title, int width,
+                                    int height) {
+    x.root_fill(desktop);
+    w.title_set(title);
+    if (!w.create(kFramedStyle) || !SetWindowPos(w.hwnd(), nullptr, 100, 100, width, height, SWP_NOZORDER)) return 0;
+    return x.find(title, x11_messages_pump);
   }
 
   WindowManagerProcess wm_;
@@ -229,6 +240,76 @@ TEST_F(X11FrameTest, TheDrawnFrameIsAsThickAsItsSetting) {
   }
 }
 
+// A window whose layout needs more height while it is narrow (a line that
+// wraps, as the busy window's does) and takes it by growing the window:
+// widened by code, it is laid out at its new width, keeps that width and
+// is painted whole, its caption row to the right end included, bare and
+// under openbox.
+class WrappingWindow : public CountingWindow {
+ public:
+  int narrow_below = 0;  // pixels of client width
+  int narrow_height = 0;  // pixels of client height the layout needs then
+  void arrange_before_sizing() override {
+    CountingWindow::arrange_before_sizing();
+    RECT client;
+    if (narrow_below == 0 || !GetClientRect(hwnd(), &client)) return;
+    if (client.right >= narrow_below || client.bottom >= narrow_height) return;
+    client_height_set(narrow_height);
+  }
+};
+
+TEST_F(X11FrameTest, AWindowWidenedByCodeIsLaidOutAtItsNewWidthAndPaintedWhole) {
+  if (!started_) GTEST_SKIP() << "Xvfb could not start on a free display here";
+  for (bool with_manager : {false, true}) {
+    SCOPED_TRACE(with_manager ? "under openbox" : "bare");
+    if (with_manager) {
+      ASSERT_TRUE(managed()) << "openbox did not start";
+    }
+    XObserver x(xvfb_.display);
+    const uint32_t kDesktop = 0x3366AA;
+    WrappingWindow w;
+    XObserver::Id xid = framed_over_desktop(x, kDesktop, w, "Widened", 300, 160);
+    ASSERT_NE(xid, 0u);
+    ASSERT_TRUE(x11_wait_until([&] { return x.viewable(xid); }, kX11WaitMs, x11_messages_pump));
+    x11_wait_until([] { return false; }, 300, x11_messages_pump);
+    // Narrower than 400 pixels its layout wants a client area 200 high;
+    // widened to 520 it needs no more than it has.
+    w.narrow_below = 400;
+    w.narrow_height = 200;
+    ASSERT_TRUE(SetWindowPos(w.hwnd(), nullptr, 0, 0, 520, 160, SWP_NOZORDER | SWP_NOMOVE));
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(w.hwnd(), &r));
+    EXPECT_EQ(r.right - r.left, 520);
+    EXPECT_EQ(r.bottom - r.top, 160);
+    // The window as the X server shows it, inside its one-pixel black edge:
+    // neither solid black (a 4 x 4 block, which the title's strokes are
+    // not: a part never painted) nor the desktop (a part cut away).
+    int gx = 0, gy = 0, gw = 0, gh = 0;
+    auto unpainted = [&] {
+      if (!x.geometry(xid, &gx, &gy, &gw, &gh) || gw != 520 || gh != 160) return -1;
+      const int width = gw - 2, height = gh - 2;
+      std::vector<uint32_t> shown = x.pixels(gx + 1, gy + 1, width, height);
+      if (shown.empty()) return -1;
+      auto black = [&](int i, int j) {
+        uint32_t p = shown[static_cast<size_t>(j) * width + i];
+        return p == 0u || p == kDesktop;
+      };
+      int solid = 0;
+      for (int j = 0; j + 3 < height; ++j)
+        for (int i = 0; i + 3 < width; ++i) solid += black(i, j) && black(i + 3, j) && black(i, j + 3) && black(i + 3, j + 3);
+      return solid;
+    };
+    EXPECT_TRUE(x11_wait_until([&] { return unpainted() == 0; }, kX11WaitMs, x11_messages_pump))
+        << unpainted() << " pixels unpainted in " << gw << "x" << gh;
+    std::filesystem::create_directories(std::string(PRAVIX_WINDOW_BINARY_DIR) + "/test/frame");
+    x.png_write(std::string(PRAVIX_WINDOW_BINARY_DIR) + "/test/frame/widened-" + (with_manager ? "managed" : "bare") +
+                    ".png",
+                gx - 20, gy - 20, gw + 40, gh + 40);
+    w.close(CloseFlag::None);
+    x11_messages_pump();
+  }
+}
+
 // A framed window's rounded corners are cut out of its X window: the
 // desktop shows through them, bare and under openbox; maximized, the window
 // is a whole rectangle again.
@@ -241,12 +322,8 @@ TEST_F(X11FrameTest, RoundedCornersShowTheDesktopThroughThem) {
     }
     XObserver x(xvfb_.display);
     const uint32_t kDesktop = 0x3366AA;
-    x.root_fill(kDesktop);
     CountingWindow w;
-    w.title_set("Rounded");
-    ASSERT_TRUE(w.create(kFramedStyle));
-    ASSERT_TRUE(SetWindowPos(w.hwnd(), nullptr, 100, 100, 300, 200, SWP_NOZORDER));
-    XObserver::Id xid = x.find("Rounded", x11_messages_pump);
+    XObserver::Id xid = framed_over_desktop(x, kDesktop, w, "Rounded", 300, 200);
     ASSERT_NE(xid, 0u);
     EXPECT_TRUE(x11_wait_until([&] { return x.shape_rects(xid).size() > 1; }, kX11WaitMs, x11_messages_pump))
         << x.shape_rects(xid).size() << " rectangles";
