@@ -32,6 +32,7 @@
 #include "storage/tw_file_ops.h"
 #include "storage/tw_ini.h"
 #include "storage/tw_path.h"
+#include "storage/tw_settings_access.h"
 #include "storage/tw_skin_file.h"
 #include "storage/tw_temp_file.h"
 #include "system/tw_crash.h"
@@ -134,6 +135,8 @@ String debug_report_build(Window& window) {
   POINT mouse{};
   GetCursorPos(&mouse);
   r.append_format("mouse_position_get: %d,%d\r\n", static_cast<int>(mouse.x), static_cast<int>(mouse.y));
+  r.append_format("tws_window_border_thickness_sizable_get: %d\r\n", tws_window_border_thickness_sizable_get());
+  r.append_format("tws_window_border_thickness_static_get: %d\r\n", tws_window_border_thickness_static_get());
   r.append_format("sysmet_border_sizable_x/y: %d,%d\r\n", GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
   r.append_format("sysmet_border_static_x/y: %d,%d\r\n", GetSystemMetrics(SM_CXDLGFRAME),
                   GetSystemMetrics(SM_CYDLGFRAME));

@@ -11,12 +11,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "controls/editbox/tw_editbox.h"
 #include "controls/forms/tw_dialog.h"
 #include "system/tw_thread.h"
 #include "skin_editor/debug/tw_debug_window.h"
 #include "skin_editor/tw_skin_editor.h"
+#include "storage/tw_settings_access.h"
 #include "system/tw_crash.h"
 #include "window/tests/window_test_support.h"
 #include "window/tw_keys.h"
@@ -44,6 +46,12 @@ TEST_F(DebugWindowTest, ReportAndCtrlAltG) {
                            "Kernel time: ", "Startup time: ", "Screen DPI: ", "CW_MEDIUM/WCW_MEDIUM: ", "OS: ", "Zlib version: ",
                            "PCRE2 version: "}) {
     EXPECT_NE(without.find(line), std::string::npos) << line << "\n" << without;
+  }
+  // The frame borders as the windows draw them.
+  for (const auto& [name, value] :
+       {std::pair<const char*, int>{"tws_window_border_thickness_sizable_get", tws_window_border_thickness_sizable_get()},
+        std::pair<const char*, int>{"tws_window_border_thickness_static_get", tws_window_border_thickness_static_get()}}) {
+    EXPECT_NE(without.find(std::string(name) + ": " + std::to_string(value) + "\r\n"), std::string::npos) << name;
   }
   EXPECT_EQ(without.find("Focus control:"), std::string::npos);
   dialog.show(true);
