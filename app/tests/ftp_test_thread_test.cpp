@@ -73,10 +73,7 @@ FtpTestFinished ftp_test_run(const char* host, int port, const char* user, int32
 }
 
 TEST(FtpTestThread, Reports) {
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   ASSERT_TRUE(TestCa::get().ok);
   replicate_test::Vsftpd plain;
   ASSERT_NE(plain.port, 0) << plain.output();

@@ -103,10 +103,7 @@ TEST_F(JourneyUnderX, AFirstHourOnTheDesktop) {
   const std::string site = path("site"), out = path("out"), project = path("journey.dulm");
   std::filesystem::create_directories(out);
   // The FTP server that F7 replicates to (step 5).
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   replicate_test::Vsftpd server;
   ASSERT_NE(server.port, 0) << server.output();
   const std::string remote = server.root + "/www";

@@ -181,10 +181,7 @@ TEST_F(MainWindowUnderX, F5DulmsTheProjectAndShowsTheLog) {
 }
 
 TEST_F(MainWindowUnderX, F7ReplicatesTheFilesLeftChecked) {
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   if (std::string why = driver_.start(); !why.empty()) GTEST_SKIP() << why;
   replicate_test::Vsftpd server;
   ASSERT_NE(server.port, 0) << server.output();

@@ -78,10 +78,7 @@ TEST_F(ReplicateProgram, ReplicateSwitchErrors) {
 }
 
 TEST_F(ReplicateProgram, ReplicateAFolder) {
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   replicate_test::Vsftpd server;
   ASSERT_NE(server.port, 0) << server.output();
   std::string site = path("site");
@@ -266,10 +263,7 @@ TEST_F(ReplicateProgram, TestAnAccount) {
 // standard error that the certificate was not verified and why; quiet, only
 // the session log says it.
 TEST_F(ReplicateProgram, TlsTakesAnyCertificateAndSaysWhenItWasNotVerified) {
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   const TestCa& ca = TestCa::get();
   ASSERT_TRUE(ca.ok);
   struct Case {
@@ -317,10 +311,7 @@ TEST_F(ReplicateProgram, TlsTakesAnyCertificateAndSaysWhenItWasNotVerified) {
 // holds a quote (written twice inside the quotes) or ends in a blank. And
 // /ms takes a relative folder that begins with "-" when a "/" follows.
 TEST_F(ReplicateProgram, TheSourceFolderInEveryFormTheCommandLineTakes) {
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   put("up/sub/b c.txt", "b");
   put("up/top.txt", "top");
   put("-x/in/a.txt", "a");

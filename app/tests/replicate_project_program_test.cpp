@@ -140,10 +140,7 @@ class ReplicateProjectServers : public ReplicateProjectProgram, public ::testing
 // the server are exactly what a third run sends.
 TEST_P(ReplicateProjectServers, UploadsWhatChangedAndKeepsTheState) {
   const RpRow& row = GetParam();
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   if (row.tls) {
     ASSERT_TRUE(TestCa::get().ok);
   }
@@ -286,10 +283,7 @@ TEST_F(ReplicateProjectProgram, APasswordStoredWithAnotherUsersKeyIsSaidSo) {
 // logind it says so once on standard error, unless quiet, and runs all the
 // same.
 TEST_F(ReplicateProjectProgram, KeepsTheSystemAwakeWhileItRuns) {
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   replicate_test::Vsftpd server;
   ASSERT_NE(server.port, 0) << server.output();
   std::string out = root_ + "/out";
@@ -387,10 +381,7 @@ TEST_F(ReplicateProjectProgram, CommandLineErrors) {
 // would write with the file. The run keeps the window's settings that it
 // has no field for, and the window sees the renewed state.
 TEST_F(ReplicateProjectProgram, TheWindowFindsAProjectThatRpRenewedUnchanged) {
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   replicate_test::Vsftpd server;
   ASSERT_NE(server.port, 0) << server.output();
   std::string out = root_ + "/out";

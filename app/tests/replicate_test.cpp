@@ -230,10 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ReplicateVsftpd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (replicate_test::Vsftpd::program().empty()) {
-      if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-      GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-    }
+    REPLICATE_TEST_NEEDS_VSFTPD();
     server_ = std::make_unique<replicate_test::Vsftpd>();
     ASSERT_NE(server_->port, 0) << server_->output();
   }
@@ -368,10 +365,7 @@ TEST_F(ReplicateVsftpd, CancelStopsTheUpload) {
 // in a line, with the server's reason. The state stays as it was: only a
 // run whose every file went up replaces it.
 TEST(ReplicateRefusal, ARefusedFileIsAskedForOnceAndTheReportSaysWhatWentUp) {
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   replicate_test::Vsftpd server("", "", "{*refused*}");
   ASSERT_NE(server.port, 0) << server.output();
   test_servers::TempFolder work;

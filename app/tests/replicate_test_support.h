@@ -2,7 +2,8 @@
 // survives a restart, the fixture site (nested folders, blanks, non-ASCII
 // letters, characters Windows forbids, a byte that is no UTF-8, binary and
 // empty files), a comparison of two folders byte for byte, and a wait for
-// a command to reach the scripted server.
+// a command to reach the scripted server; the start of a test that needs
+// vsftpd.
 #pragma once
 
 #include <sys/stat.h>
@@ -23,6 +24,17 @@
 #include "core/tw_codepage_convert.h"
 #include "core/tw_string.h"
 #include "net/tests/ftp_servers.h"
+
+// The start of a test that needs vsftpd: where the test servers are
+// required (CI) its absence fails the test, elsewhere the test is skipped
+// with where to get it.
+#define REPLICATE_TEST_NEEDS_VSFTPD()                                                                      \
+  do {                                                                                                      \
+    if (replicate_test::Vsftpd::program().empty()) {                                                      \
+      if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it"; \
+      GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";                       \
+    }                                                                                                       \
+  } while (0)
 
 namespace replicate_test {
 

@@ -83,10 +83,7 @@ class ReplicateWindows : public WindowTest {
 // The list offers every changed file checked; a file the user unchecks is
 // not sent and is offered again next time; Cancel sends nothing.
 TEST_F(ReplicateWindows, TheListDecidesWhatIsSent) {
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   replicate_test::Vsftpd server;
   ASSERT_NE(server.port, 0) << server.output();
   std::string out = root_ + "/out";
@@ -168,10 +165,7 @@ std::vector<ServerTestReport>& replicate_windows_reports() {
 // The Test FTP Server command: the report of the framework's server test
 // with the test's log and its status line.
 TEST_F(ReplicateWindows, FtpServerTestCommand) {
-  if (replicate_test::Vsftpd::program().empty()) {
-    if (test_servers::server_required()) FAIL() << "vsftpd is missing; scripts/install-deps installs it";
-    GTEST_SKIP() << "vsftpd is not installed (scripts/install-deps installs it)";
-  }
+  REPLICATE_TEST_NEEDS_VSFTPD();
   replicate_test::Vsftpd server;
   ASSERT_NE(server.port, 0) << server.output();
   ServerWindowMakers makers;
