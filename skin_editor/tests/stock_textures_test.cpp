@@ -138,7 +138,7 @@ TEST_F(StockTexturesTest, SkinSurfacesNamingATextureGetItsPictureAndTheUsageRepo
   EXPECT_TRUE(texture_usage_list(0).is_empty());
 
   // A texture nobody uses: a message; one in use: the report window, whose
-  // message the box hook sees headless (its list is the one above).
+  // message and list (the one above) the box hook sees headless.
   boxes_seen().clear();
   texture_usage_report(nullptr, 0);
   texture_usage_report(nullptr, 4);
@@ -146,7 +146,9 @@ TEST_F(StockTexturesTest, SkinSurfacesNamingATextureGetItsPictureAndTheUsageRepo
   EXPECT_EQ(boxes_seen()[0].caption, u"Texture Usage");
   EXPECT_EQ(boxes_seen()[0].text, u"No skin elements are using the texture \"Brushed Metal\".");
   EXPECT_EQ(boxes_seen()[1].caption, u"Texture Usage");
-  EXPECT_EQ(boxes_seen()[1].text, u"The following skin elements use the texture \"Brick\".");
+  EXPECT_EQ(boxes_seen()[1].text,
+            u"The following skin elements use the texture \"Brick\".\r\n\r\n" +
+                std::u16string(listed.begin(), listed.end()));
   // An index the library does not have reports nothing.
   texture_usage_report(nullptr, 99);
   EXPECT_EQ(boxes_seen().size(), 2u);
